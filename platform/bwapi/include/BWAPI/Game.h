@@ -1,0 +1,7 @@
+#pragma once
+
+namespace BWAPI
+{
+class Game;
+extern Game* Broodwar;
+}
