@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Writes the game API layer's tables from the game's facts in ../data.
+
+For every table it writes two files:
+  include/BWAPI/generated/<Class>Constants.h  the ids (which ones exist, None, Unknown) and the
+                                              named constants (UnitTypes::Terran_Marine ...);
+  src/generated/<Class>Table.h                the constexpr rows the accessors read.
+Run it after changing a table: python3 platform/bwapi/tools/gen_tables.py
+The output is committed, so the build does not need python.
+"""
+import csv
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+DATA = os.path.join(ROOT, "data")
+
+# Column kinds: 'int', 'bool', 'double', 'str', or the name of a type class (the cell then names
+# a constant of that class's table). Columns not listed are not carried.
+TABLES = [
+    # class, namespace, tsv, columns
+    ("UnitType", "UnitTypes", "unit-types.tsv", {
+        "race": "Race", "isHero": "bool", "whatBuilds": "UnitType", "whatBuildsAmt": "int",
+        "requiredUnit1": "UnitType", "requiredUnit2": "UnitType", "requiredTech": "TechType",
+        "ability1": "TechType", "ability2": "TechType", "ability3": "TechType",
+        "ability4": "TechType", "armorUpgrade": "UpgradeType",
+        "maxHitPoints": "int", "maxShields": "int", "maxEnergy": "int", "armor": "int",
+        "mineralPrice": "int", "gasPrice": "int", "buildTime": "int",
+        "supplyRequired": "int", "supplyProvided": "int", "spaceRequired": "int",
+        "spaceProvided": "int", "buildScore": "int", "destroyScore": "int",
+        "size": "UnitSizeType", "tileWidth": "int", "tileHeight": "int",
+        "dimensionLeft": "int", "dimensionUp": "int", "dimensionRight": "int",
+        "dimensionDown": "int", "seekRange": "int", "sightRange": "int",
+        "groundWeapon": "WeaponType", "maxGroundHits": "int", "airWeapon": "WeaponType",
+        "maxAirHits": "int", "topSpeed": "double", "acceleration": "int",
+        "haltDistance": "int", "turnRadius": "int",
+        "canProduce": "bool", "canMove": "bool", "isFlyer": "bool", "regeneratesHP": "bool",
+        "hasPermanentCloak": "bool", "isInvincible": "bool", "isOrganic": "bool",
+        "isMechanical": "bool", "isRobotic": "bool", "isDetector": "bool",
+        "isResourceContainer": "bool", "isResourceDepot": "bool", "isWorker": "bool",
+        "requiresPsi": "bool", "requiresCreep": "bool", "isTwoUnitsInOneEgg": "bool",
+        "isBurrowable": "bool", "isCloakable": "bool", "isBuilding": "bool",
+        "isAddon": "bool", "isFlyingBuilding": "bool", "isNeutral": "bool",
+        "isRefinery": "bool"}),
+    ("TechType", "TechTypes", "tech-types.tsv", {
+        "mineralPrice": "int", "gasPrice": "int", "researchTime": "int", "energyUsed": "int",
+        "whatResearches": "UnitType", "race": "Race", "weapon": "WeaponType",
+        "targetsUnit": "bool", "targetsPosition": "bool", "order": "Order",
+        "whatUses1": "UnitType", "whatUses2": "UnitType", "whatUses3": "UnitType",
+        "whatUses4": "UnitType", "whatUses5": "UnitType", "whatUses6": "UnitType"}),
+    ("UpgradeType", "UpgradeTypes", "upgrade-types.tsv", {
+        "mineralPriceBase": "int", "mineralPriceFactor": "int", "gasPriceBase": "int",
+        "gasPriceFactor": "int", "upgradeTimeBase": "int", "upgradeTimeFactor": "int",
+        "whatUpgrades": "UnitType", "race": "Race", "whatUses": "UnitType", "maxRepeats": "int",
+        "requiredLevel1": "UnitType", "requiredLevel2": "UnitType",
+        "requiredLevel3": "UnitType"}),
+    ("WeaponType", "WeaponTypes", "weapon-types.tsv", {
+        "tech": "TechType", "damageAmount": "int", "damageBonus": "int",
+        "damageCooldown": "int", "damageFactor": "int", "upgrade": "UpgradeType",
+        "damageType": "DamageType", "explosionType": "ExplosionType", "minRange": "int",
+        "maxRange": "int", "innerSplashRadius": "int", "medianSplashRadius": "int",
+        "outerSplashRadius": "int", "targetsAir": "bool", "targetsGround": "bool",
+        "targetsMechanical": "bool", "targetsOrganic": "bool", "targetsNonBuilding": "bool",
+        "targetsNonRobotic": "bool", "targetsTerrain": "bool", "targetsOrgOrMech": "bool",
+        "targetsOwn": "bool", "whatUses": "UnitType"}),
+    ("Race", "Races", "races.tsv", {
+        "worker": "UnitType", "center": "UnitType", "refinery": "UnitType",
+        "transport": "UnitType", "supplyProvider": "UnitType"}),
+    ("DamageType", "DamageTypes", "damage-types.tsv", {}),
+    ("ExplosionType", "ExplosionTypes", "explosion-types.tsv", {}),
+    ("UnitSizeType", "UnitSizeTypes", "unit-size-types.tsv", {}),
+    ("Order", "Orders", "orders.tsv", {}),
+    ("Error", "Errors", "errors.tsv", {}),
+    ("PlayerType", "PlayerTypes", "player-types.tsv", {}),
+    ("UnitCommandType", "UnitCommandTypes", "unit-command-types.tsv", {}),
+    ("BulletType", "BulletTypes", "bullet-types.tsv", {}),
+]
+NAMESPACE_OF = {cls: ns for cls, ns, _, _ in TABLES}
+BANNER = "// Generated by platform/bwapi/tools/gen_tables.py from platform/bwapi/data/{0}. Do not edit.\n"
+
+
+def fail(path, line, message):
+    sys.exit(f"{path}:{line}: {message}")
+
+
+def read(tsv):
+    path = os.path.join(DATA, tsv)
+    with open(path, newline="") as f:
+        rows = list(csv.reader(f, delimiter="\t"))
+    header, body = rows[0], rows[1:]
+    for n, row in enumerate(body, start=2):
+        if len(row) != len(header):
+            fail(path, n, f"{len(row)} cells, the header has {len(header)}")
+    return path, header, body
+
+
+def cpp_string(s):
+    return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def cell(path, line, kind, value, known):
+    if kind == "int":
+        try:
+            return str(int(value))
+        except ValueError:
+            fail(path, line, f"not a whole number: {value!r}")
+    if kind == "bool":
+        if value not in ("0", "1"):
+            fail(path, line, f"not 0 or 1: {value!r}")
+        return "true" if value == "1" else "false"
+    if kind == "double":
+        try:
+            return repr(float(value))
+        except ValueError:
+            fail(path, line, f"not a number: {value!r}")
+    if kind == "str":
+        return cpp_string(value)
+    if value not in known[kind]:
+        fail(path, line, f"{value!r} is no constant of {kind}")
+    return f"{NAMESPACE_OF[kind]}::{value}"
+
+
+CPP_KIND = {"int": "int", "bool": "bool", "double": "double", "str": "const char*"}
+
+
+def write(path, text):
+    old = open(path).read() if os.path.exists(path) else None
+    if old != text:
+        with open(path, "w") as f:
+            f.write(text)
+
+
+def main():
+    loaded = {cls: read(tsv) for cls, _, tsv, _ in TABLES}
+    known = {cls: {r[1] for r in body} for cls, (_, _, body) in loaded.items()}
+    inc_dir = os.path.join(ROOT, "include", "BWAPI", "generated")
+    src_dir = os.path.join(ROOT, "src", "generated")
+    os.makedirs(inc_dir, exist_ok=True)
+    os.makedirs(src_dir, exist_ok=True)
+    for cls, ns, tsv, columns in TABLES:
+        path, header, body = loaded[cls]
+        if header[:3] != ["id", "constant", "name"]:
+            fail(path, 1, "the first columns must be id, constant, name")
+        for col in columns:
+            if col not in header:
+                fail(path, 1, f"no column {col}")
+        ids = []
+        for n, row in enumerate(body, start=2):
+            try:
+                ids.append(int(row[0]))
+            except ValueError:
+                fail(path, n, f"bad id {row[0]!r}")
+        if sorted(ids) != ids or len(set(ids)) != len(ids):
+            fail(path, 1, "ids must rise strictly")
+        by_const = {r[1]: int(r[0]) for r in body}
+        for needed in ("None", "Unknown"):
+            if needed not in by_const:
+                fail(path, 1, f"no {needed} row")
+        max_id = ids[-1]
+        words = (max_id + 64) // 64
+        mask = [0] * words
+        for i in ids:
+            mask[i // 64] |= 1 << (i % 64)
+
+        guard = []
+        guard.append(BANNER.format(tsv))
+        guard.append(f"// Included by <BWAPI/{cls}.h> after the class.\n#pragma once\n\n")
+        guard.append("namespace BWAPI\n{\nnamespace detail\n{\n")
+        guard.append(f"struct {cls}Ids\n{{\n")
+        guard.append(f"  static constexpr int none = {by_const['None']};\n")
+        guard.append(f"  static constexpr int unknown = {by_const['Unknown']};\n")
+        guard.append(f"  static constexpr int end = {max_id + 1};\n")
+        guard.append(f"  static constexpr unsigned long long present[{words}] = {{  // bit per id\n")
+        guard.append("".join(f"      0x{m:016x}ull,\n" for m in mask))
+        guard.append("  };\n")
+        guard.append("};\n}  // namespace detail\n\n")
+        guard.append(f"namespace {ns}\n{{\n")
+        for r in body:
+            guard.append(f"inline constexpr {cls} {r[1]}{{{r[0]}}};\n")
+        guard.append(f"}}  // namespace {ns}\n}}  // namespace BWAPI\n")
+        write(os.path.join(inc_dir, f"{cls}Constants.h"), "".join(guard))
+
+        kinds = [(header.index(c), c, k) for c, k in columns.items()]
+        uses = sorted({k for _, _, k in kinds if k not in CPP_KIND} | {cls})
+        out = [BANNER.format(tsv), "#pragma once\n\n"]
+        out += [f"#include <BWAPI/{u}.h>\n" for u in uses]
+        out.append('#include "../Catalog.h"\n')
+        out.append("\nnamespace BWAPI\n{\nnamespace detail\n{\n")
+        out.append(f"struct {cls}Row\n{{\n  int id;\n  const char* constant;\n  const char* name;\n")
+        for _, c, k in kinds:
+            out.append(f"  {CPP_KIND.get(k, k)} {c};\n")
+        out.append("};\n\n")
+        out.append(f"inline constexpr {cls}Row {cls[0].lower() + cls[1:]}Rows[] = {{\n")
+        for n, r in enumerate(body, start=2):
+            cells = [r[0], cpp_string(r[1]), cpp_string(r[2])]
+            cells += [cell(path, n, k, r[i], known) for i, _, k in kinds]
+            out.append("    {" + ", ".join(cells) + "},\n")
+        out.append("};\n\n")
+        index = [-1] * (max_id + 1)
+        for pos, i in enumerate(ids):
+            index[i] = pos
+        out.append(f"// Row of each id, -1 where the game has no such id.\n")
+        out.append(f"inline constexpr short {cls[0].lower() + cls[1:]}RowOf[{max_id + 1}] = {{\n")
+        for k in range(0, len(index), 16):
+            out.append("    " + ", ".join(str(v) for v in index[k:k + 16]) + ",\n")
+        out.append("};\n\n")
+        lower = cls[0].lower() + cls[1:]
+        out.append(f"template <>\nstruct TableOf<{cls}>\n{{\n  using Row = {cls}Row;\n")
+        out.append(f"  static constexpr const Row* rows = {lower}Rows;\n")
+        out.append(f"  static constexpr int rowCount = {len(body)};\n")
+        out.append(f"  static constexpr const short* rowOf = {lower}RowOf;\n")
+        out.append("};\n}  // namespace detail\n}  // namespace BWAPI\n")
+        write(os.path.join(src_dir, f"{cls}Table.h"), "".join(out))
+
+
+if __name__ == "__main__":
+    main()
