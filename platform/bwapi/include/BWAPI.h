@@ -1,0 +1,31 @@
+#pragma once
+// The whole game API: the interfaces, the module entry point and every value type.
+
+#include <BWAPI/AIModule.h>
+#include <BWAPI/BulletType.h>
+#include <BWAPI/Color.h>
+#include <BWAPI/CoordinateType.h>
+#include <BWAPI/DamageType.h>
+#include <BWAPI/Error.h>
+#include <BWAPI/ExplosionType.h>
+#include <BWAPI/Flag.h>
+#include <BWAPI/Force.h>
+#include <BWAPI/Game.h>
+#include <BWAPI/GameType.h>
+#include <BWAPI/Input.h>
+#include <BWAPI/Latency.h>
+#include <BWAPI/ModuleEntry.h>
+#include <BWAPI/Order.h>
+#include <BWAPI/Player.h>
+#include <BWAPI/PlayerType.h>
+#include <BWAPI/Position.h>
+#include <BWAPI/Race.h>
+#include <BWAPI/TechType.h>
+#include <BWAPI/TilePosition.h>
+#include <BWAPI/Unit.h>
+#include <BWAPI/UnitCommand.h>
+#include <BWAPI/UnitCommandType.h>
+#include <BWAPI/UnitSizeType.h>
+#include <BWAPI/UnitType.h>
+#include <BWAPI/UpgradeType.h>
+#include <BWAPI/WeaponType.h>
