@@ -80,7 +80,8 @@ class UnitType : public detail::Type<UnitType, detail::UnitTypeIds>
   int seekRange() const;
   int sightRange() const;
   WeaponType groundWeapon() const;
-  // The weapon's hits in one attack (a Zealot 2, a Firebat 2).
+  // The weapon's hits in one attack as the table gives them (a Zealot 2; the Firebat row
+  // reads 3, the game deals 2: the simulation applies that).
   int maxGroundHits() const;
   WeaponType airWeapon() const;
   int maxAirHits() const;
