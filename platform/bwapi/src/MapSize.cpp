@@ -11,7 +11,7 @@ namespace
 constexpr int largestMap = 256;
 }
 
-int mapTileWidth() { return Broodwar != nullptr ? Broodwar->mapWidth() : largestMap; }
-int mapTileHeight() { return Broodwar != nullptr ? Broodwar->mapHeight() : largestMap; }
+int mapTileWidth() { return Broodwar ? Broodwar->mapWidth() : largestMap; }
+int mapTileHeight() { return Broodwar ? Broodwar->mapHeight() : largestMap; }
 }  // namespace detail
 }  // namespace BWAPI

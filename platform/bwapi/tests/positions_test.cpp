@@ -3,6 +3,8 @@
 #include <BWAPI/TilePosition.h>
 #include <gtest/gtest.h>
 
+#include "support/StubGame.h"
+
 #include <cmath>
 #include <set>
 
@@ -105,4 +107,22 @@ TEST(Position, Distances)
     EXPECT_EQ(a.getApproxDistance(b), approx(d[0], d[1])) << d[0] << "," << d[1];
     EXPECT_EQ(a.getApproxDistance(b), b.getApproxDistance(a));
   }
+}
+
+TEST(Position, ValidityFollowsTheGamesMap)
+{
+  struct SmallMap : bwtest::StubGame
+  {
+    int mapWidth() override { return 64; }
+    int mapHeight() override { return 48; }
+  } game;
+  Broodwar = &game;
+  EXPECT_TRUE(Position(64 * 32 - 1, 48 * 32 - 1).isValid());
+  EXPECT_FALSE(Position(64 * 32, 0).isValid());
+  EXPECT_FALSE(Position(0, 48 * 32).isValid());
+  EXPECT_TRUE(TilePosition(63, 47).isValid());
+  EXPECT_FALSE(TilePosition(63, 48).isValid());
+  Position p = Positions::Unknown;
+  EXPECT_EQ(p.makeValid(), Position(64 * 32 - 1, 48 * 32 - 1));
+  Broodwar = nullptr;
 }
