@@ -137,6 +137,14 @@ TEST(ModuleLibrary, EachLibraryHasItsOwnBroodwar)
   EXPECT_EQ(gameA.chat[1].text, "echo_a frame 1");
   ASSERT_EQ(gameB.chat.size(), 1u);
   EXPECT_EQ(gameB.chat[0].text, "echo_b frame 2");
+
+  // Value-type code inside each library reads that library's game too.
+  gameA.tileWidth = 64;
+  gameB.tileWidth = 128;
+  a->onNukeDetect(BWAPI::Position(3000, 100));
+  b->onNukeDetect(BWAPI::Position(3000, 100));
+  EXPECT_EQ(gameA.printed, std::vector<std::string>{"off the map"});
+  EXPECT_EQ(gameB.printed, std::vector<std::string>{"on the map"});
   // The host's copy is never set by a module.
   EXPECT_EQ(BWAPI::Broodwar, nullptr);
 }

@@ -14,6 +14,9 @@
 // into a bounded buffer of TextBufferSize bytes here, in the caller's library, before one
 // virtual call reaches the host; longer text is cut at the buffer's end. Outside text belongs
 // in a "%s" argument, never in the format.
+//
+// Left out of 3.7's Game, because nothing here uses them: bullets, the event list, BWAPI's own
+// regions and the screen buffer.
 
 #include <BWAPI/Color.h>
 #include <BWAPI/CoordinateType.h>

@@ -12,6 +12,11 @@ public:
   {
     BWAPI::Broodwar->sendText("%s frame %d", ECHO_MODULE_NAME, BWAPI::Broodwar->getFrameCount());
   }
+  // Position::isValid is compiled into this library and asks its Broodwar for the map size.
+  void onNukeDetect(BWAPI::Position target) override
+  {
+    BWAPI::Broodwar->printf("%s", target.isValid() ? "on the map" : "off the map");
+  }
   void onSendText(std::string text) override
   {
     BWAPI::Broodwar->sendTextEx(true, "%s", text.c_str());

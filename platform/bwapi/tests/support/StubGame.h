@@ -33,6 +33,8 @@ public:
   std::vector<DrawnText> drawn;
   std::vector<std::pair<int, int>> visibleQueries;
   int frame = 0;
+  int tileWidth = 128;
+  int tileHeight = 128;
 
   void printText(const char* text) override { printed.emplace_back(text); }
   void sendChatText(bool toAllies, const char* text) override { chat.push_back({toAllies, text}); }
@@ -41,6 +43,8 @@ public:
     drawn.push_back({ctype, x, y, text});
   }
   int getFrameCount() override { return frame; }
+  int mapWidth() override { return tileWidth; }
+  int mapHeight() override { return tileHeight; }
   bool isVisible(int tileX, int tileY) override
   {
     visibleQueries.emplace_back(tileX, tileY);
@@ -93,8 +97,6 @@ public:
   bool isBattleNet() override { return {}; }
   bool isReplay() override { return {}; }
   bool isPaused() override { return {}; }
-  int mapWidth() override { return {}; }
-  int mapHeight() override { return {}; }
   std::string mapFileName() override { return {}; }
   std::string mapPathName() override { return {}; }
   std::string mapName() override { return {}; }
