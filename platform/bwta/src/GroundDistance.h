@@ -1,0 +1,70 @@
+#pragma once
+// Ground distances on build tiles: 8-connected steps over walkable tiles, 32 px straight and
+// 32 * sqrt(2) px diagonal; a diagonal step never cuts the corner of an unwalkable tile.
+// Distances are summed in fixed point, so every answer is exact and the same whichever
+// direction or cached field produced it.
+
+#include "Walkability.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace BWTA::detail
+{
+
+using GroundCost = std::int64_t;
+constexpr GroundCost unreachable = -1;
+double costToPixels(GroundCost c);
+
+// One source's distances, expanded only as far as the questions asked so far need.
+class DistanceField
+{
+public:
+  DistanceField(const Walkability& w, std::vector<int> sources);
+  // unreachable when target is not walkable or lies in another component.
+  GroundCost to(int target);
+  // Expands the whole component; afterwards every entry of costs() is final.
+  void complete();
+  const std::vector<GroundCost>& costs() const { return cost_; }
+  // For multi-source fields: which source reached each tile first (-1 when none).
+  const std::vector<int>& origins() const { return origin_; }
+
+private:
+  void settleNext();
+  const Walkability& w_;
+  std::vector<GroundCost> cost_;
+  std::vector<int> origin_;
+  std::vector<std::uint8_t> settled_;
+  std::vector<std::pair<GroundCost, int>> heap_;
+};
+
+class GroundDistances
+{
+public:
+  explicit GroundDistances(const Walkability& w);
+  // In pixels; -1 when either tile is off the map or unwalkable, or they are not connected.
+  double distance(Point a, Point b);
+  // From a to b, both included, one element per step; empty when there is no path.
+  std::vector<Point> path(Point a, Point b);
+  bool connected(Point a, Point b) const;
+
+private:
+  DistanceField& fieldFrom(int source);
+  DistanceField* cachedField(int source);
+  const Walkability& w_;
+  std::deque<std::pair<int, std::unique_ptr<DistanceField>>> cache_; // oldest first
+};
+
+// Step costs and neighbour order, shared by the fields and the path walk.
+struct GroundStep
+{
+  int dx, dy;
+  GroundCost cost;
+};
+const GroundStep* groundSteps(); // 8 entries
+bool canStep(const Walkability& w, int x, int y, const GroundStep& s);
+
+} // namespace BWTA::detail
