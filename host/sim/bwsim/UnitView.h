@@ -1,0 +1,175 @@
+#pragma once
+// UnitView: one world unit as one player's game view shows it (BWAPI::Unit). One object per
+// world unit per view, created in the unit's creation order in the view's arena and never
+// freed during the match, so the same Unit* stands for the unit all match long.
+//
+// While the unit is accessible to the viewing player it answers from the world (with the
+// view's immediate command observables on top). During the hide, evade and destroy callbacks
+// it answers from the last state the player saw. Otherwise it answers as the game does for an
+// unseen or dead unit: exists() false, type Unknown, the neutral player, position Unknown,
+// null targets, zero numbers; id, client info and the initial values stay readable.
+#include <BWAPI/Unit.h>
+
+namespace bwsim
+{
+class GameView;
+struct UnitState;
+
+class UnitView final : public BWAPI::Unit
+{
+public:
+  UnitView(GameView& view, int id) : view_(view), id_(id) {}
+  ~UnitView() override = default;
+
+  int worldId() const { return id_; }
+
+  int getID() const override { return id_; }
+  int getReplayID() const override { return id_; }
+  BWAPI::Player* getPlayer() const override;
+  BWAPI::UnitType getType() const override;
+  BWAPI::Position getPosition() const override;
+  BWAPI::TilePosition getTilePosition() const override;
+  double getAngle() const override;
+  double getVelocityX() const override;
+  double getVelocityY() const override;
+  int getLeft() const override;
+  int getTop() const override;
+  int getRight() const override;
+  int getBottom() const override;
+  int getHitPoints() const override;
+  int getShields() const override;
+  int getEnergy() const override;
+  int getResources() const override;
+  int getResourceGroup() const override;
+  double getDistance(BWAPI::Unit* target) const override;
+  double getDistance(BWAPI::Position target) const override;
+  bool hasPath(BWAPI::Unit* target) const override;
+  bool hasPath(BWAPI::Position target) const override;
+  int getLastCommandFrame() const override;
+  BWAPI::UnitCommand getLastCommand() const override { return lastCommand_; }
+  BWAPI::Player* getLastAttackingPlayer() const override { return nullptr; }
+  int getUpgradeLevel(BWAPI::UpgradeType upgrade) const override;
+  BWAPI::UnitType getInitialType() const override;
+  BWAPI::Position getInitialPosition() const override;
+  BWAPI::TilePosition getInitialTilePosition() const override;
+  int getInitialHitPoints() const override;
+  int getInitialResources() const override;
+  int getKillCount() const override { return 0; }
+  int getAcidSporeCount() const override { return 0; }
+  int getInterceptorCount() const override { return 0; }
+  int getScarabCount() const override { return 0; }
+  int getSpiderMineCount() const override { return 0; }
+  int getGroundWeaponCooldown() const override { return 0; }
+  int getAirWeaponCooldown() const override { return 0; }
+  int getSpellCooldown() const override { return 0; }
+  int getDefenseMatrixPoints() const override { return 0; }
+  int getDefenseMatrixTimer() const override { return 0; }
+  int getEnsnareTimer() const override { return 0; }
+  int getIrradiateTimer() const override { return 0; }
+  int getLockdownTimer() const override { return 0; }
+  int getMaelstromTimer() const override { return 0; }
+  int getOrderTimer() const override;
+  int getPlagueTimer() const override { return 0; }
+  int getRemoveTimer() const override { return 0; }
+  int getStasisTimer() const override { return 0; }
+  int getStimTimer() const override { return 0; }
+  BWAPI::UnitType getBuildType() const override;
+  std::list<BWAPI::UnitType> getTrainingQueue() const override;
+  BWAPI::TechType getTech() const override;
+  BWAPI::UpgradeType getUpgrade() const override;
+  int getRemainingBuildTime() const override;
+  int getRemainingTrainTime() const override;
+  int getRemainingResearchTime() const override;
+  int getRemainingUpgradeTime() const override;
+  BWAPI::Unit* getBuildUnit() const override;
+  BWAPI::Unit* getTarget() const override;
+  BWAPI::Position getTargetPosition() const override;
+  BWAPI::Order getOrder() const override;
+  BWAPI::Order getSecondaryOrder() const override;
+  BWAPI::Unit* getOrderTarget() const override;
+  BWAPI::Position getOrderTargetPosition() const override;
+  BWAPI::Position getRallyPosition() const override;
+  BWAPI::Unit* getRallyUnit() const override { return nullptr; }
+  BWAPI::Unit* getAddon() const override;
+  BWAPI::Unit* getNydusExit() const override { return nullptr; }
+  BWAPI::Unit* getPowerUp() const override { return nullptr; }
+  BWAPI::Unit* getTransport() const override { return nullptr; }
+  std::set<BWAPI::Unit*> getLoadedUnits() const override { return {}; }
+  BWAPI::Unit* getCarrier() const override { return nullptr; }
+  std::set<BWAPI::Unit*> getInterceptors() const override { return {}; }
+  BWAPI::Unit* getHatchery() const override;
+  std::set<BWAPI::Unit*> getLarva() const override;
+  std::set<BWAPI::Unit*> getUnitsInRadius(int radius) const override;
+  std::set<BWAPI::Unit*> getUnitsInWeaponRange(BWAPI::WeaponType weapon) const override;
+  void* getClientInfo() const override { return clientInfo_; }
+  void setClientInfo(void* clientInfo) override { clientInfo_ = clientInfo; }
+
+  bool exists() const override;
+  bool hasNuke() const override { return false; }
+  bool isAccelerating() const override;
+  bool isAttacking() const override { return false; }
+  bool isAttackFrame() const override { return false; }
+  bool isBeingConstructed() const override;
+  bool isBeingGathered() const override;
+  bool isBeingHealed() const override { return false; }
+  bool isBlind() const override { return false; }
+  bool isBraking() const override { return false; }
+  bool isBurrowed() const override { return false; }
+  bool isCarryingGas() const override;
+  bool isCarryingMinerals() const override;
+  bool isCloaked() const override { return false; }
+  bool isCompleted() const override;
+  bool isConstructing() const override;
+  bool isDefenseMatrixed() const override { return false; }
+  bool isDetected() const override;
+  bool isEnsnared() const override { return false; }
+  bool isFollowing() const override;
+  bool isGatheringGas() const override;
+  bool isGatheringMinerals() const override;
+  bool isHallucination() const override { return false; }
+  bool isHoldingPosition() const override;
+  bool isIdle() const override;
+  bool isInterruptible() const override;
+  bool isInvincible() const override;
+  bool isInWeaponRange(BWAPI::Unit* target) const override;
+  bool isIrradiated() const override { return false; }
+  bool isLifted() const override { return false; }
+  bool isLoaded() const override { return false; }
+  bool isLockedDown() const override { return false; }
+  bool isMaelstrommed() const override { return false; }
+  bool isMorphing() const override;
+  bool isMoving() const override;
+  bool isParasited() const override { return false; }
+  bool isPatrolling() const override;
+  bool isPlagued() const override { return false; }
+  bool isRepairing() const override;
+  bool isResearching() const override;
+  bool isSelected() const override { return false; }
+  bool isSieged() const override;
+  bool isStartingAttack() const override { return false; }
+  bool isStasised() const override { return false; }
+  bool isStimmed() const override { return false; }
+  bool isStuck() const override { return false; }
+  bool isTraining() const override;
+  bool isUnderAttack() const override { return false; }
+  bool isUnderDarkSwarm() const override { return false; }
+  bool isUnderDisruptionWeb() const override { return false; }
+  bool isUnderStorm() const override { return false; }
+  bool isUnpowered() const override;
+  bool isUpgrading() const override;
+  bool isVisible() const override;
+  bool isVisible(BWAPI::Player* player) const override;
+
+  bool canIssueCommand(BWAPI::UnitCommand command) const override;
+  bool issueCommand(BWAPI::UnitCommand command) override;
+
+private:
+  // The state to answer from: the world, the last seen state, or null when inaccessible.
+  const UnitState* state() const;
+
+  GameView& view_;
+  const int id_;
+  void* clientInfo_ = nullptr;
+  BWAPI::UnitCommand lastCommand_;
+};
+}  // namespace bwsim

@@ -1,0 +1,86 @@
+#include "bwsim/Vision.h"
+
+#include "bwsim/World.h"
+
+#include <algorithm>
+
+namespace bwsim
+{
+void Vision::init(int players, int width, int height)
+{
+  players_ = players;
+  width_ = width;
+  height_ = height;
+  own_.assign(static_cast<size_t>(players) * width * height, 0);
+  visible_ = own_;
+  explored_ = own_;
+}
+
+bool Vision::visible(int player, int tx, int ty) const
+{
+  return on(player, tx, ty) && visible_[index(player, tx, ty)];
+}
+
+bool Vision::explored(int player, int tx, int ty) const
+{
+  return on(player, tx, ty) && explored_[index(player, tx, ty)];
+}
+
+void Vision::explore(int player, int tx, int ty)
+{
+  if (on(player, tx, ty))
+    explored_[index(player, tx, ty)] = 1;
+}
+
+bool Vision::sees(int player, int unitId, const World& world) const
+{
+  const UnitState& u = world.unit(unitId);
+  int l = std::max(0, u.left() / 32), r = std::min(width_ - 1, u.right() / 32);
+  int t = std::max(0, u.top() / 32), b = std::min(height_ - 1, u.bottom() / 32);
+  for (int y = t; y <= b; ++y)
+    for (int x = l; x <= r; ++x)
+      if (visible(player, x, y))
+        return true;
+  return false;
+}
+
+void Vision::update(const World& world)
+{
+  std::fill(own_.begin(), own_.end(), 0);
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    const UnitState& u = world.unit(id);
+    if (!u.alive || u.player < 0 || u.player >= players_ || world.player(u.player).neutral)
+      continue;
+    // Tiles whose centre lies within sight of the unit's centre.
+    const int range = u.type.sightRange();
+    const int cx = u.x(), cy = u.y();
+    const int64_t r2 = static_cast<int64_t>(range) * range;
+    for (int ty = std::max(0, (cy - range) / 32); ty <= std::min(height_ - 1, (cy + range) / 32); ++ty)
+    {
+      int64_t dy = ty * 32 + 16 - cy;
+      for (int tx = std::max(0, (cx - range) / 32); tx <= std::min(width_ - 1, (cx + range) / 32); ++tx)
+      {
+        int64_t dx = tx * 32 + 16 - cx;
+        if (dx * dx + dy * dy <= r2)
+          own_[index(u.player, tx, ty)] = 1;
+      }
+    }
+    // The unit's own tile is always seen.
+    if (u.x() >= 0 && u.y() >= 0 && u.x() / 32 < width_ && u.y() / 32 < height_)
+      own_[index(u.player, u.x() / 32, u.y() / 32)] = 1;
+  }
+  visible_ = own_;
+  for (int p = 0; p < players_; ++p)
+    for (int q = 0; q < players_; ++q)
+    {
+      if (p == q || !world.isAlly(p, q))
+        continue;
+      const size_t base = index(p, 0, 0), other = index(q, 0, 0), n = static_cast<size_t>(width_) * height_;
+      for (size_t i = 0; i < n; ++i)
+        visible_[base + i] |= own_[other + i];
+    }
+  for (size_t i = 0; i < visible_.size(); ++i)
+    explored_[i] |= visible_[i];
+}
+}  // namespace bwsim

@@ -1,0 +1,526 @@
+#include "bwsim/World.h"
+
+#include "bwsim/Construction.h"
+#include "bwsim/Economy.h"
+#include "bwsim/Movement.h"
+#include "bwsim/Production.h"
+#include "bwsim/Research.h"
+
+#include <BWAPI/PlayerType.h>
+#include <BWAPI/TechType.h>
+#include <BWAPI/UpgradeType.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace
+{
+constexpr int kUnitTypeCount = 256;
+constexpr int kTechCount = 64;
+constexpr int kUpgradeCount = 64;
+
+int raceIndex(Race race)
+{
+  int id = race.getID();
+  return id >= 0 && id < kSupplyRaces ? id : -1;
+}
+}  // namespace
+
+double edgeDistance(const UnitState& a, const UnitState& b)
+{
+  int dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
+  int dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
+  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
+
+double edgeDistance(const UnitState& a, int px, int py)
+{
+  int dx = std::max({0, px - a.right(), a.left() - px});
+  int dy = std::max({0, py - a.bottom(), a.top() - py});
+  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
+
+World::World(Terrain terrain, uint32_t seed) : terrain_(std::move(terrain)), rng_(seed)
+{
+  creep_.init(terrain_.width(), terrain_.height());
+}
+
+int World::addPlayer(const PlayerSetup& setup)
+{
+  if (started_)
+    throw std::logic_error("World::addPlayer after start");
+  PlayerState p;
+  p.name = setup.name.empty() ? "Player " + std::to_string(players_.size() + 1) : setup.name;
+  p.race = setup.race;
+  p.observer = setup.observer;
+  players_.push_back(p);
+  setups_.push_back(setup);
+  return static_cast<int>(players_.size()) - 1;
+}
+
+void World::start()
+{
+  if (started_)
+    return;
+  // Forces: one per team, "Observers" for the observers, none for players alone.
+  for (int slot = 0; slot < playerCount(); ++slot)
+  {
+    const PlayerSetup& s = setups_[slot];
+    std::string name = s.observer ? "Observers" : s.team >= 0 ? "Team " + std::to_string(s.team + 1) : "";
+    if (name.empty())
+      continue;
+    auto it = std::find_if(forces_.begin(), forces_.end(), [&](const Force& f) { return f.name == name; });
+    if (it == forces_.end())
+    {
+      forces_.push_back(Force{name, {}});
+      it = forces_.end() - 1;
+    }
+    it->players.push_back(slot);
+    players_[slot].force = static_cast<int>(it - forces_.begin());
+  }
+  PlayerState neutral;
+  neutral.name = "Neutral";
+  neutral.race = Races::None;
+  neutral.playerType = PlayerTypes::Neutral.getID();
+  neutral.neutral = true;
+  players_.push_back(neutral);
+  for (PlayerState& p : players_)
+  {
+    p.researched.assign(kTechCount, 0);
+    p.researching.assign(kTechCount, 0);
+    p.upgradeLevel.assign(kUpgradeCount, 0);
+    p.upgrading.assign(kUpgradeCount, 0);
+    p.completedCount.assign(kUnitTypeCount, 0);
+    p.incompleteCount.assign(kUnitTypeCount, 0);
+    p.requirementCount.assign(kUnitTypeCount, 0);
+  }
+  vision_.init(playerCount(), terrain_.width(), terrain_.height());
+
+  for (const PlacedUnit& r : terrain_.resources)
+  {
+    int id = createAtTile(UnitType(r.typeId), neutralPlayer(), r.tile.x, r.tile.y);
+    units_[id].resources = units_[id].initialResources = r.amount;
+    units_[id].resourceGroup = r.group;
+  }
+  for (const PlacedUnit& n : terrain_.neutrals)
+    createAtTile(UnitType(n.typeId), neutralPlayer(), n.tile.x, n.tile.y);
+
+  // Start locations go to the playing slots in slot order.
+  size_t nextStart = 0;
+  for (int slot = 0; slot < neutralPlayer(); ++slot)
+  {
+    if (players_[slot].observer)
+      continue;
+    if (nextStart < terrain_.starts.size())
+    {
+      players_[slot].startX = terrain_.starts[nextStart].x;
+      players_[slot].startY = terrain_.starts[nextStart].y;
+      ++nextStart;
+    }
+    players_[slot].minerals = players_[slot].gatheredMinerals = 50;
+    if (setups_[slot].startUnits && players_[slot].startX >= 0)
+      createStartUnits(slot);
+  }
+  std::vector<int> sides;
+  for (int slot = 0; slot < neutralPlayer(); ++slot)
+    if (!players_[slot].observer)
+    {
+      int side = setups_[slot].team >= 0 ? 1000 + setups_[slot].team : slot;
+      if (std::find(sides.begin(), sides.end(), side) == sides.end())
+        sides.push_back(side);
+    }
+  sidesAtStart_ = static_cast<int>(sides.size());
+  started_ = true;
+  recount();
+  creep_.fill(*this);
+  vision_.update(*this);
+  for (int slot = 0; slot < neutralPlayer(); ++slot)
+    if (players_[slot].startX >= 0)
+      for (int dy = 0; dy < 3; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+          vision_.explore(slot, players_[slot].startX + dx, players_[slot].startY + dy);
+}
+
+void World::createStartUnits(int slot)
+{
+  PlayerState& p = players_[slot];
+  Race race = p.race;
+  int depot = createAtTile(race.getCenter(), slot, p.startX, p.startY);
+  const UnitState& d = units_[depot];
+  UnitType worker = race.getWorker();
+  // The workers stand in a row below the depot, the Overlord above it.
+  for (int i = 0; i < 4; ++i)
+    createUnit(worker, slot, d.x() - 36 + i * 24, d.bottom() + worker.dimensionUp() + 8);
+  if (race == Races::Zerg)
+  {
+    createUnit(UnitTypes::Zerg_Overlord, slot, d.x(), d.top() - 40);
+    production::spawnLarvae(*this, depot, production::kMaxLarvae);
+  }
+}
+
+bool World::isAlly(int a, int b) const
+{
+  if (a == b)
+    return true;
+  if (a < 0 || b < 0 || a >= playerCount() || b >= playerCount())
+    return false;
+  const PlayerState& pa = players_[a];
+  const PlayerState& pb = players_[b];
+  if (pa.neutral || pb.neutral || pa.observer || pb.observer)
+    return false;
+  return pa.force >= 0 && pa.force == pb.force;
+}
+
+bool World::isEnemy(int a, int b) const
+{
+  if (a == b || a < 0 || b < 0 || a >= playerCount() || b >= playerCount())
+    return false;
+  const PlayerState& pa = players_[a];
+  const PlayerState& pb = players_[b];
+  if (pa.neutral || pb.neutral || pa.observer || pb.observer)
+    return false;
+  return !isAlly(a, b);
+}
+
+int World::createUnit(UnitType type, int player, int x, int y, bool completed)
+{
+  UnitState u;
+  u.id = static_cast<int>(units_.size());
+  u.type = type;
+  u.player = player;
+  u.x256 = x << 8;
+  u.y256 = y << 8;
+  u.completed = completed;
+  u.createdFrame = frame_;
+  u.changedFrame = frame_;
+  int maxHp = std::max(1, type.maxHitPoints());
+  u.hp256 = completed ? maxHp << 8 : std::max(256, (maxHp << 8) / 10);
+  u.shields = completed ? type.maxShields() : 0;
+  u.energy = std::min(50, type.maxEnergy());
+  u.initialType = type;
+  u.initialX = x;
+  u.initialY = y;
+  u.initialHitPoints = maxHp;
+  u.presentAtStart = !started_;
+  u.targetX = x;
+  u.targetY = y;
+  if (type == UnitTypes::Zerg_Larva)
+    u.order = Orders::Larva;
+  else if (type.isBuilding() || type.isResourceContainer() || players_[player].neutral)
+    u.order = completed ? Orders::Nothing : Orders::IncompleteBuilding;
+  else
+    u.order = Orders::PlayerGuard;
+  if (type.isResourceDepot() && type.getRace() == Races::Zerg)
+    u.larvaTimer = production::kLarvaFrames;
+  if (type.isBuilding() && !players_[player].neutral)
+    players_[player].hadBuilding = true;
+  units_.push_back(u);
+  return u.id;
+}
+
+int World::createAtTile(UnitType type, int player, int tileX, int tileY, bool completed)
+{
+  return createUnit(type, player, tileX * 32 + type.tileWidth() * 16, tileY * 32 + type.tileHeight() * 16,
+                    completed);
+}
+
+void World::killUnit(int id)
+{
+  UnitState& u = units_[id];
+  if (!u.alive)
+    return;
+  // Workers inside a refinery and trainees inside a producer go with it or come out.
+  for (UnitState& other : units_)
+  {
+    if (!other.alive || other.id == id)
+      continue;
+    if (other.gatherResource == id)
+    {
+      economy::leaveTrip(*this, other);
+      other.gatherResource = kNoUnit;
+      if (other.inside)
+        other.inside = false;
+      other.order = Orders::PlayerGuard;
+      other.target = other.orderTarget = kNoUnit;
+    }
+    if (other.hatchery == id)
+      other.hatchery = kNoUnit;
+    if (other.buildUnit == id)
+      other.buildUnit = kNoUnit;
+    if (other.target == id)
+      other.target = kNoUnit;
+    if (other.orderTarget == id)
+      other.orderTarget = kNoUnit;
+    if (other.addon == id)
+      other.addon = kNoUnit;
+  }
+  if (u.gatheredBy != kNoUnit)
+    u.gatheredBy = kNoUnit;
+  if (u.gatherResource != kNoUnit && validUnit(u.gatherResource) && units_[u.gatherResource].gatheredBy == id)
+    units_[u.gatherResource].gatheredBy = kNoUnit;
+  if (u.queueSize > 0 && u.buildUnit != kNoUnit && units_[u.buildUnit].inside)
+    killUnit(u.buildUnit);
+  if (u.addonParent != kNoUnit && validUnit(u.addonParent) && units_[u.addonParent].addon == id)
+    units_[u.addonParent].addon = kNoUnit;
+
+  if (u.type.isRefinery())
+  {
+    // The geyser is the same unit: it goes back to the neutral player, with the gas left.
+    u.refineryDied = true;
+    u.deathFrame = frame_;
+    changeOwner(id, neutralPlayer());
+    changeType(id, UnitTypes::Resource_Vespene_Geyser);
+    u.completed = true;
+    u.hp256 = std::max(1, u.type.maxHitPoints()) << 8;
+    u.order = Orders::Nothing;
+    u.buildUnit = kNoUnit;
+    u.remainingBuildTime = 0;
+    u.queueSize = 0;
+    recount();
+    return;
+  }
+  u.alive = false;
+  u.deathFrame = frame_;
+  u.moving = false;
+  u.inside = false;
+  recount();
+}
+
+void World::changeType(int id, UnitType type)
+{
+  units_[id].type = type;
+  units_[id].changedFrame = frame_;
+}
+
+void World::changeOwner(int id, int player)
+{
+  units_[id].player = player;
+  units_[id].changedFrame = frame_;
+  if (units_[id].type.isBuilding() && !players_[player].neutral)
+    players_[player].hadBuilding = true;
+}
+
+void World::setPosition(int id, int x, int y)
+{
+  units_[id].x256 = x << 8;
+  units_[id].y256 = y << 8;
+}
+
+void World::charge(int player, int minerals, int gas)
+{
+  players_[player].minerals -= minerals;
+  players_[player].gas -= gas;
+  players_[player].spentMinerals += minerals;
+  players_[player].spentGas += gas;
+}
+
+void World::refund(int player, int minerals, int gas)
+{
+  players_[player].minerals += minerals;
+  players_[player].gas += gas;
+  players_[player].refundedMinerals += minerals;
+  players_[player].refundedGas += gas;
+}
+
+int World::freeSupply(int player, Race race) const
+{
+  int r = raceIndex(race);
+  if (r < 0)
+    return kSupplyCap;
+  return players_[player].supplyTotal[r] - players_[player].supplyUsed[r];
+}
+
+BWAPI::Error World::checkCost(int player, int minerals, int gas, int supply, Race race,
+                              const Budget& committed) const
+{
+  const PlayerState& p = players_[player];
+  if (p.minerals - committed.minerals < minerals)
+    return Errors::Insufficient_Minerals;
+  if (p.gas - committed.gas < gas)
+    return Errors::Insufficient_Gas;
+  if (supply > 0 && freeSupply(player, race) - committed.supply < supply)
+    return Errors::Insufficient_Supply;
+  return Errors::None;
+}
+
+bool World::hasRequirement(int player, UnitType type) const
+{
+  int id = type.getID();
+  return id >= 0 && id < kUnitTypeCount && players_[player].requirementCount[id] > 0;
+}
+
+void World::recount()
+{
+  for (PlayerState& p : players_)
+  {
+    p.supplyUsed.fill(0);
+    p.supplyTotal.fill(0);
+    std::fill(p.completedCount.begin(), p.completedCount.end(), 0);
+    std::fill(p.incompleteCount.begin(), p.incompleteCount.end(), 0);
+    std::fill(p.requirementCount.begin(), p.requirementCount.end(), 0);
+  }
+  for (const UnitState& u : units_)
+  {
+    if (!u.alive || u.player < 0)
+      continue;
+    PlayerState& p = players_[u.player];
+    int typeId = u.type.getID();
+    if (typeId < 0 || typeId >= kUnitTypeCount)
+      continue;
+    (u.completed ? p.completedCount : p.incompleteCount)[typeId]++;
+    int r = raceIndex(u.type.getRace());
+    if (r >= 0)
+    {
+      bool egg = u.type == UnitTypes::Zerg_Egg || u.type == UnitTypes::Zerg_Lurker_Egg ||
+                 u.type == UnitTypes::Zerg_Cocoon;
+      p.supplyUsed[r] += egg ? production::morphSupply(u.buildType) : u.type.supplyRequired();
+      if (u.completed)
+        p.supplyTotal[r] += u.morphFrom != UnitTypes::None ? u.morphFrom.supplyProvided() : u.type.supplyProvided();
+      // Queued trainees that have not started yet.
+      for (int i = 1; i < u.queueSize; ++i)
+        p.supplyUsed[raceIndex(u.queue[i].getRace()) >= 0 ? raceIndex(u.queue[i].getRace()) : r] +=
+            u.queue[i].supplyRequired();
+      if (u.queueSize > 0 && u.buildUnit == kNoUnit)
+        p.supplyUsed[r] += u.queue[0].supplyRequired();
+    }
+    if (u.completed)
+    {
+      // A building in the middle of a morph still counts as what it was.
+      UnitType meets = u.morphFrom != UnitTypes::None ? u.morphFrom : u.type;
+      p.requirementCount[meets.getID()]++;
+      if (meets == UnitTypes::Zerg_Lair || meets == UnitTypes::Zerg_Hive)
+        p.requirementCount[UnitTypes::Zerg_Hatchery.getID()]++;
+      if (meets == UnitTypes::Zerg_Hive)
+        p.requirementCount[UnitTypes::Zerg_Lair.getID()]++;
+      if (meets == UnitTypes::Zerg_Greater_Spire)
+        p.requirementCount[UnitTypes::Zerg_Spire.getID()]++;
+    }
+  }
+  for (PlayerState& p : players_)
+    for (int r = 0; r < kSupplyRaces; ++r)
+      p.supplyTotal[r] = std::min(p.supplyTotal[r], kSupplyCap);
+}
+
+void World::submit(const Command& command)
+{
+  pending_.push_back(command);
+}
+
+void World::submitChat(int player, bool toAllies, const std::string& text)
+{
+  chat_.push_back(ChatLine{frame_, player, toAllies, text});
+}
+
+void World::step()
+{
+  if (!started_)
+    start();
+  ++frame_;
+  for (UnitState& u : units_)
+    u.refineryDied = false;
+  // Player-slot order, then submission order: the same everywhere whatever the timing.
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Command& a, const Command& b) { return a.player < b.player; });
+  std::vector<Command> batch;
+  batch.swap(pending_);
+  for (const Command& c : batch)
+    apply(c);
+
+  production::step(*this);
+  research::step(*this);
+  construction::step(*this);
+  economy::step(*this);
+  movement::step(*this);
+  recount();
+  creep_.step(*this);
+  vision_.update(*this);
+  checkMatchEnd();
+}
+
+void World::checkMatchEnd()
+{
+  if (over_)
+    return;
+  std::vector<int> sidesLeft;
+  for (int slot = 0; slot < neutralPlayer(); ++slot)
+  {
+    PlayerState& p = players_[slot];
+    if (p.observer || p.defeated)
+      continue;
+    bool hasBuilding = false;
+    for (const UnitState& u : units_)
+      if (u.alive && u.player == slot && u.type.isBuilding())
+      {
+        hasBuilding = true;
+        break;
+      }
+    if (p.left || (p.hadBuilding && !hasBuilding))
+    {
+      p.defeated = true;
+      continue;
+    }
+    int side = setups_[slot].team >= 0 ? 1000 + setups_[slot].team : slot;
+    if (std::find(sidesLeft.begin(), sidesLeft.end(), side) == sidesLeft.end())
+      sidesLeft.push_back(side);
+  }
+  if (sidesAtStart_ >= 2 && sidesLeft.size() <= 1)
+  {
+    over_ = true;
+    endFrame_ = frame_;
+    for (int slot = 0; slot < neutralPlayer(); ++slot)
+      if (!players_[slot].observer && !players_[slot].defeated)
+        players_[slot].won = true;
+  }
+  else if (frameLimit_ > 0 && frame_ >= frameLimit_)
+  {
+    over_ = true;
+    endFrame_ = frame_;
+  }
+}
+
+uint64_t World::stateHash() const
+{
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](int64_t v) {
+    for (int i = 0; i < 8; ++i)
+    {
+      h ^= static_cast<uint64_t>(v >> (i * 8)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(frame_);
+  for (const UnitState& u : units_)
+  {
+    mix(u.type.getID());
+    mix(u.player);
+    mix(u.x256);
+    mix(u.y256);
+    mix(u.alive);
+    mix(u.completed);
+    mix(u.hp256);
+    mix(u.resources);
+    mix(u.order.getID());
+    mix(u.orderTarget);
+    mix(u.orderTimer);
+    mix(u.remainingBuildTime);
+    mix(u.remainingTrainTime);
+    mix(u.queueSize);
+    mix(u.carrying);
+  }
+  for (const PlayerState& p : players_)
+  {
+    mix(p.minerals);
+    mix(p.gas);
+    mix(p.gatheredMinerals);
+    mix(p.gatheredGas);
+    for (int r = 0; r < kSupplyRaces; ++r)
+      mix(p.supplyUsed[r]);
+  }
+  return h;
+}
+}  // namespace bwsim

@@ -1,0 +1,146 @@
+#pragma once
+// World: the whole truth of a match. Players (the playing slots, then the neutral player),
+// forces, every unit ever created (ids 0, 1, 2... in creation order, records never removed),
+// the frame counter and the rules that advance it one frame at a time.
+//
+// Deterministic: the same terrain, players, seed and commands give the same world, frame by
+// frame. Units are processed in id order, players in slot order; nothing depends on pointer
+// values, hash order, clocks or threads; randomness comes only from the seeded generator.
+//
+// The rules live one per file pair (Economy, Production, Construction, Research, Supply,
+// Creep, Vision, Movement, MatchEnd); World owns the storage and the frame loop.
+#include "bwsim/Command.h"
+#include "bwsim/Creep.h"
+#include "bwsim/PlayerState.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/UnitState.h"
+#include "bwsim/Vision.h"
+
+#include <BWAPI/Error.h>
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace bwsim
+{
+struct PlayerSetup
+{
+  std::string name;
+  BWAPI::Race race = BWAPI::Races::Zerg;
+  int team = -1;          // players with the same team are allies; -1 alone
+  bool observer = false;  // plays in the force "Observers", with no start units
+  bool startUnits = true; // false: the player starts with nothing (tests place units)
+};
+
+struct Force
+{
+  std::string name;
+  std::vector<int> players;
+};
+
+class World
+{
+public:
+  explicit World(Terrain terrain, uint32_t seed = 1);
+
+  // ---- Set-up (before start) ----
+  // Returns the player's slot. Slots are given in call order; the neutral player comes last.
+  int addPlayer(const PlayerSetup& setup);
+  // Creates the neutral player, the map's resources and neutral units, the start units and
+  // the starting creep and vision. Frame 0 begins.
+  void start();
+  // The frame limit after which the match ends as a draw; 0 for none.
+  void setFrameLimit(int frames) { frameLimit_ = frames; }
+
+  // ---- State ----
+  const Terrain& terrain() const { return terrain_; }
+  int frame() const { return frame_; }
+  int playerCount() const { return static_cast<int>(players_.size()); }  // neutral included
+  int neutralPlayer() const { return playerCount() - 1; }
+  const PlayerState& player(int slot) const { return players_[slot]; }
+  PlayerState& player(int slot) { return players_[slot]; }
+  const std::vector<Force>& forces() const { return forces_; }
+  int unitCount() const { return static_cast<int>(units_.size()); }
+  const UnitState& unit(int id) const { return units_[id]; }
+  UnitState& unit(int id) { return units_[id]; }
+  bool validUnit(int id) const { return id >= 0 && id < unitCount(); }
+  const Creep& creep() const { return creep_; }
+  Creep& creep() { return creep_; }
+  const Vision& vision() const { return vision_; }
+  const std::vector<ChatLine>& chat() const { return chat_; }
+
+  bool isAlly(int a, int b) const;
+  bool isEnemy(int a, int b) const;
+
+  // ---- Unit life (the rules and the test interface use these) ----
+  // A new unit with its centre at (x, y) pixels; a building placed by its top-left tile uses
+  // createAtTile. Returns the id.
+  int createUnit(BWAPI::UnitType type, int player, int x, int y, bool completed = true);
+  int createAtTile(BWAPI::UnitType type, int player, int tileX, int tileY, bool completed = true);
+  // Death: the unit stays queryable with its last values. A refinery becomes its geyser again.
+  void killUnit(int id);
+  // The same unit becomes another type / another owner (morphs, geyser <-> refinery).
+  void changeType(int id, BWAPI::UnitType type);
+  void changeOwner(int id, int player);
+  void setPosition(int id, int x, int y);
+
+  // ---- Money and supply ----
+  void charge(int player, int minerals, int gas);
+  void refund(int player, int minerals, int gas);
+  // Free supply of the player for units of that race (doubled counts).
+  int freeSupply(int player, BWAPI::Race race) const;
+  // Recounts supply and unit counts; called after every change that can move them.
+  void recount();
+  // Completed own units meeting a requirement for that type (a Lair counts as a Hatchery...).
+  bool hasRequirement(int player, BWAPI::UnitType type) const;
+
+  // ---- Commands ----
+  // Checks a command against the world as it is now (nothing changes); `committed` is what the
+  // player has already committed this frame.
+  BWAPI::Error check(const Command& command, const Budget& committed = Budget()) const;
+  // Whether the player can pay and house it, after what it has committed.
+  BWAPI::Error checkCost(int player, int minerals, int gas, int supply, BWAPI::Race race,
+                         const Budget& committed) const;
+  // Queues a record for the next step. Records are applied in player-slot order, then in the
+  // order they were submitted.
+  void submit(const Command& command);
+  void submitChat(int player, bool toAllies, const std::string& text);
+  const std::vector<Command>& pending() const { return pending_; }
+
+  // ---- The frame loop ----
+  // Applies the pending records, then simulates one frame: frame() rises by one.
+  void step();
+  bool isOver() const { return over_; }
+  int endFrame() const { return endFrame_; }
+
+  // A hash of the whole state, for lockstep divergence checks and determinism tests.
+  uint64_t stateHash() const;
+
+  std::mt19937& rng() { return rng_; }
+
+private:
+  void createStartUnits(int slot);
+  void apply(const Command& command);
+  void checkMatchEnd();
+
+  Terrain terrain_;
+  std::mt19937 rng_;
+  std::vector<PlayerState> players_;
+  std::vector<PlayerSetup> setups_;
+  std::vector<Force> forces_;
+  std::deque<UnitState> units_;
+  std::vector<Command> pending_;
+  std::vector<ChatLine> chat_;
+  Creep creep_;
+  Vision vision_;
+  int frame_ = 0;
+  int frameLimit_ = 0;
+  bool started_ = false;
+  bool over_ = false;
+  int endFrame_ = -1;
+  int sidesAtStart_ = 0;
+};
+}  // namespace bwsim
