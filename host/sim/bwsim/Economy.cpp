@@ -77,6 +77,7 @@ void startReturn(World& world, UnitState& worker)
     return;
   }
   setOrder(worker, order, depot);
+  worker.orderTimer = 0;
   walkTo(world, worker, world.unit(depot));
 }
 
@@ -196,7 +197,11 @@ void stepWorker(World& world, UnitState& w)
       startReturn(world, w);
       return;
     }
-    if (movement::arrived(w))
+    if (!movement::arrived(w))
+      return;
+    if (w.orderTimer == 0)
+      w.orderTimer = kDeliveryFrames;
+    else if (--w.orderTimer == 0)
       deliver(world, w);
   }
 }

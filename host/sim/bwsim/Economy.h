@@ -16,7 +16,9 @@ namespace economy
 constexpr int kMineralsPerTrip = 8;
 constexpr int kGasPerTrip = 8;
 constexpr int kDepletedGasPerTrip = 2;
-constexpr int kMiningFrames = 75;
+constexpr int kMiningFrames = 81;
+// The hand-over at the depot, with the cargo still carried.
+constexpr int kDeliveryFrames = 20;
 constexpr int kHarvestGasFrames = 37;
 
 BWAPI::Error checkGather(const World& world, const UnitState& worker, const UnitState& resource);

@@ -140,7 +140,7 @@ bool GameView::accessibleNow(int id) const
     return false;
   if (world_.frame() == 0 && world_.player(u.player).neutral)
     return true;
-  if (settings_.flags[Flags::CompleteMapInformation])
+  if (settings_.flags[Flag::CompleteMapInformation])
     return true;
   return world_.vision().sees(self_, id, world_);
 }

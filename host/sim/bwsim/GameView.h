@@ -20,6 +20,7 @@
 
 #include <BWAPI/AIModule.h>
 #include <BWAPI/Game.h>
+#include <BWAPI/GameType.h>
 
 #include <array>
 #include <map>
@@ -193,6 +194,7 @@ public:
   int getRevision() override { return 4708; }
   int getInstanceNumber() override { return 0; }
   bool isDebug() override { return false; }
+  BWAPI::GameType getGameType() override { return BWAPI::GameTypes::Melee; }
   bool isInGame() override { return true; }
   bool isMultiplayer() override { return true; }
   bool isBattleNet() override { return false; }

@@ -16,9 +16,23 @@ namespace
 // A follower keeps this close to its leader, edge to edge.
 constexpr int kFollowDistance = 32;
 
-int speed256(const UnitState& u)
+int topSpeed256(const UnitState& u)
 {
   return static_cast<int>(std::lround(u.type.topSpeed() * 256.0));
+}
+
+// This frame's speed: units with an acceleration in the data (workers, Overlords...) speed up
+// from a stop and brake before their destination; the others move at top speed at once.
+int nextSpeed(const UnitState& u, double distance256)
+{
+  const int top = topSpeed256(u);
+  const int accel = u.type.acceleration();
+  if (accel <= 1)
+    return top;
+  const double brake = static_cast<double>(u.speed256) * u.speed256 / (2.0 * accel);
+  if (distance256 <= brake)
+    return std::max(accel, u.speed256 - accel);
+  return std::min(top, u.speed256 + accel);
 }
 
 // Orders that end when their walk does, and the orders that keep chasing a unit.
@@ -67,6 +81,7 @@ void moveTo(const World& world, UnitState& unit, int x, int y)
 void halt(UnitState& unit)
 {
   unit.moving = false;
+  unit.speed256 = 0;
   unit.velocityX256 = unit.velocityY256 = 0;
 }
 
@@ -96,8 +111,9 @@ void step(World& world)
       int64_t dx = (static_cast<int64_t>(u.destX) << 8) - u.x256;
       int64_t dy = (static_cast<int64_t>(u.destY) << 8) - u.y256;
       double dist = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-      int speed = speed256(u);
-      if (speed <= 0)
+      int speed = nextSpeed(u, dist);
+      u.speed256 = speed;
+      if (topSpeed256(u) <= 0)
         halt(u);
       else if (dist <= speed)
       {
@@ -106,6 +122,7 @@ void step(World& world)
         u.x256 = u.destX << 8;
         u.y256 = u.destY << 8;
         u.moving = false;
+        u.speed256 = 0;
       }
       else
       {
@@ -116,7 +133,10 @@ void step(World& world)
       }
     }
     else
+    {
       u.velocityX256 = u.velocityY256 = 0;
+      u.speed256 = 0;
+    }
     stepOrder(world, u);
   }
 }

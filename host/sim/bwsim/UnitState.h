@@ -83,6 +83,7 @@ struct UnitState
   bool moving = false;
   int destX = 0, destY = 0;
   int velocityX256 = 0, velocityY256 = 0;
+  int speed256 = 0;            // current speed, 1/256 px a frame
 
   int lastCommandFrame = -1;
   int completeAtFrame = -1;    // a hatched or morphed unit completes on this frame

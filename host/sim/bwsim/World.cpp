@@ -74,10 +74,10 @@ void World::start()
     std::string name = s.observer ? "Observers" : s.team >= 0 ? "Team " + std::to_string(s.team + 1) : "";
     if (name.empty())
       continue;
-    auto it = std::find_if(forces_.begin(), forces_.end(), [&](const Force& f) { return f.name == name; });
+    auto it = std::find_if(forces_.begin(), forces_.end(), [&](const ForceState& f) { return f.name == name; });
     if (it == forces_.end())
     {
-      forces_.push_back(Force{name, {}});
+      forces_.push_back(ForceState{name, {}});
       it = forces_.end() - 1;
     }
     it->players.push_back(slot);
@@ -239,15 +239,9 @@ void World::killUnit(int id)
   {
     if (!other.alive || other.id == id)
       continue;
-    if (other.gatherResource == id)
-    {
-      economy::leaveTrip(*this, other);
-      other.gatherResource = kNoUnit;
-      if (other.inside)
-        other.inside = false;
-      other.order = Orders::PlayerGuard;
-      other.target = other.orderTarget = kNoUnit;
-    }
+    // Workers of a lost resource: the trip rules send them on or idle them next step.
+    if (other.gatherResource == id && other.inside)
+      other.inside = false;
     if (other.hatchery == id)
       other.hatchery = kNoUnit;
     if (other.buildUnit == id)

@@ -35,7 +35,7 @@ struct PlayerSetup
   bool startUnits = true; // false: the player starts with nothing (tests place units)
 };
 
-struct Force
+struct ForceState
 {
   std::string name;
   std::vector<int> players;
@@ -62,7 +62,7 @@ public:
   int neutralPlayer() const { return playerCount() - 1; }
   const PlayerState& player(int slot) const { return players_[slot]; }
   PlayerState& player(int slot) { return players_[slot]; }
-  const std::vector<Force>& forces() const { return forces_; }
+  const std::vector<ForceState>& forces() const { return forces_; }
   int unitCount() const { return static_cast<int>(units_.size()); }
   const UnitState& unit(int id) const { return units_[id]; }
   UnitState& unit(int id) { return units_[id]; }
@@ -130,7 +130,7 @@ private:
   std::mt19937 rng_;
   std::vector<PlayerState> players_;
   std::vector<PlayerSetup> setups_;
-  std::vector<Force> forces_;
+  std::vector<ForceState> forces_;
   std::deque<UnitState> units_;
   std::vector<Command> pending_;
   std::vector<ChatLine> chat_;

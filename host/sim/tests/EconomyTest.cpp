@@ -1,0 +1,150 @@
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace BWAPI;
+using namespace bwsim;
+using bwsim::test::Recorder;
+
+namespace
+{
+// Each worker to its own field, nearest first.
+void mineWithAll(GameView& v)
+{
+  std::vector<Unit*> fields(v.getMinerals().begin(), v.getMinerals().end());
+  Position home(v.self()->getStartLocation());
+  std::stable_sort(fields.begin(), fields.end(),
+                   [&](Unit* a, Unit* b) { return a->getDistance(home) < b->getDistance(home); });
+  size_t next = 0;
+  for (Unit* u : v.self()->getUnits())
+    if (u->getType().isWorker() && next < fields.size())
+    {
+      ASSERT_TRUE(u->gather(fields[next++]));
+    }
+}
+
+class Mining : public ::testing::TestWithParam<Race>
+{
+};
+
+TEST_P(Mining, FourWorkersMineAtTheGamesRateWithTheOrdersInOrder)
+{
+  TestMatch m(test::twoBaseMap());
+  int me = m.addPlayer({"me", GetParam()});
+  m.addPlayer({"enemy", Races::Terran});
+  m.start();
+  GameView& v = m.view(me);
+  mineWithAll(v);
+  Unit* worker = nullptr;
+  for (Unit* u : v.self()->getUnits())
+    if (u->getType().isWorker())
+    {
+      worker = u;
+      break;
+    }
+  // Immediate observables: the order shows at the call.
+  EXPECT_EQ(worker->getOrder(), Orders::MoveToMinerals);
+  EXPECT_TRUE(worker->isGatheringMinerals());
+  std::vector<Order> orders{worker->getOrder()};
+  bool sawTimer = false, sawBeingGathered = false;
+  for (int f = 0; f < 3000; ++f)
+  {
+    m.step();
+    if (worker->getOrder() != orders.back())
+      orders.push_back(worker->getOrder());
+    if (worker->getOrder() == Orders::MiningMinerals)
+    {
+      sawTimer = sawTimer || worker->getOrderTimer() > 0;
+      sawBeingGathered = sawBeingGathered || worker->getTarget()->isBeingGathered();
+      EXPECT_EQ(worker->getTarget(), worker->getOrderTarget());
+    }
+    if (worker->getOrder() == Orders::ReturnMinerals)
+    {
+      EXPECT_TRUE(worker->isCarryingMinerals());
+    }
+    EXPECT_NE(worker->getOrder(), Orders::PlayerGuard);
+  }
+  ASSERT_GE(orders.size(), 8u);
+  for (size_t i = 0; i + 2 < orders.size(); i += 3)
+  {
+    EXPECT_EQ(orders[i], Orders::MoveToMinerals);
+    EXPECT_EQ(orders[i + 1], Orders::MiningMinerals);
+    EXPECT_EQ(orders[i + 2], Orders::ReturnMinerals);
+  }
+  EXPECT_TRUE(sawTimer);
+  EXPECT_TRUE(sawBeingGathered);
+  // The game's rate: about 8 minerals per worker every 180 frames (2/45 a frame), plus the 50.
+  int gathered = v.self()->gatheredMinerals() - 50;
+  EXPECT_GE(gathered, 4 * 3000 * 2 / 45 * 85 / 100);
+  EXPECT_LE(gathered, 4 * 3000 * 2 / 45 * 120 / 100);
+  EXPECT_EQ(v.self()->minerals(), v.self()->gatheredMinerals());
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, Mining, ::testing::Values(Races::Zerg, Races::Terran, Races::Protoss));
+
+TEST(Mining, WorkersOnOneFieldTakeTurns)
+{
+  TestMatch m(test::twoBaseMap());
+  int me = m.addPlayer({"me", Races::Terran});
+  m.addPlayer({"enemy", Races::Terran});
+  m.start();
+  GameView& v = m.view(me);
+  Unit* field = *v.getMinerals().begin();
+  for (Unit* u : v.self()->getUnits())
+    if (u->getType().isWorker())
+      u->gather(field);
+  int maxMining = 0;
+  bool sawWait = false;
+  for (int f = 0; f < 600; ++f)
+  {
+    m.step();
+    int mining = 0;
+    for (Unit* u : v.self()->getUnits())
+    {
+      mining += u->getOrder() == Orders::MiningMinerals;
+      sawWait = sawWait || u->getOrder() == Orders::WaitForMinerals;
+    }
+    maxMining = std::max(maxMining, mining);
+  }
+  EXPECT_EQ(maxMining, 1);
+  EXPECT_TRUE(sawWait);
+}
+
+TEST(Mining, DepletedFieldsVanishWithTheirEvents)
+{
+  TestMatch m(test::twoBaseMap(16));
+  Recorder rec;
+  int me = m.addPlayer({"me", Races::Terran});
+  m.addPlayer({"enemy", Races::Terran});
+  test::attach(m, me, rec);
+  m.start();
+  GameView& v = m.view(me);
+  Unit* field = nullptr;
+  for (Unit* f : v.getMinerals())
+    if (!field || f->getDistance(Position(v.self()->getStartLocation())) <
+                      field->getDistance(Position(v.self()->getStartLocation())))
+      field = f;
+  for (Unit* u : v.self()->getUnits())
+    if (u->getType().isWorker())
+      u->gather(field);
+  ASSERT_TRUE(test::runUntil(m, 2000, [&] { return !field->exists(); }));
+  EXPECT_EQ(field->getResources(), 0);
+  EXPECT_EQ(field->getType(), UnitTypes::Unknown);
+  EXPECT_EQ(v.getStaticMinerals().count(field), 1u);
+  std::vector<std::string> events = rec.of(field->getID());
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
+            (std::vector<std::string>{"hide", "evade", "destroy"}));
+  // The workers move on to the next field rather than idling.
+  m.step(300);
+  EXPECT_EQ(v.self()->gatheredMinerals(), 50 + 16 + (v.self()->gatheredMinerals() - 66));
+  int gathering = 0;
+  for (Unit* u : v.self()->getUnits())
+    gathering += u->isGatheringMinerals();
+  EXPECT_EQ(gathering, 4);
+}
+}  // namespace

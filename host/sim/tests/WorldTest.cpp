@@ -1,0 +1,168 @@
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+using namespace bwsim;
+using bwsim::test::Recorder;
+
+namespace
+{
+struct StartCase
+{
+  Race race;
+  UnitType depot;
+  UnitType worker;
+  int units;
+  int supplyUsed;
+  int supplyTotal;
+};
+
+class StartUnits : public ::testing::TestWithParam<StartCase>
+{
+};
+
+TEST_P(StartUnits, EachRaceStartsWithItsDepotWorkersAndFiftyMinerals)
+{
+  const StartCase& c = GetParam();
+  TestMatch m(test::twoBaseMap());
+  int me = m.addPlayer({"me", c.race});
+  m.addPlayer({"enemy", Races::Terran});
+  m.start();
+  Player* self = m.view(me).self();
+  EXPECT_EQ(static_cast<int>(self->getUnits().size()), c.units);
+  EXPECT_EQ(self->completedUnitCount(c.depot), 1);
+  EXPECT_EQ(self->completedUnitCount(c.worker), 4);
+  EXPECT_EQ(self->minerals(), 50);
+  EXPECT_EQ(self->gatheredMinerals(), 50);
+  EXPECT_EQ(self->gas(), 0);
+  EXPECT_EQ(self->supplyUsed(), c.supplyUsed);
+  EXPECT_EQ(self->supplyTotal(), c.supplyTotal);
+  EXPECT_EQ(self->getStartLocation(), TilePosition(8, 8));
+  EXPECT_TRUE(m.view(me).isExplored(8, 8));
+  if (c.race == Races::Zerg)
+  {
+    EXPECT_EQ(self->completedUnitCount(UnitTypes::Zerg_Overlord), 1);
+    Unit* depot = nullptr;
+    for (Unit* u : self->getUnits())
+      if (u->getType() == c.depot)
+        depot = u;
+    ASSERT_NE(depot, nullptr);
+    EXPECT_EQ(depot->getLarva().size(), 3u);
+    EXPECT_TRUE(m.view(me).hasCreep(9, 9));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, StartUnits,
+    ::testing::Values(StartCase{Races::Zerg, UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Drone, 9, 8, 18},
+                      StartCase{Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV, 5, 8, 20},
+                      StartCase{Races::Protoss, UnitTypes::Protoss_Nexus, UnitTypes::Protoss_Probe, 5, 8, 18}));
+
+TEST(MatchFlow, FrameZeroIsStartThenInitialEventsThenFrame)
+{
+  TestMatch m(test::twoBaseMap());
+  Recorder rec;
+  int me = m.addPlayer({"me", Races::Terran});
+  m.addPlayer({"enemy", Races::Terran});
+  test::attach(m, me, rec);
+  m.start();
+  ASSERT_FALSE(rec.log.empty());
+  EXPECT_EQ(rec.log.front(), "start");
+  EXPECT_EQ(rec.log.back(), "frame:0");
+  // Every neutral unit and the own start units, in id order, each discover, show, create;
+  // the enemy's start units are out of sight.
+  std::vector<std::string> expected{"start"};
+  const World& w = m.world();
+  for (int id = 0; id < w.unitCount(); ++id)
+  {
+    if (w.unit(id).player != me && w.unit(id).player != w.neutralPlayer())
+      continue;
+    for (const char* e : {"discover", "show", "create"})
+      expected.push_back(std::string(e) + ":" + std::to_string(id));
+  }
+  expected.push_back("frame:0");
+  EXPECT_EQ(rec.log, expected);
+  EXPECT_EQ(m.view(me).getStaticMinerals().size(), 16u);
+  EXPECT_EQ(m.view(me).getStaticGeysers().size(), 2u);
+  EXPECT_EQ(m.view(me).getMinerals().size(), 16u);
+
+  // From frame 1 the fog applies: the far base's resources hide and evade.
+  m.step();
+  EXPECT_LT(m.view(me).getMinerals().size(), 16u);
+  EXPECT_EQ(m.view(me).getStaticMinerals().size(), 16u);
+  Unit* farField = *m.view(me).getStaticMinerals().rbegin();
+  EXPECT_FALSE(farField->exists());
+  EXPECT_EQ(farField->getType(), UnitTypes::Unknown);
+  EXPECT_EQ(farField->getPosition(), Positions::Unknown);
+  EXPECT_TRUE(farField->getPlayer()->isNeutral());
+  EXPECT_EQ(farField->getInitialResources(), 1500);
+  EXPECT_EQ(rec.of(farField->getID()), (std::vector<std::string>{"discover", "show", "create", "hide", "evade"}));
+}
+
+TEST(MatchFlow, FramesCountUpAndPauseRedeliversTheSameFrame)
+{
+  TestMatch m(test::twoBaseMap());
+  Recorder rec;
+  int me = m.addPlayer({"me", Races::Protoss});
+  m.addPlayer({"enemy", Races::Zerg});
+  test::attach(m, me, rec);
+  m.start();
+  m.step(2);
+  m.setPaused(true);
+  EXPECT_TRUE(m.view(me).isPaused());
+  m.step();
+  m.redeliverFrame();
+  m.setPaused(false);
+  m.step();
+  std::vector<std::string> frames;
+  for (const std::string& e : rec.log)
+    if (e.rfind("frame:", 0) == 0)
+      frames.push_back(e);
+  EXPECT_EQ(frames, (std::vector<std::string>{"frame:0", "frame:1", "frame:2", "frame:2", "frame:2", "frame:3"}));
+  EXPECT_EQ(m.view(me).getLatency(), 2);
+  EXPECT_EQ(m.view(me).getLatencyFrames(), 2);
+}
+
+TEST(Identity, UnitPointersAscendInCreationOrderAndStayForTheMatch)
+{
+  TestMatch m(test::twoBaseMap());
+  int me = m.addPlayer({"me", Races::Zerg});
+  m.addPlayer({"enemy", Races::Terran});
+  m.start();
+  GameView& v = m.view(me);
+  for (int id = 1; id < m.world().unitCount(); ++id)
+    EXPECT_LT(v.unitView(id - 1), v.unitView(id));
+  Unit* first = *v.getAllUnits().begin();
+  EXPECT_EQ(first->getID(), 0);
+  // Units made later come after every earlier one.
+  int late = m.place(me, UnitTypes::Zerg_Zergling, 300, 300);
+  m.step();
+  EXPECT_EQ(*v.self()->getUnits().rbegin(), v.getUnit(late));
+  EXPECT_EQ(v.getUnit(late)->getID(), late);
+}
+
+TEST(Determinism, TwoRunsOfOneMatchAreIdentical)
+{
+  auto run = [] {
+    TestMatch m(test::twoBaseMap());
+    int a = m.addPlayer({"a", Races::Zerg});
+    int b = m.addPlayer({"b", Races::Terran});
+    m.start();
+    for (int p : {a, b})
+      for (Unit* u : m.view(p).self()->getUnits())
+        if (u->getType().isWorker())
+          u->gather(*m.view(p).getMinerals().begin());
+    std::vector<uint64_t> hashes;
+    for (int i = 0; i < 20; ++i)
+    {
+      m.step(50);
+      hashes.push_back(m.world().stateHash());
+    }
+    return hashes;
+  };
+  EXPECT_EQ(run(), run());
+}
+}  // namespace
