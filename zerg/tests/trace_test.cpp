@@ -1,5 +1,6 @@
-// Each test runs in a process of its own (one CTest case each) under a lock on the ring's
-// system-wide name, so every test sees the module's first open of the ring.
+// The ring's name is system-wide: these tests run under a CTest lock on it. The ring is opened
+// once a process, so the tests count from wherever it stands, and the first-open test runs in
+// a fresh process of its own.
 #include "util/Trace.h"
 
 #include <boost/interprocess/mapped_region.hpp>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -16,31 +18,34 @@ TEST(TraceRing, WrapsAfter1024Lines)
 {
   TraceRing* ring = TraceBuffer();
   ASSERT_NE(ring, nullptr);
+  const uint32_t start = ring->Count;
   for (int line = 1; line <= 1025; ++line)
     WriteTrace("line " + std::to_string(line));
-  EXPECT_EQ(ring->Count, 1025u);
-  EXPECT_STREQ(ring->Entries[0].Text, "line 1025");
-  EXPECT_STREQ(ring->Entries[1].Text, "line 2");
-  EXPECT_STREQ(ring->Entries[1023].Text, "line 1024");
-  EXPECT_EQ(ring->Entries[0].Reserved, 0u);
+  EXPECT_EQ(ring->Count, start + 1025u);
+  const auto entry = [&](uint32_t index) { return ring->Entries[(start + index) % 1024].Text; };
+  EXPECT_STREQ(entry(0), "line 1025");
+  EXPECT_STREQ(entry(1), "line 2");
+  EXPECT_STREQ(entry(1023), "line 1024");
+  EXPECT_EQ(ring->Entries[start % 1024].Reserved, 0u);
 }
 
 TEST(TraceRing, LongLinesKeep63Characters)
 {
   TraceRing* ring = TraceBuffer();
   ASSERT_NE(ring, nullptr);
+  TraceEntry& entry = ring->Entries[ring->Count % 1024];
   WriteTrace(std::string(100, 'x'));
-  EXPECT_EQ(std::string(ring->Entries[0].Text), std::string(63, 'x'));
-  EXPECT_EQ(ring->Entries[0].Text[63], '\0');
+  EXPECT_EQ(std::string(entry.Text), std::string(63, 'x'));
+  EXPECT_EQ(entry.Text[63], '\0');
   // A short line over a longer one leaves the older tail after its NUL.
   for (int i = 0; i < 1023; ++i)
     WriteTrace("");
   WriteTrace("ab");
-  EXPECT_STREQ(ring->Entries[0].Text, "ab");
-  EXPECT_EQ(ring->Entries[0].Text[3], 'x');
+  EXPECT_STREQ(entry.Text, "ab");
+  EXPECT_EQ(entry.Text[3], 'x');
 }
 
-TEST(TraceRing, ExistingObjectIsZeroedOnFirstUse)
+void OpenOverOldContents()
 {
   {
     bip::shared_memory_object object(bip::open_or_create, TraceRingName, bip::read_write, bip::permissions(0600));
@@ -61,4 +66,12 @@ TEST(TraceRing, ExistingObjectIsZeroedOnFirstUse)
   const TraceRing* seen = static_cast<const TraceRing*>(view.get_address());
   EXPECT_EQ(seen->Count, 1u);
   EXPECT_STREQ(seen->Entries[0].Text, "combatUnitInfo->OnFrame();");
+  std::exit(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+TEST(TraceRing, ExistingObjectIsZeroedOnFirstUse)
+{
+  // A fresh process, so that this is the module's first open of the ring.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(OpenOverOldContents(), ::testing::ExitedWithCode(0), "");
 }

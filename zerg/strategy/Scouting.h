@@ -1,0 +1,22 @@
+#pragma once
+// Start locations to scout, the enemy units and buildings seen, the resource set.
+// Stand-in until scouting joins: it knows nothing yet and files no records.
+#include <BWAPI.h>
+
+#include <set>
+
+class Scouting
+{
+public:
+  // At Global creation (not in replays): a record for every mineral field and geyser.
+  void Initialize() {}
+  // An enemy unit was created, shown, morphed or destroyed, or a geyser turned renegade.
+  void OnUnitEvent(BWAPI::Unit* unit) {}
+  // Once a frame: resources found gone.
+  void UpdateResources() {}
+  // Once a frame for each of the two sets below.
+  void UpdateEnemies(std::set<BWAPI::Unit*>& units) {}
+
+  std::set<BWAPI::Unit*> EnemyUnits;
+  std::set<BWAPI::Unit*> EnemyBuildings;
+};
