@@ -1,6 +1,8 @@
 // Reader of the map text format (maps/FORMAT.md). Every fault names the file and the line.
 #include "bwmap/MapData.h"
 
+#include <BWAPI/UnitType.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -332,6 +334,7 @@ private:
       fail("more than " + std::to_string(kMaxResources) + " resources");
     MapResource r;
     r.type = type;
+    r.unitType = BWAPI::UnitTypes::getUnitType(type);
     r.tile = tileArgs(wx, wy);
     r.amount = number(amount, "amount", minAmount, kMaxAmount);
     r.group = number(group, "resource group", 0, kMaxGroup);
@@ -365,6 +368,17 @@ private:
     });
   }
 
+  // The type whose constant name this is, exactly (the game's look-up also takes other spellings).
+  BWAPI::UnitType unitTypeNamed(const std::string& name) const
+  {
+    BWAPI::UnitType type = BWAPI::UnitTypes::getUnitType(name);
+    std::string constant = type.getName();
+    std::replace(constant.begin(), constant.end(), ' ', '_');
+    if (type.getID() >= BWAPI::UnitTypes::None.getID() || constant != name)
+      fail("unknown unit type '" + name + "' (expected a BWAPI unit type constant such as Critter_Bengalaas)");
+    return type;
+  }
+
   void parseNeutral(const std::vector<std::string>& words)
   {
     expectCount(words, 5);
@@ -373,10 +387,11 @@ private:
       fail("more than " + std::to_string(kMaxNeutralUnits) + " neutral units");
     if (!isTypeName(words[1]))
       fail("bad unit type name '" + words[1] + "'");
-    if (words[1].rfind("Resource_", 0) == 0)
-      fail("resources go on 'mineral' and 'geyser' lines, not 'neutral'");
     MapNeutralUnit u;
     u.type = words[1];
+    u.unitType = unitTypeNamed(words[1]);
+    if (u.unitType.isResourceContainer() && !u.unitType.isRefinery())
+      fail("resources go on 'mineral' and 'geyser' lines, not 'neutral'");
     u.line = lineNo_;
     if (words[2] == "tile")
     {
@@ -503,11 +518,22 @@ private:
   void checkNeutralUnits() const
   {
     for (const MapNeutralUnit& u : map_.neutralUnits)
-      if (u.byTile)
-        for (std::size_t s = 0; s < map_.startLocations.size(); ++s)
-          if (footprint(map_.startLocations[s]).overlaps(Rect{u.tile.x, u.tile.y, 1, 1}))
-            failAt(u.line, u.type + " at " + tileText(u.tile) + " stands on the start depot at line " +
-                               std::to_string(startLines_[s]));
+    {
+      const int w = u.unitType.tileWidth(), h = u.unitType.tileHeight();
+      const std::string at = u.type + " at " + (u.byTile ? tileText(u.tile) : std::to_string(u.x) + "," + std::to_string(u.y));
+      if (u.byTile ? !inside(Rect{u.tile.x, u.tile.y, w, h})
+                   : u.x < 16 * w || u.y < 16 * h || u.x + 16 * w > 32 * map_.width || u.y + 16 * h > 32 * map_.height)
+        failAt(u.line, at + " reaches off the map");
+      if (!u.byTile)
+        continue;
+      Rect r{u.tile.x, u.tile.y, w, h};
+      for (std::size_t s = 0; s < map_.startLocations.size(); ++s)
+        if (footprint(map_.startLocations[s]).overlaps(r))
+          failAt(u.line, at + " overlaps the start depot at line " + std::to_string(startLines_[s]));
+      for (const MapResource& res : map_.resources)
+        if (footprint(res).overlaps(r))
+          failAt(u.line, at + " overlaps the resource at line " + std::to_string(res.line));
+    }
   }
 
   std::string source_;

@@ -40,7 +40,7 @@ const char* const kSmall = "bwmap 1\n"
                            "mineral Resource_Mineral_Field 11 3 8 7\n"
                            "geyser 11 5 5000 7\n"
                            "neutral Critter_Bengalaas at 300 40\n"
-                           "neutral Special_Power_Generator tile 0 6\n"
+                           "neutral Special_Power_Generator tile 0 5\n"
                            "choke 160 160 256 160 test-choke\n";
 
 TEST(MapLoader, ReadsEveryStatement)
@@ -79,6 +79,8 @@ TEST(MapLoader, ReadsEveryStatement)
   EXPECT_EQ(m.startLocations[0], (bwsim::MapTile{1, 2}));
   ASSERT_EQ(m.resources.size(), 3u);
   EXPECT_EQ(m.resources[0].type, "Resource_Mineral_Field_Type_2");
+  EXPECT_EQ(m.resources[0].unitType, BWAPI::UnitTypes::Resource_Mineral_Field_Type_2);
+  EXPECT_EQ(m.resources[2].unitType, BWAPI::UnitTypes::Resource_Vespene_Geyser);
   EXPECT_EQ(m.resources[1].amount, 8);
   EXPECT_EQ(m.resources[2].type, "Resource_Vespene_Geyser");
   EXPECT_TRUE(m.resources[2].isGeyser());
@@ -88,7 +90,11 @@ TEST(MapLoader, ReadsEveryStatement)
   EXPECT_FALSE(m.neutralUnits[0].byTile);
   EXPECT_EQ(m.neutralUnits[0].x, 300);
   EXPECT_TRUE(m.neutralUnits[1].byTile);
-  EXPECT_EQ(m.neutralUnits[1].tile, (bwsim::MapTile{0, 6}));
+  EXPECT_EQ(m.neutralUnits[1].tile, (bwsim::MapTile{0, 5}));
+  EXPECT_EQ(m.neutralUnits[1].unitType, BWAPI::UnitTypes::Special_Power_Generator);
+  EXPECT_EQ(m.neutralUnits[1].centerX(), 64);
+  EXPECT_EQ(m.neutralUnits[1].centerY(), 5 * 32 + 48);
+  EXPECT_EQ(m.neutralUnits[0].topLeftTile(), (bwsim::MapTile{8, 0}));
   ASSERT_EQ(m.chokes.size(), 1u);
   EXPECT_DOUBLE_EQ(m.chokes[0].width(), 96.0);
   EXPECT_EQ(m.chokes[0].label, "test-choke");
@@ -154,7 +160,13 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
       {ok + "neutral Critter_Bengalaas near 3 3\n", "broken.map:12: expected 'tile X Y' or 'at PX PY'"},
       {ok + "neutral 9Lives tile 3 3\n", "broken.map:12: bad unit type name '9Lives'"},
       {ok + "neutral Resource_Vespene_Geyser tile 8 3\n", "broken.map:12: resources go on 'mineral' and 'geyser' lines"},
-      {ok + "neutral Special_Power_Generator tile 1 1\n", "broken.map:12: Special_Power_Generator at 1,1 stands on the start depot at line 11"},
+      {ok + "neutral Special_Power_Generator tile 1 1\n", "broken.map:12: Special_Power_Generator at 1,1 overlaps the start depot at line 11"},
+      {ok + "neutral Special_Power_Generator tile 9 3\n", "broken.map:12: Special_Power_Generator at 9,3 reaches off the map"},
+      {ok + "geyser 8 3 5000 1\nneutral Special_Zerg_Beacon tile 6 4\n", "broken.map:13: Special_Zerg_Beacon at 6,4 overlaps the resource at line 12"},
+      {ok + "neutral Critter_Bengalaas at 10 100\n", "broken.map:12: Critter_Bengalaas at 10,100 reaches off the map"},
+      {ok + "neutral critter_bengalaas at 100 100\n", "broken.map:12: unknown unit type 'critter_bengalaas'"},
+      {ok + "neutral Terran_Wraithe at 100 100\n", "broken.map:12: unknown unit type 'Terran_Wraithe'"},
+      {ok + "neutral None at 100 100\n", "broken.map:12: unknown unit type 'None'"},
       {ok + "choke 0 0 10\n", "broken.map:12: 'choke' takes X1 Y1 X2 Y2"},
   };
   for (const Case& c : cases)

@@ -330,13 +330,19 @@ TEST(ShippedMaps, TerrainDetailAndNeutralUnits)
   ASSERT_TRUE(byType.count("Special_Mature_Chrysalis"));
   ASSERT_TRUE(byType.count("Critter_Bengalaas"));
 
-  // The Power Generator (4 x 3) covers the centre tile of a chokepoint.
+  // A special building that can be destroyed covers the centre tile of a chokepoint; the beacon
+  // cannot be.
   const bwsim::MapNeutralUnit* gen = byType["Special_Power_Generator"];
+  EXPECT_TRUE(gen->unitType.isSpecialBuilding());
+  EXPECT_FALSE(gen->unitType.isInvincible());
+  EXPECT_TRUE(byType["Special_Zerg_Beacon"]->unitType.isInvincible());
+  EXPECT_TRUE(byType["Critter_Bengalaas"]->unitType.isCritter());
   bool onChoke = false;
   for (const bwsim::MapChokeNote& c : m.chokes)
   {
     int tx = (c.x1 + c.x2) / 2 / 32, ty = (c.y1 + c.y2) / 2 / 32;
-    onChoke |= tx >= gen->tile.x && tx < gen->tile.x + 4 && ty >= gen->tile.y && ty < gen->tile.y + 3;
+    onChoke |= tx >= gen->tile.x && tx < gen->tile.x + gen->unitType.tileWidth() && ty >= gen->tile.y &&
+               ty < gen->tile.y + gen->unitType.tileHeight();
   }
   EXPECT_TRUE(onChoke);
 

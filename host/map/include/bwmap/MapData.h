@@ -3,6 +3,8 @@
 // Nothing here changes during a match; the simulation copies what it mutates (resource amounts,
 // units). The text format is documented in maps/FORMAT.md.
 
+#include <BWAPI/UnitType.h>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,7 @@ struct MapTile
 struct MapResource
 {
   std::string type;  // BWAPI constant name: Resource_Mineral_Field(_Type_2/_Type_3), Resource_Vespene_Geyser
+  BWAPI::UnitType unitType;
   MapTile tile;      // top-left tile; minerals cover 2 x 1 tiles, geysers 4 x 2
   int amount = 0;    // minerals 1..100000, gas 0..100000
   int group = 0;     // resource group (cluster id), 0..9999; shared by the resources of one base
@@ -41,11 +44,21 @@ struct MapResource
 struct MapNeutralUnit
 {
   std::string type;    // BWAPI constant name
+  BWAPI::UnitType unitType;
   bool byTile = false; // true: placed by its top-left tile (buildings); false: by its centre pixel
   MapTile tile;        // when byTile
   int x = 0;           // centre pixel when !byTile
   int y = 0;
   int line = 0;
+
+  // Centre pixel, as Unit::getPosition gives it.
+  int centerX() const { return byTile ? 32 * tile.x + 16 * unitType.tileWidth() : x; }
+  int centerY() const { return byTile ? 32 * tile.y + 16 * unitType.tileHeight() : y; }
+  // Top-left tile of the footprint, as Unit::getTilePosition gives it.
+  MapTile topLeftTile() const
+  {
+    return byTile ? tile : MapTile{(x - 16 * unitType.tileWidth()) / 32, (y - 16 * unitType.tileHeight()) / 32};
+  }
 };
 
 // A chokepoint the author meant: its two wall points in pixels. The terrain analysis should
