@@ -32,11 +32,36 @@ private:
   BWTA::detail::ResourceInput resource_;
 };
 
+// A static neutral unit: a special building or an obstacle.
+class NeutralUnit : public bwtest::StubUnit
+{
+public:
+  NeutralUnit(BWAPI::UnitType type, BWAPI::TilePosition tile) : type_(type), tile_(tile) {}
+  BWAPI::UnitType getInitialType() const override { return type_; }
+  BWAPI::TilePosition getInitialTilePosition() const override { return tile_; }
+  bool exists() const override { return true; }
+
+private:
+  BWAPI::UnitType type_;
+  BWAPI::TilePosition tile_;
+};
+
 class MapGame : public bwtest::StubGame
 {
 public:
-  explicit MapGame(const BWTA::detail::TerrainInput& in) : in_(in)
+  struct Neutral
   {
+    BWAPI::UnitType type;
+    BWAPI::TilePosition tile;
+  };
+
+  explicit MapGame(const BWTA::detail::TerrainInput& in, const std::vector<Neutral>& neutrals = {}) : in_(in)
+  {
+    for (const Neutral& n : neutrals)
+    {
+      neutrals_.push_back(std::make_unique<NeutralUnit>(n.type, n.tile));
+      staticNeutrals_.insert(neutrals_.back().get());
+    }
     for (const BWTA::detail::Point& s : in.startLocations)
       starts_.insert(BWAPI::TilePosition(s.x, s.y));
     for (const BWTA::detail::ResourceInput& r : in.resources)
@@ -61,6 +86,7 @@ public:
   const std::set<BWAPI::TilePosition>& getStartLocations() override { return starts_; }
   const std::set<BWAPI::Unit*>& getStaticMinerals() override { return minerals_; }
   const std::set<BWAPI::Unit*>& getStaticGeysers() override { return geysers_; }
+  const std::set<BWAPI::Unit*>& getStaticNeutralUnits() override { return staticNeutrals_; }
 
   bool visible = true;
 
@@ -68,7 +94,8 @@ private:
   BWTA::detail::TerrainInput in_;
   std::set<BWAPI::TilePosition> starts_;
   std::vector<std::unique_ptr<ResourceUnit>> units_;
-  std::set<BWAPI::Unit*> minerals_, geysers_;
+  std::vector<std::unique_ptr<NeutralUnit>> neutrals_;
+  std::set<BWAPI::Unit*> minerals_, geysers_, staticNeutrals_;
 };
 
 // Points BWAPI::Broodwar at a game for one test's lifetime.

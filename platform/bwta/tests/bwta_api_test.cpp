@@ -2,6 +2,7 @@
 // joined by a corridor, a walled-off island room, three resource clusters and two starts.
 #include "GridBuilder.h"
 #include "MapGame.h"
+#include "Snapshot.h"
 
 #include <BWTA.h>
 
@@ -153,20 +154,9 @@ TEST_F(BwtaApi, DistancesAndPaths)
 
 TEST_F(BwtaApi, ReanalysisGivesTheSameAnswers)
 {
-  auto snapshot = [] {
-    std::vector<double> v;
-    for (BWTA::Chokepoint* c : BWTA::getChokepoints())
-      v.insert(v.end(), {double(c->getSides().first.x()), double(c->getSides().first.y()),
-                         double(c->getSides().second.x()), double(c->getSides().second.y()), c->getWidth()});
-    for (BWTA::BaseLocation* b : BWTA::getBaseLocations())
-      v.insert(v.end(), {double(b->getTilePosition().x()), double(b->getTilePosition().y())});
-    for (BWTA::Region* r : BWTA::getRegions())
-      for (const Position& p : r->getPolygon())
-        v.insert(v.end(), {double(p.x()), double(p.y())});
-    v.push_back(BWTA::getGroundDistance(TilePosition(3, 3), TilePosition(60, 28)));
-    return v;
-  };
-  const auto first = snapshot();
+  const std::string first = bwta_test::snapshot();
+  EXPECT_DOUBLE_EQ(BWTA::getGroundDistance(TilePosition(3, 3), TilePosition(60, 28)),
+                   BWTA::getGroundDistance(TilePosition(60, 28), TilePosition(3, 3)));
   BWTA::analyze();
-  EXPECT_EQ(snapshot(), first);
+  EXPECT_EQ(bwta_test::snapshot(), first);
 }

@@ -1,0 +1,224 @@
+// The analysis of every shipped map, read through BWAPI::Broodwar from the map files: the
+// regions, the main ramps as narrow chokepoints where the map's chokepoint notes put them,
+// one base location per resource group with all its resources, and the start locations.
+#include "MapGame.h"
+#include "Snapshot.h"
+
+#include <BWTA.h>
+#include <bwmap/MapData.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+using BWAPI::Position;
+using BWAPI::TilePosition;
+
+namespace
+{
+
+std::vector<std::string> shippedMaps()
+{
+  std::vector<std::string> files;
+  for (const char* dir : {BW_MAPS_DIR, BW_MAPS_DIR "/fixtures"})
+    if (std::filesystem::is_directory(dir))
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".map")
+          files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// What the maps were built to have: regions (mains, naturals in pockets, open ground) and
+// island bases.
+struct Expected
+{
+  int regions;
+  int islands;
+};
+const std::map<std::string, Expected> expectedByMap = {
+    {"Crossing.map", {5, 0}}, {"Quadrant.map", {5, 0}}, {"Alliance.map", {5, 0}}, {"Outpost.map", {5, 1}}};
+
+BWTA::detail::TerrainInput terrainOf(const bwsim::MapData& m)
+{
+  BWTA::detail::TerrainInput in;
+  in.resize(m.width, m.height);
+  in.walkable = m.walkable;
+  in.buildable = m.buildable;
+  in.groundHeight = m.groundHeight;
+  for (const bwsim::MapTile& s : m.startLocations)
+    in.startLocations.push_back({s.x, s.y});
+  for (const bwsim::MapResource& r : m.resources)
+  {
+    BWTA::detail::ResourceInput ri;
+    ri.geyser = r.isGeyser();
+    ri.tile = {r.tile.x, r.tile.y};
+    ri.tileWidth = r.tileWidth();
+    ri.tileHeight = r.tileHeight();
+    ri.amount = r.amount;
+    ri.group = r.group;
+    in.resources.push_back(ri);
+  }
+  return in;
+}
+
+std::vector<bwta_test::MapGame::Neutral> neutralsOf(const bwsim::MapData& m)
+{
+  std::vector<bwta_test::MapGame::Neutral> out;
+  for (const bwsim::MapNeutralUnit& n : m.neutralUnits)
+    if (n.byTile)
+      out.push_back({BWAPI::UnitTypes::getUnitType(n.type), TilePosition(n.tile.x, n.tile.y)});
+  return out;
+}
+
+double distance(Position a, Position b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+class ShippedMap : public ::testing::TestWithParam<std::string>
+{
+protected:
+  ShippedMap()
+      : map_(bwsim::loadMap(GetParam())), game_(terrainOf(map_), neutralsOf(map_)), use_(&game_)
+  {
+    BWTA::readMap();
+    BWTA::analyze();
+  }
+  std::string name() const { return std::filesystem::path(GetParam()).filename().string(); }
+
+  bwsim::MapData map_;
+  bwta_test::MapGame game_;
+  bwta_test::UseGame use_;
+};
+
+} // namespace
+
+TEST_P(ShippedMap, RegionsAndChokepointsWhereTheMapPutsThem)
+{
+  const auto expected = expectedByMap.find(name());
+  if (expected != expectedByMap.end())
+  {
+    EXPECT_EQ(static_cast<int>(BWTA::getRegions().size()), expected->second.regions);
+  }
+  for (BWTA::Region* r : BWTA::getRegions())
+  {
+    EXPECT_GE(r->getPolygon().size(), 4u);
+    EXPECT_EQ(BWTA::getRegion(r->getCenter()), r);
+  }
+  for (BWTA::Chokepoint* c : BWTA::getChokepoints())
+  {
+    EXPECT_NE(c->getRegions().first, c->getRegions().second);
+    EXPECT_TRUE(c->getRegions().first->getChokepoints().count(c));
+    EXPECT_TRUE(c->getRegions().second->getChokepoints().count(c));
+  }
+
+  for (const bwsim::MapChokeNote& note : map_.chokes)
+  {
+    SCOPED_TRACE(note.label + " at line " + std::to_string(note.line));
+    const Position a(note.x1, note.y1), b(note.x2, note.y2);
+    const Position middle((note.x1 + note.x2) / 2, (note.y1 + note.y2) / 2);
+    BWTA::Chokepoint* found = nullptr;
+    for (BWTA::Chokepoint* c : BWTA::getChokepoints())
+      if (distance(c->getCenter(), middle) <= 32)
+        found = c;
+    ASSERT_NE(found, nullptr);
+    // An axis-aligned note spans a straight passage exactly; a diagonal one only marks where
+    // the staircase cliff narrows.
+    if (note.x1 == note.x2 || note.y1 == note.y2)
+    {
+      EXPECT_NEAR(found->getWidth(), note.width(), 1.0);
+      const auto [s1, s2] = found->getSides();
+      EXPECT_LE(std::min(distance(s1, a) + distance(s2, b), distance(s1, b) + distance(s2, a)), 16.0);
+    }
+  }
+}
+
+TEST_P(ShippedMap, StartLocationsBehindNarrowRamps)
+{
+  ASSERT_EQ(BWTA::getStartLocations().size(), map_.startLocations.size());
+  std::set<BWTA::Region*> mains;
+  for (const bwsim::MapTile& s : map_.startLocations)
+  {
+    SCOPED_TRACE(testing::Message() << "start " << s.x << "," << s.y);
+    BWTA::BaseLocation* base = BWTA::getNearestBaseLocation(TilePosition(s.x, s.y));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->getTilePosition(), TilePosition(s.x, s.y));
+    EXPECT_TRUE(base->isStartLocation());
+    EXPECT_TRUE(BWTA::getStartLocations().count(base));
+    EXPECT_FALSE(base->isIsland());
+    ASSERT_NE(base->getRegion(), nullptr);
+    mains.insert(base->getRegion());
+    if (map_.startLocations.size() < 2 || map_.chokes.empty())
+      continue; // the test fixtures are open fields
+    BWTA::Chokepoint* ramp = BWTA::getNearestChokepoint(TilePosition(s.x, s.y));
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_TRUE(base->getRegion()->getChokepoints().count(ramp));
+    EXPECT_LE(ramp->getWidth(), 180.0);
+  }
+  if (!map_.chokes.empty())
+  {
+    EXPECT_EQ(mains.size(), map_.startLocations.size()); // every main its own region
+  }
+}
+
+TEST_P(ShippedMap, OneBaseLocationPerResourceGroup)
+{
+  std::map<int, std::set<std::pair<int, int>>> groups; // group -> resource tiles
+  for (const bwsim::MapResource& r : map_.resources)
+    groups[r.group].insert({r.tile.x, r.tile.y});
+  ASSERT_EQ(BWTA::getBaseLocations().size(), groups.size());
+
+  int islands = 0;
+  for (BWTA::BaseLocation* b : BWTA::getBaseLocations())
+  {
+    const TilePosition t = b->getTilePosition();
+    SCOPED_TRACE(testing::Message() << "base " << t.x() << "," << t.y());
+    std::set<std::pair<int, int>> tiles;
+    for (const auto* set : {&b->getStaticMinerals(), &b->getGeysers()})
+      for (BWAPI::Unit* u : *set)
+        tiles.insert({u->getInitialTilePosition().x(), u->getInitialTilePosition().y()});
+    const auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.second == tiles; });
+    EXPECT_NE(group, groups.end()) << "the base's resources are not one whole group";
+    EXPECT_EQ(b->getMinerals().size(), b->getStaticMinerals().size());
+
+    // A legal depot site: buildable and 4 tiles clear of every resource.
+    for (int y = t.y(); y < t.y() + 3; ++y)
+      for (int x = t.x(); x < t.x() + 4; ++x)
+        EXPECT_TRUE(map_.isBuildable(x, y)) << x << "," << y;
+    for (const bwsim::MapResource& r : map_.resources)
+    {
+      const int dx = std::max({0, r.tile.x - (t.x() + 3), t.x() - (r.tile.x + r.tileWidth() - 1)});
+      const int dy = std::max({0, r.tile.y - (t.y() + 2), t.y() - (r.tile.y + r.tileHeight() - 1)});
+      EXPECT_GT(std::max(dx, dy), 3) << "resource at line " << r.line;
+    }
+
+    islands += b->isIsland();
+    for (BWTA::BaseLocation* s : BWTA::getStartLocations())
+    {
+      if (b->isIsland())
+      {
+        EXPECT_DOUBLE_EQ(b->getGroundDistance(s), -1.0);
+      }
+    }
+  }
+  const auto expected = expectedByMap.find(name());
+  if (expected != expectedByMap.end())
+  {
+    EXPECT_EQ(islands, expected->second.islands);
+  }
+}
+
+TEST_P(ShippedMap, SecondAnalysisIsIdentical)
+{
+  const std::string first = bwta_test::snapshot();
+  BWTA::analyze();
+  EXPECT_EQ(bwta_test::snapshot(), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(shippedMaps()),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                           std::string n = std::filesystem::path(param.param).stem().string();
+                           std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return n;
+                         });
