@@ -143,8 +143,8 @@ class Canvas:
             _, k = gap
             self.wall(E, 0, E + 1, S - 1 - k)
             self.wall(0, S, E - 1 - k, S + 1)
-            for y in range(S - k - 1, S + 2):
-                for x in range(E - k - 1, E + 2):
+            for y in range(S - k, S + 2):
+                for x in range(E - k, E + 2):
                     if y >= S - k or x >= E - k:
                         inside = (x + 0.5) + (y + 0.5) < E + S - k
                         self.paint(x, y, x, y, ',', h_main if inside else None)
@@ -185,6 +185,14 @@ class Canvas:
     def walkable_tile(self, x, y):
         if not (0 <= x < self.w and 0 <= y < self.h):
             return False
+        return self.cls[y][x] in '.,'
+
+    def walk_cell(self, wx, wy):
+        x, y = wx // 4, wy // 4
+        if not (0 <= x < self.w and 0 <= y < self.h):
+            return False
+        if self.cls[y][x] == '%':
+            return self.cells[(x, y)][(wy % 4) * 4 + wx % 4] == '.'
         return self.cls[y][x] in '.,'
 
     def resource_rects(self):
@@ -257,6 +265,13 @@ class Canvas:
                     if not self.walkable_tile(xx, yy):
                         problems.append('%s at %d,%d on unwalkable ground' % (t, rx, ry))
         for (x1, y1, x2, y2, label) in self.chokes:
+            # Both sides are wall ends: a step beyond each, away from the other, is unwalkable.
+            length = math.hypot(x2 - x1, y2 - y1)
+            for (ax, ay, bx, by) in ((x1, y1, x2, y2), (x2, y2, x1, y1)):
+                wx = int((ax + 4 * (ax - bx) / length) // 8)
+                wy = int((ay + 4 * (ay - by) / length) // 8)
+                if self.walk_cell(wx, wy):
+                    problems.append('choke %s: side %d,%d is not at a wall' % (label, ax, ay))
             steps = 16
             for i in range(1, steps):
                 fx = x1 + (x2 - x1) * i / steps

@@ -276,6 +276,12 @@ TEST(ShippedMaps, ChokepointsCoverTheWidthBandsAndRampsClimb)
       widths.push_back(c.width());
       double mx = (c.x1 + c.x2) / 2.0, my = (c.y1 + c.y2) / 2.0;
       EXPECT_TRUE(m.isWalkableTile(int(mx) / 32, int(my) / 32)) << "line " << c.line;
+      // Each side is a wall end: 4 px beyond it, away from the other side, is unwalkable.
+      double ux = (c.x2 - c.x1) / c.width(), uy = (c.y2 - c.y1) / c.width();
+      EXPECT_FALSE(m.isWalkable(int(std::floor((c.x1 - 4 * ux) / 8)), int(std::floor((c.y1 - 4 * uy) / 8))))
+          << "line " << c.line;
+      EXPECT_FALSE(m.isWalkable(int(std::floor((c.x2 + 4 * ux) / 8)), int(std::floor((c.y2 + 4 * uy) / 8))))
+          << "line " << c.line;
       if (c.label != "main-ramp")
         continue;
       // 48 px to each side across the ramp: one end up, one end down.
