@@ -184,6 +184,40 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
   }
 }
 
+// The largest map and the most starts the game allows load; one start more does not.
+TEST(MapLoader, LimitsOfSizeAndStarts)
+{
+  std::string text = "bwmap 1\nname Big\nsize 256 256\nterrain\n";
+  for (int y = 0; y < 256; ++y)
+    text += std::string(255, '.') + "#\n";
+  for (int i = 0; i < 8; ++i)
+    text += "start " + std::to_string(10 * i) + " 0\n";
+  MapData m = parseMap(text, "big.map");
+  EXPECT_EQ(m.walkable.size(), 1024u * 1024u);
+  EXPECT_TRUE(m.isWalkable(1019, 1023));
+  EXPECT_FALSE(m.isWalkable(1020, 1023));
+  EXPECT_FALSE(m.isWalkable(1024, 0));
+  EXPECT_FALSE(m.isWalkable(0, 1024));
+  EXPECT_TRUE(m.isBuildable(254, 255));
+  EXPECT_FALSE(m.isBuildable(255, 255));
+  EXPECT_EQ(m.startLocations.size(), 8u);
+
+  text += "start 100 0\n";
+  EXPECT_THROW(
+      {
+        try
+        {
+          parseMap(text, "big.map");
+        }
+        catch (const MapError& e)
+        {
+          EXPECT_STREQ(e.what(), "big.map:269: more than 8 start locations");
+          throw;
+        }
+      },
+      MapError);
+}
+
 TEST(MapLoader, ResourceGroupMustBeOneCluster)
 {
   std::string text = "bwmap 1\nname W\nsize 64 6\nterrain\n";
