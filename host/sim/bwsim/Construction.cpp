@@ -33,7 +33,7 @@ bool overlaps(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2)
 // Whether the unit stands on tiles and blocks a building site.
 bool blocksPlacement(const UnitState& u)
 {
-  return u.alive && !u.inside && !u.type.isFlyer() && !u.type.isFlyingBuilding();
+  return u.alive && !u.inside && !u.type.isFlyer();
 }
 
 bool activeBuilder(const World& world, const UnitState& building)

@@ -377,7 +377,7 @@ Command GameView::toRecord(const UnitView& unit, const UnitCommand& command) con
     // The last entry, counting those queued this frame.
     const UnitOverlay* o = overlay(r.unit);
     r.type = kCancelTrainSlot;
-    r.extra = world_.unit(r.unit).queueSize + (o ? static_cast<int>(o->queued.size()) : 0) - 1;
+    r.extra = world_.unit(r.unit).queueSize + (o ? static_cast<int>(o->queued.size()) - o->cancelled : 0) - 1;
   }
   return r;
 }
@@ -491,6 +491,9 @@ void GameView::applyOverlay(const Command& r)
       committed_.supply += production::morphSupply(type);
     else if (!type.isBuilding())
       committed_.supply += std::max(0, type.supplyRequired() - u.type.supplyRequired());
+    break;
+  case kCancelTrainSlot:
+    ++o.cancelled;
     break;
   case kResearch:
   {
@@ -668,7 +671,7 @@ bool GameView::isBuildable(int tileX, int tileY, bool includeBuildings)
   for (Unit* unit : allUnits_)
   {
     const UnitState& s = world_.unit(unit->getID());
-    if (s.type.isBuilding() && !s.type.isFlyingBuilding() && s.tileX() <= tileX &&
+    if (s.type.isBuilding() && s.tileX() <= tileX &&
         tileX < s.tileX() + s.type.tileWidth() && s.tileY() <= tileY && tileY < s.tileY() + s.type.tileHeight())
       return false;
   }

@@ -97,6 +97,7 @@ struct UnitOverlay
   bool hasTargetPosition = false;
   int targetX = 0, targetY = 0;
   std::vector<BWAPI::UnitType> queued;
+  int cancelled = 0;   // training entries cancelled from the end
   BWAPI::UnitType buildType = BWAPI::UnitTypes::None;
   bool morphing = false;
   bool constructing = false;

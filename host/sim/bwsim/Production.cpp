@@ -407,6 +407,9 @@ void step(World& world)
       u.completed = true;
       u.completeAtFrame = -1;
     }
+    // A morph started this frame runs from the next: it lasts its whole build time.
+    if (u.changedFrame == world.frame() && (isEggType(u.type) || u.morphFrom != UnitTypes::None))
+      continue;
     if (isEggType(u.type) && u.buildType != UnitTypes::None)
     {
       if (--u.remainingBuildTime <= 0)

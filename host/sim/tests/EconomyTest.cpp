@@ -116,8 +116,8 @@ TEST(Mining, WorkersOnOneFieldTakeTurns)
 
 TEST(Mining, DepletedFieldsVanishWithTheirEvents)
 {
-  TestMatch m(test::twoBaseMap(16));
   Recorder rec;
+  TestMatch m(test::twoBaseMap(16));
   int me = m.addPlayer({"me", Races::Terran});
   m.addPlayer({"enemy", Races::Terran});
   test::attach(m, me, rec);

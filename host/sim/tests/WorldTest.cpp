@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MatchFlow, FrameZeroIsStartThenInitialEventsThenFrame)
 {
-  TestMatch m(test::twoBaseMap());
   Recorder rec;
+  TestMatch m(test::twoBaseMap());
   int me = m.addPlayer({"me", Races::Terran});
   m.addPlayer({"enemy", Races::Terran});
   test::attach(m, me, rec);
@@ -104,8 +104,8 @@ TEST(MatchFlow, FrameZeroIsStartThenInitialEventsThenFrame)
 
 TEST(MatchFlow, FramesCountUpAndPauseRedeliversTheSameFrame)
 {
-  TestMatch m(test::twoBaseMap());
   Recorder rec;
+  TestMatch m(test::twoBaseMap());
   int me = m.addPlayer({"me", Races::Protoss});
   m.addPlayer({"enemy", Races::Zerg});
   test::attach(m, me, rec);

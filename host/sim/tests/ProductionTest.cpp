@@ -1,0 +1,521 @@
+#include "Fixtures.h"
+
+#include "bwsim/Production.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+using namespace bwsim;
+using bwsim::test::Recorder;
+
+namespace
+{
+// A match on the two-base map with the player's start units and plenty of money.
+struct Scene
+{
+  explicit Scene(Race race, int minerals = 5000, int gas = 5000)
+    : m(test::twoBaseMap())
+  {
+    me = m.addPlayer({"me", race});
+    m.addPlayer({"enemy", Races::Terran});
+    test::attach(m, me, rec);
+    m.start();
+    m.world().player(me).minerals = minerals;
+    m.world().player(me).gas = gas;
+  }
+  GameView& v() { return m.view(me); }
+  Unit* place(UnitType type, int tx, int ty, bool completed = true)
+  {
+    int id = m.placeAtTile(me, type, tx, ty, completed);
+    m.step();
+    return v().getUnit(id);
+  }
+  Unit* first(UnitType type)
+  {
+    for (Unit* u : v().self()->getUnits())
+      if (u->getType() == type)
+        return u;
+    return nullptr;
+  }
+
+  Recorder rec;  // outlives the match, which ends it
+  TestMatch m;
+  int me = 0;
+};
+
+struct TrainCase
+{
+  const char* name;
+  Race race;
+  UnitType producer;
+  UnitType unit;
+};
+
+class Training : public ::testing::TestWithParam<TrainCase>
+{
+};
+
+TEST_P(Training, ChargesAtQueueTimeAndTheTraineeExistsUntilItComesOut)
+{
+  const TrainCase& c = GetParam();
+  Scene s(c.race);
+  Unit* producer = s.first(c.producer);
+  ASSERT_NE(producer, nullptr);
+  int minerals = s.v().self()->minerals();
+  int used = s.v().self()->supplyUsed();
+  ASSERT_TRUE(producer->train(c.unit)) << s.v().getLastError().getName();
+  EXPECT_EQ(s.v().getLastError(), Errors::None);
+  // Immediate observables.
+  EXPECT_EQ(s.v().self()->minerals(), minerals - c.unit.mineralPrice());
+  EXPECT_EQ(s.v().self()->supplyUsed(), used + c.unit.supplyRequired());
+  EXPECT_TRUE(producer->isTraining());
+  EXPECT_EQ(producer->getTrainingQueue().front(), c.unit);
+  s.m.step();
+  Unit* trainee = producer->getBuildUnit();
+  ASSERT_NE(trainee, nullptr);
+  EXPECT_EQ(trainee->getType(), c.unit);
+  EXPECT_FALSE(trainee->isCompleted());
+  EXPECT_EQ(s.rec.of(trainee->getID()), (std::vector<std::string>{"discover", "show", "create"}));
+  s.m.step(c.unit.buildTime() - 2);
+  EXPECT_FALSE(trainee->isCompleted());
+  s.m.step(2);
+  EXPECT_TRUE(trainee->isCompleted());
+  EXPECT_FALSE(producer->isTraining());
+  EXPECT_EQ(s.v().self()->completedUnitCount(c.unit), 5);
+  EXPECT_EQ(s.rec.of(trainee->getID()).back(), "complete");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, Training,
+    ::testing::Values(TrainCase{"SCV", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV},
+                      TrainCase{"Probe", Races::Protoss, UnitTypes::Protoss_Nexus, UnitTypes::Protoss_Probe}),
+    [](const ::testing::TestParamInfo<TrainCase>& i) { return std::string(i.param.name); });
+
+TEST(Training, QueueOfFiveCancelRefundsAndSupplyBlocks)
+{
+  Scene s(Races::Terran);
+  Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  EXPECT_FALSE(cc->train(UnitTypes::Terran_SCV));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
+  EXPECT_EQ(cc->getTrainingQueue().size(), 5u);
+  s.m.step();
+  EXPECT_EQ(s.v().self()->supplyUsed(), 8 + 10);
+  int minerals = s.v().self()->minerals();
+  ASSERT_TRUE(cc->cancelTrain());  // the last entry
+  s.m.step();
+  EXPECT_EQ(cc->getTrainingQueue().size(), 4u);
+  EXPECT_EQ(s.v().self()->minerals(), minerals + 50);
+  EXPECT_EQ(s.v().self()->refundedMinerals(), 50);
+  Unit* head = cc->getBuildUnit();
+  ASSERT_TRUE(cc->cancelTrain(0));  // the one in production goes with its unit
+  s.m.step();
+  EXPECT_FALSE(head->exists());
+  EXPECT_EQ(s.rec.of(head->getID()).back(), "destroy");
+  EXPECT_EQ(cc->getTrainingQueue().size(), 3u);
+  EXPECT_NE(cc->getBuildUnit(), head);
+  EXPECT_EQ(s.v().self()->supplyUsed(), 8 + 6);
+
+  // Supply: 20 from the Command Center; 14 used, three more SCVs fit, the fourth is refused.
+  ASSERT_TRUE(cc->cancelTrain());
+  ASSERT_TRUE(cc->cancelTrain());
+  ASSERT_TRUE(cc->cancelTrain());
+  s.m.step();
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  s.m.step(UnitTypes::Terran_SCV.buildTime() * 5 + 5);
+  EXPECT_EQ(s.v().self()->supplyUsed(), 18);
+  EXPECT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  EXPECT_FALSE(cc->train(UnitTypes::Terran_SCV));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Supply);
+  EXPECT_FALSE(s.v().canMake(cc, UnitTypes::Terran_SCV));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Supply);
+}
+
+struct RefusalCase
+{
+  const char* name;
+  Race race;
+  UnitType producer;
+  UnitType unit;
+  int minerals;
+  int gas;
+  Error error;
+};
+
+class Refusals : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+TEST_P(Refusals, SetTheGamesError)
+{
+  const RefusalCase& c = GetParam();
+  Scene s(c.race, c.minerals, c.gas);
+  Unit* producer = s.first(c.producer);
+  if (producer == nullptr)
+    producer = s.place(c.producer, 20, 20);
+  EXPECT_FALSE(s.v().canMake(producer, c.unit));
+  EXPECT_EQ(s.v().getLastError(), c.error);
+  bool accepted = c.producer == UnitTypes::Zerg_Larva ? producer->morph(c.unit) : producer->train(c.unit);
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(s.v().getLastError(), c.error);
+  // A later success reads None again.
+  if (c.race == Races::Terran && c.minerals >= 100)
+  {
+    EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Terran_Supply_Depot));
+    EXPECT_EQ(s.v().getLastError(), Errors::None);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    ::testing::Values(
+        RefusalCase{"Minerals", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV, 10, 500,
+                    Errors::Insufficient_Minerals},
+        RefusalCase{"Gas", Races::Terran, UnitTypes::Terran_Barracks, UnitTypes::Terran_Medic, 500, 0,
+                    Errors::Insufficient_Gas},
+        RefusalCase{"Tech", Races::Terran, UnitTypes::Terran_Barracks, UnitTypes::Terran_Firebat, 500, 500,
+                    Errors::Insufficient_Tech},
+        RefusalCase{"WrongProducer", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_Marine, 500, 500,
+                    Errors::Incompatible_UnitType},
+        RefusalCase{"ZerglingWithoutPool", Races::Zerg, UnitTypes::Zerg_Larva, UnitTypes::Zerg_Zergling, 500, 500,
+                    Errors::Insufficient_Tech},
+        RefusalCase{"ZealotWithoutGateway", Races::Protoss, UnitTypes::Protoss_Nexus, UnitTypes::Protoss_Zealot, 500, 500,
+                    Errors::Incompatible_UnitType}),
+    [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+
+TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
+{
+  Scene s(Races::Zerg);
+  Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  Unit* larva = *hatchery->getLarva().begin();
+  int used = s.v().self()->supplyUsed();
+  ASSERT_TRUE(larva->morph(UnitTypes::Zerg_Drone));
+  EXPECT_TRUE(larva->isMorphing());
+  EXPECT_EQ(s.v().self()->supplyUsed(), used + 2);
+  s.m.step();
+  EXPECT_EQ(larva->getType(), UnitTypes::Zerg_Egg);
+  EXPECT_EQ(larva->getBuildType(), UnitTypes::Zerg_Drone);
+  EXPECT_FALSE(larva->isCompleted());
+  EXPECT_EQ(hatchery->getLarva().size(), 2u);
+  s.m.step(UnitTypes::Zerg_Drone.buildTime());
+  EXPECT_EQ(larva->getType(), UnitTypes::Zerg_Drone);
+  EXPECT_FALSE(larva->isCompleted());
+  s.m.step();
+  EXPECT_TRUE(larva->isCompleted());
+  EXPECT_EQ(s.rec.of(larva->getID()),
+            (std::vector<std::string>{"discover", "show", "create", "morph", "morph", "complete"}));
+  // A new larva comes on the depot's timer.
+  EXPECT_EQ(hatchery->getLarva().size(), 2u);
+  s.m.step(production::kLarvaFrames);
+  EXPECT_EQ(hatchery->getLarva().size(), 3u);
+}
+
+TEST(Zerg, ZerglingsComeTwoFromOneEgg)
+{
+  Scene s(Races::Zerg);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  Unit* larva = *s.first(UnitTypes::Zerg_Hatchery)->getLarva().begin();
+  int used = s.v().self()->supplyUsed();
+  ASSERT_TRUE(larva->morph(UnitTypes::Zerg_Zergling)) << s.v().getLastError().getName();
+  EXPECT_EQ(s.v().self()->supplyUsed(), used + 2);
+  s.m.step(UnitTypes::Zerg_Zergling.buildTime() + 3);
+  EXPECT_EQ(s.v().self()->completedUnitCount(UnitTypes::Zerg_Zergling), 2);
+  EXPECT_EQ(s.v().self()->supplyUsed(), used + 2);
+}
+
+TEST(Zerg, DroneBecomesTheBuildingAndFreesItsSupply)
+{
+  Scene s(Races::Zerg);
+  Unit* drone = s.first(UnitTypes::Zerg_Drone);
+  int used = s.v().self()->supplyUsed();
+  int minerals = s.v().self()->minerals();
+  ASSERT_TRUE(drone->build(TilePosition(14, 11), UnitTypes::Zerg_Spawning_Pool)) << s.v().getLastError().getName();
+  EXPECT_EQ(drone->getOrder(), Orders::PlaceBuilding);
+  EXPECT_TRUE(drone->isConstructing());
+  EXPECT_EQ(drone->getBuildType(), UnitTypes::Zerg_Spawning_Pool);
+  ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return drone->getType() == UnitTypes::Zerg_Spawning_Pool; }));
+  EXPECT_EQ(s.v().self()->minerals(), minerals - 200);
+  EXPECT_EQ(drone->getOrder(), Orders::IncompleteBuilding);
+  EXPECT_TRUE(drone->isBeingConstructed());
+  EXPECT_TRUE(drone->isMorphing());
+  EXPECT_FALSE(drone->isCompleted());
+  EXPECT_EQ(drone->getTilePosition(), TilePosition(14, 11));
+  EXPECT_EQ(s.v().self()->supplyUsed(), used - 2);
+  EXPECT_EQ(s.rec.of(drone->getID()).back(), "morph");
+  s.m.step(UnitTypes::Zerg_Spawning_Pool.buildTime() + 1);
+  EXPECT_TRUE(drone->isCompleted());
+  EXPECT_EQ(s.rec.of(drone->getID()).back(), "complete");
+  EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Zergling));
+}
+
+TEST(Zerg, ExtractorTakesTheGeyserAndTheDroneShowsIncompleteBuildingFirst)
+{
+  Scene s(Races::Zerg);
+  Unit* geyser = *s.v().getStaticGeysers().begin();
+  Unit* drone = s.first(UnitTypes::Zerg_Drone);
+  ASSERT_TRUE(drone->build(geyser->getTilePosition(), UnitTypes::Zerg_Extractor)) << s.v().getLastError().getName();
+  ASSERT_TRUE(test::runUntil(s.m, 600, [&] { return geyser->getType() == UnitTypes::Zerg_Extractor; }));
+  EXPECT_EQ(geyser->getPlayer(), s.v().self());
+  EXPECT_FALSE(geyser->isCompleted());
+  EXPECT_EQ(drone->getOrder(), Orders::IncompleteBuilding);
+  EXPECT_TRUE(drone->exists());
+  EXPECT_EQ(s.v().getGeysers().count(geyser), 0u);
+  std::vector<std::string> events = s.rec.of(geyser->getID());
+  EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
+            (std::vector<std::string>{"renegade", "morph"}));
+  s.m.step();
+  EXPECT_FALSE(drone->exists());
+  EXPECT_EQ(s.rec.of(drone->getID()).back(), "destroy");
+}
+
+TEST(Zerg, LairMorphKeepsTheHatcheryCompleteAndStillMeetsHatcheryNeeds)
+{
+  Scene s(Races::Zerg);
+  Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  EXPECT_FALSE(hatchery->morph(UnitTypes::Zerg_Lair));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  ASSERT_TRUE(hatchery->morph(UnitTypes::Zerg_Lair)) << s.v().getLastError().getName();
+  EXPECT_TRUE(hatchery->isMorphing());
+  s.m.step();
+  EXPECT_EQ(hatchery->getType(), UnitTypes::Zerg_Lair);
+  EXPECT_TRUE(hatchery->isCompleted());
+  EXPECT_TRUE(hatchery->isMorphing());
+  EXPECT_EQ(hatchery->getBuildType(), UnitTypes::Zerg_Lair);
+  EXPECT_EQ(s.rec.of(hatchery->getID()).back(), "morph");
+  EXPECT_EQ(s.v().self()->completedUnitCount(UnitTypes::Zerg_Hatchery), 0);
+  // During the morph it still is the Hatchery for requirements, not yet a Lair.
+  EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Evolution_Chamber));
+  EXPECT_FALSE(s.v().canMake(nullptr, UnitTypes::Zerg_Spire));
+  s.m.step(UnitTypes::Zerg_Lair.buildTime());
+  EXPECT_FALSE(hatchery->isMorphing());
+  EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Evolution_Chamber));
+  EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Hydralisk_Den));
+  EXPECT_EQ(s.v().getLastError(), Errors::None);
+}
+
+TEST(Zerg, LurkerNeedsItsAspectAndGoesThroughItsEgg)
+{
+  Scene s(Races::Zerg);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  Unit* den = s.place(UnitTypes::Zerg_Hydralisk_Den, 14, 13);
+  Unit* hydra = s.place(UnitTypes::Zerg_Hydralisk, 20, 20);
+  EXPECT_FALSE(hydra->morph(UnitTypes::Zerg_Lurker));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  EXPECT_FALSE(den->research(TechTypes::Lurker_Aspect));  // needs a Lair
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  s.m.world().player(s.me).researched[TechTypes::Lurker_Aspect.getID()] = 1;
+  ASSERT_TRUE(hydra->morph(UnitTypes::Zerg_Lurker)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_EQ(hydra->getType(), UnitTypes::Zerg_Lurker_Egg);
+  EXPECT_EQ(hydra->getBuildType(), UnitTypes::Zerg_Lurker);
+  s.m.step(UnitTypes::Zerg_Lurker.buildTime());
+  EXPECT_EQ(hydra->getType(), UnitTypes::Zerg_Lurker);
+  EXPECT_FALSE(hydra->isCompleted());
+  s.m.step();
+  EXPECT_TRUE(hydra->isCompleted());
+}
+
+TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
+{
+  Scene s(Races::Terran, 500, 0);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  ASSERT_TRUE(scv->build(TilePosition(16, 12), UnitTypes::Terran_Supply_Depot)) << s.v().getLastError().getName();
+  EXPECT_TRUE(scv->isConstructing());
+  EXPECT_EQ(s.v().self()->minerals(), 500);
+  Unit* depot = nullptr;
+  ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (depot = scv->getBuildUnit()) != nullptr; }));
+  EXPECT_EQ(s.v().self()->minerals(), 400);
+  EXPECT_EQ(depot->getType(), UnitTypes::Terran_Supply_Depot);
+  EXPECT_EQ(depot->getBuildUnit(), scv);
+  EXPECT_FALSE(depot->isCompleted());
+  int hp = depot->getHitPoints();
+  s.m.step(100);
+  EXPECT_GT(depot->getHitPoints(), hp);
+  EXPECT_TRUE(depot->isBeingConstructed());
+  int left = depot->getRemainingBuildTime();
+  ASSERT_TRUE(scv->stop());
+  s.m.step(50);
+  EXPECT_FALSE(depot->isBeingConstructed());
+  EXPECT_TRUE(depot->isConstructing());
+  EXPECT_EQ(depot->getRemainingBuildTime(), left);
+  ASSERT_TRUE(scv->rightClick(depot)) << s.v().getLastError().getName();
+  ASSERT_TRUE(test::runUntil(s.m, 1000, [&] { return depot->isCompleted(); }));
+  EXPECT_EQ(s.v().self()->supplyTotal(), 36);
+  EXPECT_EQ(scv->getOrder(), Orders::PlayerGuard);
+  EXPECT_EQ(s.rec.of(depot->getID()).back(), "complete");
+}
+
+TEST(Terran, CancelledConstructionRefundsThreeQuarters)
+{
+  Scene s(Races::Terran, 500, 0);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  ASSERT_TRUE(scv->build(TilePosition(16, 12), UnitTypes::Terran_Barracks));
+  Unit* barracks = nullptr;
+  ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (barracks = scv->getBuildUnit()) != nullptr; }));
+  ASSERT_TRUE(barracks->cancelConstruction());
+  s.m.step();
+  EXPECT_FALSE(barracks->exists());
+  EXPECT_EQ(s.v().self()->minerals(), 500 - 150 + 112);
+  EXPECT_EQ(s.v().self()->refundedMinerals(), 112);
+  EXPECT_EQ(scv->getOrder(), Orders::PlayerGuard);
+}
+
+TEST(Terran, AddonAttachesAndAllowsTheUnitThatNeedsIt)
+{
+  Scene s(Races::Terran);
+  Unit* factory = s.place(UnitTypes::Terran_Factory, 16, 14);
+  EXPECT_FALSE(s.v().canMake(factory, UnitTypes::Terran_Siege_Tank_Tank_Mode));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  ASSERT_TRUE(factory->buildAddon(UnitTypes::Terran_Machine_Shop)) << s.v().getLastError().getName();
+  s.m.step();
+  Unit* shop = factory->getAddon();
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(shop->getTilePosition(), TilePosition(20, 15));
+  EXPECT_FALSE(shop->isCompleted());
+  EXPECT_TRUE(factory->isConstructing());
+  s.m.step(UnitTypes::Terran_Machine_Shop.buildTime() + 1);
+  EXPECT_TRUE(shop->isCompleted());
+  EXPECT_TRUE(s.v().canMake(factory, UnitTypes::Terran_Siege_Tank_Tank_Mode));
+  ASSERT_TRUE(factory->train(UnitTypes::Terran_Siege_Tank_Tank_Mode));
+  // A second add-on site blocked by a unit is refused.
+  Unit* other = s.place(UnitTypes::Terran_Starport, 16, 20);
+  s.place(UnitTypes::Terran_Marine, 21, 22);
+  EXPECT_FALSE(other->buildAddon(UnitTypes::Terran_Control_Tower));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unbuildable_Location);
+}
+
+struct WorkCase
+{
+  const char* name;
+  Race race;
+  UnitType building;
+  TechType tech;
+  UpgradeType upgrade;
+};
+
+class Research : public ::testing::TestWithParam<WorkCase>
+{
+};
+
+TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
+{
+  const WorkCase& c = GetParam();
+  Scene s(c.race, 2000, 2000);
+  if (c.race == Races::Protoss)
+    s.place(UnitTypes::Protoss_Pylon, 20, 12);
+  if (c.race == Races::Zerg)
+    s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  Unit* b = s.place(c.building, 14, 13);
+  if (c.tech != TechTypes::None)
+  {
+    ASSERT_TRUE(b->research(c.tech)) << s.v().getLastError().getName();
+    EXPECT_EQ(s.v().self()->minerals(), 2000 - c.tech.mineralPrice());
+    EXPECT_TRUE(b->isResearching());
+    EXPECT_EQ(b->getTech(), c.tech);
+    EXPECT_FALSE(s.v().canResearch(b, c.tech));
+    s.m.step();
+    EXPECT_TRUE(s.v().self()->isResearching(c.tech));
+    s.m.step(c.tech.researchTime());
+    EXPECT_TRUE(s.v().self()->hasResearched(c.tech));
+    EXPECT_FALSE(b->research(c.tech));
+    EXPECT_EQ(s.v().getLastError(), Errors::Already_Researched);
+  }
+  int minerals = s.v().self()->minerals();
+  ASSERT_TRUE(b->upgrade(c.upgrade)) << s.v().getLastError().getName();
+  EXPECT_EQ(s.v().self()->minerals(), minerals - c.upgrade.mineralPrice(1));
+  s.m.step();
+  EXPECT_FALSE(s.v().canUpgrade(nullptr, c.upgrade));
+  EXPECT_EQ(s.v().getLastError(), Errors::Currently_Upgrading);
+  s.m.step(c.upgrade.upgradeTime(1));
+  EXPECT_EQ(s.v().self()->getUpgradeLevel(c.upgrade), 1);
+  if (c.upgrade.maxRepeats() > 1)
+  {
+    // Level 2 needs its building.
+    EXPECT_FALSE(b->upgrade(c.upgrade));
+    EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, Research,
+    ::testing::Values(WorkCase{"Terran", Races::Terran, UnitTypes::Terran_Academy, TechTypes::Stim_Packs,
+                               UpgradeTypes::U_238_Shells},
+                      WorkCase{"TerranLevels", Races::Terran, UnitTypes::Terran_Engineering_Bay, TechTypes::None,
+                               UpgradeTypes::Terran_Infantry_Weapons},
+                      WorkCase{"Zerg", Races::Zerg, UnitTypes::Zerg_Evolution_Chamber, TechTypes::None,
+                               UpgradeTypes::Zerg_Carapace},
+                      WorkCase{"Protoss", Races::Protoss, UnitTypes::Protoss_Forge, TechTypes::None,
+                               UpgradeTypes::Protoss_Ground_Weapons}),
+    [](const ::testing::TestParamInfo<WorkCase>& i) { return std::string(i.param.name); });
+
+TEST(Research, CancelRefundsInFull)
+{
+  Scene s(Races::Terran, 1000, 1000);
+  Unit* academy = s.place(UnitTypes::Terran_Academy, 14, 13);
+  ASSERT_TRUE(academy->research(TechTypes::Stim_Packs));
+  s.m.step();
+  ASSERT_TRUE(academy->cancelResearch());
+  s.m.step();
+  EXPECT_EQ(s.v().self()->minerals(), 1000);
+  EXPECT_EQ(s.v().self()->refundedGas(), 100);
+  EXPECT_FALSE(academy->isResearching());
+}
+
+TEST(Protoss, ProbeWarpsInAndGatewayNeedsPower)
+{
+  Scene s(Races::Protoss, 1000, 0);
+  Unit* probe = s.first(UnitTypes::Protoss_Probe);
+  EXPECT_FALSE(s.v().canBuildHere(probe, TilePosition(20, 12), UnitTypes::Protoss_Gateway));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unbuildable_Location);
+  ASSERT_TRUE(probe->build(TilePosition(20, 16), UnitTypes::Protoss_Pylon));
+  Unit* pylon = nullptr;
+  ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (pylon = s.first(UnitTypes::Protoss_Pylon)) != nullptr; }));
+  EXPECT_TRUE(pylon->isBeingConstructed());
+  EXPECT_EQ(probe->getOrder(), Orders::PlayerGuard);
+  s.m.step(UnitTypes::Protoss_Pylon.buildTime() + 1);
+  EXPECT_TRUE(pylon->isCompleted());
+  EXPECT_TRUE(s.v().canBuildHere(probe, TilePosition(20, 12), UnitTypes::Protoss_Gateway));
+}
+
+TEST(Placement, RulesOfTheGame)
+{
+  Scene s(Races::Terran);
+  GameView& v = s.v();
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  struct Case
+  {
+    TilePosition tile;
+    UnitType type;
+    bool legal;
+  };
+  const Case cases[] = {
+      {TilePosition(30, 30), UnitTypes::Terran_Barracks, true},
+      {TilePosition(62, 30), UnitTypes::Terran_Barracks, false},          // off the map's edge
+      {TilePosition(8, 8), UnitTypes::Terran_Barracks, false},            // on the Command Center
+      {TilePosition(5, 12), UnitTypes::Terran_Command_Center, false},     // 3 tiles from the geyser
+      {TilePosition(30, 20), UnitTypes::Terran_Command_Center, true},
+      {TilePositions::None, UnitTypes::Terran_Supply_Depot, false},
+      {TilePosition(0, 8), UnitTypes::Terran_Refinery, true},             // the geyser's tile
+      {TilePosition(1, 8), UnitTypes::Terran_Refinery, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(v.canBuildHere(scv, c.tile, c.type), c.legal) << c.type.getName() << " at " << c.tile.x() << ","
+                                                            << c.tile.y();
+  // A unit in the way blocks, the builder itself does not.
+  s.place(UnitTypes::Terran_Marine, 31, 31);
+  EXPECT_FALSE(v.canBuildHere(scv, TilePosition(30, 30), UnitTypes::Terran_Barracks));
+  // Creep blocks Terran buildings; Zerg buildings but the Hatchery need it.
+  s.m.world().creep().set(40, 40, true);
+  EXPECT_FALSE(v.canBuildHere(nullptr, TilePosition(40, 40), UnitTypes::Terran_Supply_Depot));
+  EXPECT_FALSE(v.canBuildHere(nullptr, TilePosition(44, 40), UnitTypes::Zerg_Spawning_Pool));
+  EXPECT_TRUE(v.canBuildHere(nullptr, TilePosition(44, 36), UnitTypes::Zerg_Hatchery));
+  // Explored tiles only, when asked.
+  EXPECT_FALSE(v.canBuildHere(scv, TilePosition(44, 36), UnitTypes::Terran_Supply_Depot, true));
+  EXPECT_TRUE(v.canBuildHere(scv, TilePosition(14, 12), UnitTypes::Terran_Supply_Depot, true));
+}
+}  // namespace
