@@ -13,22 +13,11 @@ constexpr double costScale = 1 << 20;
 constexpr std::size_t cachedFields = 32;
 const GroundCost straight = static_cast<GroundCost>(32 * costScale);
 const GroundCost diagonal = static_cast<GroundCost>(std::llround(32 * std::sqrt(2.0) * costScale));
-const GroundStep steps[8] = {{1, 0, straight},   {-1, 0, straight},  {0, 1, straight},
-                             {0, -1, straight},  {1, 1, diagonal},   {-1, 1, diagonal},
-                             {1, -1, diagonal},  {-1, -1, diagonal}};
+GroundCost stepCost(int k) { return k < 4 ? straight : diagonal; }
 
 } // namespace
 
 double costToPixels(GroundCost c) { return c < 0 ? -1.0 : static_cast<double>(c) / costScale; }
-
-const GroundStep* groundSteps() { return steps; }
-
-bool canStep(const Walkability& w, int x, int y, const GroundStep& s)
-{
-  if (!w.walkable(x + s.dx, y + s.dy))
-    return false;
-  return s.dx == 0 || s.dy == 0 || (w.walkable(x + s.dx, y) && w.walkable(x, y + s.dy));
-}
 
 DistanceField::DistanceField(const Walkability& w, std::vector<int> sources)
     : w_(w), cost_(w.tileWalkable.size(), unreachable), origin_(w.tileWalkable.size(), -1),
@@ -54,13 +43,13 @@ void DistanceField::settleNext()
   if (settled_[t] || c != cost_[t])
     return;
   settled_[t] = 1;
-  const int x = t % w_.width, y = t / w_.width;
+  const std::uint8_t mask = w_.steps[t];
   for (int k = 0; k < 8; ++k)
   {
-    if (!canStep(w_, x, y, steps[k]))
+    if (!(mask & (1 << k)))
       continue;
-    const int n = w_.index(x + steps[k].dx, y + steps[k].dy);
-    const GroundCost nc = c + steps[k].cost;
+    const int n = t + stepOffsets[k].dy * w_.width + stepOffsets[k].dx;
+    const GroundCost nc = c + stepCost(k);
     if (settled_[n] || (cost_[n] != unreachable && cost_[n] <= nc))
       continue;
     cost_[n] = nc;
@@ -85,7 +74,7 @@ void DistanceField::complete()
     settleNext();
 }
 
-GroundDistances::GroundDistances(const Walkability& w) : w_(w) {}
+GroundDistances::GroundDistances(const Walkability& w) : w_(w) { recent_.fill(-1); }
 
 bool GroundDistances::connected(Point a, Point b) const
 {
@@ -96,9 +85,18 @@ bool GroundDistances::connected(Point a, Point b) const
 
 DistanceField* GroundDistances::cachedField(int source)
 {
-  for (auto& entry : cache_)
-    if (entry.first == source)
-      return entry.second.get();
+  // Least recently used last out: a hit moves to the back.
+  for (auto it = cache_.begin(); it != cache_.end(); ++it)
+    if (it->first == source)
+    {
+      if (std::next(it) != cache_.end())
+      {
+        auto entry = std::move(*it);
+        cache_.erase(it);
+        cache_.push_back(std::move(entry));
+      }
+      return cache_.back().second.get();
+    }
   return nullptr;
 }
 
@@ -112,16 +110,28 @@ DistanceField& GroundDistances::fieldFrom(int source)
   return *cache_.back().second;
 }
 
+int GroundDistances::recentUses(int tile) const
+{
+  return static_cast<int>(std::count(recent_.begin(), recent_.end(), tile));
+}
+
+void GroundDistances::noteUse(int tile)
+{
+  recent_[recentNext_] = tile;
+  recentNext_ = (recentNext_ + 1) % recent_.size();
+}
+
 double GroundDistances::distance(Point a, Point b)
 {
   if (!connected(a, b))
     return -1.0;
   const int ia = w_.index(a.x, a.y), ib = w_.index(b.x, b.y);
-  // Either end's field gives the same exact answer; reuse the one already there.
-  if (!cachedField(ia))
-    if (DistanceField* f = cachedField(ib))
-      return costToPixels(f->to(ia));
-  return costToPixels(fieldFrom(ia).to(ib));
+  // Either end's field gives the same exact answer: reuse one already there, else expand from
+  // the end asked about more often lately (a fixed target asked from many places).
+  const bool fromB = !cachedField(ia) && (cachedField(ib) || recentUses(ib) > recentUses(ia));
+  noteUse(ia);
+  noteUse(ib);
+  return fromB ? costToPixels(fieldFrom(ib).to(ia)) : costToPixels(fieldFrom(ia).to(ib));
 }
 
 std::vector<Point> GroundDistances::path(Point a, Point b)
@@ -143,11 +153,11 @@ std::vector<Point> GroundDistances::path(Point a, Point b)
     bool stepped = false;
     for (int k = 0; k < 8 && !stepped; ++k)
     {
-      if (!canStep(w_, at.x, at.y, groundSteps()[k]))
+      if (!(w_.steps[w_.index(at.x, at.y)] & (1 << k)))
         continue;
-      const Point n{at.x + groundSteps()[k].dx, at.y + groundSteps()[k].dy};
+      const Point n{at.x + stepOffsets[k].dx, at.y + stepOffsets[k].dy};
       const GroundCost c = cost[w_.index(n.x, n.y)];
-      if (c != unreachable && c + groundSteps()[k].cost == here)
+      if (c != unreachable && c + stepCost(k) == here)
       {
         at = n;
         stepped = true;

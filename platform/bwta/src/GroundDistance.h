@@ -6,6 +6,7 @@
 
 #include "Walkability.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -54,17 +55,12 @@ public:
 private:
   DistanceField& fieldFrom(int source);
   DistanceField* cachedField(int source);
+  int recentUses(int tile) const;
+  void noteUse(int tile);
   const Walkability& w_;
-  std::deque<std::pair<int, std::unique_ptr<DistanceField>>> cache_; // oldest first
+  std::deque<std::pair<int, std::unique_ptr<DistanceField>>> cache_; // least recently used first
+  std::array<int, 32> recent_;  // the endpoints of the last questions
+  std::size_t recentNext_ = 0;
 };
-
-// Step costs and neighbour order, shared by the fields and the path walk.
-struct GroundStep
-{
-  int dx, dy;
-  GroundCost cost;
-};
-const GroundStep* groundSteps(); // 8 entries
-bool canStep(const Walkability& w, int x, int y, const GroundStep& s);
 
 } // namespace BWTA::detail

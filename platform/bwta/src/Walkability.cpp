@@ -140,6 +140,22 @@ Walkability computeWalkability(const TerrainInput& input)
       w.tilePartial[w.index(x, y)] = cells > 0 && cells < 16;
     }
   labelComponents(w);
+  w.steps.assign(tiles, 0);
+  for (int y = 0; y < w.height; ++y)
+    for (int x = 0; x < w.width; ++x)
+    {
+      if (!w.walkable(x, y))
+        continue;
+      std::uint8_t mask = 0;
+      for (int k = 0; k < 8; ++k)
+      {
+        const StepOffset s = stepOffsets[k];
+        const bool ok = w.walkable(x + s.dx, y + s.dy) &&
+                        (s.dx == 0 || s.dy == 0 || (w.walkable(x + s.dx, y) && w.walkable(x, y + s.dy)));
+        mask |= ok ? (1 << k) : 0;
+      }
+      w.steps[w.index(x, y)] = mask;
+    }
   w.cellClearance = cellClearances(input);
   w.tileAltitude.assign(tiles, 0.0f);
   for (int y = 0; y < w.height; ++y)

@@ -10,6 +10,13 @@
 namespace BWTA::detail
 {
 
+// The eight ground steps: four straight ones first, then the diagonals.
+struct StepOffset
+{
+  int dx, dy;
+};
+constexpr StepOffset stepOffsets[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+
 struct Walkability
 {
   int width = 0;  // tiles
@@ -20,6 +27,9 @@ struct Walkability
   int componentCount = 0;
   std::vector<float> cellClearance;       // px from a walk cell's centre to the nearest wall
   std::vector<float> tileAltitude;        // px from a tile's centre to the nearest wall, 0 when unwalkable
+  // Per tile, bit k: step k leads to a walkable tile, and a diagonal one passes two walkable
+  // tiles beside it (it never cuts the corner of a wall).
+  std::vector<std::uint8_t> steps;
 
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   int index(int x, int y) const { return y * width + x; }

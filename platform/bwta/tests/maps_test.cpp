@@ -1,6 +1,7 @@
 // The analysis of every shipped map, read through BWAPI::Broodwar from the map files: the
 // regions, the main ramps as narrow chokepoints where the map's chokepoint notes put them,
 // one base location per resource group with all its resources, and the start locations.
+#include "MapFiles.h"
 #include "MapGame.h"
 #include "Snapshot.h"
 
@@ -20,18 +21,6 @@ using BWAPI::TilePosition;
 namespace
 {
 
-std::vector<std::string> shippedMaps()
-{
-  std::vector<std::string> files;
-  for (const char* dir : {BW_MAPS_DIR, BW_MAPS_DIR "/fixtures"})
-    if (std::filesystem::is_directory(dir))
-      for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".map")
-          files.push_back(entry.path().string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // What the maps were built to have: regions (mains, naturals in pockets, open ground) and
 // island bases.
 struct Expected
@@ -42,45 +31,13 @@ struct Expected
 const std::map<std::string, Expected> expectedByMap = {
     {"Crossing.map", {5, 0}}, {"Quadrant.map", {5, 0}}, {"Alliance.map", {5, 0}}, {"Outpost.map", {5, 1}}};
 
-BWTA::detail::TerrainInput terrainOf(const bwsim::MapData& m)
-{
-  BWTA::detail::TerrainInput in;
-  in.resize(m.width, m.height);
-  in.walkable = m.walkable;
-  in.buildable = m.buildable;
-  in.groundHeight = m.groundHeight;
-  for (const bwsim::MapTile& s : m.startLocations)
-    in.startLocations.push_back({s.x, s.y});
-  for (const bwsim::MapResource& r : m.resources)
-  {
-    BWTA::detail::ResourceInput ri;
-    ri.geyser = r.isGeyser();
-    ri.tile = {r.tile.x, r.tile.y};
-    ri.tileWidth = r.tileWidth();
-    ri.tileHeight = r.tileHeight();
-    ri.amount = r.amount;
-    ri.group = r.group;
-    in.resources.push_back(ri);
-  }
-  return in;
-}
-
-std::vector<bwta_test::MapGame::Neutral> neutralsOf(const bwsim::MapData& m)
-{
-  std::vector<bwta_test::MapGame::Neutral> out;
-  for (const bwsim::MapNeutralUnit& n : m.neutralUnits)
-    if (n.byTile)
-      out.push_back({BWAPI::UnitTypes::getUnitType(n.type), TilePosition(n.tile.x, n.tile.y)});
-  return out;
-}
-
 double distance(Position a, Position b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
 class ShippedMap : public ::testing::TestWithParam<std::string>
 {
 protected:
   ShippedMap()
-      : map_(bwsim::loadMap(GetParam())), game_(terrainOf(map_), neutralsOf(map_)), use_(&game_)
+      : map_(bwsim::loadMap(GetParam())), game_(bwta_test::terrainOf(map_), bwta_test::neutralsOf(map_)), use_(&game_)
   {
     BWTA::readMap();
     BWTA::analyze();
@@ -216,7 +173,7 @@ TEST_P(ShippedMap, SecondAnalysisIsIdentical)
   EXPECT_EQ(bwta_test::snapshot(), first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(shippedMaps()),
+INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(bwta_test::shippedMaps()),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            std::string n = std::filesystem::path(param.param).stem().string();
                            std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

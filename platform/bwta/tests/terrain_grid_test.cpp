@@ -120,3 +120,19 @@ TEST(TerrainGrid, BaseLocationSitsClearOfItsResources)
   EXPECT_GE(b.tile.y, 8 + 2 + 3);
   EXPECT_EQ(b.region, 0);
 }
+
+TEST(TerrainGrid, CachedFieldsNeverChangeAnAnswer)
+{
+  Terrain cached(twoRooms(12).build());
+  Terrain fresh(twoRooms(12).build());
+  // More sources than the cache keeps, each asked towards one target and back, then again.
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 40; ++i)
+    {
+      const Point from{3 + i % 20, 5 + i % 17}, to{50, 20};
+      const double d = cached.ground().distance(from, to);
+      EXPECT_EQ(cached.ground().distance(to, from), d);
+      BWTA::detail::GroundDistances once(fresh.walkability());
+      EXPECT_EQ(once.distance(from, to), d);
+    }
+}
