@@ -5,6 +5,8 @@
 #include "steps/BuildOrders.h"
 #include "util/Trace.h"
 
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -40,6 +42,26 @@ TEST_F(Lifecycle, GlobalExistsOnceAMatch)
   EXPECT_EQ(TheGlobal->Strategy.GasLimit, -1);
   Global::Finalize();
   EXPECT_EQ(TheGlobal, nullptr);
+}
+
+TEST_F(Lifecycle, LogGoesToAFileOnlyWhenGivenAPath)
+{
+  const std::string path = ::testing::TempDir() + "tarnwheel_log_test.txt";
+  std::remove(path.c_str());
+  Global::Initialize(path);
+  Log() << "to the file" << std::endl;
+  Global::Finalize();
+  EXPECT_EQ(NewLog(), "");
+  std::ifstream file(path);
+  std::string line;
+  EXPECT_TRUE(std::getline(file, line));
+  EXPECT_EQ(line, "to the file");
+  std::remove(path.c_str());
+
+  Global::Initialize("");
+  Log() << "in memory" << std::endl;
+  Log() << "kept" << std::endl;
+  EXPECT_EQ(NewLog(), "in memory\nkept\n");
 }
 
 TEST_F(Lifecycle, MatchStartWritesTheLineAndKeepsRecordsForOtherRaces)

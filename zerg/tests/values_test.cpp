@@ -87,3 +87,29 @@ TEST(Random, IndexStaysInRange)
   for (bool s : seen)
     EXPECT_TRUE(s);
 }
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/random/uniform_int_distribution.hpp>
+
+#include <cstdlib>
+
+namespace
+{
+// In a fresh process: the first draw seeds the source from BWAI_SEED.
+void DrawSeeded()
+{
+  setenv("BWAI_SEED", "20261215", 1);
+  boost::mt19937 engine(20261215u);
+  boost::random::uniform_int_distribution<int> distribution(0, 203693490);
+  bool same = true;
+  for (int n : {7, 1000, 3, 203693491, 2})
+    same = same && RandomIndex(n) == distribution(engine) % n;
+  std::exit(same ? 0 : 1);
+}
+} // namespace
+
+TEST(Random, SeededSourceDrawsTheMersenneTwisterModuloN)
+{
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(DrawSeeded(), ::testing::ExitedWithCode(0), "");
+}
