@@ -11,7 +11,7 @@ Global* TheGlobal = nullptr;
 
 void OwnBuildings::OnMorph(BWAPI::Unit* unit)
 {
-  TheGlobal->Map.Unreserve(unit->getType(), unit->getTilePosition());
+  TheGlobal->Map.Unreserve(unit->getTilePosition(), unit->getType());
   if (unit->isCompleted())
     Completed.insert(unit);
   else

@@ -1,6 +1,6 @@
 #pragma once
 // Start locations to scout, the enemy units and buildings seen, the resource set.
-// Stand-in until scouting joins: it knows nothing yet and files no records.
+// So far it files the resource records; the rest of scouting joins later.
 #include <BWAPI.h>
 
 #include <set>
@@ -9,7 +9,7 @@ class Scouting
 {
 public:
   // At Global creation (not in replays): a record for every mineral field and geyser.
-  void Initialize() {}
+  void Initialize();
   // An enemy unit was created, shown, morphed or destroyed, or a geyser turned renegade.
   void OnUnitEvent(BWAPI::Unit* unit) {}
   // Once a frame: resources found gone.
@@ -19,4 +19,6 @@ public:
 
   std::set<BWAPI::Unit*> EnemyUnits;
   std::set<BWAPI::Unit*> EnemyBuildings;
+  // Mineral fields and geysers known at match start and not yet found gone, each with its record.
+  std::set<BWAPI::Unit*> Resources;
 };
