@@ -1,0 +1,139 @@
+#include "bwsim/Damage.h"
+
+#include <BWAPI/DamageType.h>
+#include <BWAPI/ExplosionType.h>
+#include <BWAPI/UnitSizeType.h>
+#include <BWAPI/UpgradeType.h>
+
+#include <algorithm>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace
+{
+constexpr int kHalfPoint = 128;
+}
+
+int sizeFactorPercent(DamageType damage, UnitSizeType size)
+{
+  if (damage == DamageTypes::Explosive)
+    return size == UnitSizeTypes::Small ? 50 : size == UnitSizeTypes::Medium ? 75 : 100;
+  if (damage == DamageTypes::Concussive)
+    return size == UnitSizeTypes::Small ? 100 : size == UnitSizeTypes::Medium ? 50
+         : size == UnitSizeTypes::Large ? 25 : 100;
+  return 100;
+}
+
+bool targetIsAir(UnitType target)
+{
+  return target.isFlyer();
+}
+
+WeaponType weaponAgainst(UnitType attacker, UnitType target)
+{
+  if (attacker == UnitTypes::Protoss_Reaver)
+    return targetIsAir(target) ? WeaponTypes::None : WeaponTypes::Scarab;
+  return targetIsAir(target) ? attacker.airWeapon() : attacker.groundWeapon();
+}
+
+int hitsPerAttack(UnitType attacker, WeaponType weapon)
+{
+  if (attacker == UnitTypes::Terran_Firebat)
+    return 2;
+  int hits = weapon == attacker.airWeapon() && weapon != attacker.groundWeapon() ? attacker.maxAirHits()
+                                                                                 : attacker.maxGroundHits();
+  return std::max(1, hits) * std::max(1, weapon.damageFactor());
+}
+
+int applyAttack(const AttackerStats& attack, DefenderStats& target, int percent)
+{
+  const WeaponType w = attack.weapon;
+  const bool ignoreArmor = w.damageType() == DamageTypes::Ignore_Armor;
+  const int armor256 = ignoreArmor ? 0 : (target.type.armor() + target.armorLevel) * 256;
+  const int shieldArmor256 = ignoreArmor ? 0 : target.shieldLevel * 256;
+  const int factor = sizeFactorPercent(w.damageType(), target.type.size());
+  const int perHit = (w.damageAmount() + attack.weaponLevel * w.damageBonus()) * 256 * percent / 100;
+  int dealt = 0;
+  for (int i = 0; i < std::max(1, attack.hits) && target.hp256 > 0; ++i)
+  {
+    int d = perHit;
+    if (target.shields256 > 0)
+    {
+      int s = std::max(0, d - shieldArmor256);
+      if (s <= target.shields256)
+      {
+        target.shields256 -= s;
+        continue;
+      }
+      d = s - target.shields256;
+      target.shields256 = 0;
+    }
+    int h = std::max(kHalfPoint, (d - armor256) * factor / 100);
+    h = std::min(h, target.hp256);
+    target.hp256 -= h;
+    dealt += h;
+  }
+  return dealt;
+}
+
+int splashPercent(WeaponType weapon, int distance)
+{
+  if (weapon.outerSplashRadius() <= 0)
+    return 0;
+  if (distance <= weapon.innerSplashRadius())
+    return 100;
+  if (distance <= weapon.medianSplashRadius())
+    return 50;
+  if (distance <= weapon.outerSplashRadius())
+    return 25;
+  return 0;
+}
+
+bool splashHitsOwn(WeaponType weapon)
+{
+  return weapon.explosionType() == ExplosionTypes::Radial_Splash ||
+         weapon.explosionType() == ExplosionTypes::Nuclear_Missile;
+}
+
+UpgradeType rangeUpgrade(UnitType unit, WeaponType weapon)
+{
+  if (unit == UnitTypes::Terran_Marine)
+    return UpgradeTypes::U_238_Shells;
+  if (unit == UnitTypes::Terran_Goliath && weapon == WeaponTypes::Hellfire_Missile_Pack)
+    return UpgradeTypes::Charon_Boosters;
+  if (unit == UnitTypes::Protoss_Dragoon)
+    return UpgradeTypes::Singularity_Charge;
+  if (unit == UnitTypes::Zerg_Hydralisk)
+    return UpgradeTypes::Grooved_Spines;
+  return UpgradeTypes::None;
+}
+
+int maxRangeFor(UnitType unit, WeaponType weapon, int rangeUpgradeLevel)
+{
+  int range = weapon.maxRange();
+  if (unit == UnitTypes::Protoss_Reaver)
+    range = 256;  // the Scarab's own range is its flight, not the Reaver's reach
+  if (rangeUpgradeLevel <= 0)
+    return range;
+  UpgradeType up = rangeUpgrade(unit, weapon);
+  if (up == UpgradeTypes::Charon_Boosters)
+    return range + 96;
+  if (up == UpgradeTypes::Singularity_Charge)
+    return range + 64;
+  if (up != UpgradeTypes::None)
+    return range + 32;
+  return range;
+}
+
+int attackCooldown(UnitType attacker, WeaponType weapon, bool stimmed, bool adrenal)
+{
+  int cd = weapon.damageCooldown();
+  if (attacker == UnitTypes::Zerg_Zergling && adrenal)
+    cd = 6;
+  if (stimmed)
+    cd = (cd + 1) / 2;
+  return std::max(1, cd);
+}
+}  // namespace bwsim

@@ -1,0 +1,65 @@
+#pragma once
+// The game's damage model, weapon choice and weapon ranges, as plain functions of types and
+// upgrade levels. Hit points and shields are in 1/256 points, as the world keeps them.
+#include <BWAPI/UnitType.h>
+#include <BWAPI/WeaponType.h>
+
+namespace bwsim
+{
+// What the attacker's side brings to one attack.
+struct AttackerStats
+{
+  BWAPI::WeaponType weapon = BWAPI::WeaponTypes::None;
+  int hits = 1;          // hits per attack
+  int weaponLevel = 0;   // the weapon's upgrade level
+};
+
+// What the target's side has against it.
+struct DefenderStats
+{
+  BWAPI::UnitType type = BWAPI::UnitTypes::None;
+  int armorLevel = 0;    // the type's armour upgrade level
+  int shieldLevel = 0;   // Plasma Shields level (Protoss)
+  int hp256 = 0;
+  int shields256 = 0;
+};
+
+// Percent of the damage the type deals against the size.
+int sizeFactorPercent(BWAPI::DamageType damage, BWAPI::UnitSizeType size);
+
+// The weapon `attacker` uses against `target`: air for flyers (lifted buildings included),
+// ground otherwise. None when it has none for that layer. The Reaver fires Scarabs.
+BWAPI::WeaponType weaponAgainst(BWAPI::UnitType attacker, BWAPI::UnitType target);
+bool targetIsAir(BWAPI::UnitType target);
+
+// Hits one attack lands: the unit table's count times the weapon's own factor, with the
+// game's Firebat at 2.
+int hitsPerAttack(BWAPI::UnitType attacker, BWAPI::WeaponType weapon);
+
+// Applies one attack (all its hits) at `percent` of full strength (splash); returns the hit
+// point damage dealt in 1/256 points. Shields absorb first, at full rate less their armour;
+// then armour, the size factor and the half-point floor apply to what remains, per hit.
+int applyAttack(const AttackerStats& attack, DefenderStats& target, int percent = 100);
+
+// Splash strength in percent at an edge distance from the impact: 100 within the inner
+// radius, 50 within the median, 25 within the outer, else 0. Weapons without splash: 0.
+int splashPercent(BWAPI::WeaponType weapon, int distance);
+// Splash that strikes own and allied units too (the Siege Tank, mines, Scarabs, the nuke).
+bool splashHitsOwn(BWAPI::WeaponType weapon);
+
+// The weapon's maximum range for that unit with its owner's range upgrade level (U-238 Shells,
+// Charon Boosters, Singularity Charge, Grooved Spines), in pixels.
+int maxRangeFor(BWAPI::UnitType unit, BWAPI::WeaponType weapon, int rangeUpgradeLevel);
+// The upgrade that extends the weapon's range for that unit; None when there is none.
+BWAPI::UpgradeType rangeUpgrade(BWAPI::UnitType unit, BWAPI::WeaponType weapon);
+
+// Edge distance within [minRange, maxRange].
+inline bool inRange(int distance, int minRange, int maxRange)
+{
+  return distance >= minRange && distance <= maxRange;
+}
+
+// Cooldown frames of an attack: halved (rounded up) by Stim Packs; Adrenal Glands give the
+// Zergling 6 frames.
+int attackCooldown(BWAPI::UnitType attacker, BWAPI::WeaponType weapon, bool stimmed, bool adrenal);
+}  // namespace bwsim
