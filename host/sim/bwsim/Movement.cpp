@@ -1,5 +1,6 @@
 #include "bwsim/Movement.h"
 
+#include "bwsim/Pathing.h"
 #include "bwsim/World.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void stepOrder(World& world, UnitState& u)
     u.order = Orders::PlayerGuard;
     return;
   }
-  if ((u.order == Orders::Follow || u.order == Orders::AttackUnit) && world.validUnit(u.orderTarget))
+  if (u.order == Orders::Follow && world.validUnit(u.orderTarget))
   {
     const UnitState& t = world.unit(u.orderTarget);
     if (!t.alive)
@@ -76,6 +77,7 @@ void moveTo(const World& world, UnitState& unit, int x, int y)
   unit.destX = std::clamp(x, 0, world.terrain().width() * 32 - 1);
   unit.destY = std::clamp(y, 0, world.terrain().height() * 32 - 1);
   unit.moving = unit.destX != unit.x() || unit.destY != unit.y() || (unit.x256 & 255) || (unit.y256 & 255);
+  unit.status.needPath = true;
 }
 
 void halt(UnitState& unit)
@@ -101,6 +103,7 @@ void approachPoint(const UnitState& unit, const UnitState& target, int& x, int& 
 
 void step(World& world)
 {
+  pathing::prepare(world);
   for (int id = 0; id < world.unitCount(); ++id)
   {
     UnitState& u = world.unit(id);
@@ -115,6 +118,8 @@ void step(World& world)
       u.speed256 = speed;
       if (topSpeed256(u) <= 0)
         halt(u);
+      else if (!u.type.isFlyer())
+        pathing::advance(world, u, speed);
       else if (dist <= speed)
       {
         u.velocityX256 = static_cast<int>(dx);

@@ -1,6 +1,8 @@
 #pragma once
 // The truth about one unit in the world. Plain data: the rules in the other files change it,
 // the views read it. A unit's record is never removed: a dead unit keeps its last values.
+#include "bwsim/Statuses.h"
+
 #include <BWAPI/Order.h>
 #include <BWAPI/TechType.h>
 #include <BWAPI/UnitType.h>
@@ -88,6 +90,8 @@ struct UnitState
   int lastCommandFrame = -1;
   int completeAtFrame = -1;    // a hatched or morphed unit completes on this frame
   int removeAtFrame = -1;      // a Drone that made an Extractor goes on this frame
+
+  UnitStatus status;           // combat, movement and abilities
 
   int x() const { return x256 >> 8; }
   int y() const { return y256 >> 8; }

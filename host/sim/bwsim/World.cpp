@@ -48,6 +48,7 @@ double edgeDistance(const UnitState& a, int px, int py)
 World::World(Terrain terrain, uint32_t seed) : terrain_(std::move(terrain)), rng_(seed)
 {
   creep_.init(terrain_.width(), terrain_.height());
+  navigation_.finder.init(terrain_);
 }
 
 int World::addPlayer(const PlayerSetup& setup)

@@ -11,6 +11,7 @@
 // Creep, Vision, Movement, MatchEnd); World owns the storage and the frame loop.
 #include "bwsim/Command.h"
 #include "bwsim/Creep.h"
+#include "bwsim/Navigation.h"
 #include "bwsim/PlayerState.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/UnitState.h"
@@ -70,6 +71,7 @@ public:
   const Creep& creep() const { return creep_; }
   Creep& creep() { return creep_; }
   const Vision& vision() const { return vision_; }
+  Navigation& navigation() { return navigation_; }
   const std::vector<ChatLine>& chat() const { return chat_; }
 
   bool isAlly(int a, int b) const;
@@ -136,6 +138,7 @@ private:
   std::vector<ChatLine> chat_;
   Creep creep_;
   Vision vision_;
+  Navigation navigation_;
   int frame_ = 0;
   int frameLimit_ = 0;
   bool started_ = false;

@@ -1,0 +1,212 @@
+#include "bwsim/Pathing.h"
+
+#include "bwsim/Navigation.h"
+#include "bwsim/World.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace pathing
+{
+namespace
+{
+// Searches a frame may run; the rest wait a frame. Keeps a mass order from stalling a frame.
+constexpr int kSearchesPerFrame = 24;
+// Near its destination a blocked unit counts as arrived, and the last few pixels ignore the
+// grid (approach points next to a building's box lie on cells the building covers).
+constexpr int kCrowdArrival = 64;
+constexpr int kFreeFinish = 24;
+
+bool blocksGround(const UnitState& u)
+{
+  return u.alive && !u.inside && !u.type.isFlyer() &&
+         (u.type.isBuilding() || u.type.isResourceContainer()) && u.order != Orders::BuildingLiftOff;
+}
+
+bool collides(const UnitState& u)
+{
+  return u.alive && !u.inside && !u.type.isFlyer() && !u.type.isBuilding() && !u.type.isResourceContainer() &&
+         !u.status.burrowed && u.type != UnitTypes::Zerg_Larva && u.type != UnitTypes::Zerg_Egg &&
+         !passesThrough(u);
+}
+
+bool overlaps(int l1, int t1, int r1, int b1, const UnitState& o)
+{
+  return l1 < o.right() && o.left() < r1 && t1 < o.bottom() && o.top() < b1;
+}
+
+// Whether `u` may stand with its centre at (x, y): passable ground (unless it stands on a
+// blocked cell already, or is finishing next to its destination) and no ground unit it does
+// not overlap already.
+bool free(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing)
+{
+  if (!finishing && !nav.finder.passablePixel(x, y) && nav.finder.passablePixel(u.x(), u.y()))
+    return false;
+  if (x < 0 || y < 0 || x >= world.terrain().width() * 32 || y >= world.terrain().height() * 32)
+    return false;
+  if (passesThrough(u))
+    return true;
+  const int l = x - u.type.dimensionLeft(), t = y - u.type.dimensionUp();
+  const int r = x + u.type.dimensionRight(), b = y + u.type.dimensionDown();
+  for (int id : nav.colliders)
+  {
+    if (id == u.id)
+      continue;
+    const UnitState& o = world.unit(id);
+    if (overlaps(l, t, r, b, o) && !overlaps(u.left(), u.top(), u.right(), u.bottom(), o))
+      return false;
+  }
+  return true;
+}
+
+void plan(World& world, Navigation& nav, UnitState& u)
+{
+  nav.grow(world.unitCount());
+  std::vector<PathPoint>& route = nav.routes[u.id];
+  // A small shift of the goal keeps the route and moves its end (a chase).
+  if (!route.empty())
+  {
+    PathPoint& end = route.back();
+    int from = nav.routeStep[u.id] + 1 < static_cast<int>(route.size()) ? nav.routeStep[u.id] : -1;
+    PathPoint before = from >= 0 ? route[route.size() - 2] : PathPoint{u.x(), u.y()};
+    if (std::abs(end.x - u.destX) <= 32 && std::abs(end.y - u.destY) <= 32 &&
+        nav.finder.lineClear(before.x, before.y, u.destX, u.destY))
+    {
+      end = {u.destX, u.destY};
+      u.status.needPath = false;
+      return;
+    }
+  }
+  if (nav.searchesLeft <= 0)
+    return;
+  nav.finder.find(u.x(), u.y(), u.destX, u.destY, route);
+  if (nav.finder.lastExpanded() > 0)
+    --nav.searchesLeft;
+  if (route.empty())
+    route.push_back({u.destX, u.destY});
+  nav.routeStep[u.id] = 0;
+  u.status.needPath = false;
+}
+}  // namespace
+
+bool passesThrough(const UnitState& u)
+{
+  const Order o = u.order;
+  return u.type.isWorker() && (o == Orders::MoveToMinerals || o == Orders::ReturnMinerals ||
+                               o == Orders::MoveToGas || o == Orders::ReturnGas ||
+                               o == Orders::WaitForMinerals || o == Orders::WaitForGas);
+}
+
+void prepare(World& world)
+{
+  Navigation& nav = world.navigation();
+  nav.grow(world.unitCount());
+  nav.finder.clearBlocked();
+  nav.colliders.clear();
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    const UnitState& u = world.unit(id);
+    if (blocksGround(u))
+      nav.finder.blockBox(u.left(), u.top(), u.right(), u.bottom());
+    else if (collides(u))
+      nav.colliders.push_back(id);
+  }
+  nav.searchesLeft = kSearchesPerFrame;
+}
+
+void advance(World& world, UnitState& u, int speed256)
+{
+  Navigation& nav = world.navigation();
+  nav.grow(world.unitCount());
+  if (u.status.needPath || nav.routes[u.id].empty())
+  {
+    plan(world, nav, u);
+    if (u.status.needPath)
+    {
+      u.velocityX256 = u.velocityY256 = 0;
+      return;  // waits for a search next frame
+    }
+  }
+  std::vector<PathPoint>& route = nav.routes[u.id];
+  int& stepIndex = nav.routeStep[u.id];
+  stepIndex = std::min(stepIndex, static_cast<int>(route.size()) - 1);
+  const bool last = stepIndex + 1 == static_cast<int>(route.size());
+  const PathPoint wp = route[stepIndex];
+  const int64_t dx = (static_cast<int64_t>(wp.x) << 8) - u.x256;
+  const int64_t dy = (static_cast<int64_t>(wp.y) << 8) - u.y256;
+  const double dist = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+  const double toDest = std::hypot(route.back().x - u.x(), route.back().y - u.y());
+  const bool finishing = last && toDest <= kFreeFinish;
+
+  int64_t nx256, ny256;
+  if (dist <= speed256)
+  {
+    nx256 = static_cast<int64_t>(wp.x) << 8;
+    ny256 = static_cast<int64_t>(wp.y) << 8;
+  }
+  else
+  {
+    nx256 = u.x256 + std::llround(dx * speed256 / dist);
+    ny256 = u.y256 + std::llround(dy * speed256 / dist);
+  }
+  bool moved = free(world, nav, u, static_cast<int>(nx256 >> 8), static_cast<int>(ny256 >> 8), finishing);
+  if (!moved && dist > 0)
+  {
+    // Step aside: the heading turned by 45 and 90 degrees, right first, then left.
+    static const double kTurns[4] = {0.785398, -0.785398, 1.570796, -1.570796};
+    const double heading = std::atan2(static_cast<double>(dy), static_cast<double>(dx));
+    for (double turn : kTurns)
+    {
+      int64_t tx = u.x256 + std::llround(std::cos(heading + turn) * speed256);
+      int64_t ty = u.y256 + std::llround(std::sin(heading + turn) * speed256);
+      if (free(world, nav, u, static_cast<int>(tx >> 8), static_cast<int>(ty >> 8), false))
+      {
+        nx256 = tx;
+        ny256 = ty;
+        moved = true;
+        break;
+      }
+    }
+  }
+  if (!moved)
+  {
+    u.velocityX256 = u.velocityY256 = 0;
+    ++u.status.blockedFrames;
+    u.status.stuck = u.status.blockedFrames >= kStuckFrames;
+    if (toDest <= kCrowdArrival && u.status.blockedFrames >= 8)
+    {
+      u.moving = false;  // as near as the crowd lets it
+      u.speed256 = 0;
+      u.status.blockedFrames = 0;
+      u.status.stuck = false;
+    }
+    else if (u.status.blockedFrames % 48 == 47)
+      u.status.needPath = true;
+    return;
+  }
+  u.status.blockedFrames = 0;
+  u.status.stuck = false;
+  u.velocityX256 = static_cast<int>(nx256 - u.x256);
+  u.velocityY256 = static_cast<int>(ny256 - u.y256);
+  u.x256 = static_cast<int>(nx256);
+  u.y256 = static_cast<int>(ny256);
+  if (u.x() == wp.x && u.y() == wp.y && (u.x256 & 255) == 0 && (u.y256 & 255) == 0)
+  {
+    if (last)
+    {
+      u.moving = false;
+      u.speed256 = 0;
+    }
+    else
+      ++stepIndex;
+  }
+  else if (!last && dist <= speed256 * 2 && std::hypot(u.x() - wp.x, u.y() - wp.y) <= 4)
+    ++stepIndex;  // close enough to a corner after stepping aside
+}
+}  // namespace pathing
+}  // namespace bwsim

@@ -1,0 +1,56 @@
+#pragma once
+// A unit's combat, movement and ability state: cooldowns, attack timing, the statuses spells
+// and abilities put on it, and its place in a transport. Plain data kept in UnitState; the
+// combat, movement and ability rules change it, the views read it.
+namespace bwsim
+{
+// Frames a unit reads isUnderAttack after it took damage.
+constexpr int kUnderAttackFrames = 32;
+
+struct UnitStatus
+{
+  // Combat.
+  int groundCooldown = 0;
+  int airCooldown = 0;
+  int spellCooldown = 0;
+  int attackFrame = -1000;     // the frame the last attack started
+  int attackFrameEnd = -1000;  // the attack animation runs through this frame
+  int hitFrame = -1000;        // the last frame it took damage
+  int killCount = 0;
+  int shields256 = -1;         // shields in 1/256 points; -1 until combat first reads them
+  int regen256 = 0;            // regeneration carried over between frames
+
+  // Movement.
+  bool needPath = false;       // the destination changed: plan a new route
+  int blockedFrames = 0;       // frames in a row a ground unit could not move on
+  bool stuck = false;
+
+  // Abilities.
+  int transition = 0;          // frames left of a siege, unsiege, burrow or unburrow
+  bool burrowed = false;
+  bool cloaked = false;        // cloaked by its own ability (Wraith, Ghost)
+  int detectedMask = 0;        // players whose detectors see it, bit per slot
+  int transport = -1;          // the transport or Bunker it is loaded in
+  int spiderMines = 0;
+  int mineArmFrame = -1;       // a Spider Mine rests until this frame
+  int healTarget = -1;
+
+  // Timers of the statuses spells give, in frames; 0 when absent.
+  int stimTimer = 0;
+  int matrixTimer = 0;
+  int matrixPoints256 = 0;
+  int lockdownTimer = 0;
+  int irradiateTimer = 0;
+  int irradiateBy = -1;
+  int stasisTimer = 0;
+  int ensnareTimer = 0;
+  int plagueTimer = 0;
+  int maelstromTimer = 0;
+  int removeTimer = 0;         // a spell unit or hallucination goes when this runs out
+  bool blind = false;
+  bool hallucination = false;
+  bool parasited = false;
+  int nukeFrame = -1;          // a Ghost's nuclear strike lands on this frame
+  int nukeX = 0, nukeY = 0;
+};
+}  // namespace bwsim
