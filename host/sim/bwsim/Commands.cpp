@@ -1,6 +1,7 @@
 // World::check and World::apply: a command record's checks and its execution, dispatched to
 // the rule that owns it. The same check runs at the call in the issuing view and again when
 // the world applies the record.
+#include "bwsim/Abilities.h"
 #include "bwsim/Construction.h"
 #include "bwsim/Economy.h"
 #include "bwsim/Movement.h"
@@ -85,6 +86,8 @@ Error World::check(const Command& c, const Budget& committed) const
   const UnitState& u = units_[c.unit];
   if (u.player != c.player)
     return Errors::Unit_Not_Owned;
+  if (abilities::handles(*this, c))
+    return abilities::check(*this, c);
   const UnitState* t = validUnit(c.target) ? &units_[c.target] : nullptr;
   bool targetNeeded = c.type == kAttackUnit || c.type == kFollow || c.type == kGather ||
                       c.type == kRightClickUnit || c.type == kRepair || c.type == kLoad ||
@@ -152,6 +155,12 @@ void World::apply(const Command& c)
     return;
   UnitState& u = units_[c.unit];
   u.lastCommandFrame = frame_;
+  if (abilities::handles(*this, c))
+  {
+    abilities::apply(*this, c);
+    recount();
+    return;
+  }
   int x = c.x, y = c.y;
   switch (c.type)
   {

@@ -64,7 +64,7 @@ void stepOrder(World& world, UnitState& u)
       halt(u);
     return;
   }
-  if ((u.order == Orders::Move || u.order == Orders::AttackMove || u.order == Orders::Patrol) && !u.moving)
+  if ((u.order == Orders::Move || u.order == Orders::Patrol) && !u.moving)
   {
     u.order = Orders::PlayerGuard;
     u.target = u.orderTarget = kNoUnit;

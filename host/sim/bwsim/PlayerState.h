@@ -28,6 +28,7 @@ struct PlayerState
   int spentMinerals = 0, spentGas = 0;
   int refundedMinerals = 0, refundedGas = 0;
   int repairedMinerals = 0, repairedGas = 0;
+  int killScore = 0, razingScore = 0;
 
   std::array<int, kSupplyRaces> supplyUsed{};
   std::array<int, kSupplyRaces> supplyTotal{};

@@ -24,6 +24,7 @@ struct UnitStatus
   bool needPath = false;       // the destination changed: plan a new route
   int blockedFrames = 0;       // frames in a row a ground unit could not move on
   bool stuck = false;
+  bool diverted = false;       // an attack-move left its walk to fight
 
   // Abilities.
   int transition = 0;          // frames left of a siege, unsiege, burrow or unburrow
@@ -34,6 +35,16 @@ struct UnitStatus
   int spiderMines = 0;
   int mineArmFrame = -1;       // a Spider Mine rests until this frame
   int healTarget = -1;
+  bool minesGiven = false;     // a Vulture got its mines once Spider Mines was researched
+  int energyFrac = 0;          // energy regeneration and drain carried over, 1/256 points
+  int debtMinerals256 = 0;     // repair cost accrued but not yet charged, 1/256 minerals
+  int debtGas256 = 0;
+  int healDebt256 = 0;         // energy a Medic owes for healing, 1/256 points
+  int castTech = -1;           // a spell on its way: tech id, target unit or position
+  int castTarget = -1;
+  int castX = 0, castY = 0;
+  bool queuedMove = false;     // a move queued behind an unburrow
+  int queuedX = 0, queuedY = 0;
 
   // Timers of the statuses spells give, in frames; 0 when absent.
   int stimTimer = 0;

@@ -1,5 +1,6 @@
 #include "bwsim/UnitView.h"
 
+#include "bwsim/Combat.h"
 #include "bwsim/Construction.h"
 #include "bwsim/Economy.h"
 #include "bwsim/GameView.h"
@@ -439,7 +440,8 @@ bool UnitView::isConstructing() const
 
 bool UnitView::isDetected() const
 {
-  return state() != nullptr;
+  const UnitState* s = state();
+  return s && (s->player == view_.selfSlot() || combat::detectedBy(*s, view_.selfSlot()));
 }
 
 bool UnitView::isFollowing() const
@@ -497,13 +499,7 @@ bool UnitView::isInWeaponRange(Unit* target) const
 {
   const UnitState* s = state();
   const UnitState* t = target ? view_.source(target->getID()) : nullptr;
-  if (!s || !t)
-    return false;
-  WeaponType weapon = t->type.isFlyer() ? s->type.airWeapon() : s->type.groundWeapon();
-  if (weapon == WeaponTypes::None)
-    return false;
-  double d = edgeDistance(*s, *t);
-  return d >= weapon.minRange() && d <= weapon.maxRange();
+  return s && t && combat::inWeaponRange(view_.world(), *s, *t);
 }
 
 bool UnitView::isMorphing() const

@@ -14,6 +14,7 @@ namespace bwsim
 {
 class GameView;
 struct UnitState;
+struct UnitStatus;
 
 class UnitView final : public BWAPI::Unit
 {
@@ -54,25 +55,25 @@ public:
   BWAPI::TilePosition getInitialTilePosition() const override;
   int getInitialHitPoints() const override;
   int getInitialResources() const override;
-  int getKillCount() const override { return 0; }
+  int getKillCount() const override;
   int getAcidSporeCount() const override { return 0; }
   int getInterceptorCount() const override { return 0; }
   int getScarabCount() const override { return 0; }
-  int getSpiderMineCount() const override { return 0; }
-  int getGroundWeaponCooldown() const override { return 0; }
-  int getAirWeaponCooldown() const override { return 0; }
-  int getSpellCooldown() const override { return 0; }
-  int getDefenseMatrixPoints() const override { return 0; }
-  int getDefenseMatrixTimer() const override { return 0; }
-  int getEnsnareTimer() const override { return 0; }
-  int getIrradiateTimer() const override { return 0; }
-  int getLockdownTimer() const override { return 0; }
-  int getMaelstromTimer() const override { return 0; }
+  int getSpiderMineCount() const override;
+  int getGroundWeaponCooldown() const override;
+  int getAirWeaponCooldown() const override;
+  int getSpellCooldown() const override;
+  int getDefenseMatrixPoints() const override;
+  int getDefenseMatrixTimer() const override;
+  int getEnsnareTimer() const override;
+  int getIrradiateTimer() const override;
+  int getLockdownTimer() const override;
+  int getMaelstromTimer() const override;
   int getOrderTimer() const override;
-  int getPlagueTimer() const override { return 0; }
-  int getRemoveTimer() const override { return 0; }
-  int getStasisTimer() const override { return 0; }
-  int getStimTimer() const override { return 0; }
+  int getPlagueTimer() const override;
+  int getRemoveTimer() const override;
+  int getStasisTimer() const override;
+  int getStimTimer() const override;
   BWAPI::UnitType getBuildType() const override;
   std::list<BWAPI::UnitType> getTrainingQueue() const override;
   BWAPI::TechType getTech() const override;
@@ -93,8 +94,8 @@ public:
   BWAPI::Unit* getAddon() const override;
   BWAPI::Unit* getNydusExit() const override { return nullptr; }
   BWAPI::Unit* getPowerUp() const override { return nullptr; }
-  BWAPI::Unit* getTransport() const override { return nullptr; }
-  std::set<BWAPI::Unit*> getLoadedUnits() const override { return {}; }
+  BWAPI::Unit* getTransport() const override;
+  std::set<BWAPI::Unit*> getLoadedUnits() const override;
   BWAPI::Unit* getCarrier() const override { return nullptr; }
   std::set<BWAPI::Unit*> getInterceptors() const override { return {}; }
   BWAPI::Unit* getHatchery() const override;
@@ -105,53 +106,53 @@ public:
   void setClientInfo(void* clientInfo) override { clientInfo_ = clientInfo; }
 
   bool exists() const override;
-  bool hasNuke() const override { return false; }
+  bool hasNuke() const override;
   bool isAccelerating() const override;
-  bool isAttacking() const override { return false; }
-  bool isAttackFrame() const override { return false; }
+  bool isAttacking() const override;
+  bool isAttackFrame() const override;
   bool isBeingConstructed() const override;
   bool isBeingGathered() const override;
-  bool isBeingHealed() const override { return false; }
-  bool isBlind() const override { return false; }
+  bool isBeingHealed() const override;
+  bool isBlind() const override;
   bool isBraking() const override { return false; }
-  bool isBurrowed() const override { return false; }
+  bool isBurrowed() const override;
   bool isCarryingGas() const override;
   bool isCarryingMinerals() const override;
-  bool isCloaked() const override { return false; }
+  bool isCloaked() const override;
   bool isCompleted() const override;
   bool isConstructing() const override;
-  bool isDefenseMatrixed() const override { return false; }
+  bool isDefenseMatrixed() const override;
   bool isDetected() const override;
-  bool isEnsnared() const override { return false; }
+  bool isEnsnared() const override;
   bool isFollowing() const override;
   bool isGatheringGas() const override;
   bool isGatheringMinerals() const override;
-  bool isHallucination() const override { return false; }
+  bool isHallucination() const override;
   bool isHoldingPosition() const override;
   bool isIdle() const override;
   bool isInterruptible() const override;
   bool isInvincible() const override;
   bool isInWeaponRange(BWAPI::Unit* target) const override;
-  bool isIrradiated() const override { return false; }
+  bool isIrradiated() const override;
   bool isLifted() const override { return false; }
-  bool isLoaded() const override { return false; }
-  bool isLockedDown() const override { return false; }
-  bool isMaelstrommed() const override { return false; }
+  bool isLoaded() const override;
+  bool isLockedDown() const override;
+  bool isMaelstrommed() const override;
   bool isMorphing() const override;
   bool isMoving() const override;
-  bool isParasited() const override { return false; }
+  bool isParasited() const override;
   bool isPatrolling() const override;
-  bool isPlagued() const override { return false; }
+  bool isPlagued() const override;
   bool isRepairing() const override;
   bool isResearching() const override;
   bool isSelected() const override { return false; }
   bool isSieged() const override;
-  bool isStartingAttack() const override { return false; }
-  bool isStasised() const override { return false; }
-  bool isStimmed() const override { return false; }
-  bool isStuck() const override { return false; }
+  bool isStartingAttack() const override;
+  bool isStasised() const override;
+  bool isStimmed() const override;
+  bool isStuck() const override;
   bool isTraining() const override;
-  bool isUnderAttack() const override { return false; }
+  bool isUnderAttack() const override;
   bool isUnderDarkSwarm() const override { return false; }
   bool isUnderDisruptionWeb() const override { return false; }
   bool isUnderStorm() const override { return false; }
@@ -166,6 +167,8 @@ public:
 private:
   // The state to answer from: the world, the last seen state, or null when inaccessible.
   const UnitState* state() const;
+  // Its combat and ability state; null when inaccessible.
+  const UnitStatus* status() const;
 
   GameView& view_;
   const int id_;

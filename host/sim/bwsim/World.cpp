@@ -1,5 +1,7 @@
 #include "bwsim/World.h"
 
+#include "bwsim/Abilities.h"
+#include "bwsim/Combat.h"
 #include "bwsim/Construction.h"
 #include "bwsim/Economy.h"
 #include "bwsim/Movement.h"
@@ -430,7 +432,10 @@ void World::step()
   research::step(*this);
   construction::step(*this);
   economy::step(*this);
+  abilities::step(*this);
   movement::step(*this);
+  abilities::detect(*this);
+  combat::step(*this);
   recount();
   creep_.step(*this);
   vision_.update(*this);

@@ -1,0 +1,415 @@
+#include "bwsim/Combat.h"
+
+#include "bwsim/Movement.h"
+#include "bwsim/World.h"
+
+#include <BWAPI/TechType.h>
+#include <BWAPI/UpgradeType.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace combat
+{
+namespace
+{
+// The game's regeneration in 1/256 points a frame.
+constexpr int kZergRegen256 = 4;
+constexpr int kShieldRegen256 = 7;
+// Frames of the attack animation that follows the start of an attack.
+constexpr int kAttackAnimation = 4;
+
+// Where a unit fires from: its Bunker when loaded in one.
+const UnitState& body(const World& world, const UnitState& u)
+{
+  if (u.inside && world.validUnit(u.status.transport))
+    return world.unit(u.status.transport);
+  return u;
+}
+
+bool inBunker(const World& world, const UnitState& u)
+{
+  return u.inside && world.validUnit(u.status.transport) &&
+         world.unit(u.status.transport).type == UnitTypes::Terran_Bunker;
+}
+
+bool disabled(const UnitState& u)
+{
+  return u.status.lockdownTimer > 0 || u.status.stasisTimer > 0 || u.status.transition > 0 ||
+         u.status.maelstromTimer > 0 || !u.completed;
+}
+
+int& cooldownOf(UnitState& u, WeaponType w)
+{
+  return w == u.type.airWeapon() && w != u.type.groundWeapon() ? u.status.airCooldown : u.status.groundCooldown;
+}
+
+// Shields in 1/256 points, in step with the whole points the rest of the world reads.
+int& shields256(UnitState& u)
+{
+  if (u.status.shields256 < 0 || (u.status.shields256 + 255) / 256 != u.shields)
+    u.status.shields256 = u.shields * 256;
+  return u.status.shields256;
+}
+
+AttackerStats statsOf(const World& world, const UnitState& u, WeaponType w)
+{
+  return AttackerStats{w, hitsPerAttack(u.type, w), upgradeLevel(world, u.player, w.upgradeType())};
+}
+
+// Orders on which a unit picks targets by itself, and whether it may chase them.
+bool acquires(const UnitState& u)
+{
+  const Order o = u.order;
+  return o == Orders::PlayerGuard || o == Orders::Guard || o == Orders::AttackMove || o == Orders::Patrol ||
+         o == Orders::HoldPosition || o == Orders::Stop || o == Orders::Nothing || o == Orders::TowerGuard ||
+         o == Orders::Burrowed;
+}
+
+bool canChase(const World& world, const UnitState& u)
+{
+  return u.type.canMove() && !u.inside && u.order != Orders::HoldPosition && !u.status.burrowed &&
+         u.type != UnitTypes::Terran_Siege_Tank_Siege_Mode && !u.type.isBuilding() &&
+         u.type.topSpeed() > 0 && !inBunker(world, u);
+}
+
+bool armed(const World& world, const UnitState& u)
+{
+  if (u.type == UnitTypes::Protoss_Reaver)
+    return true;
+  return u.type.groundWeapon() != WeaponTypes::None || u.type.airWeapon() != WeaponTypes::None;
+}
+
+// The enemy to engage: threats before the rest, then the nearest, then the lowest id.
+int acquire(const World& world, const UnitState& u, int radius)
+{
+  const UnitState& from = body(world, u);
+  int best = kNoUnit;
+  bool bestThreat = false;
+  double bestDist = 0;
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    const UnitState& t = world.unit(id);
+    if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))
+      continue;
+    if (std::abs(t.x() - from.x()) > radius + 128 || std::abs(t.y() - from.y()) > radius + 128)
+      continue;
+    if (!targetable(world, u, t) || weaponFor(world, u, t) == WeaponTypes::None)
+      continue;
+    const double d = edgeDistance(from, t);
+    WeaponType w = weaponFor(world, u, t);
+    if (d > radius || d < w.minRange())
+      continue;
+    const bool threat = t.type.canAttack() || t.type == UnitTypes::Terran_Bunker || t.type.isSpellcaster();
+    if (best == kNoUnit || (threat && !bestThreat) || (threat == bestThreat && d < bestDist))
+    {
+      best = id;
+      bestThreat = threat;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+
+void regenerate(UnitState& u)
+{
+  if (!u.completed)
+    return;
+  if (u.type.regeneratesHP() && u.type.getRace() == Races::Zerg)
+  {
+    const int max = u.type.maxHitPoints() * 256;
+    if (u.hp256 < max)
+      u.hp256 = std::min(max, u.hp256 + kZergRegen256);
+  }
+  if (u.type.maxShields() > 0)
+  {
+    int& s = shields256(u);
+    const int max = u.type.maxShields() * 256;
+    if (s < max)
+    {
+      s = std::min(max, s + kShieldRegen256);
+      u.shields = (s + 255) / 256;
+    }
+  }
+}
+
+void tickCooldowns(UnitState& u)
+{
+  UnitStatus& s = u.status;
+  if (s.groundCooldown > 0)
+    --s.groundCooldown;
+  if (s.airCooldown > 0)
+    --s.airCooldown;
+  if (s.spellCooldown > 0)
+    --s.spellCooldown;
+}
+
+void dropTarget(UnitState& u)
+{
+  u.target = kNoUnit;
+  if (u.order != Orders::AttackUnit)
+    u.orderTarget = kNoUnit;
+}
+
+// One unit's combat for the frame.
+void engage(World& world, UnitState& u)
+{
+  const bool attackOrder = u.order == Orders::AttackUnit;
+  if (!attackOrder && !acquires(u))
+    return;
+  if (disabled(u) || (!armed(world, u) && !attackOrder))
+    return;
+  if (u.type.isWorker() && !attackOrder && u.order != Orders::AttackMove)
+    return;  // idle workers do not start fights by themselves
+
+  int tid = attackOrder ? u.orderTarget : u.target;
+  const UnitState* t = world.validUnit(tid) ? &world.unit(tid) : nullptr;
+  if (t && (!t->alive || !targetable(world, u, *t) || weaponFor(world, u, *t) == WeaponTypes::None))
+    t = nullptr;
+  const int range = std::max(u.type.seekRange(), rangeOf(world, u, u.type.groundWeapon()));
+  const int reach = u.order == Orders::HoldPosition || !canChase(world, u)
+                        ? std::max(rangeOf(world, u, u.type.groundWeapon()), rangeOf(world, u, u.type.airWeapon()))
+                        : std::max(range, rangeOf(world, u, u.type.airWeapon()));
+  if (!attackOrder && t && edgeDistance(body(world, u), *t) > reach + 32)
+    t = nullptr;  // out of its acquisition range: look for another
+  if (!t && !attackOrder)
+  {
+    tid = acquire(world, u, reach);
+    t = tid != kNoUnit ? &world.unit(tid) : nullptr;
+  }
+  if (!t)
+  {
+    if (attackOrder)
+    {
+      u.order = Orders::PlayerGuard;
+      u.orderTarget = kNoUnit;
+      movement::halt(u);
+    }
+    dropTarget(u);
+    return;
+  }
+  UnitState& target = world.unit(t->id);
+  u.target = target.id;
+  if (!attackOrder)
+    u.orderTarget = target.id;
+  const WeaponType w = weaponFor(world, u, target);
+  const double d = edgeDistance(body(world, u), target);
+  if (inRange(static_cast<int>(d), w.minRange(), rangeOf(world, u, w)))
+  {
+    if (u.moving)
+    {
+      movement::halt(u);
+      u.status.diverted = true;
+    }
+    if (cooldownOf(u, w) == 0)
+      fire(world, u, target, w);
+    return;
+  }
+  if (canChase(world, u) && d >= w.minRange())
+  {
+    movement::moveTo(world, u, target.x(), target.y());
+    u.status.diverted = true;
+    return;
+  }
+  dropTarget(u);
+}
+
+// Attack-move resumes its walk once nothing is left to fight, and ends at the destination
+// (or as near as it gets).
+void attackMoveWalk(World& world, UnitState& u)
+{
+  if (u.order != Orders::AttackMove || u.target != kNoUnit || disabled(u))
+    return;
+  if (u.status.diverted)
+  {
+    u.status.diverted = false;
+    movement::moveTo(world, u, u.targetX, u.targetY);
+  }
+  else if (!u.moving)
+  {
+    u.order = Orders::PlayerGuard;
+    u.orderTarget = kNoUnit;
+  }
+}
+}  // namespace
+
+int upgradeLevel(const World& world, int player, UpgradeType upgrade)
+{
+  if (player < 0 || player >= world.playerCount() || upgrade == UpgradeTypes::None)
+    return 0;
+  const auto& levels = world.player(player).upgradeLevel;
+  const int id = upgrade.getID();
+  return id >= 0 && id < static_cast<int>(levels.size()) ? levels[id] : 0;
+}
+
+bool hasResearched(const World& world, int player, TechType tech)
+{
+  if (player < 0 || player >= world.playerCount())
+    return false;
+  const auto& done = world.player(player).researched;
+  const int id = tech.getID();
+  return id >= 0 && id < static_cast<int>(done.size()) && done[id];
+}
+
+bool hidden(const UnitState& u)
+{
+  return u.status.cloaked || u.status.burrowed || u.type.hasPermanentCloak();
+}
+
+bool detectedBy(const UnitState& u, int player)
+{
+  return !hidden(u) || (player >= 0 && player < 31 && (u.status.detectedMask >> player) & 1);
+}
+
+bool targetable(const World& world, const UnitState& attacker, const UnitState& t)
+{
+  if (!t.alive || t.inside || t.type.isInvincible() || t.status.stasisTimer > 0 || t.type.isSpell())
+    return false;
+  return t.player == attacker.player || detectedBy(t, attacker.player);
+}
+
+WeaponType weaponFor(const World& world, const UnitState& u, const UnitState& t)
+{
+  if (u.type == UnitTypes::Zerg_Lurker && !u.status.burrowed)
+    return WeaponTypes::None;
+  return weaponAgainst(u.type, t.type);
+}
+
+int rangeOf(const World& world, const UnitState& u, WeaponType w)
+{
+  if (w == WeaponTypes::None)
+    return 0;
+  int range = maxRangeFor(u.type, w, upgradeLevel(world, u.player, rangeUpgrade(u.type, w)));
+  if (inBunker(world, u))
+    range += 32;
+  return range;
+}
+
+bool inWeaponRange(const World& world, const UnitState& u, const UnitState& t)
+{
+  const WeaponType w = weaponFor(world, u, t);
+  if (w == WeaponTypes::None)
+    return false;
+  return inRange(static_cast<int>(edgeDistance(body(world, u), t)), w.minRange(), rangeOf(world, u, w));
+}
+
+void kill(World& world, int killer, UnitState& victim)
+{
+  if (!victim.alive)
+    return;
+  if (world.validUnit(killer))
+  {
+    UnitState& k = world.unit(killer);
+    ++k.status.killCount;
+    if (k.player >= 0 && k.player < world.playerCount() && world.isEnemy(k.player, victim.player))
+    {
+      PlayerState& p = world.player(k.player);
+      (victim.type.isBuilding() ? p.razingScore : p.killScore) += victim.type.destroyScore();
+    }
+  }
+  // Loaded units come out of a Bunker and go down with any other transport.
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    UnitState& c = world.unit(id);
+    if (!c.alive || c.status.transport != victim.id)
+      continue;
+    c.status.transport = kNoUnit;
+    c.inside = false;
+    if (victim.type == UnitTypes::Terran_Bunker)
+      world.setPosition(id, victim.x(), victim.bottom() + c.type.dimensionUp() + 1);
+    else
+      kill(world, killer, c);
+  }
+  victim.hp256 = 0;
+  world.killUnit(victim.id);
+}
+
+void damage(World& world, int attacker, UnitState& t, const AttackerStats& a, int percent)
+{
+  if (!t.alive || t.type.isInvincible() || t.status.stasisTimer > 0)
+    return;
+  t.status.hitFrame = world.frame();
+  if (t.status.matrixTimer > 0 && t.status.matrixPoints256 > 0)
+  {
+    // The matrix takes the whole attack until its points run out.
+    const WeaponType w = a.weapon;
+    int raw = (w.damageAmount() + a.weaponLevel * w.damageBonus()) * std::max(1, a.hits) * 256 * percent / 100;
+    t.status.matrixPoints256 -= raw;
+    if (t.status.matrixPoints256 <= 0)
+    {
+      t.status.matrixPoints256 = 0;
+      t.status.matrixTimer = 0;
+    }
+    return;
+  }
+  DefenderStats d{t.type, upgradeLevel(world, t.player, t.type.armorUpgrade()),
+                  upgradeLevel(world, t.player, UpgradeTypes::Protoss_Plasma_Shields), t.hp256, shields256(t)};
+  applyAttack(a, d, percent);
+  t.hp256 = d.hp256;
+  t.status.shields256 = d.shields256;
+  t.shields = (d.shields256 + 255) / 256;
+  if (t.hp256 <= 0)
+    kill(world, attacker, t);
+}
+
+void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const AttackerStats& stats, int x, int y,
+            int skip, bool air)
+{
+  const bool own = splashHitsOwn(w);
+  const int outer = w.outerSplashRadius();
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    UnitState& o = world.unit(id);
+    if (id == skip || id == attacker || !o.alive || o.inside || o.type.isFlyer() != air || o.type.isInvincible())
+      continue;
+    if (!own && !world.isEnemy(attackerPlayer, o.player))
+      continue;
+    if (std::abs(o.x() - x) > outer + 64 || std::abs(o.y() - y) > outer + 64)
+      continue;
+    const int pct = splashPercent(w, static_cast<int>(edgeDistance(o, x, y)));
+    if (pct > 0)
+      damage(world, attacker, o, stats, pct);
+  }
+}
+
+void fire(World& world, UnitState& u, UnitState& t, WeaponType w)
+{
+  const AttackerStats stats = statsOf(world, u, w);
+  const bool stim = u.status.stimTimer > 0;
+  const bool adrenal = upgradeLevel(world, u.player, UpgradeTypes::Adrenal_Glands) > 0;
+  cooldownOf(u, w) = attackCooldown(u.type, w, stim, adrenal);
+  u.status.attackFrame = world.frame();
+  u.status.attackFrameEnd = world.frame() + std::min(kAttackAnimation, attackCooldown(u.type, w, stim, adrenal) - 1);
+  const int tx = t.x(), ty = t.y(), tid = t.id;
+  const bool air = t.type.isFlyer();
+  damage(world, u.id, t, stats, 100);
+  if (w.outerSplashRadius() > 0)
+    splash(world, u.id, u.player, w, stats, tx, ty, tid, air);
+}
+
+void step(World& world)
+{
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    UnitState& u = world.unit(id);
+    if (!u.alive)
+      continue;
+    tickCooldowns(u);
+    regenerate(u);
+  }
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    UnitState& u = world.unit(id);
+    if (!u.alive || (u.inside && !inBunker(world, u)) || u.type == UnitTypes::Terran_Vulture_Spider_Mine)
+      continue;
+    engage(world, u);
+    if (u.alive)
+      attackMoveWalk(world, u);
+  }
+}
+}  // namespace combat
+}  // namespace bwsim
