@@ -285,9 +285,8 @@ void GameView::deliverStart()
   if (started_)
     return;
   started_ = true;
-  if (module_ != nullptr)
-    module_->onStart();
-  // The static resources: every resource and neutral unit present at the start.
+  // The static resources: every resource and neutral unit present at the start, readable
+  // from onStart on (the terrain analysis reads them there).
   for (int id = 0; id < world_.unitCount(); ++id)
   {
     const UnitState& u = world_.unit(id);
@@ -300,6 +299,8 @@ void GameView::deliverStart()
     else
       staticNeutralUnits_.insert(units_.at(id));
   }
+  if (module_ != nullptr)
+    module_->onStart();
   deliverEvents();
   if (module_ != nullptr && !ended_)
     module_->onFrame();

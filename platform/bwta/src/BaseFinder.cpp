@@ -21,6 +21,16 @@ struct Group
   double cx = 0, cy = 0; // px, mean of the resources' centres
 };
 
+constexpr int clusterGap = 8; // tiles between the footprints of neighbouring resources of a cluster
+
+// Tiles between two footprints (Chebyshev), 0 when they touch or overlap.
+int footprintGap(const ResourceInput& a, const ResourceInput& b)
+{
+  const int dx = std::max({0, b.tile.x - (a.tile.x + a.tileWidth), a.tile.x - (b.tile.x + b.tileWidth)});
+  const int dy = std::max({0, b.tile.y - (a.tile.y + a.tileHeight), a.tile.y - (b.tile.y + b.tileHeight)});
+  return std::max(dx, dy);
+}
+
 Point depotCentre(Point tile) { return {32 * tile.x + 16 * depotWidth, 32 * tile.y + 16 * depotHeight}; }
 
 // Tiles no depot may cover: near a resource or under a static neutral building.
@@ -108,23 +118,51 @@ bool findSite(const TerrainInput& input, const Walkability& w, const std::vector
 std::vector<BaseData> findBaseLocations(const TerrainInput& input, const Walkability& w,
                                         const RegionGrid& regions)
 {
-  std::map<int, Group> byGroup;
+  // Resources of one group that lie far apart are separate clusters: a group id the game
+  // could not read (0 for every resource) must not join two bases.
+  std::map<int, std::vector<int>> byGroup;
   for (std::size_t i = 0; i < input.resources.size(); ++i)
-  {
-    byGroup[input.resources[i].group].resources.push_back(static_cast<int>(i));
-  }
+    byGroup[input.resources[i].group].push_back(static_cast<int>(i));
   std::vector<Group> groups;
-  for (auto& [id, g] : byGroup)
+  for (const auto& [id, members] : byGroup)
   {
-    for (int i : g.resources)
+    std::vector<int> cluster(members.size(), -1);
+    int clusters = 0;
+    for (std::size_t seed = 0; seed < members.size(); ++seed)
     {
-      const ResourceInput& r = input.resources[i];
-      g.cx += 32.0 * r.tile.x + 16.0 * r.tileWidth;
-      g.cy += 32.0 * r.tile.y + 16.0 * r.tileHeight;
+      if (cluster[seed] >= 0)
+        continue;
+      cluster[seed] = clusters;
+      std::vector<std::size_t> stack{seed};
+      while (!stack.empty())
+      {
+        const ResourceInput& a = input.resources[members[stack.back()]];
+        stack.pop_back();
+        for (std::size_t j = 0; j < members.size(); ++j)
+          if (cluster[j] < 0 && footprintGap(a, input.resources[members[j]]) <= clusterGap)
+          {
+            cluster[j] = clusters;
+            stack.push_back(j);
+          }
+      }
+      ++clusters;
     }
-    g.cx /= g.resources.size();
-    g.cy /= g.resources.size();
-    groups.push_back(g);
+    for (int c = 0; c < clusters; ++c)
+    {
+      Group g;
+      for (std::size_t j = 0; j < members.size(); ++j)
+        if (cluster[j] == c)
+          g.resources.push_back(members[j]);
+      for (int i : g.resources)
+      {
+        const ResourceInput& r = input.resources[i];
+        g.cx += 32.0 * r.tile.x + 16.0 * r.tileWidth;
+        g.cy += 32.0 * r.tile.y + 16.0 * r.tileHeight;
+      }
+      g.cx /= g.resources.size();
+      g.cy /= g.resources.size();
+      groups.push_back(g);
+    }
   }
 
   // Start locations first, in tile order: each owns the nearest free group in reach.

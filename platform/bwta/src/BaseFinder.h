@@ -1,5 +1,6 @@
 #pragma once
-// Fifth pass: one base location per resource group, its depot site, and the start locations.
+// Fifth pass: one base location per resource cluster (a resource group, split where its
+// resources lie more than 8 tiles apart), its depot site, and the start locations.
 //
 // The depot site is the legal Command Center site (4 x 3 tiles, buildable, clear of static
 // neutral buildings, no tile within 3 tiles of any resource, on the resources' own ground)

@@ -136,3 +136,14 @@ TEST(TerrainGrid, CachedFieldsNeverChangeAnAnswer)
       EXPECT_EQ(once.distance(from, to), d);
     }
 }
+
+TEST(TerrainGrid, OneGroupIdFarApartMakesTwoBases)
+{
+  GridBuilder g(60, 40);
+  g.openTiles(1, 1, 59, 39);
+  g.mineralLine(4, 14, 8, 0).mineralLine(54, 14, 8, 0); // the same group, 48 tiles apart
+  Terrain t(g.build());
+  ASSERT_EQ(t.bases().size(), 2u);
+  EXPECT_EQ(t.bases()[0].minerals.size(), 8u);
+  EXPECT_EQ(t.bases()[1].minerals.size(), 8u);
+}
