@@ -81,6 +81,30 @@ bool PathFinder::lineClear(int x0, int y0, int x1, int y1) const
   return true;
 }
 
+int PathFinder::nearestFree(int cx, int cy) const
+{
+  constexpr int kMaxRing = 24;
+  for (int r = 1; r <= kMaxRing; ++r)
+  {
+    int best = -1, bestD = 0;
+    for (int y = cy - r; y <= cy + r; ++y)
+      for (int x = cx - r; x <= cx + r; ++x)
+      {
+        if (std::max(std::abs(x - cx), std::abs(y - cy)) != r || !passable(x, y))
+          continue;
+        int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if (best < 0 || d < bestD)
+        {
+          best = index(x, y);
+          bestD = d;
+        }
+      }
+    if (best >= 0)
+      return best;
+  }
+  return -1;
+}
+
 int PathFinder::heuristic(int i, int goal) const
 {
   int dx = std::abs(i % width_ - goal % width_), dy = std::abs(i / width_ - goal / width_);
@@ -98,6 +122,18 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
   sy = std::clamp(sy, 0, height_ * 8 - 1);
   gx = std::clamp(gx, 0, width_ * 8 - 1);
   gy = std::clamp(gy, 0, height_ * 8 - 1);
+  // A unit standing on a blocked cell (a trainee beside its producer, a Drone that hatched
+  // inside its Hatchery's box) first steps out to the nearest free cell.
+  if (!passablePixel(sx, sy))
+  {
+    int cell = nearestFree(sx >> 3, sy >> 3);
+    if (cell < 0)
+      return false;
+    PathPoint exit{(cell % width_) * 8 + 4, (cell / width_) * 8 + 4};
+    bool reached = find(exit.x, exit.y, gx, gy, out, nodeBudget);
+    out.insert(out.begin(), exit);
+    return reached;
+  }
   if (lineClear(sx, sy, gx, gy))
   {
     out.push_back({gx, gy});

@@ -47,6 +47,8 @@ private:
   bool freeCell(int i) const { return static_(i) && blocked_[i] == 0; }
   bool static_(int i) const { return walk_[i] != 0; }
   int heuristic(int i, int goal) const;
+  // The free cell nearest a blocked one, ring by ring; -1 when none is near.
+  int nearestFree(int cx, int cy) const;
   void pull(int sx, int sy, int gx, int gy, bool reached, std::vector<PathPoint>& out);
 
   struct Node

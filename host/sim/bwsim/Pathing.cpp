@@ -21,6 +21,10 @@ constexpr int kSearchesPerFrame = 24;
 // grid (approach points next to a building's box lie on cells the building covers).
 constexpr int kCrowdArrival = 64;
 constexpr int kFreeFinish = 24;
+// A unit blocked this long by others walks through them for a while (the game's units make
+// way; this is the simple form of it).
+constexpr int kGhostAfter = 8;
+constexpr int kGhostFrames = 16;
 
 bool blocksGround(const UnitState& u)
 {
@@ -43,13 +47,13 @@ bool overlaps(int l1, int t1, int r1, int b1, const UnitState& o)
 // Whether `u` may stand with its centre at (x, y): passable ground (unless it stands on a
 // blocked cell already, or is finishing next to its destination) and no ground unit it does
 // not overlap already.
-bool free(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing)
+bool freeOf(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing, bool ghost)
 {
   if (!finishing && !nav.finder.passablePixel(x, y) && nav.finder.passablePixel(u.x(), u.y()))
     return false;
   if (x < 0 || y < 0 || x >= world.terrain().width() * 32 || y >= world.terrain().height() * 32)
     return false;
-  if (passesThrough(u))
+  if (passesThrough(u) || ghost)
     return true;
   const int l = x - u.type.dimensionLeft(), t = y - u.type.dimensionUp();
   const int r = x + u.type.dimensionRight(), b = y + u.type.dimensionDown();
@@ -62,6 +66,11 @@ bool free(const World& world, const Navigation& nav, const UnitState& u, int x, 
       return false;
   }
   return true;
+}
+
+bool free(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing)
+{
+  return freeOf(world, nav, u, x, y, finishing, u.status.ghostFrames > 0);
 }
 
 void plan(World& world, Navigation& nav, UnitState& u)
@@ -178,19 +187,23 @@ void advance(World& world, UnitState& u, int speed256)
     u.velocityX256 = u.velocityY256 = 0;
     ++u.status.blockedFrames;
     u.status.stuck = u.status.blockedFrames >= kStuckFrames;
-    if (toDest <= kCrowdArrival && u.status.blockedFrames >= 8)
+    if (toDest <= kCrowdArrival && u.status.blockedFrames >= kGhostAfter)
     {
       u.moving = false;  // as near as the crowd lets it
       u.speed256 = 0;
       u.status.blockedFrames = 0;
       u.status.stuck = false;
     }
-    else if (u.status.blockedFrames % 48 == 47)
+    else if (u.status.blockedFrames >= kGhostAfter && u.status.ghostFrames == 0)
+      u.status.ghostFrames = kGhostFrames;  // units that do not make way are walked through
+    if (u.status.blockedFrames % 48 == 47)
       u.status.needPath = true;
     return;
   }
   u.status.blockedFrames = 0;
   u.status.stuck = false;
+  if (u.status.ghostFrames > 0)
+    --u.status.ghostFrames;
   u.velocityX256 = static_cast<int>(nx256 - u.x256);
   u.velocityY256 = static_cast<int>(ny256 - u.y256);
   u.x256 = static_cast<int>(nx256);

@@ -24,6 +24,7 @@ struct UnitStatus
   bool needPath = false;       // the destination changed: plan a new route
   int blockedFrames = 0;       // frames in a row a ground unit could not move on
   bool stuck = false;
+  int ghostFrames = 0;         // frames left walking through units after a long block
   bool diverted = false;       // an attack-move left its walk to fight
 
   // Abilities.
