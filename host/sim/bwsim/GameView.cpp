@@ -285,6 +285,13 @@ void GameView::deliverStart()
   if (started_)
     return;
   started_ = true;
+  // As in the game, onStart already sees the units present at the start in the unit sets.
+  for (const Transition& t : transitions_)
+    if (accessibleNow(t.unit))
+    {
+      access_[t.unit] = Access::Live;
+      refreshMembership(t.unit);
+    }
   // The static resources: every resource and neutral unit present at the start, readable
   // from onStart on (the terrain analysis reads them there).
   for (int id = 0; id < world_.unitCount(); ++id)
