@@ -1,6 +1,7 @@
 #include "RegionShape.h"
 
 #include <cmath>
+#include <utility>
 
 namespace BWTA::detail
 {
@@ -151,7 +152,13 @@ std::vector<RegionShape> shapeRegions(const Walkability& w, const RegionGrid& re
     }
   }
   for (int r = 0; r < regions.count; ++r)
-    shapes[r].outline = simplifyOutline(traceOutline(w.width, w.height, regions.lookup, firstLookup[r]), 24.0);
+  {
+    // A thin diagonal sliver could simplify to a segment; it keeps its full outline then.
+    std::vector<Point> outline = traceOutline(w.width, w.height, regions.lookup, firstLookup[r]);
+    shapes[r].outline = simplifyOutline(outline, 24.0);
+    if (shapes[r].outline.size() < 3)
+      shapes[r].outline = std::move(outline);
+  }
   return shapes;
 }
 

@@ -60,7 +60,8 @@ TEST_P(ShippedMap, RegionsAndChokepointsWhereTheMapPutsThem)
   }
   for (BWTA::Region* r : BWTA::getRegions())
   {
-    EXPECT_GE(r->getPolygon().size(), 4u);
+    EXPECT_GE(r->getPolygon().size(), 3u);
+    EXPECT_TRUE(r->getPolygon().isInside(r->getCenter()));
     EXPECT_EQ(BWTA::getRegion(r->getCenter()), r);
   }
   for (BWTA::Chokepoint* c : BWTA::getChokepoints())

@@ -57,14 +57,15 @@ protected:
   {
     me_ = match_.addPlayer({"me", BWAPI::Races::Terran});
     enemy_ = match_.addPlayer({"enemy", BWAPI::Races::Zerg});
-    match_.setModule(me_, [](BWAPI::Game* game) -> BWAPI::AIModule* {
+    match_.setModule(me_, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
       BWAPI::Broodwar = game;
-      return new AnalysingModule;
+      return &module_;
     });
     match_.start();
   }
   ~SimulatedMatch() override { BWAPI::Broodwar = nullptr; }
 
+  AnalysingModule module_;
   bwsim::TestMatch match_;
   int me_ = 0, enemy_ = 0;
 };

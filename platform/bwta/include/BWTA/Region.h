@@ -25,7 +25,7 @@ class Analysis;
 class Region
 {
 public:
-  // The outline, simplified along the region's tile edges; at least 4 vertices.
+  // The outline along the region's tile edges, simplified to within 24 px; at least 3 vertices.
   const Polygon& getPolygon() const { return polygon_; }
   // A point inside the region: the centre of its tile nearest to the mean of its tiles.
   const BWAPI::Position& getCenter() const { return center_; }
