@@ -28,6 +28,50 @@ void ExpectThrows(void (*call)(), const char* text)
 }
 } // namespace
 
+namespace
+{
+std::vector<std::string> Events;
+
+// An order that notes its life: construction by clone, start, steps, destruction.
+class ProbeOrder : public CustomOrder
+{
+public:
+  explicit ProbeOrder(std::string name) : Name(std::move(name)) {}
+  ProbeOrder(const ProbeOrder& other) : CustomOrder(other), Name(other.Name), Replacement(other.Replacement) {}
+  ~ProbeOrder() override { Events.push_back(Name + (Owner ? " ends" : " prototype ends")); }
+  CustomOrder* Clone() const override { return new ProbeOrder(*this); }
+  void Execute() override
+  {
+    Events.push_back(Name + " runs");
+    if (Replacement)
+    {
+      // Replaces itself, then still reads its own fields before returning.
+      SetUnitOrder(Owner, ProbeOrder(Name + "'"));
+      Events.push_back(Name + " returns");
+    }
+  }
+  std::string ToString() const override { return ":ProbeOrder " + Name; }
+  void OwnerInitialize() override { Events.push_back(Name + " starts"); }
+
+  std::string Name;
+  bool Replacement = false;
+};
+
+class LoggingStep : public CustomStep
+{
+public:
+  LoggingStep() : CustomStep(EStepPriority::Normal) {}
+  StepPtr Clone() const override { return StepPtr(new LoggingStep(*this)); }
+  bool IsFinished() const override { return false; }
+  void Done() override {}
+  bool Execute() override
+  {
+    Events.push_back("step");
+    return false;
+  }
+};
+} // namespace
+
 typedef MatchFixture Lifecycle;
 
 TEST_F(Lifecycle, GlobalExistsOnceAMatch)
@@ -99,6 +143,28 @@ TEST_F(Lifecycle, ReplayCreatesGlobalAndNothingElse)
   EXPECT_EQ(TheGlobal, nullptr);
 }
 
+TEST_F(Lifecycle, MatchStartInstallsTheListForTheEnemyRace)
+{
+  // A marker list in place of the table shows which list is installed.
+  const StepPtr marker(new LoggingStep());
+  const StepList versusZerg = VersusZergBuildOrder;
+  const StepList fallback = DefaultBuildOrder;
+  VersusZergBuildOrder = {marker};
+  World.Foe.Race = Races::Zerg;
+  AI.onStart();
+  VersusZergBuildOrder = versusZerg;
+  ASSERT_EQ(TheGlobal->BuildOrder.size(), 1u);
+  EXPECT_EQ(TheGlobal->BuildOrder.front().get(), marker.get()); // shared, not copied
+  AI.onEnd(false);
+
+  World.Foe.Race = Races::Random;
+  DefaultBuildOrder = {marker};
+  AI.onStart();
+  DefaultBuildOrder = fallback;
+  ASSERT_EQ(TheGlobal->BuildOrder.size(), 1u);
+  EXPECT_EQ(TheGlobal->BuildOrder.front().get(), marker.get());
+}
+
 TEST(BuildOrderChoice, ByTheEnemyRaceZergFirst)
 {
   const struct
@@ -116,49 +182,6 @@ TEST(BuildOrderChoice, ByTheEnemyRaceZergFirst)
 
 typedef MatchFixture FrameLoop;
 
-namespace
-{
-std::vector<std::string> Events;
-
-// An order that notes its life: construction by clone, start, steps, destruction.
-class ProbeOrder : public CustomOrder
-{
-public:
-  explicit ProbeOrder(std::string name) : Name(std::move(name)) {}
-  ProbeOrder(const ProbeOrder& other) : CustomOrder(other), Name(other.Name), Replacement(other.Replacement) {}
-  ~ProbeOrder() override { Events.push_back(Name + (Owner ? " ends" : " prototype ends")); }
-  CustomOrder* Clone() const override { return new ProbeOrder(*this); }
-  void Execute() override
-  {
-    Events.push_back(Name + " runs");
-    if (Replacement)
-    {
-      // Replaces itself, then still reads its own fields before returning.
-      SetUnitOrder(Owner, ProbeOrder(Name + "'"));
-      Events.push_back(Name + " returns");
-    }
-  }
-  std::string ToString() const override { return ":ProbeOrder " + Name; }
-  void OwnerInitialize() override { Events.push_back(Name + " starts"); }
-
-  std::string Name;
-  bool Replacement = false;
-};
-
-class LoggingStep : public CustomStep
-{
-public:
-  LoggingStep() : CustomStep(EStepPriority::Normal) {}
-  StepPtr Clone() const override { return StepPtr(new LoggingStep(*this)); }
-  bool IsFinished() const override { return false; }
-  void Done() override {}
-  bool Execute() override
-  {
-    Events.push_back("step");
-    return false;
-  }
-};
-} // namespace
 
 TEST_F(FrameLoop, StepsRunInTheirFixedOrder)
 {

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/interprocess/shared_memory_object.hpp>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace bip = boost::interprocess;
 
@@ -74,4 +77,30 @@ TEST(TraceRing, ExistingObjectIsZeroedOnFirstUse)
   // A fresh process, so that this is the module's first open of the ring.
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(OpenOverOldContents(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// In a fresh process: an object of that name that another user owns turns the trace off.
+void OpenForeignObject()
+{
+  bip::shared_memory_object::remove(TraceRingName);
+  {
+    bip::shared_memory_object object(bip::create_only, TraceRingName, bip::read_write, bip::permissions(0666));
+    object.truncate(sizeof(TraceRing));
+  }
+  const bool handedOver = chown((std::string("/dev/shm/") + TraceRingName).c_str(), 65534, 65534) == 0;
+  const bool off = TraceBuffer() == nullptr;
+  WriteTrace("nothing happens");
+  bip::shared_memory_object::remove(TraceRingName);
+  std::exit(handedOver && off ? 0 : 1);
+}
+} // namespace
+
+TEST(TraceRing, ForeignObjectSwitchesTheTraceOff)
+{
+  if (geteuid() != 0)
+    GTEST_SKIP() << "needs to hand the object to another user";
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(OpenForeignObject(), ::testing::ExitedWithCode(0), "");
 }
