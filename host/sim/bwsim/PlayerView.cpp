@@ -109,6 +109,16 @@ int PlayerView::gas() const
   return isSelf() ? view_.world().player(slot_).gas - view_.committed().gas : 0;
 }
 
+int PlayerView::getKillScore() const
+{
+  return view_.world().player(slot_).killScore;
+}
+
+int PlayerView::getRazingScore() const
+{
+  return view_.world().player(slot_).razingScore;
+}
+
 int PlayerView::gatheredMinerals() const
 {
   return isSelf() ? view_.world().player(slot_).gatheredMinerals : 0;

@@ -73,9 +73,9 @@ public:
   int groundWeaponDamageCooldown(BWAPI::UnitType unit) const override;
   int armor(BWAPI::UnitType unit) const override;
   int getUnitScore() const override { return 0; }
-  int getKillScore() const override { return 0; }
+  int getKillScore() const override;
   int getBuildingScore() const override { return 0; }
-  int getRazingScore() const override { return 0; }
+  int getRazingScore() const override;
   int getCustomScore() const override { return 0; }
 
 private:

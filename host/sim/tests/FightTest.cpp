@@ -1,0 +1,292 @@
+// Small fights and ability uses whose outcome the game's numbers decide.
+#include "bwsim/TestMatch.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <BWAPI/Unit.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace
+{
+class Fight : public ::testing::Test
+{
+protected:
+  explicit Fight(Terrain terrain = Terrain(40, 40)) : m(std::move(terrain))
+  {
+    me = m.addPlayer({"me", Races::Terran, -1, false, false});
+    foe = m.addPlayer({"foe", Races::Zerg, -1, false, false});
+    m.start();
+  }
+
+  int place(int player, UnitType type, int x, int y) { return m.place(player, type, x, y); }
+  Unit* mine(int id) { return m.unit(me, id); }
+  Unit* theirs(int id) { return m.unit(foe, id); }
+  const UnitState& at(int id) { return m.world().unit(id); }
+  bool alive(int id) { return m.world().unit(id).alive; }
+  void research(int player, TechType tech) { m.world().player(player).researched[tech.getID()] = 1; }
+  bool runUntil(int limit, const std::function<bool()>& done)
+  {
+    for (int i = 0; i < limit && !done(); ++i)
+      m.step();
+    return done();
+  }
+
+  TestMatch m;
+  int me = 0, foe = 1;
+};
+
+TEST_F(Fight, FourMarinesBeatTwoZerglings)
+{
+  std::vector<int> marines, lings;
+  for (int i = 0; i < 4; ++i)
+    marines.push_back(place(me, UnitTypes::Terran_Marine, 300, 400 + 20 * i));
+  for (int i = 0; i < 2; ++i)
+    lings.push_back(place(foe, UnitTypes::Zerg_Zergling, 700, 420 + 20 * i));
+  m.step();
+  for (int id : lings)
+    ASSERT_TRUE(theirs(id)->attack(Position(300, 430)));
+  bool sawAttack = false, sawUnderAttack = false;
+  ASSERT_TRUE(runUntil(600, [&] {
+    for (int id : marines)
+      sawAttack = sawAttack || (alive(id) && mine(id)->isAttacking() && mine(id)->getGroundWeaponCooldown() > 0);
+    for (int id : lings)
+      sawUnderAttack = sawUnderAttack || (alive(id) && theirs(id)->isUnderAttack());
+    return !alive(lings[0]) && !alive(lings[1]);
+  }));
+  EXPECT_TRUE(sawAttack);
+  EXPECT_TRUE(sawUnderAttack);
+  int standing = 0, kills = 0;
+  for (int id : marines)
+  {
+    standing += alive(id);
+    kills += alive(id) ? mine(id)->getKillCount() : at(id).status.killCount;
+  }
+  EXPECT_GE(standing, 3);
+  EXPECT_EQ(kills, 2);
+  EXPECT_EQ(m.view(me).self()->getKillScore(), 2 * UnitTypes::Zerg_Zergling.destroyScore());
+}
+
+TEST_F(Fight, SiegedTankHitsBeyondItsMinimumRangeOnly)
+{
+  research(me, TechTypes::Tank_Siege_Mode);
+  const int tank = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 400, 400);
+  m.step();
+  ASSERT_TRUE(mine(tank)->siege());
+  m.step();
+  EXPECT_EQ(mine(tank)->getOrder(), Orders::Sieging);
+  ASSERT_TRUE(runUntil(100, [&] { return mine(tank)->isSieged(); }));
+  EXPECT_EQ(mine(tank)->getType(), UnitTypes::Terran_Siege_Tank_Siege_Mode);
+  EXPECT_FALSE(mine(tank)->move(Position(100, 100)));
+
+  const int zealot = place(foe, UnitTypes::Protoss_Zealot, 400, 400 + 16 + 20 + 10);
+  const int dragoon = place(foe, UnitTypes::Protoss_Dragoon, 400 + 250, 400);
+  m.step();
+  ASSERT_TRUE(theirs(zealot)->holdPosition());
+  ASSERT_TRUE(theirs(dragoon)->holdPosition());
+  m.step();
+  EXPECT_FALSE(mine(tank)->isInWeaponRange(mine(zealot)));
+  EXPECT_TRUE(mine(tank)->isInWeaponRange(mine(dragoon)));
+  // 70 a shot: 80 shields, then 100 HP less armour: three shots.
+  ASSERT_TRUE(runUntil(400, [&] { return !alive(dragoon); }));
+  EXPECT_EQ(at(zealot).hitPoints(), 100);
+  EXPECT_EQ(at(zealot).shields, 60);
+  m.step(100);
+  EXPECT_EQ(at(zealot).hitPoints(), 100);
+}
+
+TEST_F(Fight, BurrowedLurkerIsUnseenUntilADetectorComes)
+{
+  const int lurker = place(foe, UnitTypes::Zerg_Lurker, 400, 300);
+  m.step();
+  ASSERT_TRUE(theirs(lurker)->burrow());
+  ASSERT_TRUE(runUntil(40, [&] { return theirs(lurker)->isBurrowed(); }));
+  std::vector<int> marines;
+  for (int i = 0; i < 4; ++i)
+    marines.push_back(place(me, UnitTypes::Terran_Marine, 360 + 24 * i, 420));
+  m.step(60);
+  EXPECT_EQ(at(lurker).hitPoints(), 125);
+  EXPECT_LT(at(marines[1]).hitPoints() + at(marines[2]).hitPoints(), 80);  // the spines hit
+  if (mine(lurker))
+  {
+    EXPECT_FALSE(mine(lurker)->isDetected());
+  }
+
+  place(me, UnitTypes::Terran_Science_Vessel, 400, 380);
+  m.step(2);
+  ASSERT_NE(mine(lurker), nullptr);
+  EXPECT_TRUE(mine(lurker)->isDetected());
+  ASSERT_TRUE(runUntil(200, [&] { return at(lurker).hitPoints() < 125; }));
+}
+
+TEST_F(Fight, SpiderMineKillsZerglings)
+{
+  research(me, TechTypes::Spider_Mines);
+  const int vulture = place(me, UnitTypes::Terran_Vulture, 200, 600);
+  m.step();
+  EXPECT_EQ(mine(vulture)->getSpiderMineCount(), 3);
+  ASSERT_TRUE(mine(vulture)->useTech(TechTypes::Spider_Mines, Position(600, 600)));
+  m.step();
+  EXPECT_EQ(mine(vulture)->getOrder(), Orders::PlaceMine);
+  ASSERT_TRUE(runUntil(200, [&] { return mine(vulture)->getSpiderMineCount() == 2; }));
+  const int mineId = m.world().unitCount() - 1;
+  ASSERT_EQ(at(mineId).type, UnitTypes::Terran_Vulture_Spider_Mine);
+  ASSERT_TRUE(mine(vulture)->move(Position(200, 600)));
+  m.step(60);  // armed, and the Vulture away
+
+  std::vector<int> lings;
+  for (int i = 0; i < 3; ++i)
+    lings.push_back(place(foe, UnitTypes::Zerg_Zergling, 900, 590 + 12 * i));
+  m.step();
+  for (int id : lings)
+    ASSERT_TRUE(theirs(id)->move(Position(300, 600)));
+  ASSERT_TRUE(runUntil(300, [&] { return !alive(mineId); }));
+  int dead = 0;
+  for (int id : lings)
+    dead += !alive(id);
+  EXPECT_GE(dead, 2);
+  EXPECT_TRUE(alive(vulture));
+}
+
+TEST_F(Fight, BunkerTakesFourMarinesAndFiresWithThem)
+{
+  const int bunker = m.placeAtTile(me, UnitTypes::Terran_Bunker, 10, 10);
+  std::vector<int> marines;
+  for (int i = 0; i < 5; ++i)
+    marines.push_back(place(me, UnitTypes::Terran_Marine, 300 + 20 * i, 450));
+  m.step();
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(mine(marines[i])->rightClick(mine(bunker)));
+  ASSERT_TRUE(runUntil(200, [&] { return mine(bunker)->getLoadedUnits().size() == 4; }));
+  EXPECT_TRUE(mine(marines[0])->isLoaded());
+  EXPECT_EQ(mine(marines[0])->getTransport(), mine(bunker));
+  EXPECT_FALSE(mine(marines[4])->rightClick(mine(bunker)));
+  EXPECT_EQ(m.view(me).getLastError(), Errors::Insufficient_Space);
+
+  std::vector<int> lings;
+  for (int i = 0; i < 4; ++i)
+    lings.push_back(place(foe, UnitTypes::Zerg_Zergling, 900, 330 + 20 * i));
+  m.step();
+  for (int id : lings)
+    ASSERT_TRUE(theirs(id)->attack(Position(352, 344)));
+  ASSERT_TRUE(runUntil(800, [&] {
+    int left = 0;
+    for (int id : lings)
+      left += alive(id);
+    return left == 0;
+  }));
+  EXPECT_TRUE(alive(bunker));
+  ASSERT_TRUE(mine(bunker)->unloadAll());
+  m.step();
+  EXPECT_TRUE(mine(bunker)->getLoadedUnits().empty());
+  EXPECT_FALSE(mine(marines[0])->isLoaded());
+}
+
+TEST_F(Fight, RepairAndHealRestoreHitPointsAtTheirCost)
+{
+  m.world().player(me).minerals = 500;
+  m.world().player(me).gas = 500;
+  const int goliath = place(me, UnitTypes::Terran_Goliath, 400, 400);
+  const int scv = place(me, UnitTypes::Terran_SCV, 460, 400);
+  m.step();
+  EXPECT_FALSE(mine(scv)->repair(mine(goliath)));  // at full health
+  m.world().unit(goliath).hp256 = 25 * 256;
+  ASSERT_TRUE(mine(scv)->repair(mine(goliath)));
+  m.step();
+  EXPECT_TRUE(mine(scv)->isRepairing());
+  ASSERT_TRUE(runUntil(1000, [&] { return at(goliath).hitPoints() == 125; }));
+  const PlayerState& p = m.world().player(me);
+  // A third of 100 minerals and 50 gas for 100 of 125 points, within a point.
+  EXPECT_NEAR(p.repairedMinerals, 100 * 100 / 125 / 3, 1);
+  EXPECT_NEAR(p.repairedGas, 50 * 100 / 125 / 3, 1);
+  EXPECT_EQ(p.minerals, 500 - p.repairedMinerals);
+
+  const int marine = place(me, UnitTypes::Terran_Marine, 600, 600);
+  const int medic = place(me, UnitTypes::Terran_Medic, 660, 600);
+  m.step();
+  m.world().unit(marine).hp256 = 10 * 256;
+  const int energy = at(medic).energy;
+  bool healed = false;
+  ASSERT_TRUE(runUntil(400, [&] {
+    healed = healed || mine(marine)->isBeingHealed();
+    return at(marine).hitPoints() == 40;
+  }));
+  EXPECT_TRUE(healed);
+  EXPECT_NEAR(energy - at(medic).energy, 15, 2);  // one energy per two points, less regeneration
+}
+
+class Cliff : public Fight
+{
+protected:
+  static Terrain walled()
+  {
+    Terrain t(40, 40);
+    for (int wy = 0; wy < 120; ++wy)
+      for (int wx = 76; wx < 80; ++wx)
+        t.setWalkable(wx, wy, false);
+    t.computeComponents();
+    return t;
+  }
+  Cliff() : Fight(walled()) {}
+};
+
+TEST_F(Cliff, GroundUnitWalksAroundToReachItsTarget)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 400, 300);
+  m.step();
+  ASSERT_TRUE(mine(marine)->move(Position(900, 260)));
+  bool onRock = false;
+  ASSERT_TRUE(runUntil(1000, [&] {
+    onRock = onRock || !m.world().terrain().walkable(at(marine).x() / 8, at(marine).y() / 8);
+    return !mine(marine)->isMoving() && m.world().frame() > 2;
+  }));
+  EXPECT_FALSE(onRock);
+  EXPECT_NEAR(at(marine).x(), 900, 16);
+  EXPECT_NEAR(at(marine).y(), 260, 40);
+  EXPECT_GT(m.world().frame(), 1100 / 4);  // the long way: down past the wall's end and back
+  EXPECT_EQ(mine(marine)->getOrder(), Orders::PlayerGuard);
+}
+
+// The same fight twice gives the same world, frame by frame.
+TEST(FightDeterminism, SameFightSameOutcome)
+{
+  auto run = [] {
+    TestMatch m(Terrain(48, 48), 7);
+    int a = m.addPlayer({"a", Races::Terran, -1, false, false});
+    int b = m.addPlayer({"b", Races::Zerg, -1, false, false});
+    m.start();
+    std::vector<int> ids;
+    for (int i = 0; i < 10; ++i)
+    {
+      ids.push_back(m.place(a, UnitTypes::Terran_Marine, 300 + (i % 5) * 20, 600 + (i / 5) * 20));
+      ids.push_back(m.place(b, UnitTypes::Zerg_Zergling, 1200 + (i % 5) * 20, 600 + (i / 5) * 20));
+    }
+    m.step();
+    for (int id : ids)
+      if (m.world().unit(id).player == b)
+        m.unit(b, id)->attack(Position(300, 600));
+    std::vector<uint64_t> hashes;
+    for (int f = 0; f < 600; f += 50)
+    {
+      m.step(50);
+      hashes.push_back(m.world().stateHash());
+    }
+    int marines = 0, lings = 0;
+    for (int id : ids)
+      (m.world().unit(id).player == a ? marines : lings) += m.world().unit(id).alive;
+    hashes.push_back(static_cast<uint64_t>(marines * 100 + lings));
+    return hashes;
+  };
+  std::vector<uint64_t> first = run();
+  EXPECT_EQ(first, run());
+  // Ten Marines hold against ten Zerglings.
+  EXPECT_GT(first.back() / 100, 0u);
+  EXPECT_EQ(first.back() % 100, 0u);
+}
+}  // namespace
+}  // namespace bwsim
