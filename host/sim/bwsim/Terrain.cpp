@@ -1,5 +1,7 @@
 #include "bwsim/Terrain.h"
 
+#include <bwmap/MapData.h>
+
 #include <stdexcept>
 
 namespace bwsim
@@ -41,6 +43,39 @@ Terrain Terrain::fromRows(const std::vector<std::string>& rows)
   }
   t.computeComponents();
   return t;
+}
+
+Terrain Terrain::fromMap(const MapData& map)
+{
+  Terrain t(map.width, map.height);
+  t.name = map.name;
+  t.fileName = map.fileName;
+  t.hash = map.hash;
+  for (int wy = 0; wy < map.height * 4; ++wy)
+    for (int wx = 0; wx < map.width * 4; ++wx)
+      t.setWalkable(wx, wy, map.isWalkable(wx, wy));
+  for (int y = 0; y < map.height; ++y)
+    for (int x = 0; x < map.width; ++x)
+    {
+      t.setBuildable(x, y, map.isBuildable(x, y));
+      t.setGroundHeight(x, y, map.getGroundHeight(x, y));
+    }
+  for (const MapTile& s : map.startLocations)
+    t.starts.push_back(TileXY{s.x, s.y});
+  for (const MapResource& r : map.resources)
+    t.resources.push_back(PlacedUnit{r.unitType.getID(), {r.tile.x, r.tile.y}, r.amount, r.group});
+  for (const MapNeutralUnit& n : map.neutralUnits)
+  {
+    MapTile tile = n.topLeftTile();
+    t.neutrals.push_back(PlacedUnit{n.unitType.getID(), {tile.x, tile.y}, 0, 0, n.centerX(), n.centerY()});
+  }
+  t.computeComponents();
+  return t;
+}
+
+Terrain Terrain::load(const std::string& path)
+{
+  return fromMap(loadMap(path));
 }
 
 bool Terrain::walkable(int wx, int wy) const

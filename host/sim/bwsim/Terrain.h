@@ -21,7 +21,11 @@ struct PlacedUnit
   TileXY tile;        // top-left tile of the unit's footprint
   int amount = 0;     // resources held (mineral fields and geysers)
   int group = 0;      // resource cluster id
+  int centerX = -1;   // neutral units placed by their centre pixel; -1: by the tile
+  int centerY = -1;
 };
+
+struct MapData;
 
 class Terrain
 {
@@ -34,6 +38,10 @@ public:
   // ground, '^' buildable very high ground, '_' walkable but unbuildable, '#' unwalkable.
   // Throws std::invalid_argument naming the row and column of a bad character or ragged row.
   static Terrain fromRows(const std::vector<std::string>& rows);
+  // A loaded map file (host/map), with its name, file name and hash.
+  static Terrain fromMap(const MapData& map);
+  // Loads the map file; throws bwsim::MapError naming the file and line when it is malformed.
+  static Terrain load(const std::string& path);
 
   int width() const { return width_; }   // build tiles
   int height() const { return height_; }

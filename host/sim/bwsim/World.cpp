@@ -111,7 +111,12 @@ void World::start()
     units_[id].resourceGroup = r.group;
   }
   for (const PlacedUnit& n : terrain_.neutrals)
-    createAtTile(UnitType(n.typeId), neutralPlayer(), n.tile.x, n.tile.y);
+  {
+    if (n.centerX >= 0)
+      createUnit(UnitType(n.typeId), neutralPlayer(), n.centerX, n.centerY);
+    else
+      createAtTile(UnitType(n.typeId), neutralPlayer(), n.tile.x, n.tile.y);
+  }
 
   // Start locations go to the playing slots in slot order.
   size_t nextStart = 0;

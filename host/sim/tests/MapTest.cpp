@@ -1,0 +1,142 @@
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <bwmap/MapData.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+using namespace BWAPI;
+using namespace bwsim;
+
+namespace
+{
+const std::string kMaps = BWSIM_MAPS_DIR;
+
+// Every worker of the view's player to one of the fields nearest its start, one each.
+void mineAtHome(GameView& v)
+{
+  Position home = Position(v.self()->getStartLocation()) + Position(64, 48);
+  std::vector<Unit*> fields(v.getMinerals().begin(), v.getMinerals().end());
+  std::stable_sort(fields.begin(), fields.end(),
+                   [&](Unit* a, Unit* b) { return a->getDistance(home) < b->getDistance(home); });
+  size_t next = 0;
+  for (Unit* u : v.self()->getUnits())
+    if (u->getType().isWorker() && next < fields.size())
+      u->gather(fields[next++]);
+}
+
+struct MapCase
+{
+  const char* file;
+  Race race;
+};
+
+class ShippedMaps : public ::testing::TestWithParam<MapCase>
+{
+};
+
+TEST_P(ShippedMaps, EverySideMinesFromTheFirstFrameAtTheGamesRate)
+{
+  const MapCase& c = GetParam();
+  Terrain terrain = Terrain::load(kMaps + "/" + c.file);
+  const int starts = static_cast<int>(terrain.starts.size());
+  TestMatch m(terrain);
+  for (int i = 0; i < starts; ++i)
+    m.addPlayer({"p" + std::to_string(i), c.race});
+  m.start();
+  for (int p = 0; p < starts; ++p)
+  {
+    GameView& v = m.view(p);
+    EXPECT_EQ(v.mapHash().size(), 40u);
+    EXPECT_EQ(v.mapFileName(), c.file);
+    EXPECT_EQ(static_cast<int>(v.getStartLocations().size()), starts);
+    mineAtHome(v);
+  }
+  Unit* worker = nullptr;
+  for (Unit* u : m.view(0).self()->getUnits())
+    if (u->getType().isWorker())
+      worker = u;
+  bool mined = false;
+  for (int f = 0; f < 3000; ++f)
+  {
+    m.step();
+    mined = mined || worker->getOrder() == Orders::MiningMinerals;
+    ASSERT_NE(worker->getOrder(), Orders::PlayerGuard) << "frame " << f;
+  }
+  EXPECT_TRUE(mined);
+  for (int p = 0; p < starts; ++p)
+  {
+    int gathered = m.view(p).self()->gatheredMinerals() - 50;
+    EXPECT_GE(gathered, 4 * 3000 * 2 / 45 * 80 / 100) << "player " << p;
+    EXPECT_LE(gathered, 4 * 3000 * 2 / 45 * 125 / 100) << "player " << p;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, ShippedMaps,
+    ::testing::Values(MapCase{"Crossing.map", Races::Zerg}, MapCase{"Crossing.map", Races::Terran},
+                      MapCase{"Crossing.map", Races::Protoss}, MapCase{"Quadrant.map", Races::Zerg},
+                      MapCase{"Quadrant.map", Races::Terran}, MapCase{"Quadrant.map", Races::Protoss},
+                      MapCase{"Alliance.map", Races::Zerg}, MapCase{"Alliance.map", Races::Terran},
+                      MapCase{"Alliance.map", Races::Protoss}, MapCase{"Outpost.map", Races::Zerg},
+                      MapCase{"Outpost.map", Races::Terran}, MapCase{"Outpost.map", Races::Protoss}),
+    [](const ::testing::TestParamInfo<MapCase>& i) {
+      std::string name = i.param.file;
+      return name.substr(0, name.find('.')) + i.param.race.getName();
+    });
+
+TEST(ShippedMaps, LowFieldsVanishWhenMinedOut)
+{
+  test::Recorder rec;
+  TestMatch m(Terrain::load(kMaps + "/fixtures/small-low-fields.map"));
+  int me = m.addPlayer({"me", Races::Terran});
+  m.addPlayer({"enemy", Races::Zerg});
+  test::attach(m, me, rec);
+  m.start();
+  GameView& v = m.view(me);
+  mineAtHome(v);
+  std::set<Unit*> home;
+  Position start(v.self()->getStartLocation());
+  for (Unit* f : v.getStaticMinerals())
+    if (f->getInitialPosition().getDistance(start) < 400)
+      home.insert(f);
+  ASSERT_FALSE(home.empty());
+  m.step(3000);
+  int gone = 0;
+  for (Unit* f : home)
+    if (!f->exists())
+    {
+      ++gone;
+      EXPECT_EQ(rec.of(f->getID()).back(), "destroy");
+    }
+  EXPECT_GT(gone, 0);
+  EXPECT_EQ(v.getStaticMinerals().size(), m.world().terrain().resources.size() - 2);
+}
+
+TEST(ShippedMaps, MalformedMapFailsNamingFileAndLine)
+{
+  std::string path = ::testing::TempDir() + "/broken.map";
+  {
+    std::ifstream in(kMaps + "/fixtures/open-duel.map");
+    std::ofstream out(path);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+      out << (++n == 3 ? "size banana" : line) << "\n";
+  }
+  try
+  {
+    Terrain::load(path);
+    FAIL() << "a malformed map loaded";
+  }
+  catch (const MapError& e)
+  {
+    EXPECT_NE(std::string(e.what()).find("broken.map:"), std::string::npos) << e.what();
+    EXPECT_GT(e.line(), 0);
+  }
+  std::remove(path.c_str());
+}
+}  // namespace
