@@ -134,7 +134,8 @@ bool GameView::accessibleNow(int id) const
     return false;
   if (u.player == self_)
     return true;
-  if (u.refineryDied && id < static_cast<int>(access_.size()) && access_[id] == Access::Live)
+  if (id < static_cast<int>(access_.size()) && access_[id] == Access::Live &&
+      u.refineryDeaths != lastSeen_[id].refineryDeaths)
     return true;  // the geyser stays listed for the frame its refinery died in
   if (u.inside)
     return false;
@@ -182,7 +183,7 @@ void GameView::sync()
     }
     else if (was && now)
     {
-      if (u.refineryDied)
+      if (u.refineryDeaths != seen.refineryDeaths)
       {
         t.refineryDeath = true;
         add(EventKind::Destroy);

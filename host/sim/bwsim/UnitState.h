@@ -29,7 +29,7 @@ struct UnitState
   int createdFrame = 0;
   int deathFrame = -1;
   int changedFrame = -1;      // the last frame the type or owner changed
-  bool refineryDied = false;  // died as a refinery this frame and is the geyser again
+  int refineryDeaths = 0;     // times it died as a refinery and became the geyser again
 
   int hp256 = 0;
   int shields = 0;

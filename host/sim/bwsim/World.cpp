@@ -273,7 +273,7 @@ void World::killUnit(int id)
   if (u.type.isRefinery())
   {
     // The geyser is the same unit: it goes back to the neutral player, with the gas left.
-    u.refineryDied = true;
+    ++u.refineryDeaths;
     u.deathFrame = frame_;
     changeOwner(id, neutralPlayer());
     changeType(id, UnitTypes::Resource_Vespene_Geyser);
@@ -423,8 +423,6 @@ void World::step()
   if (!started_)
     start();
   ++frame_;
-  for (UnitState& u : units_)
-    u.refineryDied = false;
   // Player-slot order, then submission order: the same everywhere whatever the timing.
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const Command& a, const Command& b) { return a.player < b.player; });

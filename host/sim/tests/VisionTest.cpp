@@ -1,0 +1,256 @@
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+using namespace bwsim;
+using bwsim::test::Recorder;
+
+namespace
+{
+struct Duel
+{
+  Duel()
+  {
+    me = m.addPlayer({"me", Races::Terran});
+    enemy = m.addPlayer({"enemy", Races::Terran});
+    test::attach(m, me, rec);
+    m.start();
+  }
+  GameView& v() { return m.view(me); }
+
+  Recorder rec;
+  TestMatch m{test::twoBaseMap()};
+  int me = 0, enemy = 1;
+};
+
+TEST(Fog, EnemyUnitIsShownAndHiddenAsItEntersAndLeavesSight)
+{
+  Duel d;
+  int id = d.m.place(d.enemy, UnitTypes::Terran_Marine, 1200, 1200);
+  d.m.step();
+  Unit* marine = d.v().getUnit(id);
+  EXPECT_FALSE(marine->exists());
+  EXPECT_TRUE(d.rec.of(id).empty());
+  d.m.view(d.enemy).getUnit(id)->move(Position(360, 330));
+  ASSERT_TRUE(test::runUntil(d.m, 600, [&] { return marine->exists(); }));
+  EXPECT_EQ(d.rec.of(id), (std::vector<std::string>{"discover", "show"}));
+  EXPECT_EQ(marine->getType(), UnitTypes::Terran_Marine);
+  EXPECT_EQ(marine->getPlayer(), d.v().enemy());
+  EXPECT_TRUE(marine->isVisible());
+  EXPECT_EQ(d.v().getAllUnits().count(marine), 1u);
+  EXPECT_EQ(d.v().enemy()->getUnits().count(marine), 1u);
+  EXPECT_EQ(marine->getTargetPosition(), Position(360, 330));
+  // Its money stays unknown to us.
+  EXPECT_EQ(d.v().enemy()->minerals(), 0);
+
+  d.m.view(d.enemy).getUnit(id)->move(Position(1500, 1500));
+  ASSERT_TRUE(test::runUntil(d.m, 600, [&] { return !marine->exists(); }));
+  EXPECT_EQ(d.rec.of(id), (std::vector<std::string>{"discover", "show", "hide", "evade"}));
+  // Read during hide and evade: the last seen type, owner and presence.
+  EXPECT_EQ(d.rec.readings.back(), "evade:" + std::to_string(id) + ":Terran Marine:1:0");
+  EXPECT_EQ(marine->getType(), UnitTypes::Unknown);
+  EXPECT_EQ(marine->getPosition(), Positions::Unknown);
+  EXPECT_TRUE(marine->getPlayer()->isNeutral());
+  EXPECT_EQ(marine->getOrderTarget(), nullptr);
+  EXPECT_EQ(d.v().getAllUnits().count(marine), 0u);
+  EXPECT_EQ(d.v().enemy()->getUnits().count(marine), 0u);
+}
+
+TEST(Fog, APlayerNeverReadsWhatItDoesNotSee)
+{
+  Duel d;
+  // Enemy units walking across the map, in and out of our sight.
+  for (int i = 0; i < 6; ++i)
+  {
+    int id = d.m.place(d.enemy, UnitTypes::Terran_Vulture, 1800 - i * 60, 200 + i * 250);
+    d.m.step();
+    d.m.view(d.enemy).getUnit(id)->move(Position(100 + i * 40, 1900 - i * 200));
+  }
+  const World& w = d.m.world();
+  for (int f = 0; f < 500; ++f)
+  {
+    d.m.step();
+    for (Unit* u : d.v().getAllUnits())
+    {
+      const UnitState& s = w.unit(u->getID());
+      if (s.player == d.me)
+        continue;
+      ASSERT_TRUE(w.vision().sees(d.me, s.id, w)) << "frame " << f << " unit " << s.id;
+    }
+    for (int id = 0; id < w.unitCount(); ++id)
+      if (w.unit(id).player == d.enemy && !w.vision().sees(d.me, id, w))
+      {
+        Unit* u = d.v().getUnit(id);
+        ASSERT_FALSE(u->exists());
+        ASSERT_EQ(u->getType(), UnitTypes::Unknown);
+        ASSERT_EQ(d.v().getUnitsInRadius(Position(w.unit(id).x(), w.unit(id).y()), 1).count(u), 0u);
+      }
+  }
+}
+
+TEST(Events, AUnitThatDiesInSightHidesEvadesAndIsDestroyedReadingItsLastState)
+{
+  Duel d;
+  Unit* scv = nullptr;
+  for (Unit* u : d.v().self()->getUnits())
+    if (u->getType() == UnitTypes::Terran_SCV)
+      scv = u;
+  d.m.world().killUnit(scv->getID());
+  d.m.step();
+  EXPECT_EQ(d.rec.of(scv->getID()),
+            (std::vector<std::string>{"discover", "show", "create", "hide", "evade", "destroy"}));
+  EXPECT_EQ(d.rec.readings.back(), "destroy:" + std::to_string(scv->getID()) + ":Terran SCV:0:0");
+  EXPECT_FALSE(scv->exists());
+  EXPECT_EQ(scv->getType(), UnitTypes::Unknown);
+  EXPECT_TRUE(scv->getPlayer()->isNeutral());
+  EXPECT_EQ(scv->getID(), scv->getID());
+  EXPECT_FALSE(scv->move(Position(10, 10)));
+  EXPECT_EQ(d.v().getLastError(), Errors::Unit_Not_Visible);
+  EXPECT_EQ(d.v().self()->supplyUsed(), 6);
+}
+
+TEST(Economy, GasFromACompletedRefineryAndTheGeyserBackWhenItDies)
+{
+  Duel d;
+  d.m.world().player(d.me).minerals = 1000;
+  Unit* geyser = *d.v().getStaticGeysers().begin();
+  std::vector<Unit*> scvs;
+  for (Unit* u : d.v().self()->getUnits())
+    if (u->getType() == UnitTypes::Terran_SCV)
+      scvs.push_back(u);
+  ASSERT_TRUE(scvs[0]->build(geyser->getTilePosition(), UnitTypes::Terran_Refinery))
+      << d.v().getLastError().getName();
+  ASSERT_TRUE(test::runUntil(d.m, 400, [&] { return geyser->getType() == UnitTypes::Terran_Refinery; }));
+  EXPECT_EQ(geyser->getPlayer(), d.v().self());
+  EXPECT_FALSE(scvs[1]->gather(geyser));
+  EXPECT_EQ(d.v().getLastError(), Errors::Incompatible_State);
+  ASSERT_TRUE(test::runUntil(d.m, 1000, [&] { return geyser->isCompleted(); }));
+  for (Unit* s : scvs)
+    ASSERT_TRUE(s->gather(geyser));
+  EXPECT_EQ(scvs[1]->getOrder(), Orders::MoveToGas);
+  EXPECT_TRUE(scvs[1]->isGatheringGas());
+  std::vector<Order> orders;
+  for (int f = 0; f < 1500; ++f)
+  {
+    d.m.step();
+    if (orders.empty() || scvs[0]->getOrder() != orders.back())
+      orders.push_back(scvs[0]->getOrder());
+  }
+  ASSERT_GE(orders.size(), 4u);
+  EXPECT_TRUE(std::find(orders.begin(), orders.end(), Orders::HarvestGas) != orders.end());
+  EXPECT_TRUE(std::find(orders.begin(), orders.end(), Orders::WaitForGas) != orders.end());
+  EXPECT_TRUE(std::find(orders.begin(), orders.end(), Orders::ReturnGas) != orders.end());
+  EXPECT_GT(d.v().self()->gatheredGas(), 100);
+  EXPECT_EQ(d.v().self()->gatheredGas() % 8, 0);
+  EXPECT_EQ(geyser->getResources(), 5000 - d.v().self()->gatheredGas() - (scvs[0]->isCarryingGas() ? 8 : 0) -
+                                        (scvs[1]->isCarryingGas() ? 8 : 0) - (scvs[2]->isCarryingGas() ? 8 : 0) -
+                                        (scvs[3]->isCarryingGas() ? 8 : 0));
+
+  d.m.world().killUnit(geyser->getID());
+  d.m.step();
+  std::vector<std::string> events = d.rec.of(geyser->getID());
+  EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
+            (std::vector<std::string>{"destroy", "renegade", "morph"}));
+  EXPECT_NE(d.rec.readings.end(), std::find(d.rec.readings.begin(), d.rec.readings.end(),
+                                            "destroy:" + std::to_string(geyser->getID()) + ":Terran Refinery:0:0"));
+  EXPECT_TRUE(geyser->exists());
+  EXPECT_EQ(geyser->getType(), UnitTypes::Resource_Vespene_Geyser);
+  EXPECT_TRUE(geyser->getPlayer()->isNeutral());
+  EXPECT_EQ(d.v().getGeysers().count(geyser), 1u);
+}
+
+TEST(MatchEnd, LosingEveryBuildingDefeatsAndEveryModuleGetsOnEnd)
+{
+  Duel d;
+  for (Unit* u : d.m.view(d.enemy).self()->getUnits())
+    if (u->getType().isBuilding())
+      d.m.world().killUnit(u->getID());
+  d.m.step();
+  EXPECT_TRUE(d.m.over());
+  EXPECT_TRUE(d.v().self()->isVictorious());
+  EXPECT_TRUE(d.v().enemy()->isDefeated());
+  EXPECT_EQ(d.rec.log.back(), "end:1");
+}
+
+TEST(MatchEnd, LeavingLosesAtOnceAndOthersHearOfIt)
+{
+  Duel d;
+  d.m.view(d.me).leaveGame();
+  d.m.step();
+  EXPECT_EQ(d.rec.log.back(), "end:0");
+  EXPECT_TRUE(d.v().self()->leftGame());
+  EXPECT_TRUE(d.m.over());
+  EXPECT_TRUE(d.m.view(d.enemy).self()->isVictorious());
+}
+
+TEST(MatchEnd, TheFrameLimitEndsInADraw)
+{
+  Duel d;
+  d.m.world().setFrameLimit(30);
+  d.m.step(100);
+  EXPECT_TRUE(d.m.over());
+  EXPECT_EQ(d.m.world().endFrame(), 30);
+  EXPECT_EQ(d.rec.log.back(), "end:0");
+  EXPECT_FALSE(d.m.view(d.enemy).self()->isVictorious());
+}
+
+TEST(Chat, TextChatAndInputAreDeliveredAndRecorded)
+{
+  Recorder theirs;
+  TestMatch m(test::twoBaseMap());
+  Recorder mine;
+  int me = m.addPlayer({"me", Races::Zerg, 0});
+  int ally = m.addPlayer({"ally", Races::Terran, 0});
+  int enemy = m.addPlayer({"enemy", Races::Protoss, 1});
+  test::attach(m, me, mine);
+  test::attach(m, enemy, theirs);
+  m.start();
+  GameView& v = m.view(me);
+  EXPECT_TRUE(v.self()->isAlly(v.getPlayer(ally)));
+  EXPECT_TRUE(v.self()->isEnemy(v.getPlayer(enemy)));
+  EXPECT_EQ(v.enemy(), v.getPlayer(enemy));
+  v.printf("%s %d", "hello", 7);
+  v.sendText("%s", "gg");
+  v.sendTextEx(true, "%s", ":a 1 2");
+  v.drawCircleMap(10, 20, 5, Colors::Blue);
+  v.setScreenPosition(64, 32);
+  m.injectText(me, "dbg");
+  m.setKeyState(me, K_CONTROL, true);
+  EXPECT_TRUE(v.getKeyState(K_CONTROL));
+  EXPECT_FALSE(v.getMouseState(M_LEFT));
+  ASSERT_EQ(v.screen().size(), 1u);
+  EXPECT_EQ(v.screen()[0].text, "hello 7");
+  ASSERT_EQ(v.drawings().size(), 1u);
+  EXPECT_EQ(v.drawings()[0].shape, DrawRecord::Circle);
+  EXPECT_EQ(v.settings().screenX, 64);
+  m.step();
+  EXPECT_NE(std::find(mine.log.begin(), mine.log.end(), "text:dbg"), mine.log.end());
+  EXPECT_NE(std::find(theirs.log.begin(), theirs.log.end(), "receive:gg"), theirs.log.end());
+  EXPECT_EQ(std::find(theirs.log.begin(), theirs.log.end(), "receive::a 1 2"), theirs.log.end());
+  EXPECT_EQ(m.view(ally).chatReceived().size(), 2u);
+  EXPECT_TRUE(v.drawings().empty());  // drawings are per frame
+}
+
+TEST(Creep, SpreadsFromANewColonyAndRecedesWhenItsSourceDies)
+{
+  Duel d;
+  TestMatch& m = d.m;
+  int colony = m.placeAtTile(d.me, UnitTypes::Zerg_Creep_Colony, 40, 40);
+  m.step();
+  GameView& v = d.v();
+  EXPECT_TRUE(v.hasCreep(40, 40));
+  EXPECT_FALSE(v.hasCreep(44, 40));
+  m.step(Creep::kSpreadPeriod * 6);
+  EXPECT_TRUE(v.hasCreep(44, 40));
+  EXPECT_FALSE(v.hasCreep(52, 40));
+  m.world().killUnit(colony);
+  m.step(Creep::kSpreadPeriod);
+  EXPECT_TRUE(v.hasCreep(41, 41));
+  m.step(Creep::kSpreadPeriod * 10);
+  EXPECT_FALSE(v.hasCreep(40, 40));
+  EXPECT_FALSE(v.hasCreep(-1, 3));
+}
+}  // namespace
