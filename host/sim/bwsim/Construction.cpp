@@ -381,13 +381,8 @@ void step(World& world)
         place(world, u);
       continue;
     }
-    if (u.order == Orders::ConstructingBuilding && world.validUnit(u.buildUnit) && u.moving)
-    {
-      int x, y;
-      movement::approachPoint(u, world.unit(u.buildUnit), x, y);
-      movement::moveTo(world, u, x, y);
-      continue;
-    }
+    if (u.order == Orders::ConstructingBuilding && u.moving)
+      continue;  // still walking to the building it resumes
     if (!u.type.isBuilding() || u.completed || u.morphFrom != UnitTypes::None)
       continue;
     bool terran = u.type.getRace() == Races::Terran && u.addonParent == kNoUnit;

@@ -162,11 +162,9 @@ void stepWorker(World& world, UnitState& w)
     UnitState& r = world.unit(w.gatherResource);
     if (order == Orders::MoveToMinerals || order == Orders::MoveToGas)
     {
+      // The resource does not move: the walk set at the order goes on by itself.
       if (!movement::arrived(w))
-      {
-        walkTo(world, w, r);
         return;
-      }
       if (r.gatheredBy == kNoUnit)
         claim(w, r);
       else
