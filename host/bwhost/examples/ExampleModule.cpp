@@ -1,0 +1,85 @@
+// The host's example module: sends its workers to mine and trains one more worker. Built
+// several times with EXAMPLE_FAULT set, it also fails in the ways the host must survive:
+// a crash, an exception, a hang, leaving the game, and frames that take too long.
+#include <BWAPI.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#ifndef EXAMPLE_FAULT
+#define EXAMPLE_FAULT 0
+#endif
+
+namespace
+{
+enum Fault { None = 0, Crash = 1, Throw = 2, Hang = 3, Leave = 4, Slow = 5 };
+constexpr int kFaultFrame = 30;
+
+class ExampleModule : public BWAPI::AIModule
+{
+public:
+  void onStart() override
+  {
+    const char* seed = std::getenv("BWAI_SEED");
+    BWAPI::Broodwar->printf("seed %s rand %d", seed ? seed : "unset", std::rand() % 1000);
+  }
+
+  void onFrame() override
+  {
+    BWAPI::Game* g = BWAPI::Broodwar;
+    int frame = g->getFrameCount();
+    if (frame == kFaultFrame)
+      fault();
+    if (EXAMPLE_FAULT == Slow && frame > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (frame == 10)
+      g->sendText("gl hf");
+    for (BWAPI::Unit* u : g->self()->getUnits())
+    {
+      if (u->getType().isResourceDepot())
+      {
+        g->drawCircleMap(u->getPosition().x(), u->getPosition().y(), 64, BWAPI::Colors::Yellow);
+        if (!trained_ && u->isIdle() && g->self()->minerals() >= 50 && u->train(g->self()->getRace().getWorker()))
+          trained_ = true;
+      }
+      else if (u->getType().isWorker() && u->isIdle())
+      {
+        BWAPI::Unit* best = nullptr;
+        for (BWAPI::Unit* m : g->getMinerals())
+          if (best == nullptr || u->getDistance(m) < u->getDistance(best))
+            best = m;
+        if (best != nullptr)
+          u->gather(best);
+      }
+    }
+  }
+
+  void onSendText(std::string text) override { BWAPI::Broodwar->printf("typed %s", text.c_str()); }
+
+private:
+  void fault()
+  {
+    switch (EXAMPLE_FAULT)
+    {
+    case Crash: std::raise(SIGSEGV); break;
+    case Throw: throw std::runtime_error("example fault");
+    case Hang:
+      for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    case Leave: BWAPI::Broodwar->leaveGame(); break;
+    default: break;
+    }
+  }
+
+  bool trained_ = false;
+};
+}  // namespace
+
+extern "C" BWAPI::AIModule* newAIModule(BWAPI::Game* game)
+{
+  BWAPI::Broodwar = game;
+  return new ExampleModule();
+}

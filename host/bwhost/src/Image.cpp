@@ -1,0 +1,154 @@
+#include "Image.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <png.h>
+
+namespace bwhost
+{
+Image::Image(int width, int height, Rgb fill)
+    : width_(std::max(1, width)), height_(std::max(1, height)), rgb_(static_cast<size_t>(width_) * height_ * 3)
+{
+  fillRect(0, 0, width_ - 1, height_ - 1, fill);
+}
+
+Rgb Image::at(int x, int y) const
+{
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    return Rgb();
+  const uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
+  return Rgb{p[0], p[1], p[2]};
+}
+
+void Image::set(int x, int y, Rgb c)
+{
+  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+    return;
+  uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+}
+
+void Image::blend(int x, int y, Rgb c, int alpha)
+{
+  Rgb o = at(x, y);
+  auto mix = [alpha](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * (256 - alpha) + b * alpha) >> 8); };
+  set(x, y, Rgb{mix(o.r, c.r), mix(o.g, c.g), mix(o.b, c.b)});
+}
+
+void Image::fillRect(int left, int top, int right, int bottom, Rgb c)
+{
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_ - 1);
+  bottom = std::min(bottom, height_ - 1);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      set(x, y, c);
+}
+
+void Image::rect(int left, int top, int right, int bottom, Rgb c)
+{
+  line(left, top, right, top, c);
+  line(left, bottom, right, bottom, c);
+  line(left, top, left, bottom, c);
+  line(right, top, right, bottom, c);
+}
+
+void Image::line(int x1, int y1, int x2, int y2, Rgb c)
+{
+  // Bresenham, with the walk bounded by the picture so far-off ends cost nothing extra.
+  auto clampc = [](int v, int hi) { return std::min(std::max(v, -hi), 2 * hi); };
+  x1 = clampc(x1, width_);
+  x2 = clampc(x2, width_);
+  y1 = clampc(y1, height_);
+  y2 = clampc(y2, height_);
+  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;)
+  {
+    set(x1, y1, c);
+    if (x1 == x2 && y1 == y2)
+      break;
+    int e2 = 2 * err;
+    if (e2 >= dy)
+    {
+      err += dy;
+      x1 += sx;
+    }
+    if (e2 <= dx)
+    {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+void Image::circle(int cx, int cy, int radius, Rgb c, bool solid)
+{
+  radius = std::min(std::max(radius, 0), 4 * std::max(width_, height_));
+  long long r2 = static_cast<long long>(radius) * radius;
+  long long inner = radius > 0 ? static_cast<long long>(radius - 1) * (radius - 1) : -1;
+  for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, height_ - 1); ++y)
+    for (int x = std::max(cx - radius, 0); x <= std::min(cx + radius, width_ - 1); ++x)
+    {
+      long long d = static_cast<long long>(x - cx) * (x - cx) + static_cast<long long>(y - cy) * (y - cy);
+      if (d <= r2 && (solid || d > inner))
+        set(x, y, c);
+    }
+}
+
+void Image::paste(const Image& other, int x, int y)
+{
+  for (int j = 0; j < other.height_; ++j)
+    for (int i = 0; i < other.width_; ++i)
+      set(x + i, y + j, other.at(i, j));
+}
+
+std::string Image::writePng(const std::string& path) const
+{
+  std::string tmp = path + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (f == nullptr)
+    return "cannot write " + path + ": " + std::strerror(errno);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr)
+  {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    std::remove(tmp.c_str());
+    return "cannot write " + path + ": out of memory";
+  }
+  std::vector<png_bytep> rows(height_);
+  for (int y = 0; y < height_; ++y)
+    rows[y] = const_cast<png_bytep>(&rgb_[static_cast<size_t>(y) * width_ * 3]);
+  if (setjmp(png_jmpbuf(png)))
+  {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    std::remove(tmp.c_str());
+    return "cannot write " + path + ": PNG encoding failed";
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = std::fflush(f) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
+  {
+    std::remove(tmp.c_str());
+    return "cannot write " + path + ": " + std::strerror(errno);
+  }
+  return "";
+}
+}  // namespace bwhost

@@ -1,0 +1,193 @@
+#include "MatchSetup.h"
+
+#include <bwmap/MapData.h>
+#include <bwsim/Command.h>
+
+#include <BWAPI/UnitType.h>
+
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bwhost
+{
+namespace fs = std::filesystem;
+
+bwsim::Terrain terrainFromMapFile(const std::string& path)
+{
+  bwsim::MapData map;
+  try
+  {
+    map = bwsim::loadMap(path);
+  }
+  catch (const bwsim::MapError& e)
+  {
+    throw UsageError(e.what());
+  }
+  bwsim::Terrain t(map.width, map.height);
+  for (int wy = 0; wy < map.height * 4; ++wy)
+    for (int wx = 0; wx < map.width * 4; ++wx)
+      t.setWalkable(wx, wy, map.isWalkable(wx, wy));
+  for (int ty = 0; ty < map.height; ++ty)
+    for (int tx = 0; tx < map.width; ++tx)
+    {
+      t.setBuildable(tx, ty, map.isBuildable(tx, ty));
+      t.setGroundHeight(tx, ty, map.getGroundHeight(tx, ty));
+    }
+  t.computeComponents();
+  t.name = map.name;
+  t.fileName = map.fileName;
+  t.hash = map.hash;
+  for (const bwsim::MapTile& s : map.startLocations)
+    t.starts.push_back(bwsim::TileXY{s.x, s.y});
+  for (const bwsim::MapResource& r : map.resources)
+  {
+    BWAPI::UnitType type = BWAPI::UnitTypes::getUnitType(r.type);
+    t.resources.push_back(bwsim::PlacedUnit{type.getID(), {r.tile.x, r.tile.y}, r.amount, r.group});
+  }
+  for (const bwsim::MapNeutralUnit& n : map.neutralUnits)
+  {
+    BWAPI::UnitType type = BWAPI::UnitTypes::getUnitType(n.type);
+    if (type == BWAPI::UnitTypes::Unknown)
+      throw UsageError(path + ":" + std::to_string(n.line) + ": unknown unit type '" + n.type + "'");
+    bwsim::TileXY tile{n.tile.x, n.tile.y};
+    if (!n.byTile)
+      tile = bwsim::TileXY{(n.x - type.dimensionLeft()) / 32, (n.y - type.dimensionUp()) / 32};
+    t.neutrals.push_back(bwsim::PlacedUnit{type.getID(), tile, 0, 0});
+  }
+  return t;
+}
+
+namespace
+{
+BWAPI::Race raceOf(const std::string& name)
+{
+  if (name == "zerg")
+    return BWAPI::Races::Zerg;
+  if (name == "terran")
+    return BWAPI::Races::Terran;
+  return BWAPI::Races::Protoss;
+}
+
+std::string moduleName(const std::string& module)
+{
+  if (module == "idle")
+    return "Idle";
+  std::string stem = fs::path(module).stem().string();
+  return stem.empty() ? "Module" : stem;
+}
+}  // namespace
+
+MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
+{
+  MatchConfig c;
+  c.options = options;
+  c.mapPath = options.map.empty() ? defaultMap : options.map;
+  c.terrain = terrainFromMapFile(c.mapPath);
+  if (!options.scenario.empty())
+  {
+    try
+    {
+      c.scenario = loadScenario(options.scenario);
+      c.scenario.checkPlayers(static_cast<int>(options.players.size()));
+    }
+    catch (const ScenarioError& e)
+    {
+      throw UsageError(e.what());
+    }
+  }
+  int playing = 0;
+  std::mt19937 raceDraw(options.seed);
+  for (const PlayerSpec& p : options.players)
+  {
+    bwsim::PlayerSetup s;
+    s.race = p.race == "random" ? raceOf(std::vector<std::string>{"zerg", "terran", "protoss"}[raceDraw() % 3])
+                                : raceOf(p.race);
+    s.team = p.team;
+    s.observer = p.observer;
+    std::string name = moduleName(p.module);
+    int same = 0;
+    for (const bwsim::PlayerSetup& o : c.setups)
+      same += o.name == name || o.name.rfind(name + " (", 0) == 0;
+    s.name = same == 0 ? name : name + " (" + std::to_string(same + 1) + ")";
+    playing += !p.observer;
+    c.setups.push_back(s);
+    c.randomRace.push_back(p.race == "random");
+    if (p.idle())
+      c.modules.push_back("idle");
+    else
+    {
+      struct stat st;
+      if (::stat(p.module.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(p.module.c_str(), R_OK) != 0)
+        throw UsageError("cannot read the module library '" + p.module + "'");
+      c.modules.push_back(fs::absolute(p.module).string());
+    }
+  }
+  if (playing > static_cast<int>(c.terrain.starts.size()))
+    throw UsageError(c.mapPath + " has " + std::to_string(c.terrain.starts.size()) + " start locations, not enough for " +
+                     std::to_string(playing) + " players");
+  for (const SnapshotSpec& s : options.snapshots)
+    if (s.frame > options.frames)
+      throw UsageError("--snapshot: frame " + std::to_string(s.frame) + " is after the last frame " +
+                       std::to_string(options.frames));
+  return c;
+}
+
+std::unique_ptr<bwsim::World> makeWorld(const MatchConfig& config)
+{
+  auto world = std::make_unique<bwsim::World>(config.terrain, config.options.seed);
+  for (int i = 0; i < config.players(); ++i)
+  {
+    int slot = world->addPlayer(config.setups[i]);
+    world->player(slot).randomRace = config.randomRace[i];
+  }
+  world->setFrameLimit(config.options.frames);
+  world->start();
+  applyScenario(*world, config.scenario, 0);
+  return world;
+}
+
+void applyScenario(bwsim::World& world, const Scenario& scenario, int frame)
+{
+  bool placed = false;
+  for (const ScenarioAction& a : scenario.actions)
+  {
+    if (a.frame != frame)
+      continue;
+    int player = a.player == kNeutralPlayer ? world.neutralPlayer() : a.player;
+    if (a.kind == ScenarioAction::Spawn)
+    {
+      // A group stands in rows of five around the point, a unit's width apart.
+      BWAPI::UnitType type(a.unitType);
+      int w = type.dimensionLeft() + type.dimensionRight() + 2, h = type.dimensionUp() + type.dimensionDown() + 2;
+      int cols = std::min(a.count, 5);
+      for (int k = 0; k < a.count; ++k)
+      {
+        int x = a.x + (k % 5 - (cols - 1) / 2) * w;
+        int y = a.y + (k / 5) * h;
+        int id = world.createUnit(type, player, x, y, true);
+        (void)id;
+      }
+      placed = true;
+      continue;
+    }
+    for (int id = 0; id < world.unitCount(); ++id)
+    {
+      const bwsim::UnitState& u = world.unit(id);
+      if (!u.alive || u.player != player || u.type.isBuilding() || u.type == BWAPI::UnitTypes::Zerg_Larva ||
+          u.type == BWAPI::UnitTypes::Zerg_Egg || (a.unitType >= 0 && u.type.getID() != a.unitType))
+        continue;
+      bwsim::Command c;
+      c.player = player;
+      c.unit = id;
+      c.type = a.kind == ScenarioAction::AttackMove ? bwsim::kAttackMove : bwsim::kMove;
+      c.x = a.x;
+      c.y = a.y;
+      world.submit(c);
+    }
+  }
+  if (placed)
+    world.recount();
+}
+}  // namespace bwhost

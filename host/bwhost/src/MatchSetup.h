@@ -1,0 +1,40 @@
+#pragma once
+// What every process of a match builds the same way: the terrain from the map file, the
+// players, the scenario, and a World started from them. Host and players call makeWorld with
+// one MatchConfig, so their simulations start identical.
+#include "Options.h"
+#include "Scenario.h"
+
+#include <bwsim/World.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bwhost
+{
+struct MatchConfig
+{
+  Options options;
+  bwsim::Terrain terrain;
+  std::string mapPath;
+  Scenario scenario;
+  std::vector<bwsim::PlayerSetup> setups;  // slot order
+  std::vector<bool> randomRace;
+  std::vector<std::string> modules;        // absolute library paths; "idle"
+  int players() const { return static_cast<int>(setups.size()); }
+};
+
+// Reads the map and scenario and checks the players against them. Throws UsageError (bad
+// arguments, unreadable or malformed files).
+MatchConfig prepareMatch(const Options& options, const std::string& defaultMap);
+
+bwsim::Terrain terrainFromMapFile(const std::string& path);
+
+// A world with the match's players, started, with the scenario's frame-0 actions applied.
+std::unique_ptr<bwsim::World> makeWorld(const MatchConfig& config);
+
+// The scenario's actions for the world's current frame: spawns now, orders as records for the
+// next step. Frame 0's are part of makeWorld.
+void applyScenario(bwsim::World& world, const Scenario& scenario, int frame);
+}  // namespace bwhost

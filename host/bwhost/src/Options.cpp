@@ -1,0 +1,191 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace bwhost
+{
+namespace
+{
+const char kUsage[] =
+    "usage: bwhost --player RACE:MODULE[:TEAM] [--player ...] [--observer RACE:MODULE]\n"
+    "              [--map FILE] [--frames N] [--seed N] [--json FILE]\n"
+    "              [--snapshot FRAME:FILE.png ...] [--scenario FILE] [--game-dir DIR]\n"
+    "              [--keep-caches DIR] [--say PLAYER:FRAME:TEXT ...] [--quiet]\n"
+    "              [--time-limits MS:COUNT,MS:COUNT,...] [--hash-every N]\n"
+    "  RACE is zerg, terran, protoss or random; MODULE is a module library or idle.\n"
+    "  Players with the same TEAM (1-99) are allies. PLAYER in --say is a player index from 0.\n"
+    "  Defaults: the shipped default map, 86400 frames, seed 1,\n"
+    "  time limits 55:320,1000:10,10000:1 (a player loses on reaching COUNT frames over MS).\n";
+
+int number(const std::string& option, const std::string& text, long long lo, long long hi)
+{
+  long long v = 0;
+  if (!parseInt(text, lo, hi, v))
+    throw UsageError(option + ": '" + text + "' is not a whole number from " + std::to_string(lo) + " to " +
+                     std::to_string(hi));
+  return static_cast<int>(v);
+}
+
+PlayerSpec parsePlayer(const std::string& option, const std::string& text, bool observer)
+{
+  size_t colon = text.find(':');
+  if (colon == std::string::npos)
+    throw UsageError(option + ": '" + text + "' is not RACE:MODULE" + (observer ? "" : "[:TEAM]"));
+  PlayerSpec p;
+  p.observer = observer;
+  p.race = text.substr(0, colon);
+  std::string rest = text.substr(colon + 1);
+  if (p.race != "zerg" && p.race != "terran" && p.race != "protoss" && p.race != "random")
+    throw UsageError(option + ": race '" + p.race + "' is not zerg, terran, protoss or random");
+  // A trailing ":digits" is the team; a module path keeps any other colon.
+  size_t last = rest.rfind(':');
+  long long team = 0;
+  if (!observer && last != std::string::npos && parseInt(rest.substr(last + 1), 1, 99, team))
+  {
+    p.team = static_cast<int>(team);
+    rest = rest.substr(0, last);
+  }
+  if (rest.empty())
+    throw UsageError(option + ": '" + text + "' names no module");
+  p.module = rest;
+  return p;
+}
+
+// Splits "A:B:REST" at its first two colons.
+bool splitTwo(const std::string& text, std::string& a, std::string& b, std::string& rest)
+{
+  size_t c1 = text.find(':');
+  if (c1 == std::string::npos)
+    return false;
+  size_t c2 = text.find(':', c1 + 1);
+  if (c2 == std::string::npos)
+    return false;
+  a = text.substr(0, c1);
+  b = text.substr(c1 + 1, c2 - c1 - 1);
+  rest = text.substr(c2 + 1);
+  return true;
+}
+}  // namespace
+
+bool parseInt(const std::string& text, long long lo, long long hi, long long& value)
+{
+  if (text.empty() || text.size() > 19)
+    return false;
+  for (char c : text)
+    if (c < '0' || c > '9')
+      return false;
+  errno = 0;
+  long long v = std::strtoll(text.c_str(), nullptr, 10);
+  if (errno != 0 || v < lo || v > hi)
+    return false;
+  value = v;
+  return true;
+}
+
+const char* usageText() { return kUsage; }
+
+Options parseOptions(const std::vector<std::string>& args)
+{
+  Options o;
+  std::vector<PlayerSpec> observers;
+  bool limitsGiven = false;
+  for (size_t i = 0; i < args.size(); ++i)
+  {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h")
+    {
+      o.help = true;
+      continue;
+    }
+    if (a == "--quiet")
+    {
+      o.quiet = true;
+      continue;
+    }
+    if (a.size() < 3 || a.compare(0, 2, "--") != 0)
+      throw UsageError("unexpected argument '" + a + "'");
+    static const char* const withValue[] = {"--map", "--player", "--observer", "--frames", "--seed", "--json",
+                                            "--snapshot", "--scenario", "--game-dir", "--keep-caches", "--say",
+                                            "--time-limits", "--hash-every"};
+    bool known = false;
+    for (const char* name : withValue)
+      known = known || a == name;
+    if (!known)
+      throw UsageError("unknown option '" + a + "'");
+    if (i + 1 >= args.size())
+      throw UsageError(a + " needs a value");
+    const std::string& v = args[++i];
+    if (a == "--map")
+      o.map = v;
+    else if (a == "--player")
+      o.players.push_back(parsePlayer(a, v, false));
+    else if (a == "--observer")
+      observers.push_back(parsePlayer(a, v, true));
+    else if (a == "--frames")
+      o.frames = number(a, v, 1, 10000000);
+    else if (a == "--seed")
+    {
+      long long s = 0;
+      if (!parseInt(v, 0, 4294967295LL, s))
+        throw UsageError("--seed: '" + v + "' is not a whole number from 0 to 4294967295");
+      o.seed = static_cast<uint32_t>(s);
+    }
+    else if (a == "--json")
+      o.json = v;
+    else if (a == "--scenario")
+      o.scenario = v;
+    else if (a == "--game-dir")
+      o.gameDir = v;
+    else if (a == "--keep-caches")
+      o.keepCaches = v;
+    else if (a == "--hash-every")
+      o.hashEvery = number(a, v, 1, 100000);
+    else if (a == "--snapshot")
+    {
+      size_t colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size())
+        throw UsageError("--snapshot: '" + v + "' is not FRAME:FILE.png");
+      o.snapshots.push_back(SnapshotSpec{number(a, v.substr(0, colon), 0, 10000000), v.substr(colon + 1)});
+    }
+    else if (a == "--say")
+    {
+      std::string player, frame, text;
+      if (!splitTwo(v, player, frame, text) || text.empty())
+        throw UsageError("--say: '" + v + "' is not PLAYER:FRAME:TEXT");
+      o.says.push_back(SaySpec{number(a, player, 0, 11), number(a, frame, 0, 10000000), text});
+    }
+    else if (a == "--time-limits")
+    {
+      if (!limitsGiven)
+        o.timeLimits.clear();
+      limitsGiven = true;
+      size_t start = 0;
+      while (start <= v.size())
+      {
+        size_t comma = v.find(',', start);
+        std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t colon = item.find(':');
+        if (colon == std::string::npos)
+          throw UsageError("--time-limits: '" + item + "' is not MS:COUNT");
+        o.timeLimits.push_back(
+            TimeLimit{number(a, item.substr(0, colon), 1, 3600000), number(a, item.substr(colon + 1), 1, 10000000)});
+        if (comma == std::string::npos)
+          break;
+        start = comma + 1;
+      }
+    }
+  }
+  if (o.help)
+    return o;
+  if (o.players.empty())
+    throw UsageError("no players: give at least one --player RACE:MODULE");
+  if (o.players.size() + observers.size() > 8)
+    throw UsageError("at most 8 players and observers in a match");
+  for (const SaySpec& s : o.says)
+    if (s.player >= static_cast<int>(o.players.size() + observers.size()))
+      throw UsageError("--say: there is no player " + std::to_string(s.player) + " (players count from 0)");
+  o.players.insert(o.players.end(), observers.begin(), observers.end());
+  return o;
+}
+}  // namespace bwhost

@@ -1,0 +1,70 @@
+#pragma once
+// The match host's command line. parseOptions checks everything that can be checked without
+// reading files; a bad argument throws UsageError with a message for the user (exit code 2).
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bwhost
+{
+struct UsageError : std::runtime_error
+{
+  using std::runtime_error::runtime_error;
+};
+
+// One player slot: RACE:MODULE[:TEAM]. MODULE is a library path or "idle".
+struct PlayerSpec
+{
+  std::string race;    // "zerg", "terran", "protoss" or "random"
+  std::string module;  // the path as given, or "idle"
+  int team = -1;       // -1: on its own
+  bool observer = false;
+  bool idle() const { return module == "idle"; }
+};
+
+struct SnapshotSpec
+{
+  int frame = 0;
+  std::string file;
+};
+
+// Text the player's local user types at a frame (reaches the module's onSendText).
+struct SaySpec
+{
+  int player = 0;
+  int frame = 0;
+  std::string text;
+};
+
+// The tournament limits on frame time: a player loses on reaching `count` frames over `ms`.
+struct TimeLimit
+{
+  int ms = 0;
+  int count = 0;
+};
+
+struct Options
+{
+  std::string map;                  // empty: the default shipped map
+  std::vector<PlayerSpec> players;  // slot order: the players, then the observers
+  int frames = 86400;
+  uint32_t seed = 1;
+  std::string json;
+  std::vector<SnapshotSpec> snapshots;
+  std::string scenario;
+  std::string gameDir;
+  std::string keepCaches;
+  std::vector<SaySpec> says;
+  bool quiet = false;
+  bool help = false;
+  std::vector<TimeLimit> timeLimits{{55, 320}, {1000, 10}, {10000, 1}};
+  int hashEvery = 24;
+};
+
+Options parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+// Whole decimal number in [lo, hi]; false for anything else (sign, spaces, overflow).
+bool parseInt(const std::string& text, long long lo, long long hi, long long& value);
+}  // namespace bwhost

@@ -1,0 +1,201 @@
+#include "PlayerProcess.h"
+
+#include "Protocol.h"
+
+#include <bwsim/GameView.h>
+#include <bwsim/ModuleLoader.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <unistd.h>
+
+namespace bwhost
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Collects what the module issues in a frame; the Step brings it back in the common order.
+class Outbox final : public bwsim::CommandSink
+{
+public:
+  void command(const bwsim::Command& c) override { commands.push_back(c); }
+  void chat(int player, bool toAllies, const std::string& text) override
+  {
+    chats.push_back(ChatRecord{player, toAllies, text});
+  }
+  std::vector<bwsim::Command> commands;
+  std::vector<ChatRecord> chats;
+};
+
+[[noreturn]] void quit(int code)
+{
+  std::fflush(nullptr);
+  ::_exit(code);
+}
+
+[[noreturn]] void crash(int toHost, const std::string& why)
+{
+  writeMessage(toHost, kCrash, why);
+  quit(3);
+}
+
+int64_t microsSince(Clock::time_point t0)
+{
+  return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
+}
+
+// Passes every callback to the module and times its onStart.
+class TimedModule final : public BWAPI::AIModule
+{
+public:
+  BWAPI::AIModule* inner = nullptr;
+  int64_t startMicros = 0;
+  void onStart() override
+  {
+    Clock::time_point t0 = Clock::now();
+    inner->onStart();
+    startMicros = microsSince(t0);
+  }
+  void onEnd(bool isWinner) override { inner->onEnd(isWinner); }
+  void onFrame() override { inner->onFrame(); }
+  void onSendText(std::string text) override { inner->onSendText(std::move(text)); }
+  void onReceiveText(BWAPI::Player* player, std::string text) override { inner->onReceiveText(player, std::move(text)); }
+  void onPlayerLeft(BWAPI::Player* player) override { inner->onPlayerLeft(player); }
+  void onNukeDetect(BWAPI::Position target) override { inner->onNukeDetect(target); }
+  void onUnitDiscover(BWAPI::Unit* unit) override { inner->onUnitDiscover(unit); }
+  void onUnitEvade(BWAPI::Unit* unit) override { inner->onUnitEvade(unit); }
+  void onUnitShow(BWAPI::Unit* unit) override { inner->onUnitShow(unit); }
+  void onUnitHide(BWAPI::Unit* unit) override { inner->onUnitHide(unit); }
+  void onUnitCreate(BWAPI::Unit* unit) override { inner->onUnitCreate(unit); }
+  void onUnitDestroy(BWAPI::Unit* unit) override { inner->onUnitDestroy(unit); }
+  void onUnitMorph(BWAPI::Unit* unit) override { inner->onUnitMorph(unit); }
+  void onUnitRenegade(BWAPI::Unit* unit) override { inner->onUnitRenegade(unit); }
+  void onSaveGame(std::string gameName) override { inner->onSaveGame(std::move(gameName)); }
+  void onUnitComplete(BWAPI::Unit* unit) override { inner->onUnitComplete(unit); }
+  void onPlayerDropped(BWAPI::Player* player) override { inner->onPlayerDropped(player); }
+};
+}  // namespace
+
+void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, const std::string& folder)
+{
+  const Options& o = config.options;
+  if (::chdir(folder.c_str()) != 0)
+    crash(toHost, "cannot enter the game folder " + folder);
+  ::setenv("BWAI_SEED", std::to_string(o.seed).c_str(), 1);
+  std::srand(o.seed);
+
+  std::unique_ptr<bwsim::World> world;
+  Outbox outbox;
+  std::unique_ptr<bwsim::GameView> view;
+  BWAPI::AIModule* module = nullptr;
+  TimedModule timed;
+  size_t screenSent = 0;
+  try
+  {
+    world = makeWorld(config);
+    view = std::make_unique<bwsim::GameView>(*world, slot, &outbox);
+    module = bwsim::loadModule(config.modules[slot], view.get());
+    timed.inner = module;
+    view->setModule(&timed);
+    view->sync();
+  }
+  catch (const std::exception& e)
+  {
+    crash(toHost, e.what());
+  }
+
+  auto snapshotFrame = [&](int frame) {
+    return std::any_of(o.snapshots.begin(), o.snapshots.end(), [frame](const SnapshotSpec& s) { return s.frame == frame; });
+  };
+  auto injectSays = [&](int frame) {
+    for (const SaySpec& s : o.says)
+      if (s.player == slot && s.frame == frame)
+        view->injectText(s.text);
+  };
+
+  for (;;)
+  {
+    Report rep;
+    rep.frame = world->frame();
+    try
+    {
+      if (rep.frame == 0)
+      {
+        // onStart is timed on its own; the initial events and the first onFrame make frame 0.
+        Clock::time_point t0 = Clock::now();
+        view->deliverStart();
+        rep.startMicros = timed.startMicros;
+        rep.frameMicros = microsSince(t0) - timed.startMicros;
+      }
+      else
+      {
+        injectSays(rep.frame);
+        Clock::time_point t0 = Clock::now();
+        view->deliverFrame();
+        rep.frameMicros = microsSince(t0);
+      }
+      const bwsim::PlayerState& me = world->player(slot);
+      if (me.left || me.defeated || world->isOver())
+      {
+        Clock::time_point t0 = Clock::now();
+        view->deliverEnd(me.won);
+        rep.frameMicros += microsSince(t0);
+        rep.ended = true;
+      }
+    }
+    catch (const std::exception& e)
+    {
+      crash(toHost, std::string("exception in a callback: ") + e.what());
+    }
+    catch (...)
+    {
+      crash(toHost, "exception in a callback");
+    }
+    if (rep.frame % o.hashEvery == 0)
+    {
+      rep.hasHash = true;
+      rep.hash = world->stateHash();
+    }
+    rep.commands.swap(outbox.commands);
+    rep.chat.swap(outbox.chats);
+    const std::vector<bwsim::TextRecord>& screen = view->screen();
+    for (; screenSent < screen.size(); ++screenSent)
+      rep.screen.push_back(screen[screenSent].text);
+    if (snapshotFrame(rep.frame))
+      rep.drawings = view->drawings();
+    rep.screenX = view->getScreenPosition().x();
+    rep.screenY = view->getScreenPosition().y();
+    if (!writeMessage(toHost, kReport, encode(rep)))
+      quit(1);
+    if (rep.ended)
+    {
+      delete module;
+      quit(0);
+    }
+
+    Message m;
+    try
+    {
+      if (readMessage(fromHost, -1, m) != ReadStatus::Ok || m.kind != kStep)
+        quit(1);
+      Step step = decodeStep(m.payload);
+      for (const bwsim::Command& c : step.commands)
+        world->submit(c);
+      for (const ChatRecord& c : step.chat)
+        world->submitChat(c.player, c.toAllies, c.text);
+      world->step();
+      applyScenario(*world, config.scenario, world->frame());
+      view->sync();
+    }
+    catch (const std::exception& e)
+    {
+      std::fprintf(stderr, "bwhost: player %d: %s\n", slot, e.what());
+      quit(1);
+    }
+  }
+}
+}  // namespace bwhost

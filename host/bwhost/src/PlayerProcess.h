@@ -1,0 +1,13 @@
+#pragma once
+// The player side of a match: runs in a forked process of its own, in the player's game
+// folder, with BWAI_SEED and srand set from the match seed. It builds the same world as the
+// host, loads the module library fresh, and plays the lockstep: report a frame, wait for the
+// Step, apply it, step the world, deliver the next frame. Never returns.
+#include "MatchSetup.h"
+
+#include <string>
+
+namespace bwhost
+{
+[[noreturn]] void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, const std::string& folder);
+}  // namespace bwhost

@@ -1,0 +1,147 @@
+#include "Scenario.h"
+
+#include "Options.h"
+
+#include <BWAPI/UnitType.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace bwhost
+{
+namespace
+{
+constexpr int kMaxCoordinate = 256 * 32;
+constexpr int kMaxCount = 100;
+constexpr int kMaxFrame = 10000000;
+
+struct LineParser
+{
+  const std::string& source;
+  int line;
+  std::vector<std::string> words;
+
+  [[noreturn]] void fail(const std::string& what) const
+  {
+    throw ScenarioError(source + ":" + std::to_string(line) + ": " + what);
+  }
+  int number(size_t i, const char* what, long long lo, long long hi) const
+  {
+    long long v = 0;
+    if (i >= words.size() || !parseInt(words[i], lo, hi, v))
+      fail(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+           (i < words.size() ? ", not '" + words[i] + "'" : ""));
+    return static_cast<int>(v);
+  }
+  int player(size_t i) const
+  {
+    if (i < words.size() && words[i] == "neutral")
+      return kNeutralPlayer;
+    return number(i, "the player", 0, 7);
+  }
+  int unitType(size_t i, bool allowAll) const
+  {
+    if (allowAll && (i >= words.size() || words[i] == "all"))
+      return -1;
+    if (i >= words.size())
+      fail("a unit type is missing");
+    BWAPI::UnitType t = BWAPI::UnitTypes::getUnitType(words[i]);
+    if (t == BWAPI::UnitTypes::Unknown || t == BWAPI::UnitTypes::None || t.getID() >= 228)
+      fail("unknown unit type '" + words[i] + "'");
+    return t.getID();
+  }
+};
+}  // namespace
+
+void Scenario::checkPlayers(int players) const
+{
+  for (const ScenarioAction& a : actions)
+    if (a.player != kNeutralPlayer && a.player >= players)
+      throw ScenarioError(path + ":" + std::to_string(a.line) + ": there is no player " + std::to_string(a.player) +
+                          " in this match (players count from 0)");
+}
+
+Scenario parseScenario(const std::string& text, const std::string& sourceName)
+{
+  Scenario s;
+  s.path = sourceName;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  bool header = false;
+  while (std::getline(in, raw))
+  {
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r')
+      raw.pop_back();
+    LineParser p{sourceName, lineNo, {}};
+    std::istringstream words(raw);
+    for (std::string w; words >> w;)
+      p.words.push_back(w);
+    if (p.words.empty() || p.words[0][0] == '#')
+      continue;
+    const std::string& kw = p.words[0];
+    if (!header)
+    {
+      if (kw != "bwscenario" || p.words.size() != 2 || p.words[1] != "1")
+        p.fail("the first statement must be 'bwscenario 1'");
+      header = true;
+      continue;
+    }
+    ScenarioAction a;
+    a.line = lineNo;
+    size_t i = 1;
+    if (kw == "unit" || kw == "spawn")
+    {
+      a.kind = ScenarioAction::Spawn;
+      a.frame = kw == "spawn" ? p.number(i++, "the frame", 0, kMaxFrame) : 0;
+      a.player = p.player(i++);
+      a.unitType = p.unitType(i++, false);
+      a.x = p.number(i++, "x", 0, kMaxCoordinate);
+      a.y = p.number(i++, "y", 0, kMaxCoordinate);
+      if (i < p.words.size())
+        a.count = p.number(i++, "the count", 1, kMaxCount);
+    }
+    else if (kw == "attack" || kw == "move")
+    {
+      a.kind = kw == "attack" ? ScenarioAction::AttackMove : ScenarioAction::Move;
+      a.frame = p.number(i++, "the frame", 0, kMaxFrame);
+      a.player = p.player(i++);
+      if (a.player == kNeutralPlayer)
+        p.fail("orders are for players, not the neutral player");
+      a.x = p.number(i++, "x", 0, kMaxCoordinate);
+      a.y = p.number(i++, "y", 0, kMaxCoordinate);
+      a.unitType = p.unitType(i, true);
+      if (i < p.words.size())
+        ++i;
+    }
+    else
+      p.fail("unknown statement '" + kw + "' (unit, spawn, attack or move)");
+    if (i < p.words.size())
+      p.fail("unexpected '" + p.words[i] + "' at the end of the line");
+    s.actions.push_back(a);
+  }
+  if (!header)
+    throw ScenarioError(sourceName + ": empty scenario (it must start with 'bwscenario 1')");
+  std::stable_sort(s.actions.begin(), s.actions.end(),
+                   [](const ScenarioAction& a, const ScenarioAction& b) { return a.frame < b.frame; });
+  return s;
+}
+
+Scenario loadScenario(const std::string& path)
+{
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    throw ScenarioError(path + ": cannot read the scenario file");
+  if (st.st_size > (16 << 20))
+    throw ScenarioError(path + ": the scenario file is too large");
+  std::ifstream f(path, std::ios::binary);
+  if (!f)
+    throw ScenarioError(path + ": cannot read the scenario file");
+  std::ostringstream text;
+  text << f.rdbuf();
+  return parseScenario(text.str(), path);
+}
+}  // namespace bwhost

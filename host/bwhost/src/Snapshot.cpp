@@ -1,0 +1,158 @@
+#include "Snapshot.h"
+
+#include <BWAPI/CoordinateType.h>
+
+#include <algorithm>
+
+namespace bwhost
+{
+namespace
+{
+constexpr int kScale = 8;  // map pixels per picture pixel
+constexpr int kGap = 4;
+
+const Rgb kPlayerColours[] = {{230, 40, 40},  {40, 90, 240},  {30, 200, 190}, {160, 60, 220},
+                              {250, 150, 30}, {140, 90, 40},  {245, 245, 245}, {240, 230, 40}};
+const Rgb kNeutral{170, 170, 170};
+const Rgb kMinerals{70, 170, 255};
+const Rgb kGas{40, 210, 110};
+
+Rgb playerColour(const bwsim::World& w, int player)
+{
+  if (player < 0 || player >= w.neutralPlayer())
+    return kNeutral;
+  return kPlayerColours[player % 8];
+}
+
+// The game's palette indices the modules draw with.
+Rgb paletteColour(int index)
+{
+  switch (index)
+  {
+  case 111: return {255, 0, 0};      // Red
+  case 117: return {0, 255, 0};      // Green
+  case 165: return {0, 0, 255};      // Blue
+  case 135: return {255, 255, 0};    // Yellow
+  case 128: return {0, 255, 255};    // Cyan
+  case 164: return {170, 0, 255};    // Purple
+  case 179: return {255, 140, 0};    // Orange
+  case 19: return {120, 70, 20};     // Brown
+  case 255: return {255, 255, 255};  // White
+  case 159: return {0, 160, 160};    // Teal
+  case 0: return {0, 0, 0};          // Black
+  default: return {128, 128, 128};
+  }
+}
+
+Rgb terrainColour(const bwsim::World& w, int wx, int wy)
+{
+  const bwsim::Terrain& t = w.terrain();
+  if (!t.walkable(wx, wy))
+    return {25, 25, 30};
+  int tx = wx / 4, ty = wy / 4;
+  static const Rgb heights[] = {{80, 100, 60}, {115, 125, 80}, {150, 150, 105}};
+  Rgb c = heights[std::min(std::max(t.groundHeight(tx, ty), 0), 2)];
+  if (!t.buildable(tx, ty))
+    c = Rgb{static_cast<uint8_t>(c.r * 3 / 4), static_cast<uint8_t>(c.g * 3 / 4), static_cast<uint8_t>(c.b * 3 / 4)};
+  if (w.creep().has(tx, ty))
+    c = Rgb{static_cast<uint8_t>((c.r + 110) / 2), static_cast<uint8_t>((c.g + 50) / 2), static_cast<uint8_t>((c.b + 120) / 2)};
+  return c;
+}
+
+void drawUnit(Image& img, int ox, const bwsim::World& w, const bwsim::UnitState& u)
+{
+  Rgb c = u.type.isMineralField() ? kMinerals
+          : u.type == BWAPI::UnitTypes::Resource_Vespene_Geyser || u.type.isRefinery() ? kGas
+                                                                                      : playerColour(w, u.player);
+  int l = ox + u.left() / kScale, t = u.top() / kScale, r = ox + u.right() / kScale, b = u.bottom() / kScale;
+  img.fillRect(l, t, std::max(r, l + 1), std::max(b, t + 1), c);
+  if (u.type.isBuilding())
+    img.rect(l, t, std::max(r, l + 1), std::max(b, t + 1), Rgb{0, 0, 0});
+}
+
+void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
+{
+  for (const bwsim::DrawRecord& d : rep.drawings)
+  {
+    int dx = 0, dy = 0;
+    if (d.ctype == BWAPI::CoordinateType::Screen)
+    {
+      dx = rep.screenX;
+      dy = rep.screenY;
+    }
+    else if (d.ctype != BWAPI::CoordinateType::Map)
+      continue;  // mouse-relative drawings have no place on the map
+    auto X = [&](int v) { return ox + std::min(std::max((v + dx) / kScale, -1), width); };
+    auto Y = [&](int v) { return std::min(std::max((v + dy) / kScale, -1), height); };
+    const auto& k = d.coords;
+    Rgb c = paletteColour(d.color);
+    switch (d.shape)
+    {
+    case bwsim::DrawRecord::Text: img.fillRect(X(k[0]), Y(k[1]), X(k[0]) + 2, Y(k[1]), Rgb{255, 255, 255}); break;
+    case bwsim::DrawRecord::Box:
+      if (d.solid)
+        img.fillRect(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c);
+      else
+        img.rect(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c);
+      break;
+    case bwsim::DrawRecord::Triangle:
+      img.line(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c);
+      img.line(X(k[2]), Y(k[3]), X(k[4]), Y(k[5]), c);
+      img.line(X(k[4]), Y(k[5]), X(k[0]), Y(k[1]), c);
+      break;
+    case bwsim::DrawRecord::Circle: img.circle(X(k[0]), Y(k[1]), k[2] / kScale, c, d.solid); break;
+    case bwsim::DrawRecord::Ellipse: img.circle(X(k[0]), Y(k[1]), std::max(k[2], k[3]) / kScale, c, d.solid); break;
+    case bwsim::DrawRecord::Dot: img.set(X(k[0]), Y(k[1]), c); break;
+    case bwsim::DrawRecord::Line: img.line(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c); break;
+    }
+  }
+}
+}  // namespace
+
+Image renderSnapshot(const bwsim::World& world, const std::vector<Report>& reports)
+{
+  const int w = world.terrain().width() * 4, h = world.terrain().height() * 4;
+  std::vector<int> viewers;
+  for (int p = 0; p < world.neutralPlayer(); ++p)
+    viewers.push_back(p);
+  Image img(w * (1 + static_cast<int>(viewers.size())) + kGap * static_cast<int>(viewers.size()), h, Rgb{60, 60, 60});
+
+  for (size_t panel = 0; panel <= viewers.size(); ++panel)
+  {
+    int ox = static_cast<int>(panel) * (w + kGap);
+    int viewer = panel == 0 ? -1 : viewers[panel - 1];
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        img.set(ox + x, y, terrainColour(world, x, y));
+    for (int id = 0; id < world.unitCount(); ++id)
+    {
+      const bwsim::UnitState& u = world.unit(id);
+      if (!u.alive || u.inside)
+        continue;
+      if (viewer >= 0 && u.player != viewer && !world.vision().sees(viewer, id, world))
+        continue;
+      drawUnit(img, ox, world, u);
+    }
+    if (viewer < 0)
+      continue;
+    // Fog: what the player has never seen is black, what it does not see now is dimmed.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+      {
+        if (!world.vision().explored(viewer, x / 4, y / 4))
+          img.set(ox + x, y, Rgb{0, 0, 0});
+        else if (!world.vision().visible(viewer, x / 4, y / 4))
+          img.blend(ox + x, y, Rgb{0, 0, 0}, 140);
+      }
+    img.rect(ox, 0, ox + w - 1, h - 1, playerColour(world, viewer));
+    if (viewer < static_cast<int>(reports.size()))
+      drawCalls(img, ox, w, h, reports[viewer]);
+  }
+  return img;
+}
+
+std::string writeSnapshot(const bwsim::World& world, const std::vector<Report>& reports, const std::string& path)
+{
+  return renderSnapshot(world, reports).writePng(path);
+}
+}  // namespace bwhost

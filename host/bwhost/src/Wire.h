@@ -1,0 +1,70 @@
+#pragma once
+// The lockstep pipes between the host and its player processes: framed messages
+// (u32 length, u8 kind, payload) and a bounds-checked little-endian encoding of their fields.
+// A reader never trusts a length: a frame over kMaxMessage or a short payload is an error.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bwhost
+{
+struct WireError : std::runtime_error
+{
+  using std::runtime_error::runtime_error;
+};
+
+constexpr uint32_t kMaxMessage = 64u << 20;
+
+class WireWriter
+{
+public:
+  void u8(uint8_t v) { buf_.push_back(static_cast<char>(v)); }
+  void i32(int32_t v);
+  void u64(uint64_t v);
+  void i64(int64_t v) { u64(static_cast<uint64_t>(v)); }
+  void str(const std::string& s);
+  const std::string& bytes() const { return buf_; }
+  void clear() { buf_.clear(); }
+
+private:
+  std::string buf_;
+};
+
+class WireReader
+{
+public:
+  explicit WireReader(const std::string& bytes) : buf_(bytes) {}
+  uint8_t u8();
+  int32_t i32();
+  uint64_t u64();
+  int64_t i64() { return static_cast<int64_t>(u64()); }
+  std::string str();
+  // A count of items that follow, each at least `minItemBytes` long: checked against what is left.
+  int count(size_t minItemBytes);
+  bool done() const { return pos_ == buf_.size(); }
+
+private:
+  void need(size_t n) const;
+  const std::string& buf_;
+  size_t pos_ = 0;
+};
+
+struct Message
+{
+  uint8_t kind = 0;
+  std::string payload;
+};
+
+enum class ReadStatus
+{
+  Ok, Closed, Timeout
+};
+
+// Writes the whole frame; false when the other end is gone.
+bool writeMessage(int fd, uint8_t kind, const std::string& payload);
+// Reads one frame, waiting at most `timeoutMs` for it to start and to finish (-1: no limit).
+// Closed: the other end closed the pipe before a frame began. Throws WireError for a cut or
+// malformed frame.
+ReadStatus readMessage(int fd, int timeoutMs, Message& out);
+}  // namespace bwhost

@@ -1,0 +1,56 @@
+// bwhost: plays one match. Exit codes: 0 the match ran to its end (whatever the result),
+// 2 bad arguments or unreadable files, 1 an internal failure.
+#include "MatchSetup.h"
+#include "Options.h"
+#include "Referee.h"
+#include "ResultWriter.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+  using namespace bwhost;
+  MatchConfig config;
+  try
+  {
+    Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help)
+    {
+      std::fputs(usageText(), stdout);
+      return 0;
+    }
+    config = prepareMatch(options, BWHOST_DEFAULT_MAP);
+  }
+  catch (const UsageError& e)
+  {
+    std::fprintf(stderr, "bwhost: %s\n%s", e.what(), usageText());
+    return 2;
+  }
+  try
+  {
+    MatchResult result = playMatch(config, BWHOST_DATA_DIR);
+    if (!config.options.quiet)
+      std::fputs(resultSummary(result).c_str(), stdout);
+    if (!config.options.json.empty())
+    {
+      std::string error = writeTextFile(config.options.json, resultJson(result));
+      if (!error.empty())
+      {
+        std::fprintf(stderr, "bwhost: %s\n", error.c_str());
+        return 2;
+      }
+    }
+    return 0;
+  }
+  catch (const UsageError& e)
+  {
+    std::fprintf(stderr, "bwhost: %s\n", e.what());
+    return 2;
+  }
+  catch (const std::exception& e)
+  {
+    std::fprintf(stderr, "bwhost: internal failure: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,258 @@
+#include "FrameStats.h"
+#include "Image.h"
+#include "Json.h"
+#include "Options.h"
+#include "Scenario.h"
+#include "Wire.h"
+
+#include <BWAPI/UnitType.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+using namespace bwhost;
+
+namespace
+{
+Options parse(std::vector<std::string> args) { return parseOptions(args); }
+
+std::string usageError(std::vector<std::string> args)
+{
+  try
+  {
+    parseOptions(args);
+  }
+  catch (const UsageError& e)
+  {
+    return e.what();
+  }
+  return "";
+}
+}  // namespace
+
+TEST(Options, ParsesEveryOption)
+{
+  Options o = parse({"--map", "m.map", "--player", "zerg:/a/b.so:2", "--player", "terran:idle", "--observer",
+                     "protoss:obs.so", "--frames", "500", "--seed", "4294967295", "--json", "r.json", "--snapshot",
+                     "10:a.png", "--snapshot", "0:b.png", "--scenario", "s.txt", "--game-dir", "g", "--keep-caches",
+                     "c", "--say", "1:20:hello: there", "--quiet", "--time-limits", "10:2,20:1"});
+  EXPECT_EQ(o.map, "m.map");
+  ASSERT_EQ(o.players.size(), 3u);
+  EXPECT_EQ(o.players[0].race, "zerg");
+  EXPECT_EQ(o.players[0].module, "/a/b.so");
+  EXPECT_EQ(o.players[0].team, 2);
+  EXPECT_TRUE(o.players[1].idle());
+  EXPECT_EQ(o.players[1].team, -1);
+  EXPECT_TRUE(o.players[2].observer);  // observers come after the players
+  EXPECT_EQ(o.frames, 500);
+  EXPECT_EQ(o.seed, 4294967295u);
+  ASSERT_EQ(o.snapshots.size(), 2u);
+  EXPECT_EQ(o.snapshots[0].frame, 10);
+  EXPECT_EQ(o.snapshots[0].file, "a.png");
+  ASSERT_EQ(o.says.size(), 1u);
+  EXPECT_EQ(o.says[0].player, 1);
+  EXPECT_EQ(o.says[0].frame, 20);
+  EXPECT_EQ(o.says[0].text, "hello: there");
+  EXPECT_TRUE(o.quiet);
+  ASSERT_EQ(o.timeLimits.size(), 2u);
+  EXPECT_EQ(o.timeLimits[1].ms, 20);
+}
+
+TEST(Options, Defaults)
+{
+  Options o = parse({"--player", "random:x.so"});
+  EXPECT_EQ(o.frames, 86400);
+  EXPECT_EQ(o.seed, 1u);
+  EXPECT_TRUE(o.map.empty());
+  ASSERT_EQ(o.timeLimits.size(), 3u);
+  EXPECT_EQ(o.timeLimits[0].ms, 55);
+  EXPECT_EQ(o.timeLimits[0].count, 320);
+  EXPECT_EQ(o.timeLimits[2].ms, 10000);
+  EXPECT_EQ(o.timeLimits[2].count, 1);
+}
+
+TEST(Options, BadArgumentsSayWhatIsWrong)
+{
+  struct Case
+  {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "no players"},
+      {{"--player", "elf:x.so"}, "race 'elf'"},
+      {{"--player", "zerg"}, "is not RACE:MODULE"},
+      {{"--player", "zerg:"}, "names no module"},
+      {{"--player", "zerg:x.so", "--frames", "-3"}, "--frames: '-3'"},
+      {{"--player", "zerg:x.so", "--frames", "0"}, "--frames: '0'"},
+      {{"--player", "zerg:x.so", "--seed", "4294967296"}, "--seed"},
+      {{"--player", "zerg:x.so", "--snapshot", "12"}, "FRAME:FILE.png"},
+      {{"--player", "zerg:x.so", "--say", "0:5"}, "PLAYER:FRAME:TEXT"},
+      {{"--player", "zerg:x.so", "--say", "3:5:hi"}, "no player 3"},
+      {{"--player", "zerg:x.so", "--bogus"}, "unknown option '--bogus'"},
+      {{"--player", "zerg:x.so", "stray"}, "unexpected argument 'stray'"},
+      {{"--player", "zerg:x.so", "--json"}, "--json needs a value"},
+      {{"--player", "zerg:x.so", "--time-limits", "55"}, "MS:COUNT"},
+  };
+  for (const Case& c : cases)
+    EXPECT_NE(usageError(c.args).find(c.message), std::string::npos) << c.message << ": " << usageError(c.args);
+}
+
+TEST(Options, ModulePathsKeepTheirColons)
+{
+  Options o = parse({"--player", "terran:dir:with:colons/m.so", "--player", "zerg:a:b:3"});
+  EXPECT_EQ(o.players[0].module, "dir:with:colons/m.so");
+  EXPECT_EQ(o.players[0].team, -1);
+  EXPECT_EQ(o.players[1].module, "a:b");
+  EXPECT_EQ(o.players[1].team, 3);
+}
+
+TEST(Json, WritesNestedValuesWithEscapes)
+{
+  JsonWriter j;
+  j.beginObject().key("a").value(1).key("s").value("q\"\\\n\x01 \xc3\xa9 \xff").key("list").beginArray();
+  j.value(true).null().value(2.5, 3).endArray().key("empty").beginObject().endObject().endObject();
+  EXPECT_EQ(j.text(), "{\n  \"a\": 1,\n  \"s\": \"q\\\"\\\\\\n\\u0001 \xc3\xa9 \\ufffd\",\n  \"list\": [\n"
+                      "    true,\n    null,\n    2.500\n  ],\n  \"empty\": {}\n}\n");
+}
+
+TEST(Scenario, ParsesSpawnsAndOrdersSortedByFrame)
+{
+  Scenario s = parseScenario("bwscenario 1\n# a rush\nattack 900 1 100 200 Zerg_Zergling\nspawn 600 1 "
+                             "Zerg_Zergling 300 400 6\nunit 0 Terran_Marine 10 20\nmove 900 0 5 6\nunit neutral "
+                             "Critter_Bengalaas 50 60\r\n",
+                             "rush.txt");
+  ASSERT_EQ(s.actions.size(), 5u);
+  EXPECT_EQ(s.actions[0].kind, ScenarioAction::Spawn);
+  EXPECT_EQ(s.actions[0].frame, 0);
+  EXPECT_EQ(s.actions[0].unitType, BWAPI::UnitTypes::Terran_Marine.getID());
+  EXPECT_EQ(s.actions[1].player, kNeutralPlayer);
+  EXPECT_EQ(s.actions[2].frame, 600);
+  EXPECT_EQ(s.actions[2].count, 6);
+  EXPECT_EQ(s.actions[3].kind, ScenarioAction::AttackMove);
+  EXPECT_EQ(s.actions[3].line, 3);
+  EXPECT_EQ(s.actions[4].kind, ScenarioAction::Move);
+  EXPECT_EQ(s.actions[4].unitType, -1);
+  EXPECT_THROW(s.checkPlayers(1), ScenarioError);
+  EXPECT_NO_THROW(s.checkPlayers(2));
+}
+
+TEST(Scenario, ErrorsNameFileAndLine)
+{
+  struct Case
+  {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "s.txt: empty scenario"},
+      {"unit 0 Terran_Marine 1 2\n", "s.txt:1: the first statement must be 'bwscenario 1'"},
+      {"bwscenario 1\n\nunit 0 Terran_Marin 1 2\n", "s.txt:3: unknown unit type 'Terran_Marin'"},
+      {"bwscenario 1\nspawn x 0 Terran_Marine 1 2\n", "s.txt:2: the frame must be a whole number"},
+      {"bwscenario 1\nunit 9 Terran_Marine 1 2\n", "s.txt:2: the player"},
+      {"bwscenario 1\nunit 0 Terran_Marine 1 2 0\n", "s.txt:2: the count"},
+      {"bwscenario 1\nunit 0 Terran_Marine 1\n", "s.txt:2: y must"},
+      {"bwscenario 1\nattack 5 neutral 1 2\n", "s.txt:2: orders are for players"},
+      {"bwscenario 1\nmove 5 0 1 2 all extra\n", "s.txt:2: unexpected 'extra'"},
+      {"bwscenario 1\nteleport 5 0 1 2\n", "s.txt:2: unknown statement 'teleport'"},
+  };
+  for (const Case& c : cases)
+  {
+    std::string what;
+    try
+    {
+      parseScenario(c.text, "s.txt");
+    }
+    catch (const ScenarioError& e)
+    {
+      what = e.what();
+    }
+    EXPECT_EQ(what.rfind(c.message, 0), 0u) << c.message << " / " << what;
+  }
+  EXPECT_THROW(loadScenario("/nonexistent/scenario.txt"), ScenarioError);
+  EXPECT_THROW(loadScenario("/tmp"), ScenarioError);
+}
+
+TEST(FrameStats, MeanPercentileMaxAndLimits)
+{
+  FrameStats s({{55, 3}, {1000, 2}});
+  EXPECT_EQ(s.p99Ms(), 0.0);
+  for (int i = 1; i <= 100; ++i)
+    s.addFrame(i * 1000);  // 1 ms ... 100 ms
+  EXPECT_DOUBLE_EQ(s.meanMs(), 50.5);
+  EXPECT_DOUBLE_EQ(s.p99Ms(), 99.0);
+  EXPECT_DOUBLE_EQ(s.maxMs(), 100.0);
+  EXPECT_EQ(s.framesOver(55), 45);  // strictly over
+  ASSERT_NE(s.limitReached(), nullptr);
+  EXPECT_EQ(s.limitReached()->ms, 55);
+
+  FrameStats t({{55, 320}, {1000, 10}, {10000, 1}});
+  for (int i = 0; i < 9; ++i)
+    t.addFrame(1500000);
+  EXPECT_EQ(t.limitReached(), nullptr);
+  t.addFrame(55000);  // exactly 55 ms is not over
+  EXPECT_EQ(t.limitReached(), nullptr);
+  t.addFrame(10000001);
+  ASSERT_NE(t.limitReached(), nullptr);
+  EXPECT_EQ(t.limitReached()->ms, 1000);
+}
+
+TEST(Wire, FramesRoundTripAndBadFramesFail)
+{
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  WireWriter w;
+  w.i32(-7);
+  w.u64(0x0123456789abcdefull);
+  w.str("text");
+  ASSERT_TRUE(writeMessage(fds[1], 9, w.bytes()));
+  Message m;
+  ASSERT_EQ(readMessage(fds[0], 1000, m), ReadStatus::Ok);
+  EXPECT_EQ(m.kind, 9);
+  WireReader r(m.payload);
+  EXPECT_EQ(r.i32(), -7);
+  EXPECT_EQ(r.u64(), 0x0123456789abcdefull);
+  EXPECT_EQ(r.str(), "text");
+  EXPECT_TRUE(r.done());
+  EXPECT_THROW(r.u8(), WireError);
+
+  EXPECT_EQ(readMessage(fds[0], 20, m), ReadStatus::Timeout);
+  // A length past the limit, then a frame cut by the writer closing.
+  const char huge[5] = {'\xff', '\xff', '\xff', '\x7f', 1};
+  ASSERT_EQ(write(fds[1], huge, 5), 5);
+  EXPECT_THROW(readMessage(fds[0], 1000, m), WireError);
+  const char cut[6] = {10, 0, 0, 0, 1, 'x'};
+  ASSERT_EQ(write(fds[1], cut, 6), 6);
+  close(fds[1]);
+  EXPECT_THROW(readMessage(fds[0], 1000, m), WireError);
+  EXPECT_EQ(readMessage(fds[0], 1000, m), ReadStatus::Closed);
+  close(fds[0]);
+
+  WireWriter lying;
+  lying.i32(1000000);  // a count no payload of this size can hold
+  WireReader lr(lying.bytes());
+  EXPECT_THROW(lr.count(4), WireError);
+}
+
+TEST(Image, DrawsClippedAndWritesPng)
+{
+  Image img(16, 8, Rgb{1, 2, 3});
+  img.line(-100, -100, 100, 100, Rgb{255, 0, 0});
+  img.circle(8, 4, 2, Rgb{0, 255, 0}, true);
+  img.fillRect(-5, 6, 100, 100, Rgb{0, 0, 255});
+  EXPECT_EQ(img.at(0, 0).r, 255);
+  EXPECT_EQ(img.at(8, 4).g, 255);
+  EXPECT_EQ(img.at(15, 7).b, 255);
+  EXPECT_EQ(img.at(15, 0).r, 1);
+  std::string path = testing::TempDir() + "bwhost_image_" + std::to_string(getpid()) + ".png";
+  ASSERT_EQ(img.writePng(path), "");
+  std::ifstream f(path, std::ios::binary);
+  std::string head(8, '\0');
+  f.read(&head[0], 8);
+  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+  std::remove(path.c_str());
+  EXPECT_NE(img.writePng("/nonexistent/dir/x.png"), "");
+}
