@@ -48,11 +48,15 @@ int64_t microsSince(Clock::time_point t0)
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
 }
 
-// Passes every callback to the module and times its onStart.
+// Passes every callback to the module, times its onStart and, in a snapshot frame, keeps the
+// drawings its onFrame made (the view drops frame 0's once it has delivered them).
 class TimedModule final : public BWAPI::AIModule
 {
 public:
   BWAPI::AIModule* inner = nullptr;
+  const bwsim::GameView* view = nullptr;
+  bool keepDrawings = false;
+  std::vector<bwsim::DrawRecord> drawings;
   int64_t startMicros = 0;
   void onStart() override
   {
@@ -61,7 +65,12 @@ public:
     startMicros = microsSince(t0);
   }
   void onEnd(bool isWinner) override { inner->onEnd(isWinner); }
-  void onFrame() override { inner->onFrame(); }
+  void onFrame() override
+  {
+    inner->onFrame();
+    if (keepDrawings)
+      drawings = view->drawings();
+  }
   void onSendText(std::string text) override { inner->onSendText(std::move(text)); }
   void onReceiveText(BWAPI::Player* player, std::string text) override { inner->onReceiveText(player, std::move(text)); }
   void onPlayerLeft(BWAPI::Player* player) override { inner->onPlayerLeft(player); }
@@ -100,6 +109,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     view = std::make_unique<bwsim::GameView>(*world, slot, &outbox);
     module = bwsim::loadModule(config.modules[slot], view.get());
     timed.inner = module;
+    timed.view = view.get();
     view->setModule(&timed);
     view->sync();
   }
@@ -121,6 +131,8 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
   {
     Report rep;
     rep.frame = world->frame();
+    timed.keepDrawings = snapshotFrame(rep.frame);
+    timed.drawings.clear();
     try
     {
       if (rep.frame == 0)
@@ -165,8 +177,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     const std::vector<bwsim::TextRecord>& screen = view->screen();
     for (; screenSent < screen.size(); ++screenSent)
       rep.screen.push_back(screen[screenSent].text);
-    if (snapshotFrame(rep.frame))
-      rep.drawings = view->drawings();
+    rep.drawings.swap(timed.drawings);
     rep.screenX = view->getScreenPosition().x();
     rep.screenY = view->getScreenPosition().y();
     if (!writeMessage(toHost, kReport, encode(rep)))

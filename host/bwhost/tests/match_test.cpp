@@ -103,8 +103,8 @@ std::string withoutTimes(const std::string& json)
 
 TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
 {
-  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
-                  "700", "--seed", "77", "--say", "0:5:hello there"},
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--observer",
+                  "protoss:" + module("example"), "--frames", "700", "--seed", "77", "--say", "0:5:hello there"},
                  "example");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.json;
@@ -122,6 +122,9 @@ TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
   EXPECT_TRUE(has(r.json, "\"frame\": 10,\n      \"player\": 0,\n      \"text\": \"gl hf\",\n      \"to_allies\": false"))
       << r.json;
   EXPECT_TRUE(has(r.output, "no winner (frame-limit) at frame 700")) << r.output;
+  std::string observer = player(r.json, 2);
+  EXPECT_TRUE(has(observer, "\"result\": \"draw\""));
+  EXPECT_TRUE(has(observer, "\"completed\": {}")) << observer;  // an observer has no units
 }
 
 TEST(Match, TwoCopiesOfOneModuleReplayExactlyFromTheSeed)
