@@ -332,7 +332,11 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     for (int r = 0; r < bwsim::kSupplyRaces; ++r)
       p.supplyUsed += ps.supplyUsed[r];
     for (int id = 0; id < world->unitCount(); ++id)
-      p.unitsLost += world->unit(id).player == i && !world->unit(id).alive;
+    {
+      const bwsim::UnitState& u = world->unit(id);
+      p.unitsLost += u.player == i && !u.alive;
+      p.kills += u.player == i ? u.status.killCount : 0;
+    }
     for (size_t t = 0; t < ps.researched.size(); ++t)
       if (ps.researched[t])
         p.researched.push_back(BWAPI::TechType(static_cast<int>(t)).getName());
