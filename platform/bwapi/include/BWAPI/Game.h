@@ -412,6 +412,8 @@ private:
   }
 };
 
+#undef BWAPI_FORMAT_ARGUMENTS
+
 // The game this library talks to. Each module library has its own copy, set by its
 // newAIModule; the host never reads it.
 extern Game* Broodwar;
