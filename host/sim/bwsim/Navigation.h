@@ -12,6 +12,7 @@ struct Navigation
   PathFinder finder;
   std::vector<std::vector<PathPoint>> routes;  // by unit id
   std::vector<int> routeStep;                  // the waypoint being walked to
+  std::vector<char> partial;                   // the route ends short of its goal: plan on from there
   std::vector<int> colliders;                  // ground units that block others, this frame
   int searchesLeft = 0;                        // path searches this frame may still run
   void grow(int units)
@@ -20,6 +21,7 @@ struct Navigation
     {
       routes.resize(units);
       routeStep.resize(units, 0);
+      partial.resize(units, 0);
     }
   }
 };

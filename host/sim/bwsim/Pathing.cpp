@@ -16,7 +16,9 @@ namespace pathing
 namespace
 {
 // Searches a frame may run; the rest wait a frame. Keeps a mass order from stalling a frame.
-constexpr int kSearchesPerFrame = 24;
+constexpr int kSearchesPerFrame = 6;
+// Nodes one search may expand; a longer way is planned in parts, each from the last one's end.
+constexpr int kNodeBudget = 24000;
 // Near its destination a blocked unit counts as arrived, and the last few pixels ignore the
 // grid (approach points next to a building's box lie on cells the building covers).
 constexpr int kCrowdArrival = 64;
@@ -93,7 +95,11 @@ void plan(World& world, Navigation& nav, UnitState& u)
   }
   if (nav.searchesLeft <= 0)
     return;
-  nav.finder.find(u.x(), u.y(), u.destX, u.destY, route);
+  const bool reached = nav.finder.find(u.x(), u.y(), u.destX, u.destY, route, kNodeBudget);
+  // Only a free goal is worth planning on toward: a goal inside a building is never reached.
+  nav.partial[u.id] = !reached && nav.finder.lastExpanded() >= kNodeBudget &&
+                      nav.finder.passablePixel(u.destX, u.destY) && !route.empty() &&
+                      std::abs(route.back().x - u.x()) + std::abs(route.back().y - u.y()) > 16;
   if (nav.finder.lastExpanded() > 0)
     --nav.searchesLeft;
   if (route.empty())
@@ -210,7 +216,9 @@ void advance(World& world, UnitState& u, int speed256)
   u.y256 = static_cast<int>(ny256);
   if (u.x() == wp.x && u.y() == wp.y && (u.x256 & 255) == 0 && (u.y256 & 255) == 0)
   {
-    if (last)
+    if (last && nav.partial[u.id] && route.size() > 1)
+      u.status.needPath = true;  // the end of a part: plan the next
+    else if (last)
     {
       u.moving = false;
       u.speed256 = 0;
