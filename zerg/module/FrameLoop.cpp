@@ -4,6 +4,7 @@
 #include "module/TestAI.h"
 #include "orders/CustomOrder.h"
 #include "records/Factories.h"
+#include "steps/BuildOrderStep.h"
 #include "util/Format.h"
 #include "util/Log.h"
 #include "util/Trace.h"
@@ -15,11 +16,24 @@ using namespace BWAPI;
 namespace
 {
 // The supply demand of the first step: the supply of one of its items and its count (-1: no
-// limit). Only unit steps carry one, and they join with the unit steps; until then none does.
-bool FirstStepSupplyDemand(const StepPtr& step, int& itemSupply, int& count) { return false; }
+// limit). Only unit steps carry one.
+bool FirstStepSupplyDemand(const StepPtr& step, int& itemSupply, int& count)
+{
+  const BuildOrderStep* unitStep = dynamic_cast<const BuildOrderStep*>(step.get());
+  if (unitStep == nullptr)
+    return false;
+  itemSupply = 0;
+  if (unitStep->Item.Kind == EItemType::Unit)
+  {
+    const UnitType type = unitStep->Item.UnitType;
+    itemSupply = type.isTwoUnitsInOneEgg() ? 2 * type.supplyRequired() : type.supplyRequired();
+  }
+  count = unitStep->Count;
+  return true;
+}
 
-// Queues an Overlord step of count at the front (priority High). Joins with the unit steps.
-void AddOverlordStep(int count) {}
+// Queues an Overlord step of count at the front (priority High).
+void AddOverlordStep(int count) { AddUnitStep(TheGlobal->BuildOrder, UnitTypes::Zerg_Overlord, count, EStepPriority::High); }
 } // namespace
 
 void TestAI::onFrame()

@@ -14,6 +14,9 @@ public:
   void OnUnitEvent(BWAPI::Unit* unit) {}
   // Once a frame: resources found gone.
   void UpdateResources() {}
+  // Picks the start location for the unit to scout; the scout order joins later, so no
+  // order is given yet.
+  void Scout(BWAPI::Unit* unit, bool watch) {}
   // Once a frame for each of the two sets below.
   void UpdateEnemies(std::set<BWAPI::Unit*>& units) {}
 

@@ -1,6 +1,6 @@
 #pragma once
-// The plan and the three values the build order tunes. The values are real; the plan's
-// update and the order assignment are the seams the strategy fills when it joins.
+// The plan and the three values the build order tunes. The values are real, and so is the
+// order assignment; the plan's update is the seam the strategy fills when it joins.
 #include "util/Enums.h"
 
 #include <BWAPI.h>
@@ -15,6 +15,7 @@ public:
 
   // Once a frame; works at most once every 10 frames.
   void Update() {}
-  // Once a frame for every own unit, after the build-order walk (Zerg only).
-  void AssignOrder(BWAPI::Unit* unit) {}
+  // Once a frame for every own unit, after the build-order walk (Zerg only): gas workers for
+  // a completed Extractor, idle workers back to mining, and the plan's order for the rest.
+  void AssignOrder(BWAPI::Unit* unit);
 };

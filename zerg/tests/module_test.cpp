@@ -192,6 +192,7 @@ TEST_F(FrameLoop, StepsRunInTheirFixedOrder)
   FakeUnit& stranger = World.Add(&World.Own, UnitTypes::Zerg_Zergling);
   World.Game.LastError = Errors::Insufficient_Minerals;
   World.Game.Frame = 5;
+  TheGlobal->BuildOrder.clear(); // the Terran table's first step would hold the walk
   TheGlobal->BuildOrder.push_back(StepPtr(new LoggingStep()));
   NewLog();
   Events.clear();

@@ -1,0 +1,26 @@
+#pragma once
+// Shared searches of the orders and scouting: walks over the level grids (0 is no value), and
+// the own units to employ for a job.
+#include "util/TileRect.h"
+
+#include <BWAPI.h>
+
+#include <boost/function.hpp>
+
+// Reads one level grid at a tile.
+typedef boost::function<int(int, int)> CellReader;
+
+// The first non-zero value in square rings of radius 0 to 3 around (x, y); 0 when none.
+int FindNearestNonZero(const CellReader& cell, const TileRect& area, int x, int y);
+// The tile of that value; (-1,-1) when none.
+BWAPI::TilePosition FindNearestNonZeroTile(const CellReader& cell, const TileRect& area, int x, int y);
+// Walks to the first lower neighbour while the budget lasts; each step costs its drop.
+BWAPI::TilePosition DescendGrid(const CellReader& cell, const TileRect& area, BWAPI::TilePosition start, int budget);
+bool RectContains(const TileRect& area, int x, int y);
+
+// Whether attacker has a weapon for target as it is (air, ground) and can see it.
+bool CanAttackUnit(BWAPI::Unit* attacker, BWAPI::Unit* target);
+// The own worker nearest to p that is free for a construction; miners count 100 pixels farther.
+BWAPI::Unit* FindNearestWorker(BWAPI::Position p);
+// The Hydralisk best spared for a Lurker morph: idle first, then the wounded.
+BWAPI::Unit* FindMorphSource();

@@ -1,0 +1,65 @@
+#include "strategy/OrderAssignment.h"
+
+#include "module/Global.h"
+#include "orders/CustomOrder.h"
+#include "orders/OrderHarvest.h"
+#include "orders/UnitQueries.h"
+#include "records/Factories.h"
+#include "strategy/Strategy.h"
+
+using namespace BWAPI;
+
+namespace
+{
+// The mineral side is ready and the gas limit allows one more gas worker.
+bool WantsGasWorker(const Strategy& strategy, const Economy& economy)
+{
+  if (economy.MineralWorkers < 7)
+    return false;
+  const double ratio = static_cast<double>(economy.MineralWorkers) / static_cast<double>(economy.GasWorkers + 1);
+  if (ratio < strategy.ResourceRatio)
+    return false;
+  return strategy.GasLimit < 0 || Broodwar->self()->gatheredGas() + economy.GasInTransit < strategy.GasLimit;
+}
+
+bool IsFinished(const CustomOrder* order) { return order != nullptr && order->IsFinished(); }
+} // namespace
+
+CustomOrder* GetUnitOrder(BWAPI::Unit* unit)
+{
+  UnitInfo* info = GetInfoAs<UnitInfo>(unit);
+  return info != nullptr ? info->Order.get() : nullptr;
+}
+
+void Strategy::AssignOrder(BWAPI::Unit* unit)
+{
+  Global& global = *TheGlobal;
+  const UnitType type = unit->getType();
+  if (type == UnitTypes::Zerg_Extractor && unit->isCompleted() && WantsGasWorker(*this, global.Economy))
+  {
+    const GasInfo* gas = GetInfoAs<GasInfo>(unit);
+    if (gas != nullptr && gas->Workers.size() < 3)
+      if (BWAPI::Unit* worker = FindNearestWorker(unit->getPosition()))
+        SetUnitOrder(worker, OrderHarvest(unit));
+  }
+  if (GetInfoAs<UnitInfo>(unit) == nullptr)
+    return;
+  const CustomOrder* order = GetUnitOrder(unit);
+  if (type.isWorker())
+  {
+    if (unit->getOrder() == Orders::PlayerGuard && IsFinished(order))
+      AssignMineralHarvest(unit);
+    return;
+  }
+  switch (CombatPlan.Value)
+  {
+  case ECombatPlan::Scout:
+    // Defending units go scouting again once the defence orders exist.
+    if (type.canMove() && IsFinished(order))
+      global.Scouting.Scout(unit, type == UnitTypes::Zerg_Overlord);
+    break;
+  default:
+    // The attack and defence orders join with the strategy.
+    break;
+  }
+}

@@ -1,0 +1,152 @@
+// The compiled-in build orders as the library loads them.
+#include "steps/BuildOrderStep.h"
+#include "steps/BuildOrders.h"
+#include "steps/StrategySteps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+const std::vector<StepPtr>* NestedSteps(const StepPtr& step)
+{
+  if (const BuildOrderStep* build = dynamic_cast<const BuildOrderStep*>(step.get()))
+    return &build->FollowUps;
+  if (const ResourceConditionStep* condition = dynamic_cast<const ResourceConditionStep*>(step.get()))
+    return &condition->Children;
+  return nullptr;
+}
+
+int CountWithNested(const std::vector<StepPtr>& steps)
+{
+  int count = 0;
+  for (const StepPtr& step : steps)
+  {
+    EXPECT_TRUE(step);
+    ++count;
+    if (const std::vector<StepPtr>* nested = NestedSteps(step))
+      count += CountWithNested(*nested);
+  }
+  return count;
+}
+
+const BuildOrderStep& AsBuild(const StepPtr& step)
+{
+  const BuildOrderStep* build = dynamic_cast<const BuildOrderStep*>(step.get());
+  EXPECT_NE(build, nullptr);
+  return *build;
+}
+
+std::vector<StepPtr> Steps(const StepList& list) { return std::vector<StepPtr>(list.begin(), list.end()); }
+} // namespace
+
+TEST(BuildOrderTables, StepCountsTopLevelAndNested)
+{
+  const struct
+  {
+    const char* name;
+    const StepList* list;
+    int top;
+    int all;
+  } cases[] = {
+      {"Empty", &EmptyBuildOrder, 0, 0},           {"Default", &DefaultBuildOrder, 8, 8},
+      {"VersusTerran", &VersusTerranBuildOrder, 30, 49}, {"VersusProtoss", &VersusProtossBuildOrder, 30, 41},
+      {"VersusZerg", &VersusZergBuildOrder, 17, 18}, {"Mutalisk", &MutaliskBuildOrder, 28, 49},
+      {"SunkenDefence", &SunkenDefenceBuildOrder, 17, 17}, {"LurkerOnly", &LurkerOnlyBuildOrder, 1, 1},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(static_cast<int>(c.list->size()), c.top) << c.name;
+    EXPECT_EQ(CountWithNested(Steps(*c.list)), c.all) << c.name;
+  }
+}
+
+TEST(BuildOrderTables, TypesAreCopiedAtLoad)
+{
+  // The opening against Terran, row by row: the game's constants were ready at load.
+  const std::vector<StepPtr> terran = Steps(VersusTerranBuildOrder);
+  const struct
+  {
+    UnitType type;
+    int count;
+    int priority;
+    int placement;
+  } opening[] = {
+      {UnitTypes::Zerg_Drone, 5, 200, 1},    {UnitTypes::Zerg_Overlord, 1, 300, 1},
+      {UnitTypes::Zerg_Drone, 3, 200, 1},    {UnitTypes::Zerg_Hatchery, 1, 300, 10},
+      {UnitTypes::Zerg_Spawning_Pool, 1, 300, 1}, {UnitTypes::Zerg_Drone, 3, 200, 1},
+      {UnitTypes::Zerg_Hatchery, 1, 300, 1}, {UnitTypes::Zerg_Zergling, 3, 200, 1},
+      {UnitTypes::Zerg_Extractor, 1, 200, 1}, {UnitTypes::Zerg_Drone, 4, 200, 1},
+      {UnitTypes::Zerg_Lair, 1, 200, 1},     {UnitTypes::Zerg_Creep_Colony, 1, 200, 1},
+  };
+  for (std::size_t i = 0; i < sizeof(opening) / sizeof(opening[0]); ++i)
+  {
+    const BuildOrderStep& step = AsBuild(terran[i]);
+    EXPECT_EQ(step.Item.Kind.Value, EItemType::Unit) << i;
+    EXPECT_EQ(step.Item.UnitType, opening[i].type) << i;
+    EXPECT_EQ(step.GetPriority().Value, opening[i].priority) << i;
+    EXPECT_EQ(step.GetPlacement().Value, opening[i].placement) << i;
+    EXPECT_FALSE(step.Location.isValid()) << i;
+  }
+  // The Creep Colony's follow-up is a Sunken Colony template of priority 100.
+  ASSERT_EQ(AsBuild(terran[11]).FollowUps.size(), 1u);
+  EXPECT_EQ(AsBuild(AsBuild(terran[11]).FollowUps[0]).Item.UnitType, UnitTypes::Zerg_Sunken_Colony);
+  EXPECT_EQ(AsBuild(terran[11]).FollowUps[0]->GetPriority().Value, 100);
+
+  // Research, upgrades, no-limit counts and the repeating gas condition.
+  EXPECT_EQ(AsBuild(terran[15]).Item.TechType, TechTypes::Lurker_Aspect);
+  EXPECT_EQ(AsBuild(terran[21]).Item.UnitType, UnitTypes::Zerg_Lurker);
+  EXPECT_EQ(AsBuild(terran[21]).Count, -1);
+  EXPECT_EQ(AsBuild(terran[23]).Item.UpgradeType, UpgradeTypes::Metabolic_Boost);
+  const ResourceConditionStep* gas = dynamic_cast<const ResourceConditionStep*>(terran[24].get());
+  ASSERT_NE(gas, nullptr);
+  EXPECT_EQ(gas->Minerals, 0);
+  EXPECT_EQ(gas->Gas, -100);
+  EXPECT_TRUE(gas->Repeat);
+  EXPECT_FALSE(gas->Fired);
+  EXPECT_EQ(gas->GetPriority().Value, 100);
+
+  // Against Zerg the values: ratio 2.0 first, the gas limit 200, aggressivity 1.3.
+  const std::vector<StepPtr> zerg = Steps(VersusZergBuildOrder);
+  const ResourceRatioStep* ratio = dynamic_cast<const ResourceRatioStep*>(zerg[0].get());
+  ASSERT_NE(ratio, nullptr);
+  EXPECT_DOUBLE_EQ(ratio->Ratio, 2.0);
+  const GasLimitStep* limit = dynamic_cast<const GasLimitStep*>(zerg[6].get());
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->Limit, 200);
+  const AggresivityStep* aggressivity = dynamic_cast<const AggresivityStep*>(zerg[13].get());
+  ASSERT_NE(aggressivity, nullptr);
+  EXPECT_DOUBLE_EQ(aggressivity->Value, 1.3);
+}
+
+TEST(BuildOrderTables, NestedStepsKeepTheirDepth)
+{
+  // Against Protoss row 27: an expansion Hatchery whose follow-ups saturate, take gas, build
+  // an Evolution Chamber and research missile attacks.
+  const std::vector<StepPtr> protoss = Steps(VersusProtossBuildOrder);
+  const BuildOrderStep& expansion = AsBuild(protoss[26]);
+  EXPECT_EQ(expansion.Item.UnitType, UnitTypes::Zerg_Hatchery);
+  EXPECT_EQ(expansion.GetPlacement().Value, 50);
+  ASSERT_EQ(expansion.FollowUps.size(), 4u);
+  const SaturateStep* saturate = dynamic_cast<const SaturateStep*>(expansion.FollowUps[0].get());
+  ASSERT_NE(saturate, nullptr);
+  EXPECT_DOUBLE_EQ(saturate->Factor, 1.5);
+  EXPECT_TRUE(saturate->CountExtractors);
+  EXPECT_EQ(AsBuild(expansion.FollowUps[3]).Item.UpgradeType, UpgradeTypes::Zerg_Missile_Attacks);
+
+  // Mutalisk row 25: a once-only condition holding a building with its own follow-ups.
+  const std::vector<StepPtr> mutalisk = Steps(MutaliskBuildOrder);
+  const ResourceConditionStep* rich = dynamic_cast<const ResourceConditionStep*>(mutalisk[24].get());
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->Minerals, 500);
+  EXPECT_FALSE(rich->Repeat);
+  ASSERT_EQ(rich->Children.size(), 2u);
+  const BuildOrderStep& chamber = AsBuild(rich->Children[0]);
+  EXPECT_EQ(chamber.Item.UnitType, UnitTypes::Zerg_Evolution_Chamber);
+  ASSERT_EQ(chamber.FollowUps.size(), 2u);
+  EXPECT_EQ(AsBuild(chamber.FollowUps[1]).Item.UpgradeType, UpgradeTypes::Zerg_Carapace);
+}
