@@ -220,7 +220,10 @@ void AssignMineralHarvest(BWAPI::Unit* worker)
     const MineralInfo* mineral = GetInfoAs<MineralInfo>(resource);
     if (mineral == nullptr)
       continue;
-    const int v = global.Placement.CompletedBaseDistanceAt(mineral->TilePosition.x(), mineral->TilePosition.y());
+    const TilePosition tile = mineral->TilePosition;
+    // A field first seen out of sight has no known tile.
+    const bool onMap = RectContains(global.MapArea, tile.x(), tile.y());
+    const int v = onMap ? global.Placement.CompletedBaseDistanceAt(tile.x(), tile.y()) : 0;
     if (v == 0)
       continue;
     const int q = static_cast<int>(worker->getDistance(resource) / 300);

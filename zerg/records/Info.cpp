@@ -151,6 +151,12 @@ void EnemyInfo::Update()
 ResourceInfo::ResourceInfo(BWAPI::Unit* unit)
     : Info(unit), TilePosition(unit->getTilePosition()), InitialType(unit->getType()), Position(unit->getPosition())
 {
+  // A resource out of sight reads an unknown place; a static one still tells where it began.
+  if (!IsInsideMap(TilePosition) && IsInsideMap(unit->getInitialTilePosition()))
+  {
+    TilePosition = unit->getInitialTilePosition();
+    Position = unit->getInitialPosition();
+  }
 }
 
 std::string MineralInfo::ToString() const

@@ -1,6 +1,7 @@
 #include "steps/StrategySteps.h"
 
 #include "module/Global.h"
+#include "orders/UnitQueries.h"
 #include "records/Info.h"
 #include "steps/BuildOrderStep.h"
 
@@ -44,7 +45,10 @@ bool SaturateStep::Execute()
     const MineralInfo* mineral = GetInfoAs<MineralInfo>(resource);
     if (mineral == nullptr)
       continue;
-    const int distance = global.Placement.BaseDistanceAt(mineral->TilePosition.x(), mineral->TilePosition.y());
+    const TilePosition tile = mineral->TilePosition;
+    if (!RectContains(global.MapArea, tile.x(), tile.y()))
+      continue; // first seen out of sight: no known tile
+    const int distance = global.Placement.BaseDistanceAt(tile.x(), tile.y());
     if (distance >= 1 && distance <= 12)
       ++fields;
   }

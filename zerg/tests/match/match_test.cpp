@@ -1,6 +1,7 @@
 // The module in simulated matches: its records follow the units' lives as the game reports them.
 #include "module/Global.h"
 #include "module/TestAI.h"
+#include "orders/CustomOrder.h"
 #include "records/Factories.h"
 #include "util/Log.h"
 
@@ -41,6 +42,17 @@ bool RunUntil(bwsim::TestMatch& match, int limit, const std::function<bool()>& d
   return done();
 }
 
+// The module with no build order: the test takes the build steps' part itself.
+class WithoutBuildOrder : public TestAI
+{
+public:
+  void onStart() override
+  {
+    TestAI::onStart();
+    TheGlobal->BuildOrder.clear();
+  }
+};
+
 class ZergMatch : public ::testing::Test
 {
 protected:
@@ -51,7 +63,7 @@ protected:
     // The module in process, made as newAIModule makes it, so that the test reads its state.
     Match.setModule(Me, [this](Game* game) -> AIModule* {
       Broodwar = game;
-      Module.reset(new TestAI());
+      Module.reset(new WithoutBuildOrder());
       return Module.get();
     });
   }
@@ -115,6 +127,7 @@ TEST_F(ZergMatch, RecordsFollowTheUnitsLives)
   // A Drone turned building keeps its record until the building completes.
   Unit* drone = FirstOwn(UnitTypes::Zerg_Drone);
   Info* droneRecord = GetInfo(drone);
+  SetUnitOrder(drone, OrderEmpty()); // off its harvest order, which would take it back to mining
   ASSERT_TRUE(drone->build(TilePosition(13, 9), UnitTypes::Zerg_Spawning_Pool));
   ASSERT_TRUE(RunUntil(Match, 1000, [&] { return drone->getType() == UnitTypes::Zerg_Spawning_Pool; }));
   EXPECT_EQ(GetInfo(drone), droneRecord);
@@ -132,6 +145,7 @@ TEST_F(ZergMatch, RecordsFollowTheUnitsLives)
       geyser = g;
   Info* geyserRecord = GetInfo(geyser);
   Unit* builder = FirstOwn(UnitTypes::Zerg_Drone);
+  SetUnitOrder(builder, OrderEmpty());
   ASSERT_TRUE(builder->build(geyser->getTilePosition(), UnitTypes::Zerg_Extractor));
   ASSERT_TRUE(RunUntil(Match, 3000, [&] {
     return geyser->getType() == UnitTypes::Zerg_Extractor && geyser->isCompleted();
