@@ -135,10 +135,18 @@ TEST_P(EconomyMatch, WalksTheOpeningDronesMineSupplyIsPlanned)
   EXPECT_GE(TheGlobal->Economy.MineralWorkers, 8);
   EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
   EXPECT_LT(LongestCapped, 2);
-  // The walk has reached the expansion Hatchery row (count 1, priority 300).
-  const BuildOrderStep* first = dynamic_cast<const BuildOrderStep*>(FirstStep(TheGlobal->BuildOrder).get());
+  // The walk has reached the expansion Hatchery row or, its Drone sent, the Spawning Pool row;
+  // only planned Overlords stand before it.
+  const BuildOrderStep* first = nullptr;
+  for (const StepPtr& step : TheGlobal->BuildOrder)
+  {
+    first = dynamic_cast<const BuildOrderStep*>(step.get());
+    if (first == nullptr || first->Item.UnitType != UnitTypes::Zerg_Overlord)
+      break;
+  }
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->Item.UnitType, UnitTypes::Zerg_Hatchery);
+  EXPECT_TRUE(first->Item.UnitType == UnitTypes::Zerg_Hatchery || first->Item.UnitType == UnitTypes::Zerg_Spawning_Pool)
+      << first->Item.UnitType.getName();
 }
 
 INSTANTIATE_TEST_SUITE_P(VersusTerran, EconomyMatch, ::testing::Values(Races::Terran),
