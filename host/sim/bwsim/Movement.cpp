@@ -124,8 +124,8 @@ void step(World& world)
       {
         u.velocityX256 = static_cast<int>(dx);
         u.velocityY256 = static_cast<int>(dy);
-        u.x256 = u.destX << 8;
-        u.y256 = u.destY << 8;
+        u.x256 = u.destX * 256;
+        u.y256 = u.destY * 256;
         u.moving = false;
         u.speed256 = 0;
       }

@@ -201,8 +201,8 @@ int World::createUnit(UnitType type, int player, int x, int y, bool completed)
   u.id = static_cast<int>(units_.size());
   u.type = type;
   u.player = player;
-  u.x256 = x << 8;
-  u.y256 = y << 8;
+  u.x256 = x * 256;  // x may be off the map to the left; shifting a negative is undefined
+  u.y256 = y * 256;
   u.completed = completed;
   u.createdFrame = frame_;
   u.changedFrame = frame_;
