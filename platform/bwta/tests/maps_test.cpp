@@ -81,11 +81,11 @@ TEST_P(ShippedMap, RegionsAndChokepointsWhereTheMapPutsThem)
       if (distance(c->getCenter(), middle) <= 32)
         found = c;
     ASSERT_NE(found, nullptr);
-    // An axis-aligned note spans a straight passage exactly; a diagonal one only marks where
-    // the staircase cliff narrows.
+    // Every passage is as wide as its note; an axis-aligned one also has its sides at the
+    // note's ends (a diagonal one's sides may sit on other corners of the staircase cliff).
+    EXPECT_NEAR(found->getWidth(), note.width(), 1.0);
     if (note.x1 == note.x2 || note.y1 == note.y2)
     {
-      EXPECT_NEAR(found->getWidth(), note.width(), 1.0);
       const auto [s1, s2] = found->getSides();
       EXPECT_LE(std::min(distance(s1, a) + distance(s2, b), distance(s1, b) + distance(s2, a)), 16.0);
     }
