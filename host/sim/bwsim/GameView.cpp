@@ -85,6 +85,8 @@ GameView::GameView(World& world, int self, CommandSink* sink)
   for (const TileXY& s : world.terrain().starts)
     startLocations_.insert(TilePosition(s.x, s.y));
   leftSeen_.assign(world.playerCount(), 0);
+  raceSeen_.assign(world.playerCount(), 0);
+  raceSeen_[self_] = 1;
 }
 
 GameView::~GameView() = default;
@@ -97,6 +99,11 @@ UnitView* GameView::unitView(int id) const
 PlayerView* GameView::playerView(int slot) const
 {
   return slot >= 0 && slot < static_cast<int>(players_.size()) ? const_cast<PlayerView*>(&players_[slot]) : nullptr;
+}
+
+bool GameView::raceKnown(int slot) const
+{
+  return slot >= 0 && slot < static_cast<int>(raceSeen_.size()) && raceSeen_[slot];
 }
 
 bool GameView::accessible(int id) const
@@ -245,6 +252,7 @@ void GameView::refreshMembership(int id)
   const UnitState& s = world_.unit(id);
   allUnits_.insert(u);
   players_[s.player].unitSet().insert(u);
+  raceSeen_[s.player] = 1;
   if (world_.player(s.player).neutral)
   {
     neutralUnits_.insert(u);

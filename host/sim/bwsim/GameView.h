@@ -131,6 +131,8 @@ public:
   UnitView* unitView(int id) const;
   PlayerView* playerView(int slot) const;
   bool accessible(int id) const;
+  // Whether this player has seen a unit of that player (a Random player's race shows then).
+  bool raceKnown(int slot) const;
   // The state a UnitView answers from; null when inaccessible.
   const UnitState* source(int id) const;
   const UnitOverlay* overlay(int id) const;
@@ -314,6 +316,7 @@ private:
   std::vector<std::string> typed_;
   size_t chatDelivered_ = 0;
   std::vector<char> leftSeen_;
+  std::vector<char> raceSeen_;
   std::set<int> keys_;
   std::array<bool, 3> mouse_{};
   int mouseX_ = 0, mouseY_ = 0;

@@ -32,7 +32,8 @@ std::string PlayerView::getName() const
 
 Race PlayerView::getRace() const
 {
-  return view_.world().player(slot_).race;
+  const PlayerState& p = view_.world().player(slot_);
+  return p.randomRace && !view_.raceKnown(slot_) ? Races::Unknown : p.race;
 }
 
 PlayerType PlayerView::getType() const

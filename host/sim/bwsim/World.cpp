@@ -131,6 +131,13 @@ void World::start()
       ++nextStart;
     }
     players_[slot].minerals = players_[slot].gatheredMinerals = 50;
+    if (players_[slot].race == Races::Random)
+    {
+      // The seeded generator picks, so the same seed gives the same races.
+      static const Race kRaces[] = {Races::Zerg, Races::Terran, Races::Protoss};
+      players_[slot].race = kRaces[rng_() % 3];
+      players_[slot].randomRace = true;
+    }
     if (setups_[slot].startUnits && players_[slot].startX >= 0)
       createStartUnits(slot);
   }

@@ -126,6 +126,21 @@ TEST(MatchFlow, FramesCountUpAndPauseRedeliversTheSameFrame)
   EXPECT_EQ(m.view(me).getLatencyFrames(), 2);
 }
 
+TEST(MatchFlow, ARandomPlayersRaceShowsOnceOneOfItsUnitsIsSeen)
+{
+  TestMatch m(test::twoBaseMap());
+  int me = m.addPlayer({"me", Races::Terran});
+  int other = m.addPlayer({"other", Races::Random});
+  m.start();
+  Race real = m.world().player(other).race;
+  EXPECT_TRUE(real == Races::Zerg || real == Races::Terran || real == Races::Protoss);
+  EXPECT_EQ(m.view(other).self()->getRace(), real);
+  EXPECT_EQ(m.view(me).enemy()->getRace(), Races::Unknown);
+  m.place(other, real.getWorker(), 300, 360);
+  m.step();
+  EXPECT_EQ(m.view(me).enemy()->getRace(), real);
+}
+
 TEST(Identity, UnitPointersAscendInCreationOrderAndStayForTheMatch)
 {
   TestMatch m(test::twoBaseMap());
