@@ -19,6 +19,9 @@ public:
   void Scout(BWAPI::Unit* unit, bool watch) {}
   // Once a frame for each of the two sets below.
   void UpdateEnemies(std::set<BWAPI::Unit*>& units) {}
+  // The guess of the enemy's base: the nearest start location not yet explored; (-1,-1) when
+  // every one is. Until the scouting targets join it walks the start locations themselves.
+  BWAPI::TilePosition NearestUnexploredStart();
 
   std::set<BWAPI::Unit*> EnemyUnits;
   std::set<BWAPI::Unit*> EnemyBuildings;

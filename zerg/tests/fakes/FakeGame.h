@@ -18,6 +18,7 @@ public:
   int RepairedMinerals = 0, RepairedGas = 0;
   int RefundedMinerals = 0, RefundedGas = 0;
   int SupplyTotal = 18, SupplyUsed = 8;
+  std::map<int, int> UpgradeLevels; // by upgrade id
 
   BWAPI::Race getRace() const override { return Race; }
   bool isEnemy(BWAPI::Player* player) const override { return Enemies.count(player) != 0; }
@@ -30,6 +31,11 @@ public:
   int refundedGas() const override { return RefundedGas; }
   int supplyTotal() const override { return SupplyTotal; }
   int supplyUsed() const override { return SupplyUsed; }
+  int getUpgradeLevel(BWAPI::UpgradeType upgrade) const override
+  {
+    auto found = UpgradeLevels.find(upgrade.getID());
+    return found == UpgradeLevels.end() ? 0 : found->second;
+  }
 };
 
 class FakeUnit : public StubUnit
@@ -43,6 +49,10 @@ public:
   bool Completed = true;
   bool Visible = true;
   void* ClientInfo = nullptr;
+  bool Attacking = false, Repairing = false, Constructing = false;
+  bool GatheringMinerals = false, GatheringGas = false;
+  BWAPI::Order CurrentOrder = BWAPI::Orders::None;
+  BWAPI::Unit* OrderTarget = nullptr;
 
   int getID() const override { return Id; }
   BWAPI::Player* getPlayer() const override { return Owner; }
@@ -55,6 +65,13 @@ public:
   bool exists() const override { return true; }
   void* getClientInfo() const override { return ClientInfo; }
   void setClientInfo(void* clientInfo) override { ClientInfo = clientInfo; }
+  bool isAttacking() const override { return Attacking; }
+  bool isRepairing() const override { return Repairing; }
+  bool isConstructing() const override { return Constructing; }
+  bool isGatheringMinerals() const override { return GatheringMinerals; }
+  bool isGatheringGas() const override { return GatheringGas; }
+  BWAPI::Order getOrder() const override { return CurrentOrder; }
+  BWAPI::Unit* getOrderTarget() const override { return OrderTarget; }
 };
 
 class FakeGame : public StubGame
@@ -78,6 +95,19 @@ public:
   int mapWidth() override { return Width; }
   int mapHeight() override { return Height; }
   bool isVisible(int x, int y) override { return VisibleTiles.count(std::make_pair(x, y)) != 0; }
+  // The listed units whose footprint covers the tile.
+  std::set<BWAPI::Unit*> getUnitsOnTile(int x, int y) override
+  {
+    std::set<BWAPI::Unit*> found;
+    for (BWAPI::Unit* unit : AllUnits)
+    {
+      const BWAPI::TilePosition t = unit->getTilePosition();
+      const BWAPI::UnitType type = unit->getType();
+      if (x >= t.x() && y >= t.y() && x < t.x() + type.tileWidth() && y < t.y() + type.tileHeight())
+        found.insert(unit);
+    }
+    return found;
+  }
 };
 
 // A game with an own Zerg player, an enemy and a neutral player; units live as long as it.
