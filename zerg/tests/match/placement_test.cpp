@@ -95,8 +95,12 @@ TEST_F(Placement, CreepBuildingsKeepOffLarvaeReservationsAndTheMiningArea)
   EXPECT_EQ(Map().HatcheryBlockedAt(hatchery.x(), hatchery.y()), 0);
 
   EXPECT_EQ(Place().GetBuildLocation(UnitTypes::Terran_Barracks, EBuildPlacement::Default), TilePosition(-1, -1));
-  // The enemy tracker's stand-in knows no front tile.
-  EXPECT_EQ(Place().GetBuildLocation(UnitTypes::Zerg_Creep_Colony, EBuildPlacement::Default), TilePosition(-1, -1));
+  // The enemy tracker's wave from the unexplored start reaches the Hatchery: a Creep Colony site
+  // on the wave near it.
+  ASSERT_TRUE(TheGlobal->Enemy.FrontTile.isValid());
+  const TilePosition creep = Place().GetBuildLocation(UnitTypes::Zerg_Creep_Colony, EBuildPlacement::Default);
+  ASSERT_TRUE(creep.isValid());
+  EXPECT_NE(TheGlobal->Enemy.Distance.At(creep.x(), creep.y()), 0);
 }
 
 TEST_F(Placement, ExtractorTakesAFreeGeyserWithGasFirst)
