@@ -199,9 +199,10 @@ TEST(MatchEnd, TheFrameLimitEndsInADraw)
 
 TEST(Chat, TextChatAndInputAreDeliveredAndRecorded)
 {
+  // Both recorders outlive the match, which sends them onEnd when it closes.
   Recorder theirs;
-  TestMatch m(test::twoBaseMap());
   Recorder mine;
+  TestMatch m(test::twoBaseMap());
   int me = m.addPlayer({"me", Races::Zerg, 0});
   int ally = m.addPlayer({"ally", Races::Terran, 0});
   int enemy = m.addPlayer({"enemy", Races::Protoss, 1});
