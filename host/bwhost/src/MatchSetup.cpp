@@ -25,38 +25,7 @@ bwsim::Terrain terrainFromMapFile(const std::string& path)
   {
     throw UsageError(e.what());
   }
-  bwsim::Terrain t(map.width, map.height);
-  for (int wy = 0; wy < map.height * 4; ++wy)
-    for (int wx = 0; wx < map.width * 4; ++wx)
-      t.setWalkable(wx, wy, map.isWalkable(wx, wy));
-  for (int ty = 0; ty < map.height; ++ty)
-    for (int tx = 0; tx < map.width; ++tx)
-    {
-      t.setBuildable(tx, ty, map.isBuildable(tx, ty));
-      t.setGroundHeight(tx, ty, map.getGroundHeight(tx, ty));
-    }
-  t.computeComponents();
-  t.name = map.name;
-  t.fileName = map.fileName;
-  t.hash = map.hash;
-  for (const bwsim::MapTile& s : map.startLocations)
-    t.starts.push_back(bwsim::TileXY{s.x, s.y});
-  for (const bwsim::MapResource& r : map.resources)
-  {
-    BWAPI::UnitType type = BWAPI::UnitTypes::getUnitType(r.type);
-    t.resources.push_back(bwsim::PlacedUnit{type.getID(), {r.tile.x, r.tile.y}, r.amount, r.group});
-  }
-  for (const bwsim::MapNeutralUnit& n : map.neutralUnits)
-  {
-    BWAPI::UnitType type = BWAPI::UnitTypes::getUnitType(n.type);
-    if (type == BWAPI::UnitTypes::Unknown)
-      throw UsageError(path + ":" + std::to_string(n.line) + ": unknown unit type '" + n.type + "'");
-    bwsim::TileXY tile{n.tile.x, n.tile.y};
-    if (!n.byTile)
-      tile = bwsim::TileXY{(n.x - type.dimensionLeft()) / 32, (n.y - type.dimensionUp()) / 32};
-    t.neutrals.push_back(bwsim::PlacedUnit{type.getID(), tile, 0, 0});
-  }
-  return t;
+  return bwsim::Terrain::fromMap(map);
 }
 
 namespace
