@@ -1,5 +1,6 @@
 #include "bwsim/Combat.h"
 
+#include "bwsim/Hangar.h"
 #include "bwsim/Movement.h"
 #include "bwsim/World.h"
 
@@ -58,7 +59,8 @@ int& shields256(UnitState& u)
 
 AttackerStats statsOf(const World& world, const UnitState& u, WeaponType w)
 {
-  return AttackerStats{w, hitsPerAttack(u.type, w), upgradeLevel(world, u.player, w.upgradeType())};
+  const int hits = u.type == UnitTypes::Protoss_Carrier ? hangar::hits(world, u) : hitsPerAttack(u.type, w);
+  return AttackerStats{w, hits, upgradeLevel(world, u.player, w.upgradeType())};
 }
 
 // Orders on which a unit picks targets by itself, and whether it may chase them.
@@ -79,7 +81,7 @@ bool canChase(const World& world, const UnitState& u)
 
 bool armed(const World& world, const UnitState& u)
 {
-  if (u.type == UnitTypes::Protoss_Reaver)
+  if (hangar::isHangar(u.type))
     return true;
   return u.type.groundWeapon() != WeaponTypes::None || u.type.airWeapon() != WeaponTypes::None;
 }
@@ -274,9 +276,9 @@ bool targetable(const World& world, const UnitState& attacker, const UnitState& 
 
 WeaponType weaponFor(const World& world, const UnitState& u, const UnitState& t)
 {
-  if (u.type == UnitTypes::Zerg_Lurker && !u.status.burrowed)
+  if ((u.type == UnitTypes::Zerg_Lurker && !u.status.burrowed) || !hangar::armed(world, u))
     return WeaponTypes::None;
-  return weaponAgainst(u.type, t.type);
+  return weaponAgainst(u.type, t.flies());
 }
 
 int rangeOf(const World& world, const UnitState& u, WeaponType w)
@@ -364,7 +366,7 @@ void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const 
   for (int id = 0; id < world.unitCount(); ++id)
   {
     UnitState& o = world.unit(id);
-    if (id == skip || id == attacker || !o.alive || o.inside || o.type.isFlyer() != air || o.type.isInvincible())
+    if (id == skip || id == attacker || !o.alive || o.inside || o.flies() != air || o.type.isInvincible())
       continue;
     if (!own && !world.isEnemy(attackerPlayer, o.player))
       continue;
@@ -385,7 +387,8 @@ void fire(World& world, UnitState& u, UnitState& t, WeaponType w)
   u.status.attackFrame = world.frame();
   u.status.attackFrameEnd = world.frame() + std::min(kAttackAnimation, attackCooldown(u.type, w, stim, adrenal) - 1);
   const int tx = t.x(), ty = t.y(), tid = t.id;
-  const bool air = t.type.isFlyer();
+  const bool air = t.flies();
+  hangar::fired(world, u);
   damage(world, u.id, t, stats, 100);
   if (w.outerSplashRadius() > 0)
     splash(world, u.id, u.player, w, stats, tx, ty, tid, air);

@@ -4,6 +4,8 @@
 #include "bwsim/Abilities.h"
 #include "bwsim/Construction.h"
 #include "bwsim/Economy.h"
+#include "bwsim/Flight.h"
+#include "bwsim/Merge.h"
 #include "bwsim/Movement.h"
 #include "bwsim/Production.h"
 #include "bwsim/Research.h"
@@ -86,6 +88,10 @@ Error World::check(const Command& c, const Budget& committed) const
   const UnitState& u = units_[c.unit];
   if (u.player != c.player)
     return Errors::Unit_Not_Owned;
+  if (flight::handles(*this, c))
+    return flight::check(*this, c);
+  if (merge::handles(c))
+    return merge::check(*this, c);
   if (abilities::handles(*this, c))
     return abilities::check(*this, c);
   const UnitState* t = validUnit(c.target) ? &units_[c.target] : nullptr;
@@ -133,7 +139,7 @@ Error World::check(const Command& c, const Budget& committed) const
   case kHaltConstruction: return construction::checkHalt(*this, u.id);
   case kSetRallyPosition:
   case kSetRallyUnit:
-    return u.type.canProduce() || u.type.isBuilding() ? Errors::None : Errors::Incompatible_UnitType;
+    return u.type.canProduce() && u.type.isBuilding() ? Errors::None : Errors::Incompatible_UnitType;
   default:
     // Movement, combat and abilities come with their own rules.
     return Errors::Incompatible_State;
@@ -155,6 +161,17 @@ void World::apply(const Command& c)
     return;
   UnitState& u = units_[c.unit];
   u.lastCommandFrame = frame_;
+  if (flight::handles(*this, c))
+  {
+    flight::apply(*this, c);
+    recount();
+    return;
+  }
+  if (merge::handles(c))
+  {
+    merge::apply(*this, c);
+    return;
+  }
   if (abilities::handles(*this, c))
   {
     abilities::apply(*this, c);
@@ -227,7 +244,15 @@ void World::apply(const Command& c)
   case kCancelConstruction: construction::cancelConstruction(*this, u.id); break;
   case kHaltConstruction: construction::halt(*this, u.id); break;
   case kSetRallyPosition:
+    clampToMap(*this, x, y);
+    u.hasRally = true;
+    u.rallyX = x;
+    u.rallyY = y;
+    u.rallyUnit = kNoUnit;
+    break;
   case kSetRallyUnit:
+    u.hasRally = false;
+    u.rallyUnit = c.target;
     break;
   default:
     break;

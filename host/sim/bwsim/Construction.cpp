@@ -33,7 +33,7 @@ bool overlaps(int l1, int t1, int r1, int b1, int l2, int t2, int r2, int b2)
 // Whether the unit stands on tiles and blocks a building site.
 bool blocksPlacement(const UnitState& u)
 {
-  return u.alive && !u.inside && !u.type.isFlyer();
+  return u.alive && !u.inside && !u.flies();
 }
 
 bool activeBuilder(const World& world, const UnitState& building)
@@ -211,7 +211,11 @@ Error canBuildHere(const World& world, int player, int builder, int tx, int ty, 
     const UnitState& u = world.unit(id);
     if (id == builder || id == geyser || !blocksPlacement(u))
       continue;
-    if (overlaps(left, top, right, bottom, u.left(), u.top(), u.right(), u.bottom()))
+    // A building takes its tiles (an add-on's box reaches past them toward its parent).
+    const bool tiles = u.type.isBuilding();
+    if (tiles ? overlaps(left, top, right, bottom, u.tileX() * 32, u.tileY() * 32,
+                         (u.tileX() + u.type.tileWidth()) * 32 - 1, (u.tileY() + u.type.tileHeight()) * 32 - 1)
+              : overlaps(left, top, right, bottom, u.left(), u.top(), u.right(), u.bottom()))
       return Errors::Unbuildable_Location;
     if (type.isResourceDepot() && (u.type.isMineralField() || u.type == UnitTypes::Resource_Vespene_Geyser ||
                                    u.type.isRefinery()))

@@ -14,6 +14,8 @@ namespace bwsim
 namespace
 {
 constexpr int kHalfPoint = 128;
+// An Interceptor's pass: each of a Carrier's Interceptors lands a hit this often.
+constexpr int kInterceptorVolleyFrames = 30;
 }
 
 int sizeFactorPercent(DamageType damage, UnitSizeType size)
@@ -33,9 +35,16 @@ bool targetIsAir(UnitType target)
 
 WeaponType weaponAgainst(UnitType attacker, UnitType target)
 {
+  return weaponAgainst(attacker, targetIsAir(target));
+}
+
+WeaponType weaponAgainst(UnitType attacker, bool air)
+{
   if (attacker == UnitTypes::Protoss_Reaver)
-    return targetIsAir(target) ? WeaponTypes::None : WeaponTypes::Scarab;
-  return targetIsAir(target) ? attacker.airWeapon() : attacker.groundWeapon();
+    return air ? WeaponTypes::None : WeaponTypes::Scarab;
+  if (attacker == UnitTypes::Protoss_Carrier)
+    return WeaponTypes::Pulse_Cannon;
+  return air ? attacker.airWeapon() : attacker.groundWeapon();
 }
 
 int hitsPerAttack(UnitType attacker, WeaponType weapon)
@@ -113,8 +122,8 @@ UpgradeType rangeUpgrade(UnitType unit, WeaponType weapon)
 int maxRangeFor(UnitType unit, WeaponType weapon, int rangeUpgradeLevel)
 {
   int range = weapon.maxRange();
-  if (unit == UnitTypes::Protoss_Reaver)
-    range = 256;  // the Scarab's own range is its flight, not the Reaver's reach
+  if (unit == UnitTypes::Protoss_Reaver || unit == UnitTypes::Protoss_Carrier)
+    range = 256;  // the Scarab's or Interceptor's own range is its flight, not the launcher's reach
   if (rangeUpgradeLevel <= 0)
     return range;
   UpgradeType up = rangeUpgrade(unit, weapon);
@@ -130,6 +139,8 @@ int maxRangeFor(UnitType unit, WeaponType weapon, int rangeUpgradeLevel)
 int attackCooldown(UnitType attacker, WeaponType weapon, bool stimmed, bool adrenal)
 {
   int cd = weapon.damageCooldown();
+  if (attacker == UnitTypes::Protoss_Carrier)
+    cd = kInterceptorVolleyFrames;
   if (attacker == UnitTypes::Zerg_Zergling && adrenal)
     cd = 6;
   if (stimmed)

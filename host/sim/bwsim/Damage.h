@@ -28,8 +28,10 @@ struct DefenderStats
 int sizeFactorPercent(BWAPI::DamageType damage, BWAPI::UnitSizeType size);
 
 // The weapon `attacker` uses against `target`: air for flyers (lifted buildings included),
-// ground otherwise. None when it has none for that layer. The Reaver fires Scarabs.
+// ground otherwise. None when it has none for that layer. The Reaver fires Scarabs, the
+// Carrier strikes with its Interceptors' Pulse Cannons.
 BWAPI::WeaponType weaponAgainst(BWAPI::UnitType attacker, BWAPI::UnitType target);
+BWAPI::WeaponType weaponAgainst(BWAPI::UnitType attacker, bool air);
 bool targetIsAir(BWAPI::UnitType target);
 
 // Hits one attack lands: the unit table's count times the weapon's own factor, with the

@@ -2,6 +2,7 @@
 
 #include "bwsim/Construction.h"
 #include "bwsim/Economy.h"
+#include "bwsim/Hangar.h"
 #include "bwsim/Production.h"
 #include "bwsim/Research.h"
 #include "bwsim/World.h"
@@ -412,6 +413,8 @@ bool GameView::check(const Command& r)
     if (r.type == kTrain && u.queueSize + static_cast<int>(o->queued.size()) >= kQueueSize &&
         !u.type.producesLarva())
       return setLastError(Errors::Unit_Busy);
+    if (r.type == kTrain && hangar::checkRoom(world_, u, static_cast<int>(o->queued.size())) != Errors::None)
+      return setLastError(Errors::Insufficient_Space);
     if ((r.type == kMorph || r.type == kTrain) && o->morphing)
       return setLastError(Errors::Unit_Busy);
     if ((r.type == kResearch || r.type == kUpgrade) &&
@@ -461,6 +464,17 @@ void GameView::applyOverlay(const Command& r)
   case kFollow: order(Orders::Follow, r.target); break;
   case kStop: order(Orders::Stop, kNoUnit); break;
   case kHoldPosition: order(Orders::HoldPosition, kNoUnit); break;
+  case kLift: order(Orders::LiftingOff, kNoUnit); break;
+  case kLand:
+    order(Orders::BuildingLand, kNoUnit);
+    o.hasTargetPosition = true;
+    o.targetX = r.x * 32 + u.type.tileWidth() * 16;
+    o.targetY = r.y * 32 + u.type.tileHeight() * 16;
+    break;
+  case kUseTechUnit:
+    if (TechType(r.extra) == TechTypes::Archon_Warp || TechType(r.extra) == TechTypes::Dark_Archon_Meld)
+      order(TechType(r.extra) == TechTypes::Archon_Warp ? Orders::ArchonWarp : Orders::DarkArchonMeld, r.target);
+    break;
   case kGather: gatherOrder(r.target); break;
   case kReturnCargo: order(u.carrying == 2 ? Orders::ReturnGas : Orders::ReturnMinerals, economy::nearestDepot(world_, u)); break;
   case kRightClickUnit:
@@ -688,7 +702,7 @@ bool GameView::isBuildable(int tileX, int tileY, bool includeBuildings)
   for (Unit* unit : allUnits_)
   {
     const UnitState& s = world_.unit(unit->getID());
-    if (s.type.isBuilding() && s.tileX() <= tileX &&
+    if (s.type.isBuilding() && !s.lifted && s.tileX() <= tileX &&
         tileX < s.tileX() + s.type.tileWidth() && s.tileY() <= tileY && tileY < s.tileY() + s.type.tileHeight())
       return false;
   }

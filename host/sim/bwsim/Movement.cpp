@@ -118,7 +118,7 @@ void step(World& world)
       u.speed256 = speed;
       if (topSpeed256(u) <= 0)
         halt(u);
-      else if (!u.type.isFlyer())
+      else if (!u.flies())
         pathing::advance(world, u, speed);
       else if (dist <= speed)
       {

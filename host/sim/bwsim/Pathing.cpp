@@ -30,7 +30,7 @@ constexpr int kGhostFrames = 16;
 
 bool blocksGround(const UnitState& u)
 {
-  return u.alive && !u.inside && !u.type.isFlyer() &&
+  return u.alive && !u.inside && !u.flies() &&
          (u.type.isBuilding() || u.type.isResourceContainer()) && u.order != Orders::BuildingLiftOff;
 }
 

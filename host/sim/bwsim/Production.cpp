@@ -1,6 +1,8 @@
 #include "bwsim/Production.h"
 
 #include "bwsim/Construction.h"
+#include "bwsim/Economy.h"
+#include "bwsim/Hangar.h"
 #include "bwsim/Movement.h"
 #include "bwsim/World.h"
 
@@ -67,6 +69,32 @@ int larvaCount(const World& world, int depot)
   return n;
 }
 
+// A new unit goes to the rally point it was made with: after a unit (a worker sent to a
+// mineral field mines it), else to a position.
+void toRally(World& world, UnitState& u, bool hasPosition, int x, int y, int unit)
+{
+  if (world.validUnit(unit) && world.unit(unit).alive && unit != u.id)
+  {
+    const UnitState& t = world.unit(unit);
+    if (u.type.isWorker() && t.type.isMineralField())
+    {
+      economy::gather(world, u.id, unit);
+      return;
+    }
+    u.order = Orders::Follow;
+    u.target = u.orderTarget = unit;
+    movement::moveTo(world, u, t.x(), t.y());
+    return;
+  }
+  if (!hasPosition)
+    return;
+  u.order = Orders::Move;
+  u.hasTargetPosition = true;
+  u.targetX = x;
+  u.targetY = y;
+  movement::moveTo(world, u, x, y);
+}
+
 void startHead(World& world, UnitState& producer)
 {
   UnitType type = producer.queue[0];
@@ -92,10 +120,16 @@ void finishHead(World& world, UnitState& producer)
   t.hp256 = std::max(1, t.type.maxHitPoints()) << 8;
   t.shields = t.type.maxShields();
   t.order = Orders::PlayerGuard;
-  // Out below the producer.
-  world.setPosition(t.id, producer.x(), producer.bottom() + t.type.dimensionUp() + 1);
-  t.targetX = t.x();
-  t.targetY = t.y();
+  if (hangar::isHangar(producer.type))
+    hangar::dock(world, producer, t);
+  else
+  {
+    // Out below the producer, then to its rally point.
+    world.setPosition(t.id, producer.x(), producer.bottom() + t.type.dimensionUp() + 1);
+    t.targetX = t.x();
+    t.targetY = t.y();
+    toRally(world, t, producer.hasRally, producer.rallyX, producer.rallyY, producer.rallyUnit);
+  }
   std::rotate(producer.queue.begin(), producer.queue.begin() + 1, producer.queue.end());
   producer.queue[kQueueSize - 1] = UnitTypes::None;
   --producer.queueSize;
@@ -116,12 +150,19 @@ void hatch(World& world, UnitState& egg)
   egg.completeAtFrame = world.frame() + 1;
   egg.hp256 = std::max(1, type.maxHitPoints()) << 8;
   egg.order = Orders::PlayerGuard;
+  // The egg kept its Hatchery's rally point.
+  const bool hasRally = egg.hasRally;
+  const int rallyX = egg.rallyX, rallyY = egg.rallyY, rallyUnit = egg.rallyUnit;
+  egg.hasRally = false;
+  egg.rallyUnit = kNoUnit;
+  toRally(world, egg, hasRally, rallyX, rallyY, rallyUnit);
   if (type.isTwoUnitsInOneEgg())
   {
     int twin = world.createUnit(type, egg.player, egg.x() + 8, egg.y() + 4, false);
     world.unit(twin).completeAtFrame = world.frame() + 1;
     world.unit(twin).hp256 = std::max(1, type.maxHitPoints()) << 8;
     world.unit(twin).order = Orders::PlayerGuard;
+    toRally(world, world.unit(twin), hasRally, rallyX, rallyY, rallyUnit);
   }
 }
 }  // namespace
@@ -143,6 +184,9 @@ Error checkMake(const World& world, int player, int builder, UnitType type, cons
       return Errors::Unit_Not_Owned;
     if (b.type != builderType)
       return Errors::Incompatible_UnitType;
+    Error room = hangar::checkRoom(world, b, 0);
+    if (room != Errors::None)
+      return room;
     UnitType addon = requiredAddon(b.type, type);
     if (addon != UnitTypes::None &&
         !(world.validUnit(b.addon) && world.unit(b.addon).alive && world.unit(b.addon).completed &&
@@ -284,6 +328,14 @@ void morph(World& world, int unit, UnitType type)
   }
   UnitType cocoon = cocoonFor(u.type);
   u.morphFrom = UnitTypes::None;
+  if (world.validUnit(u.hatchery))
+  {
+    const UnitState& h = world.unit(u.hatchery);
+    u.hasRally = h.hasRally;
+    u.rallyX = h.rallyX;
+    u.rallyY = h.rallyY;
+    u.rallyUnit = h.rallyUnit;
+  }
   u.hatchery = kNoUnit;
   world.changeType(unit, cocoon);
   u.completed = false;

@@ -81,6 +81,16 @@ struct UnitState
   int addon = kNoUnit;
   int addonParent = kNoUnit;
 
+  // A Terran building in the air (its type stays the building's).
+  bool lifted = false;
+  // Where a producer sends what it makes: a unit, else a position when hasRally.
+  bool hasRally = false;
+  int rallyX = 0, rallyY = 0;
+  int rallyUnit = kNoUnit;
+  // An Interceptor's Carrier or a Scarab's Reaver; its Interceptors once given to a Carrier.
+  int hangar = kNoUnit;
+  bool hangarStocked = false;
+
   // Movement.
   bool moving = false;
   int destX = 0, destY = 0;
@@ -100,6 +110,8 @@ struct UnitState
   int right() const { return x() + type.dimensionRight(); }
   int bottom() const { return y() + type.dimensionDown(); }
   int hitPoints() const { return (hp256 + 255) >> 8; }
+  // Flies now: a flyer type or a lifted building.
+  bool flies() const { return type.isFlyer() || lifted; }
   int tileX() const { return (x() - 16 * type.tileWidth()) / 32; }
   int tileY() const { return (y() - 16 * type.tileHeight()) / 32; }
   bool isMorphing() const

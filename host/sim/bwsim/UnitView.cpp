@@ -4,6 +4,7 @@
 #include "bwsim/Construction.h"
 #include "bwsim/Economy.h"
 #include "bwsim/GameView.h"
+#include "bwsim/Hangar.h"
 #include "bwsim/World.h"
 
 #include <cmath>
@@ -144,7 +145,7 @@ bool UnitView::hasPath(Position target) const
   const UnitState* s = state();
   if (!s || target.isMarker())
     return false;
-  if (s->type.isFlyer())
+  if (s->flies())
     return true;
   return view_.world().terrain().connected(s->x() / 8, s->y() / 8, target.x() / 8, target.y() / 8);
 }
@@ -326,7 +327,58 @@ Position UnitView::getOrderTargetPosition() const
 Position UnitView::getRallyPosition() const
 {
   const UnitState* s = state();
-  return s ? Position(s->x(), s->y()) : Positions::None;
+  if (!s)
+    return Positions::None;
+  // Rallied to a unit: where that unit stands, as far as this player can see it.
+  if (s->rallyUnit != kNoUnit)
+  {
+    const UnitState* r = view_.source(s->rallyUnit);
+    return r ? Position(r->x(), r->y()) : Positions::Unknown;
+  }
+  return s->hasRally ? Position(s->rallyX, s->rallyY) : Position(s->x(), s->y());
+}
+
+Unit* UnitView::getRallyUnit() const
+{
+  const UnitState* s = state();
+  return s ? view_.unitView(s->rallyUnit) : nullptr;
+}
+
+int UnitView::getInterceptorCount() const
+{
+  const UnitState* s = state();
+  return s && s->type == UnitTypes::Protoss_Carrier ? hangar::count(view_.world(), id_) : 0;
+}
+
+int UnitView::getScarabCount() const
+{
+  const UnitState* s = state();
+  return s && s->type == UnitTypes::Protoss_Reaver ? hangar::count(view_.world(), id_) : 0;
+}
+
+Unit* UnitView::getCarrier() const
+{
+  const UnitState* s = state();
+  return s && s->type == UnitTypes::Protoss_Interceptor ? view_.unitView(s->hangar) : nullptr;
+}
+
+std::set<Unit*> UnitView::getInterceptors() const
+{
+  std::set<Unit*> out;
+  const UnitState* s = state();
+  if (!s || s->type != UnitTypes::Protoss_Carrier)
+    return out;
+  const World& w = view_.world();
+  for (int id = 0; id < w.unitCount(); ++id)
+    if (w.unit(id).alive && w.unit(id).hangar == id_ && view_.accessible(id))
+      out.insert(out.end(), view_.unitView(id));
+  return out;
+}
+
+bool UnitView::isLifted() const
+{
+  const UnitState* s = state();
+  return s && s->lifted;
 }
 
 Unit* UnitView::getAddon() const

@@ -57,8 +57,8 @@ public:
   int getInitialResources() const override;
   int getKillCount() const override;
   int getAcidSporeCount() const override { return 0; }
-  int getInterceptorCount() const override { return 0; }
-  int getScarabCount() const override { return 0; }
+  int getInterceptorCount() const override;
+  int getScarabCount() const override;
   int getSpiderMineCount() const override;
   int getGroundWeaponCooldown() const override;
   int getAirWeaponCooldown() const override;
@@ -90,14 +90,14 @@ public:
   BWAPI::Unit* getOrderTarget() const override;
   BWAPI::Position getOrderTargetPosition() const override;
   BWAPI::Position getRallyPosition() const override;
-  BWAPI::Unit* getRallyUnit() const override { return nullptr; }
+  BWAPI::Unit* getRallyUnit() const override;
   BWAPI::Unit* getAddon() const override;
   BWAPI::Unit* getNydusExit() const override { return nullptr; }
   BWAPI::Unit* getPowerUp() const override { return nullptr; }
   BWAPI::Unit* getTransport() const override;
   std::set<BWAPI::Unit*> getLoadedUnits() const override;
-  BWAPI::Unit* getCarrier() const override { return nullptr; }
-  std::set<BWAPI::Unit*> getInterceptors() const override { return {}; }
+  BWAPI::Unit* getCarrier() const override;
+  std::set<BWAPI::Unit*> getInterceptors() const override;
   BWAPI::Unit* getHatchery() const override;
   std::set<BWAPI::Unit*> getLarva() const override;
   std::set<BWAPI::Unit*> getUnitsInRadius(int radius) const override;
@@ -134,7 +134,7 @@ public:
   bool isInvincible() const override;
   bool isInWeaponRange(BWAPI::Unit* target) const override;
   bool isIrradiated() const override;
-  bool isLifted() const override { return false; }
+  bool isLifted() const override;
   bool isLoaded() const override;
   bool isLockedDown() const override;
   bool isMaelstrommed() const override;

@@ -4,6 +4,9 @@
 #include "bwsim/Combat.h"
 #include "bwsim/Construction.h"
 #include "bwsim/Economy.h"
+#include "bwsim/Flight.h"
+#include "bwsim/Hangar.h"
+#include "bwsim/Merge.h"
 #include "bwsim/Movement.h"
 #include "bwsim/Production.h"
 #include "bwsim/Research.h"
@@ -267,6 +270,8 @@ void World::killUnit(int id)
       other.orderTarget = kNoUnit;
     if (other.addon == id)
       other.addon = kNoUnit;
+    if (other.rallyUnit == id)
+      other.rallyUnit = kNoUnit;
   }
   if (u.gatheredBy != kNoUnit)
     u.gatheredBy = kNoUnit;
@@ -276,6 +281,10 @@ void World::killUnit(int id)
     killUnit(u.buildUnit);
   if (u.addonParent != kNoUnit && validUnit(u.addonParent) && units_[u.addonParent].addon == id)
     units_[u.addonParent].addon = kNoUnit;
+  // Interceptors and Scarabs go down with their Carrier or Reaver.
+  for (UnitState& other : units_)
+    if (other.alive && other.hangar == id)
+      killUnit(other.id);
 
   if (u.type.isRefinery())
   {
@@ -444,6 +453,9 @@ void World::step()
   economy::step(*this);
   abilities::step(*this);
   movement::step(*this);
+  flight::step(*this);
+  merge::step(*this);
+  hangar::step(*this);
   abilities::detect(*this);
   combat::step(*this);
   recount();
@@ -521,6 +533,7 @@ uint64_t World::stateHash() const
     mix(u.remainingTrainTime);
     mix(u.queueSize);
     mix(u.carrying);
+    mix(u.lifted);
   }
   for (const PlayerState& p : players_)
   {

@@ -42,6 +42,31 @@ void attach(TestMatch& m, int player, Recorder& recorder)
   });
 }
 
+Scene::Scene(BWAPI::Race race, int minerals, int gas) : m(twoBaseMap())
+{
+  me = m.addPlayer({"me", race});
+  enemy = m.addPlayer({"enemy", BWAPI::Races::Terran});
+  attach(m, me, rec);
+  m.start();
+  m.world().player(me).minerals = minerals;
+  m.world().player(me).gas = gas;
+}
+
+BWAPI::Unit* Scene::place(BWAPI::UnitType type, int tx, int ty, bool completed)
+{
+  int id = m.placeAtTile(me, type, tx, ty, completed);
+  m.step();
+  return v().getUnit(id);
+}
+
+BWAPI::Unit* Scene::first(BWAPI::UnitType type)
+{
+  for (BWAPI::Unit* u : v().self()->getUnits())
+    if (u->getType() == type)
+      return u;
+  return nullptr;
+}
+
 std::vector<std::string> Recorder::of(int unitId) const
 {
   std::vector<std::string> result;

@@ -49,6 +49,23 @@ private:
 // Makes `recorder` the module of `player`, with its game set as newAIModule would.
 void attach(TestMatch& m, int player, Recorder& recorder);
 
+// A match on the two-base map: the player with its start units, its events recorded and
+// plenty of money, against a Terran enemy.
+struct Scene
+{
+  explicit Scene(BWAPI::Race race, int minerals = 5000, int gas = 5000);
+  GameView& v() { return m.view(me); }
+  // A unit of the player, then one frame so that its view knows it.
+  BWAPI::Unit* place(BWAPI::UnitType type, int tx, int ty, bool completed = true);
+  // The player's first unit of that type; null when it has none.
+  BWAPI::Unit* first(BWAPI::UnitType type);
+
+  Recorder rec;  // outlives the match, which ends it
+  TestMatch m;
+  int me = 0;
+  int enemy = 1;
+};
+
 // Runs until `done` holds or `limit` frames have passed; returns whether it held.
 template <class Done>
 bool runUntil(TestMatch& m, int limit, Done done)

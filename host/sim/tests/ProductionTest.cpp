@@ -12,38 +12,7 @@ using bwsim::test::Recorder;
 
 namespace
 {
-// A match on the two-base map with the player's start units and plenty of money.
-struct Scene
-{
-  explicit Scene(Race race, int minerals = 5000, int gas = 5000)
-    : m(test::twoBaseMap())
-  {
-    me = m.addPlayer({"me", race});
-    m.addPlayer({"enemy", Races::Terran});
-    test::attach(m, me, rec);
-    m.start();
-    m.world().player(me).minerals = minerals;
-    m.world().player(me).gas = gas;
-  }
-  GameView& v() { return m.view(me); }
-  Unit* place(UnitType type, int tx, int ty, bool completed = true)
-  {
-    int id = m.placeAtTile(me, type, tx, ty, completed);
-    m.step();
-    return v().getUnit(id);
-  }
-  Unit* first(UnitType type)
-  {
-    for (Unit* u : v().self()->getUnits())
-      if (u->getType() == type)
-        return u;
-    return nullptr;
-  }
-
-  Recorder rec;  // outlives the match, which ends it
-  TestMatch m;
-  int me = 0;
-};
+using test::Scene;
 
 struct TrainCase
 {
@@ -517,5 +486,92 @@ TEST(Placement, RulesOfTheGame)
   // Explored tiles only, when asked.
   EXPECT_FALSE(v.canBuildHere(scv, TilePosition(44, 36), UnitTypes::Terran_Supply_Depot, true));
   EXPECT_TRUE(v.canBuildHere(scv, TilePosition(14, 12), UnitTypes::Terran_Supply_Depot, true));
+}
+}  // namespace
+
+namespace
+{
+enum class RallyTo
+{
+  Position, Field, Worker
+};
+
+struct RallyCase
+{
+  const char* name;
+  Race race;
+  UnitType producer;
+  UnitType unit;
+  RallyTo to;
+  Order order;
+};
+
+class Rally : public ::testing::TestWithParam<RallyCase>
+{
+};
+
+TEST_P(Rally, TrainedUnitsGoToTheRallyPoint)
+{
+  const RallyCase& c = GetParam();
+  Scene s(c.race);
+  Unit* producer = s.first(c.producer);
+  if (producer == nullptr)
+    producer = s.place(c.producer, 20, 16);
+  const Position spot(900, 700);
+  Unit* field = *s.v().getMinerals().begin();
+  Unit* worker = s.first(c.race.getWorker());
+  Unit* target = c.to == RallyTo::Field ? field : c.to == RallyTo::Worker ? worker : nullptr;
+  ASSERT_TRUE(target ? producer->setRallyPoint(target) : producer->setRallyPoint(spot))
+      << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_EQ(producer->getRallyUnit(), target);
+  EXPECT_EQ(producer->getRallyPosition(), target ? target->getPosition() : spot);
+
+  // A larva is the same unit as its Drone: what counts is a new unit of that type.
+  std::set<Unit*> before;
+  for (Unit* u : s.v().self()->getUnits())
+    if (u->getType() == c.unit)
+      before.insert(u);
+  ASSERT_TRUE(producer->train(c.unit)) << s.v().getLastError().getName();
+  Unit* made = nullptr;
+  ASSERT_TRUE(test::runUntil(s.m, c.unit.buildTime() + 60, [&] {
+    for (Unit* u : s.v().self()->getUnits())
+      if (!before.count(u) && u->getType() == c.unit && u->isCompleted())
+        made = u;
+    return made != nullptr;
+  }));
+  EXPECT_EQ(made->getOrder(), c.order);
+  if (c.to == RallyTo::Worker)
+  {
+    EXPECT_EQ(made->getOrderTarget(), worker);
+  }
+  if (c.to == RallyTo::Position)
+  {
+    EXPECT_EQ(made->getTargetPosition(), spot);
+    ASSERT_TRUE(test::runUntil(s.m, 2000, [&] { return !made->isMoving(); }));
+    EXPECT_LE(made->getDistance(spot), 16);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rally,
+    ::testing::Values(RallyCase{"MarineToAPosition", Races::Terran, UnitTypes::Terran_Barracks, UnitTypes::Terran_Marine,
+                                RallyTo::Position, Orders::Move},
+                      RallyCase{"MarineAfterAUnit", Races::Terran, UnitTypes::Terran_Barracks,
+                                UnitTypes::Terran_Marine, RallyTo::Worker, Orders::Follow},
+                      RallyCase{"ScvToAField", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV,
+                                RallyTo::Field, Orders::MoveToMinerals},
+                      RallyCase{"DroneFromItsEgg", Races::Zerg, UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Drone,
+                                RallyTo::Position, Orders::Move}),
+    [](const ::testing::TestParamInfo<RallyCase>& i) { return std::string(i.param.name); });
+
+TEST(Rally, OnlyBuildingsThatProduceTakeOne)
+{
+  Scene s(Races::Terran);
+  Unit* academy = s.place(UnitTypes::Terran_Academy, 20, 16);
+  EXPECT_FALSE(academy->setRallyPoint(Position(500, 500)));
+  EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
+  EXPECT_FALSE(s.first(UnitTypes::Terran_SCV)->setRallyPoint(Position(500, 500)));
+  EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
 }
 }  // namespace
