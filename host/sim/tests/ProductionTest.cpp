@@ -419,7 +419,11 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkCase{"Zerg", Races::Zerg, UnitTypes::Zerg_Evolution_Chamber, TechTypes::None,
                                UpgradeTypes::Zerg_Carapace},
                       WorkCase{"Protoss", Races::Protoss, UnitTypes::Protoss_Forge, TechTypes::None,
-                               UpgradeTypes::Protoss_Ground_Weapons}),
+                               UpgradeTypes::Protoss_Ground_Weapons},
+                      WorkCase{"ZergTech", Races::Zerg, UnitTypes::Zerg_Queens_Nest, TechTypes::Spawn_Broodlings,
+                               UpgradeTypes::Gamete_Meiosis},
+                      WorkCase{"ProtossTech", Races::Protoss, UnitTypes::Protoss_Templar_Archives,
+                               TechTypes::Psionic_Storm, UpgradeTypes::Khaydarin_Amulet}),
     [](const ::testing::TestParamInfo<WorkCase>& i) { return std::string(i.param.name); });
 
 TEST(Research, CancelRefundsInFull)
@@ -574,4 +578,99 @@ TEST(Rally, OnlyBuildingsThatProduceTakeOne)
   EXPECT_FALSE(s.first(UnitTypes::Terran_SCV)->setRallyPoint(Position(500, 500)));
   EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
 }
+}  // namespace
+
+namespace
+{
+struct BuildCase
+{
+  const char* name;
+  Race race;
+  UnitType building;
+  TilePosition site;
+  UnitType locked;       // a building whose requirement the player lacks
+  TilePosition lockedSite;
+};
+
+class Buildings : public ::testing::TestWithParam<BuildCase>
+{
+};
+
+TEST_P(Buildings, ChargedOnPlacementDoneAfterTheirBuildTimeAndRequirementsChecked)
+{
+  const BuildCase& c = GetParam();
+  Scene s(c.race, 1000, 1000);
+  Unit* worker = s.first(c.race.getWorker());
+  ASSERT_TRUE(worker->build(c.site, c.building)) << s.v().getLastError().getName();
+  EXPECT_EQ(s.v().self()->minerals(), 1000);
+  Unit* b = nullptr;
+  ASSERT_TRUE(test::runUntil(s.m, 600, [&] { return (b = s.first(c.building)) != nullptr; }));
+  EXPECT_EQ(s.v().self()->minerals(), 1000 - c.building.mineralPrice());
+  EXPECT_EQ(s.v().self()->spentMinerals(), c.building.mineralPrice());
+  EXPECT_EQ(b->getTilePosition(), c.site);
+  EXPECT_FALSE(b->isCompleted());
+  const int left = b->getRemainingBuildTime();
+  EXPECT_GE(left, c.building.buildTime() - 2);
+  EXPECT_LE(left, c.building.buildTime());
+  s.m.step(left - 1);
+  EXPECT_FALSE(b->isCompleted());
+  s.m.step();
+  EXPECT_TRUE(b->isCompleted());
+  EXPECT_EQ(s.rec.of(b->getID()).back(), "complete");
+
+  Unit* next = s.first(c.race.getWorker());
+  EXPECT_FALSE(next->build(c.lockedSite, c.locked));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  EXPECT_FALSE(s.v().canMake(nullptr, c.locked));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, Buildings,
+    ::testing::Values(BuildCase{"Terran", Races::Terran, UnitTypes::Terran_Supply_Depot, TilePosition(16, 12),
+                                UnitTypes::Terran_Factory, TilePosition(20, 16)},
+                      BuildCase{"Zerg", Races::Zerg, UnitTypes::Zerg_Spawning_Pool, TilePosition(14, 11),
+                                UnitTypes::Zerg_Spire, TilePosition(14, 14)},
+                      BuildCase{"Protoss", Races::Protoss, UnitTypes::Protoss_Pylon, TilePosition(20, 16),
+                                UnitTypes::Protoss_Cybernetics_Core, TilePosition(20, 12)}),
+    [](const ::testing::TestParamInfo<BuildCase>& i) { return std::string(i.param.name); });
+
+struct SupplyCase
+{
+  const char* name;
+  Race race;
+  UnitType producer;
+  UnitType unit;
+};
+
+class SupplyBlock : public ::testing::TestWithParam<SupplyCase>
+{
+};
+
+TEST_P(SupplyBlock, ProductionWaitsForSupply)
+{
+  const SupplyCase& c = GetParam();
+  Scene s(c.race);
+  while (s.m.world().freeSupply(s.me, c.race) >= c.unit.supplyRequired())
+    s.m.place(s.me, c.unit, 1200, 300);
+  s.m.step();
+  Unit* producer = s.first(c.producer);
+  ASSERT_NE(producer, nullptr);
+  EXPECT_FALSE(s.v().canMake(producer, c.unit));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Supply);
+  EXPECT_FALSE(c.producer == UnitTypes::Zerg_Larva ? producer->morph(c.unit) : producer->train(c.unit));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Supply);
+  // Another provider lets it through.
+  s.m.placeAtTile(s.me, c.race.getSupplyProvider(), 30, 30);
+  s.m.step();
+  EXPECT_TRUE(c.producer == UnitTypes::Zerg_Larva ? producer->morph(c.unit) : producer->train(c.unit))
+      << s.v().getLastError().getName();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, SupplyBlock,
+    ::testing::Values(SupplyCase{"Terran", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV},
+                      SupplyCase{"Zerg", Races::Zerg, UnitTypes::Zerg_Larva, UnitTypes::Zerg_Drone},
+                      SupplyCase{"Protoss", Races::Protoss, UnitTypes::Protoss_Nexus, UnitTypes::Protoss_Probe}),
+    [](const ::testing::TestParamInfo<SupplyCase>& i) { return std::string(i.param.name); });
 }  // namespace
