@@ -34,6 +34,11 @@ bool HasUnfinished(BWAPI::Unit* unit)
 }
 } // namespace
 
+CellReader ReadCells(const Grid<int>& grid)
+{
+  return [&grid](int x, int y) { return grid.Contains(x, y) ? grid.At(x, y) : 0; };
+}
+
 bool RectContains(const TileRect& area, int x, int y)
 {
   return area.Left <= x && x <= area.Left + area.Width - 1 && area.Top <= y && y <= area.Top + area.Height - 1;

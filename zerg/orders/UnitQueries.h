@@ -1,6 +1,7 @@
 #pragma once
 // Shared searches of the orders and scouting: walks over the level grids (0 is no value), and
 // the own units to employ for a job.
+#include "map/Grid.h"
 #include "util/TileRect.h"
 
 #include <BWAPI.h>
@@ -9,6 +10,8 @@
 
 // Reads one level grid at a tile.
 typedef boost::function<int(int, int)> CellReader;
+// The reader of a grid that outlives it; 0 outside the grid.
+CellReader ReadCells(const Grid<int>& grid);
 
 // The first non-zero value in square rings of radius 0 to 3 around (x, y); 0 when none.
 int FindNearestNonZero(const CellReader& cell, const TileRect& area, int x, int y);

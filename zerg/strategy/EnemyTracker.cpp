@@ -2,6 +2,7 @@
 
 #include "map/GridFill.h"
 #include "module/Global.h"
+#include "orders/UnitQueries.h"
 #include "records/Info.h"
 #include "strategy/Power.h"
 
@@ -18,26 +19,6 @@ const double BulkShare = 0.3;
 
 // Module-wide, not per match: the first call of every match after the first may wait.
 int DueFrame = 0;
-
-// The first non-zero cell on the rings of radius 0 to 3 around (x, y), inside area; 0 when none.
-int NearestNonZero(const Grid<int>& grid, const TileRect& area, int x, int y)
-{
-  for (int r = 0; r <= 3; ++r)
-    for (int dy = -r; dy <= r; ++dy)
-      for (int dx = -r; dx <= r; ++dx)
-      {
-        if (std::abs(dx) != r && std::abs(dy) != r)
-          continue;
-        const int tx = x + dx, ty = y + dy;
-        if (tx < area.Left || ty < area.Top || tx >= area.Left + area.Width || ty >= area.Top + area.Height ||
-            !grid.Contains(tx, ty))
-          continue;
-        const int v = grid.At(tx, ty);
-        if (v != 0)
-          return v;
-      }
-  return 0;
-}
 
 bool InsideMap(const TileRect& r)
 {
@@ -154,34 +135,9 @@ void EnemyTracker::VisitTile(int x, int y, int level)
 
 TilePosition EnemyTracker::StepTowardsEnemy(TilePosition tile) const
 {
-  static const int dx[8] = {1, -1, 1, -1, 0, -1, 1, 0};
-  static const int dy[8] = {1, -1, -1, 1, -1, 0, 0, 1};
-  TilePosition current = tile;
   if (!Distance.Contains(tile.x(), tile.y()))
-    return current;
-  int value = Distance.At(tile.x(), tile.y());
-  int budget = 2;
-  while (budget > 0)
-  {
-    bool moved = false;
-    for (int i = 0; i < 8 && !moved; ++i)
-    {
-      const int x = current.x() + dx[i], y = current.y() + dy[i];
-      if (!Distance.InArea(x, y) || !Distance.Contains(x, y))
-        continue;
-      const int v = Distance.At(x, y);
-      if (v != 0 && v < value)
-      {
-        current = TilePosition(x, y);
-        budget += v - value;
-        value = v;
-        moved = true;
-      }
-    }
-    if (!moved)
-      break;
-  }
-  return current;
+    return tile;
+  return DescendGrid(ReadCells(Distance), Distance.Area, tile, 2);
 }
 
 void EnemyTracker::UpdateThreats()
@@ -224,10 +180,10 @@ void EnemyTracker::UpdateState()
     if (record == nullptr || !record->LastTilePosition.isValid() || frame - record->LastFrame >= RecentFrames)
       continue;
     const TilePosition at = record->LastTilePosition;
-    const int fromBases = NearestNonZero(bases, area, at.x(), at.y());
+    const int fromBases = FindNearestNonZero(ReadCells(bases), area, at.x(), at.y());
     if (fromBases > 0 && fromBases < NearLevels)
       near += UnitPower(unit);
-    if (NearestNonZero(Distance, area, at.x(), at.y()) > FarLevels)
+    if (FindNearestNonZero(ReadCells(Distance), area, at.x(), at.y()) > FarLevels)
       far += UnitPower(unit);
   }
   if (near > BulkShare * total)

@@ -63,3 +63,8 @@ void Strategy::AssignOrder(BWAPI::Unit* unit)
     break;
   }
 }
+
+void ResumeAdvance()
+{
+  // The attack orders that wait for the army join with them.
+}

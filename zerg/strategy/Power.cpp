@@ -2,6 +2,7 @@
 
 #include "module/Global.h"
 #include "records/Info.h"
+#include "steps/BuildOrderStep.h"
 
 using namespace BWAPI;
 
@@ -9,9 +10,16 @@ namespace
 {
 bool HasGroundAttack(UnitType type) { return type.canAttack() && type.groundWeapon() != WeaponTypes::None; }
 
-// Whether the step makes units, and which and how many (-1: no limit). The build-order step
-// class has not joined yet, so no step is a unit step.
-bool QueuedUnits(const CustomStep&, UnitType&, int&) { return false; }
+// Whether the step makes units, and which and how many (-1: no limit).
+bool QueuedUnits(const CustomStep& step, UnitType& type, int& count)
+{
+  const BuildOrderStep* unitStep = dynamic_cast<const BuildOrderStep*>(&step);
+  if (unitStep == nullptr || unitStep->Item.Kind != EItemType::Unit)
+    return false;
+  type = unitStep->Item.UnitType;
+  count = unitStep->Count;
+  return true;
+}
 
 // Counted unless a visible unit still under construction is to be left out.
 bool Counts(Unit* unit, bool incomplete) { return incomplete || !unit->isVisible() || unit->isCompleted(); }

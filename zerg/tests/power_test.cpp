@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 
 #include "records/Factories.h"
+#include "steps/BuildOrderStep.h"
 #include "strategy/Power.h"
 
 using namespace BWAPI;
@@ -92,4 +93,42 @@ TEST_F(Power, EnemySumsBySelection)
   EXPECT_EQ(EnemyPower(EPowerType::Units | EPowerType::Incomplete), 200);
   EXPECT_EQ(EnemyPower(EPowerType::Buildings), cannon);
   EXPECT_EQ(EnemyPower(255), 200 + cannon);
+}
+
+// The planned units at the front of the build order: every step with power, every Overlord
+// step and every step at 100 or less is passed; the first other step above 100 ends the walk.
+TEST_F(Power, QueuedStepsAtTheFront)
+{
+  Start();
+  const UnitType ling = UnitTypes::Zerg_Zergling, drone = UnitTypes::Zerg_Drone;
+  struct Step
+  {
+    UnitType Type;
+    int Count;
+    int Priority;
+  };
+  struct Case
+  {
+    std::vector<Step> Steps;
+    int Queued;
+    int LingsCounted;
+  } cases[] = {
+      {{{ling, 3, 200}, {drone, 2, 200}, {ling, 5, 200}}, 150, 3},
+      {{{UnitTypes::Zerg_Overlord, 1, 300}, {ling, 3, 200}, {drone, 2, 200}, {ling, 5, 200}}, 150, 0},
+      {{{ling, -1, 100}}, 5000, -1},
+      {{{drone, 4, 100}, {UnitTypes::Zerg_Hydralisk, 2, 200}, {UnitTypes::Zerg_Spawning_Pool, 1, 300}, {ling, 1, 10}},
+       150, 0},
+      {{{drone, 4, 100}, {ling, 2, 10}, {drone, 1, 200}, {ling, 1, 10}}, 100, 2},
+  };
+  for (const Case& c : cases)
+  {
+    StepList& order = TheGlobal->BuildOrder;
+    order.clear();
+    for (const Step& step : c.Steps)
+      order.push_back(MakeBuildStep(step.Type, step.Count, EBuildPlacement::Default, step.Priority));
+    order.push_back(MakeUpgradeStep(UpgradeTypes::Metabolic_Boost, EStepPriority::Low));
+    EXPECT_EQ(OwnPower(255), c.Queued) << c.Steps.size();
+    EXPECT_EQ(OwnPower(255 & ~EPowerType::Queued), 0);
+    EXPECT_EQ(QueuedCount(ling), c.LingsCounted) << c.Steps.size();
+  }
 }
