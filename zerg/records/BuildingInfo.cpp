@@ -25,7 +25,7 @@ void BuildingInfo::OnFrame()
     Log() << Format("Building type={0}, id={1}, state({2}->{3}), busy={4}, completed={5}, morphing={6}, order={7}, "
                     "build-type={8}, upgrade={9}, research={10}, remaining-buildtime={11}",
                     Args() << Unit->getType() << Unit->getID() << LoggedState.Value << State.Value << IsBuildingBusy(Unit)
-                           << Unit->isCompleted() << Unit->isMorphing() << Unit->getOrder() << Unit->getBuildType()
+                           << Unit->isCompleted() << Unit->isMorphing() << Unit->getOrder().getName() << Unit->getBuildType()
                            << Unit->getUpgrade().getName() << Unit->getTech().getName()
                            << Unit->getRemainingBuildTime())
           << std::endl;
@@ -54,7 +54,7 @@ void BuildingInfo::OnFrame()
       Log() << Format("Building type={0}, id={1}, state(->IDLE), busy={2}, completed={3}, morphing={4}, order={5}, "
                       "build-type={6}, upgrade={7}, research={8}, remaining-buildtime={9}",
                       Args() << Unit->getType() << Unit->getID() << IsBuildingBusy(Unit) << Unit->isCompleted()
-                             << Unit->isMorphing() << Unit->getOrder() << Unit->getBuildType()
+                             << Unit->isMorphing() << Unit->getOrder().getName() << Unit->getBuildType()
                              << Unit->getUpgrade().getName() << Unit->getTech().getName()
                              << Unit->getRemainingBuildTime())
             << std::endl;

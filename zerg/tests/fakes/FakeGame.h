@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 class FakePlayer : public StubPlayer
 {
@@ -85,6 +86,14 @@ public:
   BWAPI::Error LastError = BWAPI::Errors::None;
   int Width = 64, Height = 64;
   std::set<std::pair<int, int>> VisibleTiles;
+  bool Allowed = false; // the answer of canMake, canUpgrade and canResearch
+  struct Circle
+  {
+    int X, Y, Radius;
+    BWAPI::Color Color;
+    bool Solid;
+  };
+  std::vector<Circle> Circles; // drawn on the map
 
   int getFrameCount() override { return Frame; }
   bool isReplay() override { return Replay; }
@@ -95,6 +104,14 @@ public:
   int mapWidth() override { return Width; }
   int mapHeight() override { return Height; }
   bool isVisible(int x, int y) override { return VisibleTiles.count(std::make_pair(x, y)) != 0; }
+  bool canMake(const BWAPI::Unit*, BWAPI::UnitType) override { return Allowed; }
+  bool canUpgrade(const BWAPI::Unit*, BWAPI::UpgradeType) override { return Allowed; }
+  bool canResearch(const BWAPI::Unit*, BWAPI::TechType) override { return Allowed; }
+  void drawCircle(int ctype, int x, int y, int radius, BWAPI::Color color, bool solid) override
+  {
+    if (ctype == BWAPI::CoordinateType::Map)
+      Circles.push_back(Circle{x, y, radius, color, solid});
+  }
   // The listed units whose footprint covers the tile.
   std::set<BWAPI::Unit*> getUnitsOnTile(int x, int y) override
   {
