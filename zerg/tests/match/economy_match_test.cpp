@@ -5,8 +5,10 @@
 #include "module/TestAI.h"
 #include "records/BuildingInfo.h"
 #include "steps/BuildOrderStep.h"
+#include "steps/BuildOrders.h"
 
 #include "MapMatch.h"
+#include "WorkerCounts.h"
 
 #include <BWAPI.h>
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,71 @@ public:
   std::vector<UnitType> Started;
 };
 
+// The rows of the installed table that the walk has used up, in the order it used them; rows
+// that leave the build order in the same frame are taken in table order, as the walk goes.
+class RowsUsed
+{
+public:
+  explicit RowsUsed(const StepList& table) : Rows(table.begin(), table.end()), Gone(Rows.size(), false)
+  {
+    for (const StepPtr& row : Rows)
+    {
+      const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(row.get());
+      Counts.push_back(unit != nullptr && unit->Item.Kind == EItemType::Unit ? unit->Count : 0);
+    }
+  }
+
+  // Per unit type, the units the rows used up by the frame asked for (Overlords aside).
+  std::map<UnitType, int> Asked(int byFrame) const
+  {
+    std::map<UnitType, int> asked;
+    for (std::size_t k = 0; k < Used.size(); ++k)
+    {
+      const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Rows[Used[k]].get());
+      if (Frames[k] <= byFrame && Counts[Used[k]] > 0 && unit->Item.UnitType != UnitTypes::Zerg_Overlord)
+        asked[unit->Item.UnitType] += Counts[Used[k]];
+    }
+    return asked;
+  }
+
+  void Observe(const StepList& order, int frame)
+  {
+    std::set<const CustomStep*> present;
+    for (const StepPtr& step : order)
+      present.insert(step.get());
+    for (std::size_t i = 0; i < Rows.size(); ++i)
+      if (!Gone[i] && present.count(Rows[i].get()) == 0)
+      {
+        Gone[i] = true;
+        Used.push_back(i);
+        Frames.push_back(frame);
+      }
+  }
+
+  // The first row still in the build order (the table's size when none is).
+  std::size_t Next() const
+  {
+    std::size_t i = 0;
+    while (i < Rows.size() && Gone[i])
+      ++i;
+    return i;
+  }
+
+  std::string Text() const
+  {
+    std::string text;
+    for (std::size_t i : Used)
+      text += std::to_string(i + 1) + " ";
+    return text;
+  }
+
+  std::vector<StepPtr> Rows;
+  std::vector<bool> Gone;
+  std::vector<std::size_t> Used; // row indexes, from 0
+  std::vector<int> Frames;       // the frame each row was used up in
+  std::vector<int> Counts;       // unit rows' counts at the start
+};
+
 std::string Names(const std::vector<UnitType>& types)
 {
   std::string text;
@@ -96,6 +164,8 @@ protected:
     {
       Match.step();
       Made.Observe(Self());
+      if (Walk)
+        Walk->Observe(TheGlobal->BuildOrder, Match.world().frame());
       const bool capped = Self()->supplyUsed() >= Self()->supplyTotal() && Self()->supplyTotal() < 400;
       const bool planned = TheGlobal->OwnBuildings.Morphing[UnitTypes::Zerg_Overlord] > 0 ||
                            QueuedCount(UnitTypes::Zerg_Overlord) > 0;
@@ -108,6 +178,7 @@ protected:
   bwsim::TestMatch Match;
   int Me = 0;
   Production Made;
+  std::unique_ptr<RowsUsed> Walk;
   int CappedFrames = 0;
   int LongestCapped = 0;
 };
@@ -172,4 +243,131 @@ TEST_P(ZergOpening, RatioIsSetOnTheFirstFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(VersusZerg, ZergOpening, ::testing::Values(Races::Zerg),
+                         [](const ::testing::TestParamInfo<Race>& race) { return race.param.getName(); });
+
+namespace
+{
+int CompletedOwn(Player* self, UnitType type)
+{
+  int n = 0;
+  for (Unit* unit : self->getUnits())
+    n += unit->getType() == type && unit->isCompleted() ? 1 : 0;
+  return n;
+}
+} // namespace
+
+class TableWalk : public EconomyMatch
+{
+};
+
+// Against an idle opponent the walk takes the race's rows in table order up to the first Creep
+// Colony row, which finds no site while the enemy tracker knows no front tile (against Zerg,
+// which has none, as far as the frames reach); larvae and Drones become what the rows ask
+// for, Drones mine, the Extractor gets gas workers as the gas limit allows, and supply never
+// stays capped unplanned.
+TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
+{
+  Walk.reset(new RowsUsed(SelectBuildOrder(GetParam()))); // the counts before the first walk
+  Match.start();
+  ASSERT_NE(TheGlobal, nullptr);
+  Walk->Observe(TheGlobal->BuildOrder, 0);
+  const std::size_t none = Walk->Rows.size();
+  std::size_t stop = none, extractor = none;
+  for (std::size_t i = 0; i < Walk->Rows.size(); ++i)
+  {
+    const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Walk->Rows[i].get());
+    const UnitType type = unit != nullptr ? unit->Item.UnitType : UnitTypes::None;
+    if (type == UnitTypes::Zerg_Creep_Colony && stop == none)
+      stop = i;
+    if (type == UnitTypes::Zerg_Extractor && extractor == none)
+      extractor = i;
+  }
+  ASSERT_LT(extractor, none);
+  const int limit = 9000;
+  const int settle = 400; // what the walk sent on its way gets started
+  int gasLimitFrame = -1, aggressivityFrame = -1, gasReachedFrame = -1;
+  for (int frame = 1; frame <= limit && Walk->Next() <= stop; ++frame)
+  {
+    Run(1);
+    const int now = Match.world().frame();
+    if (gasLimitFrame < 0 && TheGlobal->Strategy.GasLimit != -1)
+      gasLimitFrame = now;
+    if (aggressivityFrame < 0 && TheGlobal->Strategy.Aggressivity != 1.0)
+      aggressivityFrame = now;
+    if (gasReachedFrame < 0 && TheGlobal->Strategy.GasLimit >= 0 && Self()->gatheredGas() >= TheGlobal->Strategy.GasLimit)
+      gasReachedFrame = now;
+  }
+  const int reached = Match.world().frame();
+  Run(settle);
+  const int end = Match.world().frame();
+
+  std::vector<std::size_t> inOrder;
+  for (std::size_t i = 0; i < Walk->Used.size(); ++i)
+    inOrder.push_back(i);
+  EXPECT_EQ(Walk->Used, inOrder) << Walk->Text();
+  // The walk sent the Extractor's Drone; with gas flowing it got past the first Creep Colony.
+  const bool gas = CompletedOwn(Self(), UnitTypes::Zerg_Extractor) > 0;
+  EXPECT_GT(Walk->Next(), extractor) << "by frame " << reached << ": " << Walk->Text();
+  if (gas && stop < none)
+  {
+    EXPECT_GT(Walk->Next(), stop) << "by frame " << reached << ": " << Walk->Text();
+  }
+
+  // What the rows asked for was started: all of it by the settling frames, nothing beyond.
+  std::map<UnitType, int> started;
+  for (const UnitType& type : Made.WithoutOverlords())
+    started[type] += 1;
+  const std::map<UnitType, int> settled = Walk->Asked(end - settle);
+  const std::map<UnitType, int> asked = Walk->Asked(end);
+  for (const auto& entry : asked)
+  {
+    const UnitType type = entry.first;
+    EXPECT_LE(started[type], entry.second) << type.getName();
+    // A Drone sent far off, or to a geyser, may still be on its way.
+    if (type.isBuilding() && type != UnitTypes::Zerg_Spawning_Pool)
+      continue;
+    const auto due = settled.find(type);
+    EXPECT_GE(started[type], due == settled.end() ? 0 : due->second) << type.getName();
+  }
+  for (const auto& entry : started)
+    EXPECT_EQ(asked.count(entry.first), 1u) << entry.first.getName() << " was not asked for";
+
+  EXPECT_GE(TheGlobal->Economy.MineralWorkers, 8);
+  EXPECT_GT(Self()->gatheredMinerals(), 1500);
+  ExpectWorkerCountsMatchTheRecords();
+  EXPECT_LT(LongestCapped, 2);
+
+  // Gas workers as the limit allows once an Extractor stands.
+  if (gas)
+  {
+    if (TheGlobal->Strategy.GasLimit < 0)
+    {
+      EXPECT_GE(TheGlobal->Economy.GasWorkers, 1);
+      EXPECT_GT(Self()->gatheredGas(), 0);
+    }
+    else if (gasReachedFrame >= 0 && end - gasReachedFrame > 300)
+    {
+      EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
+      EXPECT_LE(Self()->gatheredGas(), TheGlobal->Strategy.GasLimit + 24);
+    }
+  }
+  EXPECT_LE(TheGlobal->Economy.GasWorkers, 3 * CompletedOwn(Self(), UnitTypes::Zerg_Extractor));
+
+  // Against Zerg the gas limit is set in the frame the Extractor row sends its Drone, the
+  // aggressivity when the walk reaches its row.
+  if (GetParam() == Races::Zerg)
+  {
+    ASSERT_GE(Walk->Used.size(), 7u);
+    EXPECT_EQ(TheGlobal->Strategy.GasLimit, 200);
+    EXPECT_EQ(gasLimitFrame, Walk->Frames[5]);
+    EXPECT_EQ(Walk->Frames[6], Walk->Frames[5]);
+    if (Walk->Used.size() >= 14)
+    {
+      EXPECT_DOUBLE_EQ(TheGlobal->Strategy.Aggressivity, 1.3);
+      EXPECT_EQ(aggressivityFrame, Walk->Frames[13]);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRace, TableWalk, ::testing::Values(Races::Terran, Races::Protoss, Races::Zerg),
                          [](const ::testing::TestParamInfo<Race>& race) { return race.param.getName(); });

@@ -2,14 +2,23 @@
 #include "module/Global.h"
 #include "module/TestAI.h"
 #include "orders/CustomOrder.h"
+#include "orders/OrderBuild.h"
+#include "orders/OrderHarvest.h"
+#include "orders/UnitQueries.h"
 #include "records/Factories.h"
+#include "steps/BuildOrderStep.h"
+#include "strategy/OrderAssignment.h"
 #include "util/Log.h"
+
+#include "WorkerCounts.h"
 
 #include "bwsim/TestMatch.h"
 
 #include <BWAPI.h>
 
 #include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
 
 #include <functional>
 #include <memory>
@@ -172,6 +181,82 @@ TEST_F(ZergMatch, RecordsFollowTheUnitsLives)
 
   Match.end();
   EXPECT_EQ(TheGlobal, nullptr);
+}
+
+// A mining Drone sent to build an Extractor walks to within 150 pixels of the site before it
+// builds; its order sees the construction start and, when the Drone is gone into the Extractor,
+// queues the step's follow-ups. Gas workers whose Extractor is destroyed leave the gas count.
+TEST_F(ZergMatch, ExtractorConstructionAndTheGasWorkersItLoses)
+{
+  Match.start();
+  ASSERT_NE(TheGlobal, nullptr);
+  Unit* hatchery = FirstOwn(UnitTypes::Zerg_Hatchery);
+  Unit* geyser = nullptr;
+  for (Unit* g : Match.view(Me).getGeysers())
+    if (!geyser || g->getDistance(hatchery) < geyser->getDistance(hatchery))
+      geyser = g;
+  ASSERT_TRUE(RunUntil(Match, 300, [] { return TheGlobal->Economy.MineralWorkers == 4; }));
+  Match.step(150);
+
+  const UnitType extractor = UnitTypes::Zerg_Extractor;
+  const TilePosition site = geyser->getTilePosition();
+  const Position centre(site.x() * 32 + 64, site.y() * 32 + 32);
+  Unit* drone = FindNearestWorker(centre);
+  ASSERT_NE(drone, nullptr);
+  ASSERT_GE(drone->getDistance(centre), 150.0); // it has to walk
+  boost::shared_ptr<BuildOrderStep> step = boost::make_shared<BuildOrderStep>(
+      extractor, 1, EBuildPlacement::Default,
+      std::vector<StepPtr>{MakeBuildStep(UnitTypes::Zerg_Drone, 2, EBuildPlacement::Default, EStepPriority::Normal)},
+      EStepPriority::Normal);
+  step->Location = site;
+  TheGlobal->Map.Reserve(site, extractor);
+  TheGlobal->Economy.Reserve(extractor);
+  SetUnitOrder(drone, OrderBuild(extractor, site, step));
+  step.reset();
+
+  double commandDistance = -1;
+  bool started = false;
+  for (int i = 0; i < 600 && !started; ++i)
+  {
+    Match.step();
+    const OrderBuild* order = dynamic_cast<const OrderBuild*>(GetUnitOrder(drone));
+    ASSERT_NE(order, nullptr);
+    if (commandDistance < 0 && order->State == EOrderBuildState::Placing)
+      commandDistance = drone->getDistance(centre); // where the order stood when it built
+    started = order->State == EOrderBuildState::Started;
+  }
+  ASSERT_TRUE(started);
+  EXPECT_GE(commandDistance, 0.0);
+  EXPECT_LT(commandDistance, 150.0);
+  ASSERT_TRUE(RunUntil(Match, 100, [&] { return !TheGlobal->BuildOrder.empty(); }));
+  const BuildOrderStep* next = dynamic_cast<const BuildOrderStep*>(TheGlobal->BuildOrder.front().get());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->Item.UnitType, UnitTypes::Zerg_Drone);
+  EXPECT_EQ(geyser->getType(), extractor);
+  EXPECT_EQ(LogText().find("Removed OrderBuild"), std::string::npos);
+
+  // Three gas workers on the finished Extractor, then the Extractor dies.
+  ASSERT_TRUE(RunUntil(Match, 1500, [&] { return geyser->isCompleted(); }));
+  TheGlobal->BuildOrder.clear();
+  int sent = 0;
+  for (Unit* unit : Match.view(Me).self()->getUnits())
+    if (unit->getType() == UnitTypes::Zerg_Drone && unit->isCompleted() && sent < 3)
+    {
+      SetUnitOrder(unit, OrderHarvest(geyser));
+      ++sent;
+    }
+  ASSERT_EQ(sent, 3);
+  Match.step(400);
+  EXPECT_EQ(TheGlobal->Economy.GasWorkers, 3);
+  EXPECT_GT(Match.view(Me).self()->gatheredGas(), 0);
+  ExpectWorkerCountsMatchTheRecords();
+  const int workers = TheGlobal->Economy.GasWorkers + TheGlobal->Economy.MineralWorkers;
+  Match.world().killUnit(geyser->getID());
+  ASSERT_TRUE(RunUntil(Match, 300, [] { return TheGlobal->Economy.GasWorkers == 0; }));
+  Match.step(100);
+  EXPECT_EQ(TheGlobal->Economy.GasInTransit, 0);
+  EXPECT_EQ(TheGlobal->Economy.MineralWorkers, workers);
+  ExpectWorkerCountsMatchTheRecords();
 }
 
 TEST(TarnwheelLibrary, LoadsAndPlaysFrames)
