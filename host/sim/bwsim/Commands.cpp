@@ -33,7 +33,7 @@ Click classifyClick(const World& world, const UnitState& u, const UnitState& t)
   {
     if (t.type.isMineralField() || (t.type.isRefinery() && t.player == u.player))
       return Click::Gather;
-    if (t.type.isResourceDepot() && t.player == u.player && t.completed && u.carrying != 0)
+    if (t.type.isResourceDepot() && t.player == u.player && t.completed && !t.lifted && u.carrying != 0)
       return Click::ReturnCargo;
     if (u.type == UnitTypes::Terran_SCV && t.player == u.player && !t.completed && t.type.isBuilding() &&
         t.type.getRace() == Races::Terran)

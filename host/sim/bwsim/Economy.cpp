@@ -190,7 +190,7 @@ void stepWorker(World& world, UnitState& w)
   if (order == Orders::ReturnMinerals || order == Orders::ReturnGas)
   {
     if (!world.validUnit(w.orderTarget) || !world.unit(w.orderTarget).alive ||
-        world.unit(w.orderTarget).player != w.player)
+        world.unit(w.orderTarget).player != w.player || world.unit(w.orderTarget).lifted)
     {
       startReturn(world, w);
       return;
@@ -250,7 +250,8 @@ int nearestDepot(const World& world, const UnitState& worker)
   for (int id = 0; id < world.unitCount(); ++id)
   {
     const UnitState& d = world.unit(id);
-    if (!d.alive || d.player != worker.player || !d.completed || !d.type.isResourceDepot())
+    // A lifted Command Center takes no cargo.
+    if (!d.alive || d.player != worker.player || !d.completed || !d.type.isResourceDepot() || d.lifted)
       continue;
     double dist = edgeDistance(worker, d);
     if (best == kNoUnit || dist < bestDistance)

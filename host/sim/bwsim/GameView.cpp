@@ -482,7 +482,7 @@ void GameView::applyOverlay(const Command& r)
     const UnitState& t = world_.unit(r.target);
     if (u.type.isWorker() && (t.type.isMineralField() || t.type.isRefinery()))
       gatherOrder(r.target);
-    else if (u.type.isWorker() && t.type.isResourceDepot() && t.player == self_ && u.carrying != 0)
+    else if (u.type.isWorker() && t.type.isResourceDepot() && t.player == self_ && !t.lifted && u.carrying != 0)
       order(u.carrying == 2 ? Orders::ReturnGas : Orders::ReturnMinerals, r.target);
     else if (u.type == UnitTypes::Terran_SCV && t.player == self_ && !t.completed && t.type.isBuilding())
     {

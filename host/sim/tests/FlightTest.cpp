@@ -77,6 +77,50 @@ TEST(Lift, TheBuildingRisesFliesStraightAndLandsOnItsFootprint)
   EXPECT_TRUE(barracks->train(UnitTypes::Terran_Marine)) << s.v().getLastError().getName();
 }
 
+TEST(Lift, InTheAirOnlyAirWeaponsReachItAndScvsRepairIt)
+{
+  Scene s(Races::Terran);
+  Unit* barracks = s.place(UnitTypes::Terran_Barracks, 30, 30);
+  liftUp(s, barracks);
+  const Position p = barracks->getPosition();
+  const int hp = barracks->getHitPoints();
+  const int ling = s.m.place(s.enemy, UnitTypes::Zerg_Zergling, p.x(), p.y() + 60);
+  s.m.step(100);
+  EXPECT_EQ(barracks->getHitPoints(), hp);
+  EXPECT_EQ(s.m.view(s.enemy).getUnit(ling)->getTarget(), nullptr);
+  const int marine = s.m.place(s.enemy, UnitTypes::Terran_Marine, p.x() + 20, p.y() + 60);
+  s.m.step(100);
+  EXPECT_LT(barracks->getHitPoints(), hp);
+  EXPECT_TRUE(barracks->isUnderAttack());
+  s.m.world().killUnit(marine);
+  s.m.world().killUnit(ling);
+  const int damaged = barracks->getHitPoints();
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  ASSERT_TRUE(scv->repair(barracks)) << s.v().getLastError().getName();
+  s.m.step(400);
+  EXPECT_GT(barracks->getHitPoints(), damaged);
+  EXPECT_GT(s.v().self()->repairedMinerals(), 0);
+}
+
+TEST(Lift, WorkersHoldTheirCargoWhileTheCommandCenterIsInTheAir)
+{
+  Scene s(Races::Terran);
+  Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  ASSERT_TRUE(scv->gather(*s.v().getMinerals().begin()));
+  ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return scv->isCarryingMinerals(); }));
+  liftUp(s, cc);
+  ASSERT_TRUE(scv->rightClick(cc));
+  EXPECT_EQ(scv->getOrder(), Orders::Follow);  // no delivery to a building in the air
+  s.m.step(300);
+  EXPECT_EQ(s.v().self()->gatheredMinerals(), 50);
+  EXPECT_TRUE(scv->isCarryingMinerals());
+  ASSERT_TRUE(scv->returnCargo());
+  setDown(s, cc, TilePosition(24, 14));
+  ASSERT_TRUE(test::runUntil(s.m, 600, [&] { return s.v().self()->gatheredMinerals() > 50; }));
+  EXPECT_EQ(s.v().self()->gatheredMinerals(), 58);
+}
+
 struct RefusalCase
 {
   const char* name;

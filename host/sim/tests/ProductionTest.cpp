@@ -340,14 +340,21 @@ TEST(Terran, AddonAttachesAndAllowsTheUnitThatNeedsIt)
   Unit* factory = s.place(UnitTypes::Terran_Factory, 16, 14);
   EXPECT_FALSE(s.v().canMake(factory, UnitTypes::Terran_Siege_Tank_Tank_Mode));
   EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  const int minerals = s.v().self()->minerals(), gas = s.v().self()->gas();
   ASSERT_TRUE(factory->buildAddon(UnitTypes::Terran_Machine_Shop)) << s.v().getLastError().getName();
   s.m.step();
+  EXPECT_EQ(s.v().self()->minerals(), minerals - UnitTypes::Terran_Machine_Shop.mineralPrice());
+  EXPECT_EQ(s.v().self()->gas(), gas - UnitTypes::Terran_Machine_Shop.gasPrice());
   Unit* shop = factory->getAddon();
   ASSERT_NE(shop, nullptr);
   EXPECT_EQ(shop->getTilePosition(), TilePosition(20, 15));
+  EXPECT_EQ(shop->getBuildUnit(), factory);
+  EXPECT_EQ(factory->getBuildUnit(), shop);
   EXPECT_FALSE(shop->isCompleted());
   EXPECT_TRUE(factory->isConstructing());
-  s.m.step(UnitTypes::Terran_Machine_Shop.buildTime() + 1);
+  s.m.step(UnitTypes::Terran_Machine_Shop.buildTime() - 2);
+  EXPECT_FALSE(shop->isCompleted());
+  s.m.step(3);
   EXPECT_TRUE(shop->isCompleted());
   EXPECT_TRUE(s.v().canMake(factory, UnitTypes::Terran_Siege_Tank_Tank_Mode));
   ASSERT_TRUE(factory->train(UnitTypes::Terran_Siege_Tank_Tank_Mode));
@@ -389,7 +396,9 @@ TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
     EXPECT_FALSE(s.v().canResearch(b, c.tech));
     s.m.step();
     EXPECT_TRUE(s.v().self()->isResearching(c.tech));
-    s.m.step(c.tech.researchTime());
+    s.m.step(c.tech.researchTime() - 2);
+    EXPECT_FALSE(s.v().self()->hasResearched(c.tech));
+    s.m.step(2);
     EXPECT_TRUE(s.v().self()->hasResearched(c.tech));
     EXPECT_FALSE(b->research(c.tech));
     EXPECT_EQ(s.v().getLastError(), Errors::Already_Researched);
@@ -400,7 +409,9 @@ TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
   s.m.step();
   EXPECT_FALSE(s.v().canUpgrade(nullptr, c.upgrade));
   EXPECT_EQ(s.v().getLastError(), Errors::Currently_Upgrading);
-  s.m.step(c.upgrade.upgradeTime(1));
+  s.m.step(c.upgrade.upgradeTime(1) - 2);
+  EXPECT_EQ(s.v().self()->getUpgradeLevel(c.upgrade), 0);
+  s.m.step(2);
   EXPECT_EQ(s.v().self()->getUpgradeLevel(c.upgrade), 1);
   if (c.upgrade.maxRepeats() > 1)
   {
