@@ -293,7 +293,9 @@ int rangeOf(const World& world, const UnitState& u, WeaponType w)
 
 bool inWeaponRange(const World& world, const UnitState& u, const UnitState& t)
 {
-  const WeaponType w = weaponFor(world, u, t);
+  // The query reads the type's weapon, so an unburrowed Lurker learns whether it would reach
+  // the target once burrowed; it fires only burrowed all the same.
+  const WeaponType w = weaponAgainst(u.type, t.type);
   if (w == WeaponTypes::None)
     return false;
   return inRange(static_cast<int>(edgeDistance(body(world, u), t)), w.minRange(), rangeOf(world, u, w));

@@ -100,6 +100,19 @@ TEST_F(Fight, SiegedTankHitsBeyondItsMinimumRangeOnly)
   EXPECT_EQ(at(zealot).hitPoints(), 100);
 }
 
+TEST_F(Fight, UnburrowedLurkerReachesWhatItWouldHitBurrowed)
+{
+  const int lurker = place(foe, UnitTypes::Zerg_Lurker, 400, 300);
+  const int near = place(me, UnitTypes::Terran_Marine, 400, 400);
+  const int far = place(me, UnitTypes::Terran_Marine, 400, 560);
+  m.step();
+  EXPECT_TRUE(theirs(lurker)->isInWeaponRange(theirs(near)));
+  EXPECT_FALSE(theirs(lurker)->isInWeaponRange(theirs(far)));
+  ASSERT_TRUE(mine(near)->holdPosition());
+  m.step(30);
+  EXPECT_EQ(at(near).hitPoints(), 40); // the spines need it burrowed
+}
+
 TEST_F(Fight, BurrowedLurkerIsUnseenUntilADetectorComes)
 {
   const int lurker = place(foe, UnitTypes::Zerg_Lurker, 400, 300);
