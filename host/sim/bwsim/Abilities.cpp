@@ -2,6 +2,7 @@
 
 #include "bwsim/Combat.h"
 #include "bwsim/Movement.h"
+#include "bwsim/Nuke.h"
 #include "bwsim/World.h"
 
 #include <BWAPI/TechType.h>
@@ -94,10 +95,22 @@ bool healable(const World& world, const UnitState& medic, const UnitState& t)
 
 int castRange(TechType tech)
 {
+  if (tech == TechTypes::Nuclear_Strike)
+    return nuke::kStrikeRange;
   WeaponType w = tech.getWeapon();
   if (w != WeaponTypes::None && w.maxRange() > 0)
     return w.maxRange();
   return tech == TechTypes::Optical_Flare ? 288 : tech == TechTypes::Restoration ? 192 : 320;
+}
+
+// The order a unit reads while it goes to cast the tech.
+Order castOrder(TechType tech)
+{
+  if (tech == TechTypes::Spider_Mines)
+    return Orders::PlaceMine;
+  if (tech == TechTypes::Nuclear_Strike)
+    return Orders::CastNuclearStrike;
+  return tech.getOrder();
 }
 
 void load(World& world, UnitState& u, const UnitState& t)
@@ -203,13 +216,13 @@ void stepCast(World& world, UnitState& u)
     }
     return;
   }
-  if (u.order != tech.getOrder())
+  if (u.order != castOrder(tech))
   {
     u.status.castTech = -1;
     return;
   }
   UnitState* t = world.validUnit(u.status.castTarget) ? &world.unit(u.status.castTarget) : nullptr;
-  if (tech.targetsUnit() && (!t || !t->alive))
+  if (u.status.castTarget != kNoUnit && (!t || !t->alive))
   {
     u.order = Orders::PlayerGuard;
     u.status.castTech = -1;
@@ -229,6 +242,17 @@ void stepCast(World& world, UnitState& u)
     return;
   }
   u.energy -= tech.energyUsed();
+  if (tech == TechTypes::Nuclear_Strike)
+  {
+    // The Ghost keeps painting its target until the missile lands.
+    u.status.castTech = -1;
+    if (!nuke::launch(world, u, t ? t->x() : u.status.castX, t ? t->y() : u.status.castY))
+    {
+      u.order = Orders::PlayerGuard;
+      u.target = u.orderTarget = kNoUnit;
+    }
+    return;
+  }
   if (t)
     castOnUnit(world, u, *t, tech);
   else
@@ -507,6 +531,57 @@ void stepMine(World& world, UnitState& m)
 }
 }  // namespace
 
+namespace
+{
+// Speed upgrades and their factor on the type's top speed, as a fraction.
+struct SpeedUpgrade
+{
+  UnitType type;
+  UpgradeType upgrade;
+  int num, den;
+};
+const SpeedUpgrade kSpeedUpgrades[] = {
+    {UnitTypes::Zerg_Zergling, UpgradeTypes::Metabolic_Boost, 3, 2},
+    {UnitTypes::Zerg_Hydralisk, UpgradeTypes::Muscular_Augments, 3, 2},
+    {UnitTypes::Zerg_Ultralisk, UpgradeTypes::Anabolic_Synthesis, 5, 4},
+    {UnitTypes::Zerg_Overlord, UpgradeTypes::Pneumatized_Carapace, 4, 1},
+    {UnitTypes::Terran_Vulture, UpgradeTypes::Ion_Thrusters, 3, 2},
+    {UnitTypes::Protoss_Zealot, UpgradeTypes::Leg_Enhancements, 3, 2},
+    {UnitTypes::Protoss_Shuttle, UpgradeTypes::Gravitic_Drive, 3, 2},
+    {UnitTypes::Protoss_Observer, UpgradeTypes::Gravitic_Boosters, 3, 2},
+    {UnitTypes::Protoss_Scout, UpgradeTypes::Gravitic_Thrusters, 4, 3},
+};
+
+const SpeedUpgrade* speedUpgradeOf(UnitType type)
+{
+  for (const SpeedUpgrade& s : kSpeedUpgrades)
+    if (s.type == type)
+      return &s;
+  return nullptr;
+}
+}  // namespace
+
+UpgradeType speedUpgrade(UnitType type)
+{
+  const SpeedUpgrade* s = speedUpgradeOf(type);
+  return s ? s->upgrade : UpgradeTypes::None;
+}
+
+double topSpeed(UnitType type, bool upgraded)
+{
+  const SpeedUpgrade* s = speedUpgradeOf(type);
+  return upgraded && s ? type.topSpeed() * s->num / s->den : type.topSpeed();
+}
+
+int topSpeed256(const World& world, const UnitState& u)
+{
+  const UpgradeType up = speedUpgrade(u.type);
+  double speed = topSpeed(u.type, up != UpgradeTypes::None && combat::upgradeLevel(world, u.player, up) > 0);
+  if (u.status.stimTimer > 0)
+    speed *= 1.5;
+  return static_cast<int>(std::lround(speed * 256.0));
+}
+
 bool available(const World& world, int player, TechType tech)
 {
   if (tech.mineralPrice() == 0 && tech.gasPrice() == 0 && tech.researchTime() == 0)
@@ -638,7 +713,7 @@ Error check(const World& world, const Command& c)
     if (tech == TechTypes::Lockdown && t && !t->type.isMechanical())
       return Errors::Incompatible_UnitType;
     if (tech == TechTypes::Nuclear_Strike)
-      return Errors::Incompatible_State;  // no missile silos are armed in this simulation
+      return nuke::readySilo(world, u.player) != kNoUnit ? Errors::None : Errors::Insufficient_Ammo;
     return u.energy >= tech.energyUsed() ? Errors::None : Errors::Insufficient_Energy;
   }
   default:
@@ -723,7 +798,7 @@ void apply(World& world, const Command& c)
     u.status.castTarget = c.type == kUseTechUnit ? c.target : kNoUnit;
     u.status.castX = x;
     u.status.castY = y;
-    u.order = tech == TechTypes::Spider_Mines ? Orders::PlaceMine : tech.getOrder();
+    u.order = castOrder(tech);
     u.orderTarget = u.target = u.status.castTarget;
     if (tech == TechTypes::Spider_Mines)
       movement::moveTo(world, u, x, y);
@@ -790,6 +865,7 @@ void step(World& world)
       stepMine(world, u);
     stepBoarding(world, world.unit(id));
   }
+  nuke::step(world);
 }
 }  // namespace abilities
 }  // namespace bwsim

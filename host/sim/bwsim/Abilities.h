@@ -7,6 +7,8 @@
 
 #include <BWAPI/Error.h>
 #include <BWAPI/TechType.h>
+#include <BWAPI/UnitType.h>
+#include <BWAPI/UpgradeType.h>
 
 namespace bwsim
 {
@@ -25,6 +27,14 @@ constexpr int kLockdownFrames = 1048;
 constexpr int kIrradiateFrames = 296;
 constexpr int kScanFrames = 262;
 constexpr int kMineArmFrames = 24;
+
+// The upgrade that speeds the type up (Metabolic Boost, Ion Thrusters...), or None; and the
+// type's top speed in px a frame with or without it.
+BWAPI::UpgradeType speedUpgrade(BWAPI::UnitType type);
+double topSpeed(BWAPI::UnitType type, bool upgraded);
+// The unit's top speed now in 1/256 px a frame: its owner's speed upgrade, and half again
+// while stimmed.
+int topSpeed256(const World& world, const UnitState& unit);
 
 // Techs usable without research (Scanner Sweep, Defensive Matrix, Healing, the nuke), and the
 // Lurker's burrow.

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -178,6 +180,12 @@ void engage(World& world, UnitState& u)
                         : std::max(range, rangeOf(world, u, u.type.airWeapon()));
   if (!attackOrder && t && edgeDistance(body(world, u), *t) > reach + 32)
     t = nullptr;  // out of its acquisition range: look for another
+  const bool guard = u.order == Orders::PlayerGuard || u.order == Orders::Guard;
+  if (guard && u.status.guardSet && std::hypot(u.x() - u.status.guardX, u.y() - u.status.guardY) > kGuardLeash)
+  {
+    dropTarget(u);  // chased too far: back to the guard point before it takes on anything
+    return;
+  }
   if (!t && !attackOrder)
   {
     tid = acquire(world, u, reach);
@@ -220,22 +228,83 @@ void engage(World& world, UnitState& u)
   dropTarget(u);
 }
 
-// Attack-move resumes its walk once nothing is left to fight, and ends at the destination
-// (or as near as it gets).
-void attackMoveWalk(World& world, UnitState& u)
+// After a fight: attack-move and patrol resume their walk, an idle unit walks back to its
+// guard point. Attack-move ends at its destination (or as near as it gets); a patrol turns
+// there and walks its next leg.
+void resumeWalk(World& world, UnitState& u)
 {
-  if (u.order != Orders::AttackMove || u.target != kNoUnit || disabled(u))
+  if (disabled(u))
     return;
-  if (u.status.diverted)
+  UnitStatus& s = u.status;
+  const Order o = u.order;
+  if (o == Orders::PlayerGuard || o == Orders::Guard)
   {
-    u.status.diverted = false;
+    if (!s.guardSet || (!s.diverted && !u.moving))
+    {
+      s.guardSet = true;
+      s.guardX = u.x();
+      s.guardY = u.y();
+    }
+    if (u.target == kNoUnit && s.diverted)
+    {
+      s.diverted = false;
+      movement::moveTo(world, u, s.guardX, s.guardY);
+    }
+    return;
+  }
+  s.guardSet = false;
+  if ((o != Orders::AttackMove && o != Orders::Patrol) || u.target != kNoUnit)
+    return;
+  if (s.diverted)
+  {
+    s.diverted = false;
     movement::moveTo(world, u, u.targetX, u.targetY);
   }
-  else if (!u.moving)
+  else if (u.moving)
+    return;
+  else if (o == Orders::AttackMove)
   {
     u.order = Orders::PlayerGuard;
     u.orderTarget = kNoUnit;
   }
+  else
+  {
+    std::swap(u.targetX, s.patrolX);
+    std::swap(u.targetY, s.patrolY);
+    movement::moveTo(world, u, u.targetX, u.targetY);
+  }
+}
+
+// The missiles due this frame land in firing order; the others follow their targets.
+void landMissiles(World& world)
+{
+  std::vector<Missile>& missiles = world.missiles();
+  size_t kept = 0;
+  for (size_t i = 0; i < missiles.size(); ++i)
+  {
+    Missile m = missiles[i];
+    if (world.validUnit(m.target) && world.unit(m.target).alive && !world.unit(m.target).inside)
+    {
+      m.x = world.unit(m.target).x();
+      m.y = world.unit(m.target).y();
+    }
+    if (m.landFrame <= world.frame())
+      land(world, m);
+    else
+      missiles[kept++] = m;
+  }
+  missiles.resize(kept);
+}
+
+// Whether the splash may strike `o` at all, by layer and side.
+bool inSplashLayer(const World& world, SplashShape shape, int attackerPlayer, const UnitState& o, bool air)
+{
+  if (shape == SplashShape::Nuclear)
+    return true;
+  const bool flyer = o.flies();
+  if (shape == SplashShape::Air ? !flyer : flyer != air)
+    return false;
+  return shape == SplashShape::Radial || world.isEnemy(attackerPlayer, o.player);
 }
 }  // namespace
 
@@ -360,40 +429,128 @@ void damage(World& world, int attacker, UnitState& t, const AttackerStats& a, in
     kill(world, attacker, t);
 }
 
-void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const AttackerStats& stats, int x, int y,
-            int skip, bool air)
+void damagePoints(World& world, int attacker, UnitState& t, int points256)
 {
-  const bool own = splashHitsOwn(w);
+  if (!t.alive || t.type.isInvincible() || t.status.stasisTimer > 0 || points256 <= 0)
+    return;
+  t.status.hitFrame = world.frame();
+  if (t.status.matrixTimer > 0 && t.status.matrixPoints256 > 0)
+  {
+    // As with weapons, the matrix takes the whole blow while it has points left.
+    t.status.matrixPoints256 = std::max(0, t.status.matrixPoints256 - points256);
+    if (t.status.matrixPoints256 == 0)
+      t.status.matrixTimer = 0;
+    return;
+  }
+  int& s = shields256(t);
+  const int onShields = std::min(s, points256);
+  s -= onShields;
+  t.shields = (s + 255) / 256;
+  t.hp256 -= points256 - onShields;
+  if (t.hp256 <= 0)
+    kill(world, attacker, t);
+}
+
+void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const AttackerStats& stats,
+            const Impact& at)
+{
+  const SplashShape shape = splashShape(w);
+  if (shape == SplashShape::None)
+    return;
   const int outer = w.outerSplashRadius();
+  // The line runs from the attacker through the impact point, out to the reach.
+  const double dx = at.x - at.fromX, dy = at.y - at.fromY;
+  const double len = std::hypot(dx, dy);
+  const double endX = len > 0 ? at.fromX + dx * at.reach / len : at.x;
+  const double endY = len > 0 ? at.fromY + dy * at.reach / len : at.y;
+  const int minX = shape == SplashShape::Line ? static_cast<int>(std::min<double>(at.fromX, endX)) : at.x;
+  const int maxX = shape == SplashShape::Line ? static_cast<int>(std::max<double>(at.fromX, endX)) : at.x;
+  const int minY = shape == SplashShape::Line ? static_cast<int>(std::min<double>(at.fromY, endY)) : at.y;
+  const int maxY = shape == SplashShape::Line ? static_cast<int>(std::max<double>(at.fromY, endY)) : at.y;
   for (int id = 0; id < world.unitCount(); ++id)
   {
     UnitState& o = world.unit(id);
-    if (id == skip || id == attacker || !o.alive || o.inside || o.flies() != air || o.type.isInvincible())
+    if (id == at.skip || id == attacker || !o.alive || o.inside || o.type.isInvincible() || o.type.isSpell())
       continue;
-    if (!own && !world.isEnemy(attackerPlayer, o.player))
+    if (o.x() < minX - outer - 64 || o.x() > maxX + outer + 64 || o.y() < minY - outer - 64 ||
+        o.y() > maxY + outer + 64)
       continue;
-    if (std::abs(o.x() - x) > outer + 64 || std::abs(o.y() - y) > outer + 64)
+    if (!inSplashLayer(world, shape, attackerPlayer, o, at.air))
       continue;
-    const int pct = splashPercent(w, static_cast<int>(edgeDistance(o, x, y)));
+    int pct = 0;
+    if (shape == SplashShape::Line)
+      pct = segmentBoxDistance(at.fromX, at.fromY, endX, endY, o.left(), o.top(), o.right(), o.bottom()) <= outer
+                ? 100
+                : 0;
+    else if (shape != SplashShape::EnemyInFront ||
+             static_cast<double>(o.x() - at.fromX) * dx + static_cast<double>(o.y() - at.fromY) * dy > 0)
+      pct = splashPercent(w, static_cast<int>(edgeDistance(o, at.x, at.y)));
     if (pct > 0)
       damage(world, attacker, o, stats, pct);
   }
 }
 
+void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const AttackerStats& stats, int x, int y,
+            int skip, bool air)
+{
+  Impact at;
+  at.x = at.fromX = x;
+  at.y = at.fromY = y;
+  at.skip = skip;
+  at.air = air;
+  splash(world, attacker, attackerPlayer, w, stats, at);
+}
+
+void land(World& world, const Missile& m)
+{
+  UnitState* t = world.validUnit(m.target) ? &world.unit(m.target) : nullptr;
+  if (t && (!t->alive || t->inside))
+    t = nullptr;
+  const int x = t ? t->x() : m.x, y = t ? t->y() : m.y;
+  if (t)
+    damage(world, m.attacker, *t, m.stats, 100);
+  if (splashShape(m.stats.weapon) == SplashShape::None)
+    return;
+  Impact at;
+  at.x = x;
+  at.y = y;
+  at.fromX = m.fromX;
+  at.fromY = m.fromY;
+  at.reach = m.reach;
+  at.skip = t ? m.target : kNoUnit;
+  at.air = m.air;
+  splash(world, m.attacker, m.player, m.stats.weapon, m.stats, at);
+}
+
 void fire(World& world, UnitState& u, UnitState& t, WeaponType w)
 {
-  const AttackerStats stats = statsOf(world, u, w);
   const bool stim = u.status.stimTimer > 0;
   const bool adrenal = upgradeLevel(world, u.player, UpgradeTypes::Adrenal_Glands) > 0;
-  cooldownOf(u, w) = attackCooldown(u.type, w, stim, adrenal);
+  const int cooldown = attackCooldown(u.type, w, stim, adrenal);
+  cooldownOf(u, w) = cooldown;
   u.status.attackFrame = world.frame();
-  u.status.attackFrameEnd = world.frame() + std::min(kAttackAnimation, attackCooldown(u.type, w, stim, adrenal) - 1);
-  const int tx = t.x(), ty = t.y(), tid = t.id;
-  const bool air = t.flies();
+  u.status.attackFrameEnd = world.frame() + std::min(kAttackAnimation, cooldown - 1);
   hangar::fired(world, u);
-  damage(world, u.id, t, stats, 100);
-  if (w.outerSplashRadius() > 0)
-    splash(world, u.id, u.player, w, stats, tx, ty, tid, air);
+  const UnitState& from = body(world, u);
+  Missile m;
+  m.attacker = u.id;
+  m.player = u.player;
+  m.target = t.id;
+  m.stats = statsOf(world, u, w);
+  m.fromX = from.x();
+  m.fromY = from.y();
+  m.reach = rangeOf(world, u, w) + std::max(from.type.dimensionRight(), from.type.dimensionDown());
+  m.x = t.x();
+  m.y = t.y();
+  m.air = t.flies();
+  const int flight = flightFrames(w, static_cast<int>(std::hypot(t.x() - from.x(), t.y() - from.y())));
+  if (flight == 0)
+  {
+    land(world, m);
+    return;
+  }
+  m.landFrame = world.frame() + flight;
+  world.missiles().push_back(m);
 }
 
 void step(World& world)
@@ -406,6 +563,7 @@ void step(World& world)
     tickCooldowns(u);
     regenerate(u);
   }
+  landMissiles(world);
   for (int id = 0; id < world.unitCount(); ++id)
   {
     UnitState& u = world.unit(id);
@@ -413,7 +571,7 @@ void step(World& world)
       continue;
     engage(world, u);
     if (u.alive)
-      attackMoveWalk(world, u);
+      resumeWalk(world, u);
   }
 }
 }  // namespace combat

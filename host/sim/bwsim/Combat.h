@@ -2,8 +2,9 @@
 // Combat: target acquisition (idle, guarding, holding, attack-moving and patrolling units, and
 // armed buildings), attacks with the game's weapons, damage, cooldowns and ranges, splash,
 // shields and regeneration, deaths with the killer's kill count and the players' scores.
-// Runs once a frame after movement, units in id order.
+// Runs once a frame after movement, units in id order; missiles land first, in firing order.
 #include "bwsim/Damage.h"
+#include "bwsim/Missiles.h"
 
 namespace bwsim
 {
@@ -12,6 +13,19 @@ struct UnitState;
 
 namespace combat
 {
+// How far an idle unit chases from its guard point before it gives up and walks back.
+constexpr int kGuardLeash = 320;
+
+// Where an attack lands and what its splash may strike.
+struct Impact
+{
+  int x = 0, y = 0;          // the impact point
+  int fromX = 0, fromY = 0;  // where the attack came from: the line's start, the flame's side
+  int reach = 0;             // a line's length from its start
+  int skip = -1;             // the target, struck in full already
+  bool air = false;          // the target's layer
+};
+
 // Upgrade level and research of a player; 0 / false for out-of-range ids.
 int upgradeLevel(const World& world, int player, BWAPI::UpgradeType upgrade);
 bool hasResearched(const World& world, int player, BWAPI::TechType tech);
@@ -29,11 +43,21 @@ int rangeOf(const World& world, const UnitState& attacker, BWAPI::WeaponType wea
 // Edge to edge from the attacker (or its Bunker) to the target, within min and max range.
 bool inWeaponRange(const World& world, const UnitState& attacker, const UnitState& target);
 
-// One attack of `weapon` from `attacker` on `target`, with its splash; deaths included.
+// One attack of `weapon` from `attacker` on `target`: its damage and splash at once, or a
+// missile that lands them after its flight (flightFrames); deaths included.
 void fire(World& world, UnitState& attacker, UnitState& target, BWAPI::WeaponType weapon);
+// A missile's damage and splash where it lands.
+void land(World& world, const Missile& missile);
 // Damage from any source (spells, mines); `attacker` may be kNoUnit. Kills at 0 HP.
 void damage(World& world, int attacker, UnitState& target, const AttackerStats& attack, int percent);
-// Splash of `weapon` around (x, y) on every unit other than `skip` and the attacker.
+// A fixed amount in 1/256 points, armour and size aside (the nuke): the matrix takes it
+// first, then shields, then hit points. Kills at 0 HP.
+void damagePoints(World& world, int attacker, UnitState& target, int points256);
+// Splash of `weapon` in its shape (splashShape) on every unit other than the impact's `skip`
+// and the attacker.
+void splash(World& world, int attacker, int attackerPlayer, BWAPI::WeaponType weapon, const AttackerStats& stats,
+            const Impact& impact);
+// The same around (x, y), coming from there.
 void splash(World& world, int attacker, int attackerPlayer, BWAPI::WeaponType weapon, const AttackerStats& stats,
             int x, int y, int skip, bool air);
 // A death by damage: the killer's kill count, the scores, the world's death.

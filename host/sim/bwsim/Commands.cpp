@@ -193,6 +193,8 @@ void World::apply(const Command& c)
   case kPatrol:
     clampToMap(*this, x, y);
     setMove(*this, u, Orders::Patrol, x, y, kNoUnit);
+    u.status.patrolX = u.x();  // the first leg's start is the second leg's end
+    u.status.patrolY = u.y();
     break;
   case kAttackUnit:
     setMove(*this, u, Orders::AttackUnit, units_[c.target].x(), units_[c.target].y(), c.target);

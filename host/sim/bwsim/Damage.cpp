@@ -6,6 +6,7 @@
 #include <BWAPI/UpgradeType.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace BWAPI;
 
@@ -104,6 +105,93 @@ bool splashHitsOwn(WeaponType weapon)
 {
   return weapon.explosionType() == ExplosionTypes::Radial_Splash ||
          weapon.explosionType() == ExplosionTypes::Nuclear_Missile;
+}
+
+SplashShape splashShape(WeaponType weapon)
+{
+  if (weapon == WeaponTypes::Subterranean_Spines)
+    return SplashShape::Line;
+  if (weapon == WeaponTypes::Flame_Thrower || weapon == WeaponTypes::Flame_Thrower_Gui_Montag ||
+      weapon == WeaponTypes::Flame_Thrower_Wall_Trap)
+    return SplashShape::EnemyInFront;
+  if (weapon.outerSplashRadius() <= 0)
+    return SplashShape::None;
+  const ExplosionType e = weapon.explosionType();
+  if (e == ExplosionTypes::Radial_Splash)
+    return SplashShape::Radial;
+  if (e == ExplosionTypes::Enemy_Splash)
+    return SplashShape::Enemy;
+  if (e == ExplosionTypes::Air_Splash)
+    return SplashShape::Air;
+  if (e == ExplosionTypes::Nuclear_Missile)
+    return SplashShape::Nuclear;
+  return SplashShape::None;
+}
+
+double segmentBoxDistance(double x0, double y0, double x1, double y1, int left, int top, int right, int bottom)
+{
+  // Clip the segment against the box: any part inside means they touch.
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+  bool inside = true;
+  for (int i = 0; i < 4 && inside; ++i)
+  {
+    if (p[i] == 0)
+    {
+      inside = q[i] >= 0;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+    inside = t0 <= t1;
+  }
+  if (inside)
+    return 0;
+  // Apart: the nearest pair has an end of the segment or a corner of the box in it.
+  auto pointBox = [&](double x, double y) {
+    const double ex = std::max({0.0, left - x, x - right});
+    const double ey = std::max({0.0, top - y, y - bottom});
+    return std::sqrt(ex * ex + ey * ey);
+  };
+  auto pointSegment = [&](double x, double y) {
+    const double len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0, 1.0) : 0.0;
+    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+  };
+  double best = std::min(pointBox(x0, y0), pointBox(x1, y1));
+  for (int cx : {left, right})
+    for (int cy : {top, bottom})
+      best = std::min(best, pointSegment(cx, cy));
+  return best;
+}
+
+int flightFrames(WeaponType weapon, int distance)
+{
+  // Flight speeds in px a frame; the rest strike at once.
+  struct Flight
+  {
+    WeaponType weapon;
+    int speed;
+  };
+  static const Flight kFlights[] = {
+      {WeaponTypes::Fragmentation_Grenade, 16}, {WeaponTypes::Hellfire_Missile_Pack, 16},
+      {WeaponTypes::Gemini_Missiles, 16},       {WeaponTypes::Longbolt_Missile, 16},
+      {WeaponTypes::Halo_Rockets, 14},          {WeaponTypes::Needle_Spines, 16},
+      {WeaponTypes::Acid_Spore, 8},             {WeaponTypes::Glave_Wurm, 12},
+      {WeaponTypes::Seeker_Spores, 14},         {WeaponTypes::Corrosive_Acid, 10},
+      {WeaponTypes::Phase_Disruptor, 12},       {WeaponTypes::Phase_Disruptor_Cannon, 12},
+      {WeaponTypes::Anti_Matter_Missiles, 16},  {WeaponTypes::STS_Photon_Cannon, 12},
+      {WeaponTypes::STA_Photon_Cannon, 12},     {WeaponTypes::Pulse_Cannon, 16},
+  };
+  for (const Flight& f : kFlights)
+    if (f.weapon == weapon)
+      return std::max(1, (std::max(0, distance) + f.speed - 1) / f.speed);
+  return 0;
 }
 
 UpgradeType rangeUpgrade(UnitType unit, WeaponType weapon)

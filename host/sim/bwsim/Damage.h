@@ -49,6 +49,28 @@ int splashPercent(BWAPI::WeaponType weapon, int distance);
 // Splash that strikes own and allied units too (the Siege Tank, mines, Scarabs, the nuke).
 bool splashHitsOwn(BWAPI::WeaponType weapon);
 
+// Where a weapon's splash falls.
+enum class SplashShape
+{
+  None,          // the target alone
+  Radial,        // every unit around the impact, own ones too (Siege Mode, Spider Mine, Storm)
+  Enemy,         // enemies around the impact (Archon, Scarab)
+  EnemyInFront,  // enemies around the impact on the far side of the attacker (the Firebat's flame)
+  Line,          // enemies along the attacker's line to the target, out to its range (Lurker)
+  Air,           // enemy flyers around the impact (Valkyrie, Corsair)
+  Nuclear        // everything around the impact, flyers and ground alike
+};
+SplashShape splashShape(BWAPI::WeaponType weapon);
+
+// Edge distance from a box (inclusive pixel bounds) to the segment (x0, y0)-(x1, y1); 0 when
+// they touch.
+double segmentBoxDistance(double x0, double y0, double x1, double y1, int left, int top, int right, int bottom);
+
+// Frames an attack of `weapon` takes to reach a target `distance` px away (centre to centre):
+// 0 for the weapons whose damage lands at once (melee, beams, shells that appear on the
+// target), at least 1 for the missiles and spores that fly.
+int flightFrames(BWAPI::WeaponType weapon, int distance);
+
 // The weapon's maximum range for that unit with its owner's range upgrade level (U-238 Shells,
 // Charon Boosters, Singularity Charge, Grooved Spines), in pixels.
 int maxRangeFor(BWAPI::UnitType unit, BWAPI::WeaponType weapon, int rangeUpgradeLevel);

@@ -218,6 +218,15 @@ void GameView::sync()
     if (t.count > 0)
       transitions_.push_back(t);
   }
+  nukeDots_.clear();
+  for (const NukeStrike& n : world_.nukes())
+    if (!n.over && seesStrike(n))
+      nukeDots_.insert(Position(n.x, n.y));
+}
+
+bool GameView::seesStrike(const NukeStrike& n) const
+{
+  return world_.isAlly(self_, n.player) || world_.vision().visible(self_, n.x / 32, n.y / 32);
 }
 
 void GameView::call(EventKind kind, UnitView* unit)
@@ -335,6 +344,14 @@ void GameView::deliverFrame()
   }
   drawings_.clear();
   deliverEvents();
+  // Every player hears of a launch; the target shows to those who see it and the launcher's side.
+  const std::vector<NukeStrike>& nukes = world_.nukes();
+  for (; nukesDelivered_ < nukes.size() && nukes[nukesDelivered_].launchFrame <= world_.frame(); ++nukesDelivered_)
+    if (module_ != nullptr && !ended_)
+    {
+      const NukeStrike& n = nukes[nukesDelivered_];
+      module_->onNukeDetect(seesStrike(n) ? Position(n.x, n.y) : Positions::Unknown);
+    }
   for (const std::string& text : typed_)
     if (module_ != nullptr)
       module_->onSendText(text);

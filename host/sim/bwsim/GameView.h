@@ -13,6 +13,7 @@
 //   onFrame.
 // - Every text, drawing, ping, camera and setting call is recorded for tests and the host.
 #include "bwsim/Command.h"
+#include "bwsim/Missiles.h"
 #include "bwsim/PlayerView.h"
 #include "bwsim/UnitArena.h"
 #include "bwsim/UnitState.h"
@@ -282,6 +283,8 @@ private:
   void refreshMembership(int id);
   void deliverEvents();
   void call(EventKind kind, UnitView* unit);
+  // Whether this player sees where a nuclear strike aims: its own side's, or a visible tile.
+  bool seesStrike(const NukeStrike& strike) const;
   void record(const DrawRecord& draw);
   void applyOverlay(const Command& record);
   int idOf(const BWAPI::Unit* unit) const;
@@ -315,6 +318,7 @@ private:
 
   std::vector<std::string> typed_;
   size_t chatDelivered_ = 0;
+  size_t nukesDelivered_ = 0;
   std::vector<char> leftSeen_;
   std::vector<char> raceSeen_;
   std::set<int> keys_;

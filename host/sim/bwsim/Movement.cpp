@@ -1,5 +1,6 @@
 #include "bwsim/Movement.h"
 
+#include "bwsim/Abilities.h"
 #include "bwsim/Pathing.h"
 #include "bwsim/World.h"
 
@@ -17,16 +18,16 @@ namespace
 // A follower keeps this close to its leader, edge to edge.
 constexpr int kFollowDistance = 32;
 
-int topSpeed256(const UnitState& u)
+int topSpeed256(const World& world, const UnitState& u)
 {
-  return static_cast<int>(std::lround(u.type.topSpeed() * 256.0));
+  return abilities::topSpeed256(world, u);
 }
 
 // This frame's speed: units with an acceleration in the data (workers, Overlords...) speed up
 // from a stop and brake before their destination; the others move at top speed at once.
-int nextSpeed(const UnitState& u, double distance256)
+int nextSpeed(const World& world, const UnitState& u, double distance256)
 {
-  const int top = topSpeed256(u);
+  const int top = topSpeed256(world, u);
   const int accel = u.type.acceleration();
   if (accel <= 1)
     return top;
@@ -64,7 +65,7 @@ void stepOrder(World& world, UnitState& u)
       halt(u);
     return;
   }
-  if ((u.order == Orders::Move || u.order == Orders::Patrol) && !u.moving)
+  if (u.order == Orders::Move && !u.moving)
   {
     u.order = Orders::PlayerGuard;
     u.target = u.orderTarget = kNoUnit;
@@ -114,9 +115,9 @@ void step(World& world)
       int64_t dx = (static_cast<int64_t>(u.destX) << 8) - u.x256;
       int64_t dy = (static_cast<int64_t>(u.destY) << 8) - u.y256;
       double dist = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-      int speed = nextSpeed(u, dist);
+      int speed = nextSpeed(world, u, dist);
       u.speed256 = speed;
-      if (topSpeed256(u) <= 0)
+      if (topSpeed256(world, u) <= 0)
         halt(u);
       else if (!u.flies())
         pathing::advance(world, u, speed);

@@ -1,5 +1,7 @@
 #include "bwsim/PlayerView.h"
 
+#include "bwsim/Abilities.h"
+#include "bwsim/Combat.h"
 #include "bwsim/GameView.h"
 #include "bwsim/World.h"
 
@@ -279,19 +281,23 @@ int PlayerView::maxEnergy(UnitType unit) const
   return unit.maxEnergy();
 }
 
+// Speeds, ranges and armour with this player's upgrades.
 double PlayerView::topSpeed(UnitType unit) const
 {
-  return unit.topSpeed();
+  const UpgradeType up = abilities::speedUpgrade(unit);
+  return abilities::topSpeed(unit, up != UpgradeTypes::None && combat::upgradeLevel(view_.world(), slot_, up) > 0);
 }
 
 int PlayerView::groundWeaponMaxRange(UnitType unit) const
 {
-  return unit.groundWeapon().maxRange();
+  const WeaponType w = weaponAgainst(unit, false);
+  return maxRangeFor(unit, w, combat::upgradeLevel(view_.world(), slot_, rangeUpgrade(unit, w)));
 }
 
 int PlayerView::airWeaponMaxRange(UnitType unit) const
 {
-  return unit.airWeapon().maxRange();
+  const WeaponType w = unit.airWeapon();
+  return maxRangeFor(unit, w, combat::upgradeLevel(view_.world(), slot_, rangeUpgrade(unit, w)));
 }
 
 int PlayerView::weaponMaxRange(WeaponType weapon) const
@@ -311,7 +317,7 @@ int PlayerView::groundWeaponDamageCooldown(UnitType unit) const
 
 int PlayerView::armor(UnitType unit) const
 {
-  return unit.armor();
+  return unit.armor() + combat::upgradeLevel(view_.world(), slot_, unit.armorUpgrade());
 }
 
 std::string ForceView::getName() const

@@ -4,6 +4,7 @@
 #include "bwsim/Economy.h"
 #include "bwsim/Hangar.h"
 #include "bwsim/Movement.h"
+#include "bwsim/Nuke.h"
 #include "bwsim/World.h"
 
 #include <algorithm>
@@ -136,6 +137,8 @@ void finishHead(World& world, UnitState& producer)
   producer.buildUnit = kNoUnit;
   producer.remainingTrainTime = 0;
   producer.order = Orders::Nothing;
+  if (t.type == UnitTypes::Terran_Nuclear_Missile)
+    nuke::store(world, producer.id, t.id);
   if (producer.queueSize > 0)
     startHead(world, producer);
 }
@@ -233,6 +236,8 @@ Error checkTrain(const World& world, int unit, UnitType type, const Budget& comm
     return u.completed ? Errors::Incompatible_UnitType : Errors::Unit_Busy;
   if (u.queueSize >= kQueueSize || (u.buildUnit != kNoUnit && u.queueSize == 0))
     return Errors::Unit_Busy;
+  if (u.type == UnitTypes::Terran_Nuclear_Silo && (u.queueSize > 0 || nuke::missileIn(world, u) != kNoUnit))
+    return Errors::Unit_Busy;  // a silo holds one missile
   return checkMake(world, u.player, unit, type, committed);
 }
 

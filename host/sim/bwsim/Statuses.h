@@ -25,7 +25,10 @@ struct UnitStatus
   int blockedFrames = 0;       // frames in a row a ground unit could not move on
   bool stuck = false;
   int ghostFrames = 0;         // frames left walking through units after a long block
-  bool diverted = false;       // an attack-move left its walk to fight
+  bool diverted = false;       // an attack-move, patrol or guard left its walk to fight
+  bool guardSet = false;       // an idle unit's guard point, where it returns after a chase
+  int guardX = 0, guardY = 0;
+  int patrolX = 0, patrolY = 0;  // the far end of a patrol: where the next leg goes
 
   // Abilities.
   int transition = 0;          // frames left of a siege, unsiege, burrow or unburrow
@@ -64,5 +67,6 @@ struct UnitStatus
   bool parasited = false;
   int nukeFrame = -1;          // a Ghost's nuclear strike lands on this frame
   int nukeX = 0, nukeY = 0;
+  int nuke = -1;               // a Nuclear Silo's loaded missile
 };
 }  // namespace bwsim

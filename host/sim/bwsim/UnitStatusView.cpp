@@ -1,5 +1,6 @@
 // The UnitView readings of combat, movement and ability state.
 #include "bwsim/GameView.h"
+#include "bwsim/Nuke.h"
 #include "bwsim/UnitView.h"
 #include "bwsim/World.h"
 
@@ -44,7 +45,7 @@ int UnitView::getStimTimer() const { const UnitStatus* s = status(); return s ? 
 bool UnitView::hasNuke() const
 {
   const UnitState* s = state();
-  return s && s->type == UnitTypes::Terran_Nuclear_Silo && s->status.spiderMines > 0;
+  return s && s->type == UnitTypes::Terran_Nuclear_Silo && nuke::missileIn(view_.world(), *s) != kNoUnit;
 }
 
 bool UnitView::isAttacking() const

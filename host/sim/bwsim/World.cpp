@@ -535,6 +535,13 @@ uint64_t World::stateHash() const
     mix(u.carrying);
     mix(u.lifted);
   }
+  for (const Missile& m : missiles_)
+  {
+    mix(m.target);
+    mix(m.landFrame);
+  }
+  for (const NukeStrike& n : nukes_)
+    mix(n.over ? -n.landFrame : n.landFrame);
   for (const PlayerState& p : players_)
   {
     mix(p.minerals);

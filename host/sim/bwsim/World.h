@@ -11,6 +11,7 @@
 // Creep, Vision, Movement, MatchEnd); World owns the storage and the frame loop.
 #include "bwsim/Command.h"
 #include "bwsim/Creep.h"
+#include "bwsim/Missiles.h"
 #include "bwsim/Navigation.h"
 #include "bwsim/PlayerState.h"
 #include "bwsim/Terrain.h"
@@ -73,6 +74,11 @@ public:
   const Vision& vision() const { return vision_; }
   Navigation& navigation() { return navigation_; }
   const std::vector<ChatLine>& chat() const { return chat_; }
+  // Attacks in flight, and the nuclear strikes of the match (kept after they end).
+  std::vector<Missile>& missiles() { return missiles_; }
+  const std::vector<Missile>& missiles() const { return missiles_; }
+  std::vector<NukeStrike>& nukes() { return nukes_; }
+  const std::vector<NukeStrike>& nukes() const { return nukes_; }
 
   bool isAlly(int a, int b) const;
   bool isEnemy(int a, int b) const;
@@ -136,6 +142,8 @@ private:
   std::deque<UnitState> units_;
   std::vector<Command> pending_;
   std::vector<ChatLine> chat_;
+  std::vector<Missile> missiles_;
+  std::vector<NukeStrike> nukes_;
   Creep creep_;
   Vision vision_;
   Navigation navigation_;

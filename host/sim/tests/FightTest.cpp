@@ -1,4 +1,6 @@
 // Small fights and ability uses whose outcome the game's numbers decide.
+#include "Fixtures.h"
+
 #include "bwsim/TestMatch.h"
 
 #include <BWAPI/Game.h>
@@ -14,32 +16,7 @@ namespace bwsim
 {
 namespace
 {
-class Fight : public ::testing::Test
-{
-protected:
-  explicit Fight(Terrain terrain = Terrain(40, 40)) : m(std::move(terrain))
-  {
-    me = m.addPlayer({"me", Races::Terran, -1, false, false});
-    foe = m.addPlayer({"foe", Races::Zerg, -1, false, false});
-    m.start();
-  }
-
-  int place(int player, UnitType type, int x, int y) { return m.place(player, type, x, y); }
-  Unit* mine(int id) { return m.unit(me, id); }
-  Unit* theirs(int id) { return m.unit(foe, id); }
-  const UnitState& at(int id) { return m.world().unit(id); }
-  bool alive(int id) { return m.world().unit(id).alive; }
-  void research(int player, TechType tech) { m.world().player(player).researched[tech.getID()] = 1; }
-  bool runUntil(int limit, const std::function<bool()>& done)
-  {
-    for (int i = 0; i < limit && !done(); ++i)
-      m.step();
-    return done();
-  }
-
-  TestMatch m;
-  int me = 0, foe = 1;
-};
+using test::Fight;
 
 TEST_F(Fight, FourMarinesBeatTwoZerglings)
 {

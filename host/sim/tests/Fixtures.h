@@ -4,7 +4,9 @@
 
 #include <BWAPI/AIModule.h>
 #include <BWAPI/Unit.h>
+#include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,36 @@ struct Scene
   TestMatch m;
   int me = 0;
   int enemy = 1;
+};
+
+// Two players without start units on an open 40 x 40 map, for fights and abilities: "me"
+// (Terran) and "foe" (Zerg); units of any type are placed for either.
+class Fight : public ::testing::Test
+{
+protected:
+  explicit Fight(Terrain terrain = Terrain(40, 40)) : m(std::move(terrain))
+  {
+    me = m.addPlayer({"me", BWAPI::Races::Terran, -1, false, false});
+    foe = m.addPlayer({"foe", BWAPI::Races::Zerg, -1, false, false});
+    m.start();
+  }
+
+  int place(int player, BWAPI::UnitType type, int x, int y) { return m.place(player, type, x, y); }
+  BWAPI::Unit* mine(int id) { return m.unit(me, id); }
+  BWAPI::Unit* theirs(int id) { return m.unit(foe, id); }
+  const UnitState& at(int id) { return m.world().unit(id); }
+  bool alive(int id) { return m.world().unit(id).alive; }
+  void research(int player, BWAPI::TechType tech) { m.world().player(player).researched[tech.getID()] = 1; }
+  void upgrade(int player, BWAPI::UpgradeType up) { m.world().player(player).upgradeLevel[up.getID()] = 1; }
+  bool runUntil(int limit, const std::function<bool()>& done)
+  {
+    for (int i = 0; i < limit && !done(); ++i)
+      m.step();
+    return done();
+  }
+
+  TestMatch m;
+  int me = 0, foe = 1;
 };
 
 // Runs until `done` holds or `limit` frames have passed; returns whether it held.

@@ -1,0 +1,158 @@
+// The nuclear strike: a silo trains and holds its missile, a Ghost paints the target, every
+// player hears of the launch, and the blast lands after the flight unless the Ghost stops.
+#include "bwsim/Nuke.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWAPI/AIModule.h>
+#include <BWAPI/Game.h>
+#include <BWAPI/Unit.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace
+{
+struct NukeWatch : AIModule
+{
+  void onNukeDetect(Position target) override { heard.push_back(target); }
+  std::vector<Position> heard;
+};
+
+class Nuke : public ::testing::Test
+{
+protected:
+  Nuke() : m(Terrain(64, 64))
+  {
+    me = m.addPlayer({"me", Races::Terran, -1, false, false});
+    foe = m.addPlayer({"foe", Races::Zerg, -1, false, false});
+    far = m.addPlayer({"far", Races::Protoss, -1, false, false});
+    m.setModule(me, &myWatch);
+    m.setModule(foe, &foeWatch);
+    m.setModule(far, &farWatch);
+    m.start();
+    m.world().player(me).minerals = m.world().player(me).gas = 1000;
+    m.placeAtTile(me, UnitTypes::Terran_Command_Center, 4, 4);
+    silo = m.placeAtTile(me, UnitTypes::Terran_Nuclear_Silo, 8, 5);
+    ghost = m.place(me, UnitTypes::Terran_Ghost, 1000, 1000);
+    m.place(far, UnitTypes::Protoss_Probe, 200, 1800);
+    m.step();
+  }
+
+  const UnitState& at(int id) { return m.world().unit(id); }
+  Unit* mine(int id) { return m.unit(me, id); }
+  // A missile straight into the silo, as training ends.
+  void arm()
+  {
+    const int missile = m.place(me, UnitTypes::Terran_Nuclear_Missile, at(silo).x(), at(silo).y());
+    nuke::store(m.world(), silo, missile);
+    m.step();
+  }
+
+  TestMatch m;
+  NukeWatch myWatch, foeWatch, farWatch;
+  int me = 0, foe = 1, far = 2;
+  int silo = -1, ghost = -1;
+  const Position target{1400, 1000};
+};
+
+TEST_F(Nuke, TheSiloTrainsAndHoldsOneMissile)
+{
+  EXPECT_FALSE(mine(silo)->hasNuke());
+  EXPECT_FALSE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
+  EXPECT_EQ(m.view(me).getLastError(), Errors::Insufficient_Ammo);
+  ASSERT_TRUE(mine(silo)->train(UnitTypes::Terran_Nuclear_Missile));
+  m.step();
+  EXPECT_TRUE(mine(silo)->isTraining());
+  EXPECT_FALSE(mine(silo)->train(UnitTypes::Terran_Nuclear_Missile));
+  EXPECT_EQ(m.view(me).getLastError(), Errors::Unit_Busy);
+  EXPECT_EQ(m.world().player(me).minerals, 800);
+  int frames = 0;
+  while (!mine(silo)->hasNuke() && frames++ < 1600)
+    m.step();
+  EXPECT_NEAR(frames, UnitTypes::Terran_Nuclear_Missile.buildTime(), 2);
+  EXPECT_FALSE(mine(silo)->isTraining());
+  EXPECT_FALSE(mine(silo)->train(UnitTypes::Terran_Nuclear_Missile));  // it holds one already
+  EXPECT_EQ(m.view(me).self()->supplyUsed(), UnitTypes::Terran_Nuclear_Missile.supplyRequired() +
+                                                 UnitTypes::Terran_Ghost.supplyRequired());
+}
+
+TEST_F(Nuke, TheStrikeLandsAfterItsFlightWithTheBlastOfTheGame)
+{
+  // Around the target: a Command Center on it (2/3 of 1500), an Ultralisk 150 px off (half of
+  // 500), an own SCV 220 px off (a quarter of 500), an Overlord above (flyers too) and a
+  // Zergling 300 px off, beyond the blast.
+  const int cc = m.place(foe, UnitTypes::Terran_Command_Center, target.x(), target.y());
+  const int ultra = m.place(foe, UnitTypes::Zerg_Ultralisk, target.x(), target.y() - 150 - 16);
+  const int scv = m.place(me, UnitTypes::Terran_SCV, target.x() + 220 + 11, target.y());
+  const int overlord = m.place(foe, UnitTypes::Zerg_Overlord, target.x(), target.y());
+  const int ling = m.place(foe, UnitTypes::Zerg_Zergling, target.x(), target.y() + 300 + 4);
+  arm();
+  ASSERT_TRUE(mine(silo)->hasNuke());
+  ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
+  m.step();
+  EXPECT_EQ(mine(ghost)->getOrder(), Orders::CastNuclearStrike);
+  ASSERT_TRUE(mine(ghost)->isMoving());  // out of range: it walks up first
+
+  int frames = 0;
+  while (m.world().nukes().empty() && frames++ < 200)
+    m.step();
+  ASSERT_EQ(m.world().nukes().size(), 1u);
+  const int launched = m.world().frame();
+  EXPECT_FALSE(mine(silo)->hasNuke());
+  EXPECT_FALSE(mine(ghost)->isMoving());
+  EXPECT_LE(edgeDistance(at(ghost), target.x(), target.y()), nuke::kStrikeRange);
+  EXPECT_EQ(mine(ghost)->getOrder(), Orders::CastNuclearStrike);
+  // Every player hears of it; only those who see the spot, and the launcher, learn where.
+  EXPECT_EQ(myWatch.heard, std::vector<Position>{target});
+  EXPECT_EQ(foeWatch.heard, std::vector<Position>{target});
+  EXPECT_EQ(farWatch.heard, std::vector<Position>{Positions::Unknown});
+  EXPECT_EQ(m.view(foe).getNukeDots().count(target), 1u);
+  EXPECT_TRUE(m.view(far).getNukeDots().empty());
+
+  while (!m.world().nukes()[0].over && m.world().frame() < launched + nuke::kFlightFrames + 5)
+    m.step();
+  EXPECT_EQ(m.world().frame(), launched + nuke::kFlightFrames);
+  EXPECT_EQ(at(cc).hitPoints(), 500);
+  EXPECT_EQ(at(ultra).hp256 >> 8, 150);  // and a few 256ths regenerated since
+  EXPECT_FALSE(at(scv).alive);
+  EXPECT_FALSE(at(overlord).alive);
+  EXPECT_EQ(at(ling).hitPoints(), 35);
+  EXPECT_FALSE(at(m.world().nukes()[0].missile).alive);
+  m.step();
+  EXPECT_TRUE(m.view(foe).getNukeDots().empty());
+}
+
+TEST_F(Nuke, AGhostThatStopsPaintingLosesTheMissile)
+{
+  const int ling = m.place(foe, UnitTypes::Zerg_Zergling, target.x(), target.y());
+  arm();
+  ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
+  int frames = 0;
+  while (m.world().nukes().empty() && frames++ < 200)
+    m.step();
+  ASSERT_EQ(m.world().nukes().size(), 1u);
+  ASSERT_TRUE(mine(ghost)->stop());
+  m.step(nuke::kFlightFrames + 2);
+  EXPECT_TRUE(m.world().nukes()[0].over);
+  EXPECT_FALSE(at(m.world().nukes()[0].missile).alive);
+  EXPECT_EQ(at(ling).hitPoints(), 35);
+  EXPECT_FALSE(mine(silo)->hasNuke());
+}
+
+TEST(NukeBlast, TheLargerOfFiveHundredAndTwoThirdsInItsBands)
+{
+  struct Case
+  {
+    int hp, shields, distance, damage;
+  };
+  const Case cases[] = {{40, 0, 0, 500},     {1500, 0, 0, 1000},  {100, 60, 128, 500}, {1500, 0, 129, 500},
+                        {400, 0, 192, 250},   {400, 0, 256, 125},  {1500, 0, 257, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(nuke::blastDamage(c.hp, c.shields, c.distance), c.damage) << c.hp << " at " << c.distance;
+}
+}  // namespace
+}  // namespace bwsim
