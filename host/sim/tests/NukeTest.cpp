@@ -52,8 +52,8 @@ protected:
     m.step();
   }
 
+  NukeWatch myWatch, foeWatch, farWatch;  // outlive the match, which ends them
   TestMatch m;
-  NukeWatch myWatch, foeWatch, farWatch;
   int me = 0, foe = 1, far = 2;
   int silo = -1, ghost = -1;
   const Position target{1400, 1000};
