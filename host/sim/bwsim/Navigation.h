@@ -9,12 +9,24 @@ namespace bwsim
 {
 struct Navigation
 {
+  // The box a unit has on the grid as a blocker.
+  struct Blocker
+  {
+    bool on = false;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Blocker& o) const
+    {
+      return on == o.on && (!on || (left == o.left && top == o.top && right == o.right && bottom == o.bottom));
+    }
+  };
+
   PathFinder finder;
+  std::vector<Blocker> blockers;               // by unit id
   std::vector<std::vector<PathPoint>> routes;  // by unit id
   std::vector<int> routeStep;                  // the waypoint being walked to
   std::vector<char> partial;                   // the route ends short of its goal: plan on from there
   std::vector<int> colliders;                  // ground units that block others, this frame
-  int searchesLeft = 0;                        // path searches this frame may still run
+  int nodesLeft = 0;                           // cells this frame's path searches may still expand
   void grow(int units)
   {
     if (static_cast<int>(routes.size()) < units)
@@ -22,7 +34,21 @@ struct Navigation
       routes.resize(units);
       routeStep.resize(units, 0);
       partial.resize(units, 0);
+      blockers.resize(units);
     }
+  }
+  // The one way a unit's footprint enters, moves on or leaves the grid (a building placed,
+  // lifted, landed or gone): only the sectors the change touches are rebuilt.
+  void setBlocker(int id, const Blocker& want)
+  {
+    Blocker& now = blockers[id];
+    if (now == want)
+      return;
+    if (now.on)
+      finder.unblockBox(now.left, now.top, now.right, now.bottom);
+    if (want.on)
+      finder.blockBox(want.left, want.top, want.right, want.bottom);
+    now = want;
   }
 };
 }  // namespace bwsim

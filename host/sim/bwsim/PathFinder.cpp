@@ -11,6 +11,9 @@ namespace
 {
 constexpr uint32_t kStraight = 10;
 constexpr uint32_t kDiagonal = 14;
+// The heuristic counts the straight-line cost twice: greedy, so the search does not fill its
+// corridor where the way bends; the pulled path stays near the shortest (see the tests).
+constexpr uint32_t kGreed = 2;
 
 // Min-heap order with a total tie-break, so equal paths are chosen the same way everywhere.
 struct Worse
@@ -36,7 +39,9 @@ void PathFinder::init(const Terrain& terrain)
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
       walk_[index(x, y)] = terrain.walkable(x, y) ? 1 : 0;
-  blocked_.assign(n, 0);
+  blockers_.assign(n, 0);
+  free_ = walk_;
+  regions_.init(width_, height_);
   stamp_.assign(n, 0);
   g_.assign(n, 0);
   parent_.assign(n, -1);
@@ -48,23 +53,53 @@ void PathFinder::init(const Terrain& terrain)
 
 void PathFinder::clearBlocked()
 {
-  std::fill(blocked_.begin(), blocked_.end(), 0);
+  std::fill(blockers_.begin(), blockers_.end(), 0);
+  free_ = walk_;
+  regions_.touchAll();
 }
 
 void PathFinder::blockBox(int left, int top, int right, int bottom)
 {
-  int x0 = std::max(0, left >> 3), y0 = std::max(0, top >> 3);
-  int x1 = std::min(width_ - 1, right >> 3), y1 = std::min(height_ - 1, bottom >> 3);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      blocked_[index(x, y)] = 1;
+  changeBox(left, top, right, bottom, 1);
 }
 
-bool PathFinder::passable(int wx, int wy) const
+void PathFinder::unblockBox(int left, int top, int right, int bottom)
 {
-  if (wx < 0 || wy < 0 || wx >= width_ || wy >= height_)
+  changeBox(left, top, right, bottom, -1);
+}
+
+void PathFinder::changeBox(int left, int top, int right, int bottom, int delta)
+{
+  const int x0 = std::max(0, left >> 3), y0 = std::max(0, top >> 3);
+  const int x1 = std::min(width_ - 1, right >> 3), y1 = std::min(height_ - 1, bottom >> 3);
+  bool changed = false;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+    {
+      const int i = index(x, y);
+      if (delta < 0 && blockers_[i] == 0)
+        continue;  // nothing was blocked here
+      blockers_[i] = static_cast<uint16_t>(blockers_[i] + delta);
+      const uint8_t now = walk_[i] && blockers_[i] == 0;
+      changed = changed || now != free_[i];
+      free_[i] = now;
+    }
+  if (changed)
+    regions_.touch(x0, y0, x1, y1);
+}
+
+void PathFinder::refresh()
+{
+  if (regions_.stale())
+    regions_.refresh(free_);
+}
+
+bool PathFinder::connected(int x0, int y0, int x1, int y1)
+{
+  if (!passablePixel(x0, y0) || !passablePixel(x1, y1))
     return false;
-  return freeCell(index(wx, wy));
+  refresh();
+  return regions_.component(index(x0 >> 3, y0 >> 3)) == regions_.component(index(x1 >> 3, y1 >> 3));
 }
 
 bool PathFinder::lineClear(int x0, int y0, int x1, int y1) const
@@ -105,6 +140,37 @@ int PathFinder::nearestFree(int cx, int cy) const
   return -1;
 }
 
+int PathFinder::nearestInComponent(int goal, int component) const
+{
+  // Ring by ring outward; a cell r rings out is at least 10 r away, which ends the rings.
+  const int gx = goal % width_, gy = goal / width_;
+  int best = -1, bestD = 0;
+  for (int r = 0; r <= std::max(width_, height_); ++r)
+  {
+    if (best >= 0 && static_cast<int>(kStraight) * r > bestD)
+      break;
+    for (int y = std::max(0, gy - r); y <= std::min(height_ - 1, gy + r); ++y)
+    {
+      const bool edgeRow = y == gy - r || y == gy + r;
+      for (int x = gx - r; x <= gx + r; x += edgeRow || r == 0 ? 1 : 2 * r)
+      {
+        if (x < 0 || x >= width_)
+          continue;
+        const int c = index(x, y);
+        if (!freeCell(c) || regions_.component(c) != component)
+          continue;
+        const int d = heuristic(c, goal);
+        if (best < 0 || d < bestD || (d == bestD && c < best))
+        {
+          best = c;
+          bestD = d;
+        }
+      }
+    }
+  }
+  return best;
+}
+
 int PathFinder::heuristic(int i, int goal) const
 {
   int dx = std::abs(i % width_ - goal % width_), dy = std::abs(i / width_ - goal / width_);
@@ -139,25 +205,33 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
     out.push_back({gx, gy});
     return true;
   }
+  refresh();
+  const int start = index(sx >> 3, sy >> 3);
+  const int goal = index(gx >> 3, gy >> 3);
+  // A goal off the start's component is never reached: head for the nearest cell that is.
+  const int component = regions_.component(start);
+  const bool reachable = freeCell(goal) && regions_.component(goal) == component;
+  const int target = reachable ? goal : nearestInComponent(goal, component);
+  lastExpanded_ = regions_.markCorridor(start, target);
   if (++search_ == 0)
   {
     std::fill(stamp_.begin(), stamp_.end(), 0);
     search_ = 1;
   }
-  const int start = index(sx >> 3, sy >> 3);
-  const int goal = index(gx >> 3, gy >> 3);
   open_.clear();
   stamp_[start] = search_;
   g_[start] = 0;
   parent_[start] = -1;
   closed_[start] = 0;
-  open_.push_back({static_cast<uint32_t>(heuristic(start, goal)), static_cast<uint32_t>(heuristic(start, goal)), start});
+  const uint32_t h0 = static_cast<uint32_t>(heuristic(start, target)) * kGreed;
+  open_.push_back({h0, h0, start});
   int best = start;
-  uint32_t bestH = open_.front().h;
+  uint32_t bestH = h0;
   bool reached = false;
   static const int kDx[8] = {1, -1, 0, 0, 1, 1, -1, -1};
   static const int kDy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-  while (!open_.empty() && lastExpanded_ < nodeBudget)
+  const int limit = lastExpanded_ + nodeBudget;
+  while (!open_.empty() && lastExpanded_ < limit)
   {
     std::pop_heap(open_.begin(), open_.end(), Worse());
     Node n = open_.back();
@@ -171,7 +245,7 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
       bestH = n.h;
       best = n.cell;
     }
-    if (n.cell == goal)
+    if (n.cell == target)
     {
       reached = true;
       break;
@@ -185,6 +259,8 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
       if (d >= 4 && (!passable(cx + kDx[d], cy) || !passable(cx, cy + kDy[d])))
         continue;  // no cutting corners
       int ni = index(nx, ny);
+      if (!regions_.inCorridor(ni))
+        continue;
       uint32_t g = g_[n.cell] + (d >= 4 ? kDiagonal : kStraight);
       if (stamp_[ni] != search_)
       {
@@ -195,15 +271,16 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
         continue;
       g_[ni] = g;
       parent_[ni] = n.cell;
-      uint32_t h = static_cast<uint32_t>(heuristic(ni, goal));
+      uint32_t h = static_cast<uint32_t>(heuristic(ni, target)) * kGreed;
       open_.push_back({g + h, h, ni});
       std::push_heap(open_.begin(), open_.end(), Worse());
     }
   }
   cells_.clear();
-  for (int c = reached ? goal : best; c != -1; c = parent_[c])
+  for (int c = reached ? target : best; c != -1; c = parent_[c])
     cells_.push_back(c);
   std::reverse(cells_.begin(), cells_.end());
+  reached = reached && reachable;
   pull(sx, sy, gx, gy, reached, out);
   return reached;
 }
@@ -217,21 +294,29 @@ void PathFinder::pull(int sx, int sy, int gx, int gy, bool reached, std::vector<
     return PathPoint{(cells_[k] % width_) * 8 + 4, (cells_[k] / width_) * 8 + 4};
   };
   PathPoint anchor{sx, sy};
+  const size_t n = cells_.size();
   size_t k = 1;
-  while (k < cells_.size())
+  while (k < n)
   {
-    // The farthest point still in straight sight of the anchor.
-    size_t last = k;
-    for (size_t j = k + 1; j < cells_.size(); ++j)
+    // A far point in straight sight of the anchor: points 1, 2, 4, 8... further on while they
+    // are in sight, then halving the gap to the first one that is not. O(log n) checks a leg.
+    size_t seen = k, hidden = n;
+    size_t step = 1;
+    while (seen + 1 < hidden)
     {
-      PathPoint p = point(j);
-      if (!lineClear(anchor.x, anchor.y, p.x, p.y))
-        break;
-      last = j;
+      const size_t j = hidden == n ? std::min(seen + step, n - 1) : seen + (hidden - seen) / 2;
+      const PathPoint p = point(j);
+      if (lineClear(anchor.x, anchor.y, p.x, p.y))
+      {
+        seen = j;
+        step *= 2;
+      }
+      else
+        hidden = j;
     }
-    anchor = point(last);
+    anchor = point(seen);
     out.push_back(anchor);
-    k = last + 1;
+    k = seen + 1;
   }
 }
 }  // namespace bwsim

@@ -1,9 +1,13 @@
 #pragma once
 // Ground paths over the walk grid (8-pixel cells): the map's static walkability plus the cells
-// that buildings and resources cover now. A* with octile steps, no corner cutting, and
-// deterministic tie-breaking (lower f, then lower h, then lower cell index), then the path
-// pulled tight into straight legs. The search buffers are kept between searches, so a search
-// allocates nothing once the buffers have grown to the map's size.
+// that buildings and resources cover now. A search first finds the corridor of regions the way
+// runs through (PathRegions), then runs A* with octile steps, no corner cutting and
+// deterministic tie-breaking (lower f, then lower h, then lower cell index) inside it, then
+// pulls the path tight into straight legs. A goal in another ground component is known at
+// once, and the search heads for the reachable cell nearest it. The search buffers are kept
+// between searches, so a search allocates nothing once they have grown to the map's size.
+#include "bwsim/PathRegions.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,29 +30,43 @@ public:
   int cellsWide() const { return width_; }
   int cellsHigh() const { return height_; }
 
-  // Dynamic blockers: every frame the world clears them and marks its buildings again.
+  // Dynamic blockers (buildings, resources). Boxes may overlap: a cell is free again once every
+  // box over it is taken away. Only the sectors a change touches are rebuilt, at the next search.
   void clearBlocked();
-  // Marks the walk cells a pixel box (inclusive edges) overlaps.
+  // Blocks the walk cells a pixel box (inclusive edges) overlaps.
   void blockBox(int left, int top, int right, int bottom);
-  bool passable(int wx, int wy) const;
+  // Takes away one box blocked before with the same edges.
+  void unblockBox(int left, int top, int right, int bottom);
+  bool passable(int wx, int wy) const
+  {
+    return wx >= 0 && wy >= 0 && wx < width_ && wy < height_ && free_[wy * width_ + wx] != 0;
+  }
   bool passablePixel(int x, int y) const { return passable(x >> 3, y >> 3); }
   // True when every cell the segment touches is passable.
   bool lineClear(int x0, int y0, int x1, int y1) const;
+
+  // Whether ground units can walk between the two pixels with the blockers as they are now.
+  // O(1) once the regions are current.
+  bool connected(int x0, int y0, int x1, int y1);
 
   // A path of pixel waypoints from (sx, sy) toward (gx, gy), the start excluded. When the goal
   // cannot be reached (blocked, walled off, or the search ran out of its node budget) the path
   // leads to the reachable cell nearest the goal and the result is false.
   bool find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& out, int nodeBudget = 1 << 17);
-  // Nodes expanded by the last search (for the benchmark and tests).
+  // Cells and regions expanded by the last search (for the benchmark and tests).
   int lastExpanded() const { return lastExpanded_; }
+  const PathRegions& regions() const { return regions_; }
 
 private:
   int index(int wx, int wy) const { return wy * width_ + wx; }
-  bool freeCell(int i) const { return static_(i) && blocked_[i] == 0; }
-  bool static_(int i) const { return walk_[i] != 0; }
+  bool freeCell(int i) const { return free_[i] != 0; }
   int heuristic(int i, int goal) const;
+  void refresh();
+  void changeBox(int left, int top, int right, int bottom, int delta);
   // The free cell nearest a blocked one, ring by ring; -1 when none is near.
   int nearestFree(int cx, int cy) const;
+  // The cell of the component nearest the goal cell (octile measure, then lower index).
+  int nearestInComponent(int goal, int component) const;
   void pull(int sx, int sy, int gx, int gy, bool reached, std::vector<PathPoint>& out);
 
   struct Node
@@ -61,7 +79,9 @@ private:
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> walk_;
-  std::vector<uint8_t> blocked_;
+  std::vector<uint16_t> blockers_;  // boxes over each cell
+  std::vector<uint8_t> free_;       // walkable and no box over it
+  PathRegions regions_;
   // Search buffers, reused: a cell's entries are valid only when its stamp equals search_.
   std::vector<uint32_t> stamp_;
   std::vector<uint32_t> g_;

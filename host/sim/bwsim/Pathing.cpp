@@ -15,8 +15,9 @@ namespace pathing
 {
 namespace
 {
-// Searches a frame may run; the rest wait a frame. Keeps a mass order from stalling a frame.
-constexpr int kSearchesPerFrame = 6;
+// Cells the path searches of one frame may expand together; a unit whose search would start
+// past it waits a frame. Keeps a mass order from stalling a frame.
+constexpr int kFrameNodes = 40000;
 // Nodes one search may expand; a longer way is planned in parts, each from the last one's end.
 constexpr int kNodeBudget = 24000;
 // Near its destination a blocked unit counts as arrived, and the last few pixels ignore the
@@ -93,15 +94,14 @@ void plan(World& world, Navigation& nav, UnitState& u)
       return;
     }
   }
-  if (nav.searchesLeft <= 0)
+  if (nav.nodesLeft <= 0)
     return;
   const bool reached = nav.finder.find(u.x(), u.y(), u.destX, u.destY, route, kNodeBudget);
   // Only a free goal is worth planning on toward: a goal inside a building is never reached.
   nav.partial[u.id] = !reached && nav.finder.lastExpanded() >= kNodeBudget &&
                       nav.finder.passablePixel(u.destX, u.destY) && !route.empty() &&
                       std::abs(route.back().x - u.x()) + std::abs(route.back().y - u.y()) > 16;
-  if (nav.finder.lastExpanded() > 0)
-    --nav.searchesLeft;
+  nav.nodesLeft -= nav.finder.lastExpanded();
   if (route.empty())
     route.push_back({u.destX, u.destY});
   nav.routeStep[u.id] = 0;
@@ -121,17 +121,17 @@ void prepare(World& world)
 {
   Navigation& nav = world.navigation();
   nav.grow(world.unitCount());
-  nav.finder.clearBlocked();
   nav.colliders.clear();
   for (int id = 0; id < world.unitCount(); ++id)
   {
     const UnitState& u = world.unit(id);
-    if (blocksGround(u))
-      nav.finder.blockBox(u.left(), u.top(), u.right(), u.bottom());
-    else if (collides(u))
+    const bool blocks = blocksGround(u);
+    nav.setBlocker(id, blocks ? Navigation::Blocker{true, u.left(), u.top(), u.right(), u.bottom()}
+                              : Navigation::Blocker{});
+    if (!blocks && collides(u))
       nav.colliders.push_back(id);
   }
-  nav.searchesLeft = kSearchesPerFrame;
+  nav.nodesLeft = kFrameNodes;
 }
 
 void advance(World& world, UnitState& u, int speed256)
