@@ -7,6 +7,7 @@
 #include "orders/UnitQueries.h"
 #include "records/Factories.h"
 #include "steps/BuildOrderStep.h"
+#include "steps/StrategySteps.h"
 #include "strategy/OrderAssignment.h"
 #include "util/Log.h"
 
@@ -257,6 +258,39 @@ TEST_F(ZergMatch, ExtractorConstructionAndTheGasWorkersItLoses)
   EXPECT_EQ(TheGlobal->Economy.GasInTransit, 0);
   EXPECT_EQ(TheGlobal->Economy.MineralWorkers, workers);
   ExpectWorkerCountsMatchTheRecords();
+}
+
+// Saturation on the start base: its eight fields lie within 12 tiles of the depot, the other
+// base's do not; 8 x 1.3 Drones, 3 more per Extractor counted, less the Drones owned.
+TEST_F(ZergMatch, SaturationTopsUpTheDronesOfTheMinedBase)
+{
+  Match.start();
+  ASSERT_NE(TheGlobal, nullptr);
+  const int drones = Match.view(Me).self()->completedUnitCount(UnitTypes::Zerg_Drone);
+  ASSERT_EQ(drones, 4);
+  const struct
+  {
+    bool queuedExtractor;
+    int added;
+  } cases[] = {{false, 10 - drones}, {true, 13 - drones}};
+  for (const auto& c : cases)
+  {
+    TheGlobal->BuildOrder.clear();
+    if (c.queuedExtractor)
+      TheGlobal->BuildOrder.push_back(
+          MakeBuildStep(UnitTypes::Zerg_Extractor, 1, EBuildPlacement::Default, EStepPriority::Low));
+    EXPECT_TRUE(MakeSaturateStep(1.3, EStepPriority::Low)->Execute());
+    const BuildOrderStep* added = dynamic_cast<const BuildOrderStep*>(TheGlobal->BuildOrder.front().get());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Item.UnitType, UnitTypes::Zerg_Drone);
+    EXPECT_EQ(added->Count, c.added);
+    EXPECT_EQ(added->GetPriority().Value, EStepPriority::Normal);
+    // With that many queued, another saturation adds nothing.
+    const std::size_t size = TheGlobal->BuildOrder.size();
+    EXPECT_TRUE(MakeSaturateStep(1.3, EStepPriority::Low)->Execute());
+    EXPECT_EQ(TheGlobal->BuildOrder.size(), size);
+  }
+  TheGlobal->BuildOrder.clear();
 }
 
 TEST(TarnwheelLibrary, LoadsAndPlaysFrames)
