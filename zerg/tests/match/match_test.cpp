@@ -293,6 +293,51 @@ TEST_F(ZergMatch, SaturationTopsUpTheDronesOfTheMinedBase)
   TheGlobal->BuildOrder.clear();
 }
 
+// A Lair command on the start Hatchery: the record goes Commanded, Busy while the morph runs
+// (the game shows the Lair's type from its start), and Idle once it is over, each change in
+// the log.
+TEST_F(ZergMatch, HatcheryRecordCommandsTheLair)
+{
+  Match.start();
+  ASSERT_NE(TheGlobal, nullptr);
+  Match.placeAtTile(Me, UnitTypes::Zerg_Spawning_Pool, 13, 9, true);
+  Match.world().player(Me).minerals = 1000;
+  Match.world().player(Me).gas = 1000;
+  Match.step();
+  Unit* hatchery = FirstOwn(UnitTypes::Zerg_Hatchery);
+  ASSERT_NE(hatchery, nullptr);
+  BuildingInfo* record = GetInfoAs<BuildingInfo>(hatchery);
+  ASSERT_NE(record, nullptr);
+  const std::size_t logStart = LogText().size();
+  ASSERT_TRUE(record->Command(BuildItem::OfUnit(UnitTypes::Zerg_Lair)));
+  ASSERT_TRUE(RunUntil(Match, 5, [&] { return record->State == EBuildingCommandState::Busy; }));
+  EXPECT_TRUE(hatchery->isMorphing());
+  EXPECT_EQ(hatchery->getBuildType(), UnitTypes::Zerg_Lair);
+  // Busy for as long as the morph runs.
+  while (hatchery->getType() != UnitTypes::Zerg_Lair || hatchery->isMorphing())
+  {
+    ASSERT_EQ(GetInfoAs<BuildingInfo>(hatchery), record);
+    ASSERT_EQ(record->State.Value, EBuildingCommandState::Busy) << Match.world().frame();
+    ASSERT_LT(Match.world().frame(), 4000);
+    Match.step();
+  }
+  ASSERT_TRUE(RunUntil(Match, 2, [&] { return record->State == EBuildingCommandState::Idle; }));
+  Match.step(2);
+  EXPECT_EQ(hatchery->getType(), UnitTypes::Zerg_Lair);
+  const std::string id = std::to_string(hatchery->getID());
+  const std::string log = LogText().substr(logStart);
+  std::size_t at = 0;
+  for (const std::string& line :
+       {"Building type=Zerg Hatchery, id=" + id + ", state(1->2), busy=false",
+        "Building type=Zerg Lair, id=" + id + ", state(2->3), busy=true, completed=true, morphing=true",
+        "Building type=Zerg Lair, id=" + id + ", state(->IDLE), busy=false",
+        "Building type=Zerg Lair, id=" + id + ", state(3->1), busy=false"})
+  {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+  }
+}
+
 TEST(TarnwheelLibrary, LoadsAndPlaysFrames)
 {
   bwsim::TestMatch match(TwoBaseMap());
