@@ -1,9 +1,14 @@
 #include "bwsim/PathFinder.h"
+#include "bwsim/Pathing.h"
 #include "bwsim/Terrain.h"
+#include "bwsim/World.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <queue>
+#include <random>
 
 namespace bwsim
 {
@@ -132,6 +137,240 @@ TEST(PathFinder, OffMapPointsAreClamped)
   ASSERT_EQ(path.size(), 1u);
   EXPECT_EQ(path[0].x, 511);
   EXPECT_EQ(path[0].y, 511);
+}
+// Exact grid distances from one cell (tenths of a cell; UINT32_MAX unreachable), by plain
+// Dijkstra over the same steps the search takes: eight ways, no cutting corners.
+std::vector<uint32_t> distancesFrom(const PathFinder& pf, int cx, int cy)
+{
+  const int w = pf.cellsWide(), h = pf.cellsHigh();
+  std::vector<uint32_t> d(static_cast<size_t>(w) * h, UINT32_MAX);
+  using Entry = std::pair<uint32_t, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  d[cy * w + cx] = 0;
+  open.push({0, cy * w + cx});
+  const int dxs[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dys[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+  while (!open.empty())
+  {
+    auto [g, c] = open.top();
+    open.pop();
+    if (g != d[c])
+      continue;
+    const int x = c % w, y = c / w;
+    for (int k = 0; k < 8; ++k)
+    {
+      const int nx = x + dxs[k], ny = y + dys[k];
+      if (!pf.passable(nx, ny) || (k >= 4 && (!pf.passable(nx, y) || !pf.passable(x, ny))))
+        continue;
+      const uint32_t ng = g + (k >= 4 ? 14 : 10);
+      if (ng < d[ny * w + nx])
+      {
+        d[ny * w + nx] = ng;
+        open.push({ng, ny * w + nx});
+      }
+    }
+  }
+  return d;
+}
+
+// The free cell nearest a goal cell among those reached, as the search must pick it.
+int nearestReached(const PathFinder& pf, const std::vector<uint32_t>& d, int goal)
+{
+  const int w = pf.cellsWide();
+  int best = -1, bestD = 0;
+  for (int c = 0; c < static_cast<int>(d.size()); ++c)
+  {
+    if (d[c] == UINT32_MAX)
+      continue;
+    const int dx = std::abs(c % w - goal % w), dy = std::abs(c / w - goal / w);
+    const int od = 14 * std::min(dx, dy) + 10 * (std::max(dx, dy) - std::min(dx, dy));
+    if (best < 0 || od < bestD)
+    {
+      best = c;
+      bestD = od;
+    }
+  }
+  return best;
+}
+
+// A shipped map with its resources and a few buildings on the grid, searched between fixed
+// pseudo-random points and checked against exact distances: every path walkable and ending at
+// the goal, near the shortest, and a goal that cannot be reached answered with the reachable
+// cell nearest it. `connected` agrees with the exact search.
+class PathsOnMap : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(PathsOnMap, ValidNearShortestAndUnreachableHandled)
+{
+  World w(Terrain::load(std::string(BWSIM_MAPS_DIR "/") + GetParam()), 1);
+  int a = w.addPlayer({"a", BWAPI::Races::Terran, -1, false, false});
+  w.start();
+  for (int i = 0; i < 6; ++i)
+    w.createUnit(BWAPI::UnitTypes::Terran_Barracks, a, 1100 + i * 300, 900 + i * 400);
+  pathing::prepare(w);
+  PathFinder& pf = w.navigation().finder;
+  std::mt19937 rng(11);
+  auto freePoint = [&] {
+    int x, y;
+    do
+    {
+      x = static_cast<int>(rng() % (pf.cellsWide() * 8));
+      y = static_cast<int>(rng() % (pf.cellsHigh() * 8));
+    } while (!pf.passablePixel(x, y));
+    return PathPoint{x, y};
+  };
+  int unreachable = 0;
+  for (int s = 0; s < 3; ++s)
+  {
+    const PathPoint from = freePoint();
+    const std::vector<uint32_t> d = distancesFrom(pf, from.x >> 3, from.y >> 3);
+    std::vector<PathPoint> goals;
+    for (int g = 0; g < 4; ++g)
+      goals.push_back(freePoint());
+    goals.push_back({1296, 2576});  // inside Outpost's island; open ground elsewhere
+    goals.push_back({w.terrain().starts[0].x * 32 + 60, w.terrain().starts[0].y * 32 + 40});  // under nothing
+    for (const PathPoint& to : goals)
+    {
+      SCOPED_TRACE(testing::Message() << from.x << "," << from.y << " -> " << to.x << "," << to.y);
+      const int goal = (to.y >> 3) * pf.cellsWide() + (to.x >> 3);
+      const bool reachable = pf.passablePixel(to.x, to.y) && d[goal] != UINT32_MAX;
+      std::vector<PathPoint> path;
+      EXPECT_EQ(pf.find(from.x, from.y, to.x, to.y, path), reachable);
+      EXPECT_EQ(pf.connected(from.x, from.y, to.x, to.y), reachable);
+      ASSERT_FALSE(path.empty());
+      expectWalkable(pf, from.x, from.y, path);
+      if (reachable)
+      {
+        EXPECT_TRUE(path.back().x == to.x && path.back().y == to.y);
+        EXPECT_LE(length(from.x, from.y, path), d[goal] * 0.8 * 1.06 + 8);
+      }
+      else
+      {
+        ++unreachable;
+        const int near = nearestReached(pf, d, goal);
+        EXPECT_EQ((path.back().y >> 3) * pf.cellsWide() + (path.back().x >> 3), near);
+      }
+    }
+  }
+  if (std::string(GetParam()) == "Outpost.map")
+  {
+    EXPECT_GE(unreachable, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedMaps, PathsOnMap,
+                         ::testing::Values("Crossing.map", "Quadrant.map", "Alliance.map", "Outpost.map"));
+
+// Boxes placed, overlapped and taken away again, with searches in between, leave the same
+// regions as a fresh grid with only the boxes that stay: the same paths and components.
+TEST(PathFinder, ChangedGridMatchesAFreshOne)
+{
+  const Terrain t = walledMap();
+  PathFinder changed, fresh;
+  changed.init(t);
+  fresh.init(t);
+  struct Box
+  {
+    int l, t, r, b;
+  };
+  std::mt19937 rng(5);
+  std::vector<Box> boxes;
+  for (int i = 0; i < 40; ++i)
+  {
+    const int x = static_cast<int>(rng() % 960), y = static_cast<int>(rng() % 960);
+    boxes.push_back({x, y, x + 40 + static_cast<int>(rng() % 120), y + 30 + static_cast<int>(rng() % 90)});
+  }
+  std::vector<PathPoint> path;
+  for (size_t i = 0; i < boxes.size(); ++i)
+  {
+    changed.blockBox(boxes[i].l, boxes[i].t, boxes[i].r, boxes[i].b);
+    if (i % 3 == 2)
+      changed.find(40, 40, 1000, 1000, path);
+  }
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (i % 4 == 1)
+    {
+      changed.unblockBox(boxes[i].l, boxes[i].t, boxes[i].r, boxes[i].b);
+      changed.find(1000, 40, 40, 1000, path);
+    }
+    else
+      fresh.blockBox(boxes[i].l, boxes[i].t, boxes[i].r, boxes[i].b);
+  for (int y = 0; y < changed.cellsHigh(); ++y)
+    for (int x = 0; x < changed.cellsWide(); ++x)
+      ASSERT_EQ(changed.passable(x, y), fresh.passable(x, y)) << x << "," << y;
+  const PathPoint points[] = {{20, 20}, {1000, 20}, {20, 1000}, {1000, 1000}, {500, 500}, {300, 800}};
+  std::vector<PathPoint> other;
+  for (const PathPoint& p : points)
+    for (const PathPoint& q : points)
+    {
+      if (!changed.passablePixel(p.x, p.y))
+        continue;
+      EXPECT_EQ(changed.connected(p.x, p.y, q.x, q.y), fresh.connected(p.x, p.y, q.x, q.y));
+      EXPECT_EQ(changed.find(p.x, p.y, q.x, q.y, path), fresh.find(p.x, p.y, q.x, q.y, other));
+      ASSERT_EQ(path.size(), other.size());
+      for (size_t k = 0; k < path.size(); ++k)
+        EXPECT_TRUE(path[k].x == other[k].x && path[k].y == other[k].y);
+    }
+}
+
+// A building across the only gap parts the ground in two; overlapping blockers keep it shut
+// until the last one is gone.
+TEST(PathFinder, BlockersOpenAndCloseTheWay)
+{
+  PathFinder pf;
+  pf.init(walledMap());
+  std::vector<PathPoint> path;
+  ASSERT_TRUE(pf.connected(200, 300, 800, 300));
+  pf.blockBox(480, 896, 511, 1023);  // the gap below the wall
+  pf.blockBox(488, 896, 500, 1023);
+  EXPECT_FALSE(pf.connected(200, 300, 800, 300));
+  EXPECT_FALSE(pf.find(200, 300, 800, 300, path));
+  EXPECT_LT(path.back().x, 480);
+  pf.unblockBox(480, 896, 511, 1023);
+  EXPECT_FALSE(pf.connected(200, 300, 800, 300));
+  EXPECT_FALSE(pf.passablePixel(490, 970));
+  EXPECT_TRUE(pf.passablePixel(482, 970));
+  pf.unblockBox(488, 896, 500, 1023);
+  EXPECT_TRUE(pf.connected(200, 300, 800, 300));
+  ASSERT_TRUE(pf.find(200, 300, 800, 300, path));
+  expectWalkable(pf, 200, 300, path);
+  // Taking away what was never placed changes nothing.
+  pf.unblockBox(0, 0, 100, 100);
+  EXPECT_TRUE(pf.passablePixel(50, 50));
+}
+
+// A crowd ordered across a map while a building goes up on its way and another comes down
+// runs the same twice, frame by frame; every unit is well on its way (none waits on a search).
+TEST(PathFinderDeterminism, CrowdAcrossAMapTwice)
+{
+  auto run = [](std::vector<uint64_t>& hashes) {
+    World w(Terrain::load(BWSIM_MAPS_DIR "/Crossing.map"), 3);
+    int a = w.addPlayer({"a", BWAPI::Races::Zerg, -1, false, false});
+    w.start();
+    const int depot = w.createUnit(BWAPI::UnitTypes::Terran_Supply_Depot, a, 2000, 2000);
+    std::vector<int> ids;
+    for (int i = 0; i < 60; ++i)
+      ids.push_back(w.createUnit(BWAPI::UnitTypes::Zerg_Zergling, a, 420 + (i % 12) * 22, 420 + (i / 12) * 22));
+    for (int id : ids)
+      w.submit(Command{a, id, kMove, -1, 3700, 3700});
+    for (int f = 0; f < 400; ++f)
+    {
+      if (f == 100)
+        w.createUnit(BWAPI::UnitTypes::Terran_Barracks, a, 1500, 1500);
+      if (f == 150)
+        w.killUnit(depot);
+      w.step();
+      hashes.push_back(w.stateHash());
+    }
+    int going = 0;
+    for (size_t i = 0; i < ids.size(); ++i)
+      going += std::hypot(w.unit(ids[i]).x() - (420 + (i % 12) * 22), w.unit(ids[i]).y() - (420 + (i / 12) * 22)) > 600;
+    return going;
+  };
+  std::vector<uint64_t> first, second;
+  EXPECT_EQ(run(first), 60);
+  run(second);
+  EXPECT_EQ(first, second);
 }
 }  // namespace
 }  // namespace bwsim
