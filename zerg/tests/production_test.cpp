@@ -4,6 +4,7 @@
 #include "MatchFixture.h"
 
 #include "orders/OrderBuild.h"
+#include "orders/OrderMorph.h"
 #include "records/BuildingInfo.h"
 #include "records/Factories.h"
 #include "steps/BuildOrderStep.h"
@@ -331,4 +332,47 @@ TEST_F(Production, SupplyPlanningPutsAnOverlordStepInFront)
   AI.PlanSupply();
   EXPECT_EQ(TheGlobal->BuildOrder.size(), 2u);
   EXPECT_EQ(NewLog(), "");
+}
+
+TEST_F(Production, LurkerStepGivesTheBestHydraliskAMorphOrderThatReservesOnce)
+{
+  StepPtr lurker = MakeBuildStep(UnitTypes::Zerg_Lurker, -1, EBuildPlacement::Default, EStepPriority::Low);
+  World.Own.SupplyUsed = 10;
+  World.Own.SupplyTotal = 40;
+  EXPECT_FALSE(lurker->Execute()); // no Hydralisk
+  EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 0);
+
+  // Attacking unhurt 0, unhurt 100, hurt to 20 hit points 160.
+  CommandedUnit& attacking = Own(UnitTypes::Zerg_Hydralisk);
+  attacking.Attacking = true;
+  CommandedUnit& unhurt = Own(UnitTypes::Zerg_Hydralisk);
+  CommandedUnit& hurt = Own(UnitTypes::Zerg_Hydralisk);
+  hurt.HitPoints = 20;
+  NewLog();
+  ASSERT_TRUE(lurker->Execute());
+  EXPECT_EQ(NewLog(), Format("Morphing: Zerg Lurker, completed: 1\nOrderMorph id={0}, OwnerInitialize: cost=[50,100]\n",
+                             Args() << hurt.Id));
+  EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 50);
+  EXPECT_EQ(TheGlobal->Economy.ReservedGas, 100);
+  ASSERT_TRUE(lurker->Execute());
+  EXPECT_NE(dynamic_cast<const OrderMorph*>(GetInfoAs<UnitInfo>(&unhurt)->Order.get()), nullptr);
+  ASSERT_TRUE(lurker->Execute());
+  EXPECT_FALSE(lurker->Execute()); // every Hydralisk carries an unfinished morph order
+  EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 150);
+
+  // The order asks each frame until the morph runs, then waits; the type finishes it.
+  OrderMorph& order = static_cast<OrderMorph&>(*GetInfoAs<UnitInfo>(&attacking)->Order);
+  EXPECT_EQ(order.ToString(), ":OrderMorph\n state: 1");
+  attacking.Accepts = false;
+  order.Execute();
+  order.Execute();
+  EXPECT_EQ(attacking.Of(UnitCommandTypes::Morph).size(), 2u);
+  attacking.BuildType = UnitTypes::Zerg_Lurker;
+  order.Execute();
+  EXPECT_EQ(attacking.Of(UnitCommandTypes::Morph).size(), 2u);
+  attacking.Type = UnitTypes::Zerg_Lurker;
+  order.Execute();
+  EXPECT_TRUE(order.IsFinished());
+  EXPECT_EQ(attacking.Of(UnitCommandTypes::Morph).size(), 2u);
+  EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 150); // never given back
 }

@@ -186,7 +186,8 @@ TEST_F(ZergMatch, RecordsFollowTheUnitsLives)
 
 // A mining Drone sent to build an Extractor walks to within 150 pixels of the site before it
 // builds; its order sees the construction start and, when the Drone is gone into the Extractor,
-// queues the step's follow-ups. Gas workers whose Extractor is destroyed leave the gas count.
+// queues the step's follow-ups. Gas workers leave at the gas limit, and leave the gas count
+// when their Extractor is destroyed.
 TEST_F(ZergMatch, ExtractorConstructionAndTheGasWorkersItLoses)
 {
   Match.start();
@@ -249,8 +250,30 @@ TEST_F(ZergMatch, ExtractorConstructionAndTheGasWorkersItLoses)
   ASSERT_EQ(sent, 3);
   Match.step(400);
   EXPECT_EQ(TheGlobal->Economy.GasWorkers, 3);
-  EXPECT_GT(Match.view(Me).self()->gatheredGas(), 0);
+  Player* self = Match.view(Me).self();
+  EXPECT_GT(self->gatheredGas(), 0);
   ExpectWorkerCountsMatchTheRecords();
+
+  // A gas limit 40 above what is gathered: each worker leaves on the delivery that reaches it.
+  const int limit = self->gatheredGas() + 40;
+  TheGlobal->Strategy.GasLimit = limit;
+  ASSERT_TRUE(RunUntil(Match, 600, [] { return TheGlobal->Economy.GasWorkers == 0; }));
+  Match.step(100);
+  EXPECT_GE(self->gatheredGas(), limit);
+  EXPECT_LE(self->gatheredGas(), limit + 16);
+  EXPECT_EQ(TheGlobal->Economy.GasInTransit, 0);
+  ExpectWorkerCountsMatchTheRecords();
+
+  TheGlobal->Strategy.GasLimit = -1;
+  sent = 0;
+  for (Unit* unit : self->getUnits())
+    if (unit->getType() == UnitTypes::Zerg_Drone && unit->isCompleted() && sent < 3)
+    {
+      SetUnitOrder(unit, OrderHarvest(geyser));
+      ++sent;
+    }
+  Match.step(200);
+  EXPECT_EQ(TheGlobal->Economy.GasWorkers, 3);
   const int workers = TheGlobal->Economy.GasWorkers + TheGlobal->Economy.MineralWorkers;
   Match.world().killUnit(geyser->getID());
   ASSERT_TRUE(RunUntil(Match, 300, [] { return TheGlobal->Economy.GasWorkers == 0; }));
