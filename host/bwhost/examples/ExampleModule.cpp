@@ -1,12 +1,18 @@
-// The host's example module: sends its workers to mine and trains one more worker. Built
-// several times with EXAMPLE_FAULT set, it also fails in the ways the host must survive:
-// a crash, an exception, a hang, leaving the game, and frames that take too long.
+// The host's example module: sends its workers to mine and trains one more worker. It also
+// shows on its screen what the host gives it (the seed, its force, what it hears and sees of
+// its allies and enemies) and keeps a per-map cache file counting the matches it played, as a
+// module that learns across matches does. Built several times with EXAMPLE_FAULT set, it also
+// fails in the ways the host must survive: a crash, an exception, a hang, leaving the game, and
+// frames that take too long.
 #include <BWAPI.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #ifndef EXAMPLE_FAULT
@@ -23,8 +29,28 @@ class ExampleModule : public BWAPI::AIModule
 public:
   void onStart() override
   {
+    BWAPI::Game* g = BWAPI::Broodwar;
     const char* seed = std::getenv("BWAI_SEED");
-    BWAPI::Broodwar->printf("seed %s rand %d", seed ? seed : "unset", std::rand() % 1000);
+    g->printf("seed %s rand %d", seed ? seed : "unset", std::rand() % 1000);
+    BWAPI::Force* force = g->self()->getForce();
+    g->printf("force %s", force ? force->getName().c_str() : "none");
+    cacheFile_ = "bwapi-data/BWTA/" + g->mapHash() + "_walkability.bwta";
+    std::ifstream in(cacheFile_);
+    if (!(in >> matches_))
+      matches_ = 0;
+    g->printf("cache %d", matches_);
+  }
+
+  void onEnd(bool) override
+  {
+    std::string tmp = cacheFile_ + ".tmp";
+    if (std::ofstream(tmp) << matches_ + 1 << "\n")
+      std::rename(tmp.c_str(), cacheFile_.c_str());
+  }
+
+  void onReceiveText(BWAPI::Player* player, std::string text) override
+  {
+    BWAPI::Broodwar->printf("heard %s: %s", player ? player->getName().c_str() : "?", text.c_str());
   }
 
   void onFrame() override
@@ -37,6 +63,17 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     if (frame == 10)
       g->sendText("gl hf");
+    if (frame == 12 && !g->allies().empty())
+      g->sendTextEx(true, "to my allies");
+    if (frame == 20)
+    {
+      size_t allied = 0, enemy = 0;
+      for (BWAPI::Player* p : g->allies())
+        allied += p->getUnits().size();
+      for (BWAPI::Player* p : g->enemies())
+        enemy += p->getUnits().size();
+      g->printf("sees %d allied units, %d enemy units", static_cast<int>(allied), static_cast<int>(enemy));
+    }
     for (BWAPI::Unit* u : g->self()->getUnits())
     {
       if (u->getType().isResourceDepot())
@@ -75,6 +112,8 @@ private:
   }
 
   bool trained_ = false;
+  std::string cacheFile_;
+  int matches_ = 0;
 };
 }  // namespace
 

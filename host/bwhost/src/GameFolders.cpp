@@ -2,9 +2,13 @@
 
 #include "Options.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace bwhost
 {
@@ -12,28 +16,116 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// Copies the regular files named *.bwta (no links, no folders) from one folder to another.
-void copyCaches(const fs::path& from, const fs::path& to)
+constexpr off_t kMaxCacheBytes = off_t(256) << 20;  // a cache beyond this is not worth keeping
+
+// Opens root/steps[0]/.../steps[n-1] one step at a time without following a link anywhere below
+// root, the last step as a file: -1 unless it is a regular file with a single link (no link to
+// a file elsewhere) of at most kMaxCacheBytes.
+int openPlainFile(const std::string& root, const std::vector<std::string>& steps)
 {
-  std::error_code ec;
-  if (!fs::is_directory(from, ec))
-    return;
-  fs::create_directories(to, ec);
-  for (const fs::directory_entry& e : fs::directory_iterator(from, ec))
+  int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; dir >= 0 && i + 1 < steps.size(); ++i)
   {
-    if (!e.is_regular_file(ec) || e.is_symlink(ec) || e.path().extension() != ".bwta")
+    int next = ::openat(dir, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+  }
+  if (dir < 0)
+    return -1;
+  int fd = ::openat(dir, steps.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  ::close(dir);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > kMaxCacheBytes))
+  {
+    ::close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
+// Copies an open file to `target`, through a temporary name so a reader never sees half a file.
+void copyTo(int fd, const fs::path& target)
+{
+  fs::path tmp = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0)
+    return;
+  bool ok = true;
+  char buf[65536];
+  off_t total = 0;
+  for (;;)
+  {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
       continue;
-    fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing, ec);
+    if (n <= 0)
+    {
+      ok = n == 0;
+      break;
+    }
+    total += n;
+    for (ssize_t done = 0; ok && done < n;)
+    {
+      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR)
+        continue;
+      ok = w > 0 && total <= kMaxCacheBytes;
+      done += w > 0 ? w : 0;
+    }
+    if (!ok)
+      break;
+  }
+  ok = ::close(out) == 0 && ok;
+  std::error_code ec;
+  if (ok)
+    fs::rename(tmp, target, ec);
+  if (!ok || ec)
+    fs::remove(tmp, ec);
+}
+
+// Copies the named caches found below root/steps... into the folder `to`.
+void copyCaches(const std::string& root, std::vector<std::string> steps, const fs::path& to,
+                const std::vector<std::string>& names)
+{
+  steps.push_back("");
+  for (const std::string& name : names)
+  {
+    steps.back() = name;
+    int fd = openPlainFile(root, steps);
+    if (fd < 0)
+      continue;
+    copyTo(fd, to / name);
+    ::close(fd);
   }
 }
 }  // namespace
 
-GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir)
-    : dataDir_(dataDir), cacheDir_(cacheDir)
+std::vector<std::string> GameFolders::cacheNames(const std::string& mapHash)
+{
+  if (mapHash.size() != 40)
+    return {};
+  for (char c : mapHash)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+      return {};
+  return {mapHash + ".bwta", mapHash + "_walkability.bwta", mapHash + "_grnd_dst.bwta"};
+}
+
+GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
+                         const std::string& mapHash)
+    : dataDir_(dataDir), caches_(cacheNames(mapHash))
 {
   std::error_code ec;
   if (!fs::is_directory(dataDir, ec))
     throw UsageError("the game data folder " + dataDir + " is missing");
+  if (!cacheDir.empty())
+  {
+    fs::create_directories(cacheDir, ec);
+    if (!fs::is_directory(cacheDir, ec))
+      throw UsageError("--keep-caches: cannot make the folder " + cacheDir);
+    cacheDir_ = fs::canonical(cacheDir, ec).string();
+    if (ec)
+      throw UsageError("--keep-caches: cannot read the folder " + cacheDir);
+  }
   if (gameDir.empty())
   {
     fs::path tmp = fs::temp_directory_path(ec);
@@ -72,7 +164,7 @@ std::string GameFolders::make(int index)
     throw UsageError("cannot fill the game folder " + folder.string() + ": " + ec.message());
   fs::create_directories(folder / "bwapi-data" / "BWTA", ec);
   if (!cacheDir_.empty())
-    copyCaches(cacheDir_, folder / "bwapi-data" / "BWTA");
+    copyCaches(cacheDir_, {}, folder / "bwapi-data" / "BWTA", caches_);
   made_.push_back(folder.string());
   return folder.string();
 }
@@ -81,7 +173,8 @@ void GameFolders::finish()
 {
   if (cacheDir_.empty())
     return;
+  // Slot order: the last copy of a file wins. A folder a module replaced by a link yields nothing.
   for (const std::string& f : made_)
-    copyCaches(fs::path(f) / "bwapi-data" / "BWTA", cacheDir_);
+    copyCaches(base_, {fs::path(f).filename().string(), "bwapi-data", "BWTA"}, cacheDir_, caches_);
 }
 }  // namespace bwhost

@@ -1,9 +1,13 @@
 #pragma once
 // The players' game folders: one fresh folder per player process, holding a copy of the
 // project's bwapi-data/. Under --game-dir DIR they are DIR/player-N (replaced if there) and
-// stay; otherwise they live in a temporary folder removed at the end. With --keep-caches DIR
-// the modules' cache files (*.bwta) go from DIR into each folder's bwapi-data/BWTA/ before
-// the match and back to DIR after it.
+// stay; otherwise they live in a temporary folder removed at the end.
+//
+// With --keep-caches DIR the modules' per-map cache files of the match's map go from DIR into
+// each folder's bwapi-data/BWTA/ before the match and back to DIR after it. The kinds are fixed
+// names built from the map hash (cacheNames), never names a module chose, and only regular
+// files with a single link are copied, so nothing outside a game folder is read through one.
+// When several players keep the same file, the highest slot's copy is the one kept.
 #include <string>
 #include <vector>
 
@@ -13,7 +17,8 @@ class GameFolders
 {
 public:
   // Throws UsageError when a folder cannot be made or the data folder is missing.
-  GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir);
+  GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
+              const std::string& mapHash);
   ~GameFolders();
   GameFolders(const GameFolders&) = delete;
   GameFolders& operator=(const GameFolders&) = delete;
@@ -23,10 +28,15 @@ public:
   // Copies the caches back; the temporary folder goes with the destructor.
   void finish();
 
+  // The cache files a module keeps for a map: the terrain analysis's "HASH.bwta" and the
+  // walkability and ground-distance caches. Empty unless the hash is 40 lower-case hex digits.
+  static std::vector<std::string> cacheNames(const std::string& mapHash);
+
 private:
   std::string base_;
   bool temporary_ = false;
   std::string dataDir_, cacheDir_;
+  std::vector<std::string> caches_;
   std::vector<std::string> made_;
 };
 }  // namespace bwhost

@@ -39,6 +39,17 @@ BWAPI::Race raceOf(const std::string& name)
   return BWAPI::Races::Protoss;
 }
 
+// An output file must be creatable before the match, not only after an hour of play.
+void checkWritable(const std::string& option, const std::string& path)
+{
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (parent.empty())
+    parent = ".";
+  if (fs::is_directory(path, ec) || !fs::is_directory(parent, ec) || ::access(parent.c_str(), W_OK) != 0)
+    throw UsageError(option + ": cannot write " + path);
+}
+
 std::string moduleName(const std::string& module)
 {
   if (module == "idle")
@@ -73,7 +84,7 @@ MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
     bwsim::PlayerSetup s;
     s.race = p.race == "random" ? raceOf(std::vector<std::string>{"zerg", "terran", "protoss"}[raceDraw() % 3])
                                 : raceOf(p.race);
-    s.team = p.team;
+    s.team = p.team > 0 ? p.team - 1 : -1;  // the world counts teams from 0: team 1 plays as "Team 1"
     s.observer = p.observer;
     std::string name = moduleName(p.module);
     int same = 0;
@@ -97,9 +108,14 @@ MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
     throw UsageError(c.mapPath + " has " + std::to_string(c.terrain.starts.size()) + " start locations, not enough for " +
                      std::to_string(playing) + " players");
   for (const SnapshotSpec& s : options.snapshots)
+  {
     if (s.frame > options.frames)
       throw UsageError("--snapshot: frame " + std::to_string(s.frame) + " is after the last frame " +
                        std::to_string(options.frames));
+    checkWritable("--snapshot", s.file);
+  }
+  if (!options.json.empty())
+    checkWritable("--json", options.json);
   return c;
 }
 

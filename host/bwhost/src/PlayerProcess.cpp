@@ -43,6 +43,22 @@ public:
   quit(3);
 }
 
+// The test-only divergence seam: BWHOST_TEST_DIVERGE=SLOT:FRAME makes that player's process
+// give its own player one mineral after simulating FRAME, so its state hash no longer matches.
+int divergenceFrame(int slot)
+{
+  const char* text = std::getenv("BWHOST_TEST_DIVERGE");
+  if (text == nullptr)
+    return -1;
+  std::string s(text);
+  size_t colon = s.find(':');
+  long long who = 0, frame = 0;
+  if (colon == std::string::npos || !parseInt(s.substr(0, colon), 0, 11, who) ||
+      !parseInt(s.substr(colon + 1), 1, 10000000, frame) || who != slot)
+    return -1;
+  return static_cast<int>(frame);
+}
+
 int64_t microsSince(Clock::time_point t0)
 {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
@@ -103,6 +119,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
   BWAPI::AIModule* module = nullptr;
   TimedModule timed;
   size_t screenSent = 0;
+  const int divergeAt = divergenceFrame(slot);
   try
   {
     world = makeWorld(config);
@@ -199,6 +216,8 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
       for (const ChatRecord& c : step.chat)
         world->submitChat(c.player, c.toAllies, c.text);
       world->step();
+      if (world->frame() == divergeAt)
+        world->player(slot).minerals += 1;
       applyScenario(*world, config.scenario, world->frame());
       view->sync();
     }

@@ -101,7 +101,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 {
   const Options& o = config.options;
   std::signal(SIGPIPE, SIG_IGN);
-  GameFolders folders(o.gameDir, dataDir, o.keepCaches);
+  GameFolders folders(o.gameDir, dataDir, o.keepCaches, config.terrain.hash);
 
   MatchResult result;
   result.map = config.terrain.fileName;
@@ -157,6 +157,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
   std::vector<int> counted;
   std::vector<Report> reports(config.players());
   std::vector<bool> dropped(config.players(), false);
+  std::vector<int> defeatedAt(config.players(), -1);
 
   auto drop = [&](Seat& s, const std::string& why, bool crashed, bool timedOut) {
     PlayerResult& p = result.players[s.slot];
@@ -251,6 +252,10 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       }
     }
 
+    for (int slot = 0; slot < config.players(); ++slot)
+      if (defeatedAt[slot] < 0 && world->player(slot).defeated)
+        defeatedAt[slot] = frame;
+
     // Completions, as the host's world shows them.
     counted.resize(world->unitCount(), -1);
     for (int id = 0; id < world->unitCount(); ++id)
@@ -271,7 +276,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       {
         std::string error = writeSnapshot(*world, reports, snap.file);
         if (!error.empty())
-          std::fprintf(stderr, "bwhost: %s\n", error.c_str());
+          result.writeErrors.push_back(error);
       }
 
     if (world->isOver())
@@ -324,7 +329,9 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
   {
     PlayerResult& p = result.players[i];
     const bwsim::PlayerState& ps = world->player(i);
-    p.result = ps.observer ? "draw" : ps.won ? "win" : frameLimit ? "draw" : "loss";
+    // Whoever went out lost, also when the others played on to the frame limit.
+    bool out = ps.defeated || p.crashed || p.timedOut || p.left;
+    p.result = ps.observer ? "draw" : ps.won ? "win" : out || !frameLimit ? "loss" : "draw";
     if (ps.won && result.winner < 0)
       result.winner = i;
     p.mineralsGathered = ps.gatheredMinerals;
@@ -343,12 +350,15 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     for (size_t u = 0; u < ps.upgradeLevel.size(); ++u)
       if (ps.upgradeLevel[u] > 0)
         p.upgraded[BWAPI::UpgradeType(static_cast<int>(u)).getName()] = ps.upgradeLevel[u];
-    if (!ps.won && !ps.observer && (p.crashed || p.timedOut || p.left) && p.outFrame >= lastOut)
+    // The match ended the way its last loser went out.
+    bool failed = p.crashed || p.timedOut || p.left;
+    int outFrame = failed ? p.outFrame : defeatedAt[i];
+    if (!ps.won && !ps.observer && outFrame >= 0 && outFrame >= lastOut)
     {
-      lastOut = p.outFrame;
-      lastWay = p.crashed ? "crash" : p.timedOut ? "time-limit" : "left";
+      lastOut = outFrame;
+      lastWay = p.crashed ? "crash" : p.timedOut ? "time-limit" : p.left ? "left" : "elimination";
     }
-    else if (!ps.won && ps.defeated && p.why.empty())
+    if (!ps.won && ps.defeated && p.why.empty())
       p.why = "lost every building";
   }
   result.end = frameLimit ? "frame-limit" : lastWay;

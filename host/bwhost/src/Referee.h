@@ -44,6 +44,7 @@ struct MatchResult
   int winner = -1;
   std::vector<PlayerResult> players;
   std::vector<TextLine> chat, screen;
+  std::vector<std::string> writeErrors;  // snapshots that could not be written
 };
 
 // Plays the match. Throws std::runtime_error on an internal failure (a divergence among

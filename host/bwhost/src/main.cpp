@@ -36,12 +36,11 @@ int main(int argc, char** argv)
     {
       std::string error = writeTextFile(config.options.json, resultJson(result));
       if (!error.empty())
-      {
-        std::fprintf(stderr, "bwhost: %s\n", error.c_str());
-        return 2;
-      }
+        result.writeErrors.push_back(error);
     }
-    return 0;
+    for (const std::string& error : result.writeErrors)
+      std::fprintf(stderr, "bwhost: %s\n", error.c_str());
+    return result.writeErrors.empty() ? 0 : 2;
   }
   catch (const UsageError& e)
   {

@@ -1,10 +1,13 @@
 // bwhost end to end: whole matches with the example module and its faulty copies, read
-// back through the exit code, the JSON result and the snapshot files.
+// back through the exit code, the JSON result, the snapshot files and the game folders.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -51,11 +54,12 @@ std::string quote(const std::string& s)
   return q + "'";
 }
 
-Outcome bwhost(std::vector<std::string> args, const std::string& tag)
+// `env`: NAME=VALUE settings for bwhost's environment.
+Outcome bwhost(std::vector<std::string> args, const std::string& tag, const std::string& env = "")
 {
   std::string json = tempPath(tag + ".json");
   std::remove(json.c_str());
-  std::string cmd = quote(BWHOST_BIN);
+  std::string cmd = env.empty() ? quote(BWHOST_BIN) : "env " + env + " " + quote(BWHOST_BIN);
   for (const std::string& a : args)
     cmd += " " + quote(a);
   cmd += " --json " + quote(json) + " 2>&1";
@@ -85,19 +89,84 @@ std::string player(const std::string& json, int index)
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Plain string scanning: std::regex draws false warnings from the sanitizer build's compiler.
+std::vector<std::string> lines(const std::string& text)
+{
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
+  return out;
+}
+
+// The whole number after the first "key": in the text; -1 when there is none.
 int intField(const std::string& json, const std::string& key)
 {
-  std::smatch m;
-  if (!std::regex_search(json, m, std::regex("\"" + key + "\": (-?[0-9]+)")))
+  size_t at = json.find("\"" + key + "\": ");
+  if (at == std::string::npos)
     return -1;
-  return std::stoi(m[1]);
+  at += key.size() + 4;
+  size_t end = json.find_first_not_of("-0123456789", at);
+  std::string digits = json.substr(at, end - at);
+  return digits.empty() || digits == "-" ? -1 : std::stoi(digits);
+}
+
+// The keys of the lines indented by exactly `indent` spaces, in order.
+std::vector<std::string> keysAt(const std::string& json, int indent)
+{
+  std::vector<std::string> keys;
+  for (const std::string& line : lines(json))
+  {
+    if (line.size() <= static_cast<size_t>(indent) + 1 || line.compare(0, indent, std::string(indent, ' ')) != 0 ||
+        line[indent] != '"')
+      continue;
+    size_t close = line.find("\": ", indent + 1);
+    if (close != std::string::npos)
+      keys.push_back(line.substr(indent + 1, close - indent - 1));
+  }
+  return keys;
+}
+
+// The rest of the line after the first "key":, without a comma and quotes.
+std::string valueOf(const std::string& text, const std::string& key)
+{
+  size_t at = text.find("\"" + key + "\": ");
+  if (at == std::string::npos)
+    return "";
+  at += key.size() + 4;
+  std::string v = text.substr(at, text.find('\n', at) - at);
+  if (!v.empty() && v.back() == ',')
+    v.pop_back();
+  return v.size() >= 2 && v.front() == '"' ? v.substr(1, v.size() - 2) : v;
+}
+
+// The players who put `text` on their screens.
+std::set<int> screenPlayers(const std::string& json, const std::string& text)
+{
+  std::set<int> players;
+  std::vector<std::string> screen = lines(json.substr(json.find("\"screen\": [")));
+  for (size_t i = 0; i + 1 < screen.size(); ++i)
+    if (has(screen[i], "\"player\": ") && valueOf(screen[i + 1], "text") == text)
+      players.insert(std::stoi(valueOf(screen[i], "player")));
+  return players;
 }
 
 // The result without the wall-clock fields, which no two runs share.
 std::string withoutTimes(const std::string& json)
 {
-  std::string s = std::regex_replace(json, std::regex("\"frame_time_ms\": \\{[^}]*\\}"), "");
-  return std::regex_replace(s, std::regex("\"(start_time_ms|frames_over_[0-9a-z]+)\": [0-9.]+"), "");
+  std::string out;
+  bool inTimes = false;
+  for (const std::string& line : lines(json))
+  {
+    if (has(line, "\"frame_time_ms\": {"))
+      inTimes = true;
+    bool skip = inTimes || has(line, "\"start_time_ms\": ") || has(line, "\"frames_over_");
+    if (inTimes && has(line, "}"))
+      inTimes = false;
+    if (!skip)
+      out += line + "\n";
+  }
+  return out;
 }
 }  // namespace
 
@@ -125,6 +194,99 @@ TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
   std::string observer = player(r.json, 2);
   EXPECT_TRUE(has(observer, "\"result\": \"draw\""));
   EXPECT_TRUE(has(observer, "\"completed\": {}")) << observer;  // an observer has no units
+  EXPECT_EQ(screenPlayers(r.json, "force Observers"), std::set<int>{2});
+  EXPECT_EQ(screenPlayers(r.json, "force none"), std::set<int>{0});  // no teams: every player on its own
+  EXPECT_EQ(screenPlayers(r.json, "sees 0 allied units, 0 enemy units"), (std::set<int>{0, 2}));
+
+  // The result's keys, exactly and in order.
+  EXPECT_EQ(keysAt(r.json, 2), (std::vector<std::string>{"map", "map_hash", "seed", "frames", "end", "winner", "players",
+                                                         "chat", "screen"}));
+  EXPECT_EQ(keysAt("\n      " + me, 6),
+            (std::vector<std::string>{"index", "name", "race", "module", "result", "crashed", "left", "frame_time_ms",
+                                      "start_time_ms", "frames_over_55ms", "frames_over_1s", "frames_over_10s",
+                                      "minerals_gathered", "gas_gathered", "kills", "units_lost", "supply_used",
+                                      "completed", "first_completed", "researched", "upgraded"}));
+  std::string times = me.substr(me.find("\"frame_time_ms\": {"));
+  EXPECT_EQ(keysAt(times.substr(0, times.find('}')), 8), (std::vector<std::string>{"mean", "p99", "max"}));
+  std::string chat = r.json.substr(r.json.find("\"chat\": ["));
+  std::vector<std::string> chatKeys = keysAt(chat.substr(0, chat.find("\"screen\": [")), 6);
+  chatKeys.resize(4);
+  EXPECT_EQ(chatKeys, (std::vector<std::string>{"frame", "player", "text", "to_allies"}));
+  std::vector<std::string> screenKeys = keysAt(r.json.substr(r.json.find("\"screen\": [")), 6);
+  screenKeys.resize(3);
+  EXPECT_EQ(screenKeys, (std::vector<std::string>{"frame", "player", "text"}));
+}
+
+TEST(Match, TeamsShareVisionAndAllyChatObserversPlayApart)
+{
+  std::vector<std::string> args = {"--map", kMaps + "/Alliance.map", "--frames", "40"};
+  for (int i = 0; i < 4; ++i)
+  {
+    args.push_back("--player");
+    args.push_back((i % 2 ? "terran:" : "zerg:") + module("example") + ":" + std::to_string(1 + i / 2));
+  }
+  args.push_back("--observer");
+  args.push_back("terran:" + module("example"));
+  Outcome r = bwhost(args, "teams");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(screenPlayers(r.json, "force Team 1"), (std::set<int>{0, 1}));
+  EXPECT_EQ(screenPlayers(r.json, "force Team 2"), (std::set<int>{2, 3}));
+  EXPECT_EQ(screenPlayers(r.json, "force Observers"), std::set<int>{4});
+  // Ally chat reaches the ally only; open chat reaches everyone else.
+  EXPECT_EQ(screenPlayers(r.json, "heard ExampleModule: to my allies"), std::set<int>{1});
+  EXPECT_EQ(screenPlayers(r.json, "heard ExampleModule (4): to my allies"), std::set<int>{2});
+  EXPECT_EQ(screenPlayers(r.json, "heard ExampleModule: gl hf"), (std::set<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(has(r.json, "\"player\": 0,\n      \"text\": \"to my allies\",\n      \"to_allies\": true")) << r.json;
+  // Each team sees its ally's start units (a Terran's 5, a Zerg's 9) from across the map, no enemy's.
+  EXPECT_EQ(screenPlayers(r.json, "sees 5 allied units, 0 enemy units"), (std::set<int>{0, 2}));
+  EXPECT_EQ(screenPlayers(r.json, "sees 9 allied units, 0 enemy units"), (std::set<int>{1, 3}));
+  EXPECT_EQ(screenPlayers(r.json, "sees 0 allied units, 0 enemy units"), std::set<int>{4});
+}
+
+TEST(Match, DivergedSimulationsFailTheMatchLoudly)
+{
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                      "zerg:" + module("example"), "--frames", "200", "--hash-every", "10"},
+                     "diverge", "BWHOST_TEST_DIVERGE=1:25");
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_TRUE(has(r.output, "bwhost: internal failure: the simulations diverged at frame 30: player 1's state hash "
+                            "differs from the host's"))
+      << r.output;
+  EXPECT_EQ(r.json, "");  // no result for a match that did not happen as played
+}
+
+TEST(Match, GameFoldersHoldTheDataAndCachesCarryOverMatches)
+{
+  namespace fs = std::filesystem;
+  fs::path games = tempPath("games"), caches = tempPath("caches");
+  fs::remove_all(games);
+  fs::remove_all(caches);
+  std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                   "zerg:" + module("example"), "--frames", "20", "--game-dir", games.string()};
+  Outcome alone = bwhost(args, "folders");
+  ASSERT_EQ(alone.code, 0) << alone.output;
+  EXPECT_EQ(screenPlayers(alone.json, "cache 0"), (std::set<int>{0, 1}));
+  std::string hash = valueOf(alone.json, "map_hash");
+  ASSERT_EQ(hash.size(), 40u) << alone.json;
+  std::string cache = hash + "_walkability.bwta";
+  for (int i = 0; i < 2; ++i)
+  {
+    fs::path folder = games / ("player-" + std::to_string(i));
+    EXPECT_TRUE(fs::is_regular_file(folder / "bwapi-data/AI/bramix_2_26/settings/common.txt")) << folder;
+    EXPECT_EQ(slurp((folder / "bwapi-data/BWTA" / cache).string()), "1\n");  // its working directory
+  }
+
+  // With a cache folder the count goes on from match to match.
+  args.insert(args.end(), {"--keep-caches", caches.string()});
+  for (int match = 1; match <= 2; ++match)
+  {
+    Outcome r = bwhost(args, "caches");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(screenPlayers(r.json, "cache " + std::to_string(match - 1)), (std::set<int>{0, 1})) << match;
+    EXPECT_EQ(slurp((caches / cache).string()), std::to_string(match) + "\n");
+  }
+  fs::remove_all(games);
+  fs::remove_all(caches);
 }
 
 TEST(Match, TwoCopiesOfOneModuleReplayExactlyFromTheSeed)
@@ -170,27 +332,81 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
     EXPECT_TRUE(has(player(r.json, 0), c.flag)) << c.module;
     EXPECT_TRUE(has(player(r.json, 1), "\"result\": \"win\"")) << c.module;
     EXPECT_LT(intField(r.json, "frames"), 300) << c.module;
+    EXPECT_TRUE(has(r.output, std::string("(player 1) won by ") + c.end + " at frame")) << r.output;
   }
+}
+
+TEST(Match, OthersPlayOnToTheEndAfterACrash)
+{
+  Outcome r = bwhost({"--map", kMaps + "/Quadrant.map", "--player", "terran:" + module("example"), "--player",
+                      "zerg:" + module("crash"), "--player", "zerg:" + module("example"), "--frames", "250"},
+                     "crash_of_three");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.json;
+  EXPECT_EQ(intField(r.json, "frames"), 250);
+  EXPECT_TRUE(has(player(r.json, 1), "\"result\": \"loss\"")) << player(r.json, 1);
+  EXPECT_TRUE(has(player(r.json, 1), "\"crashed\": true"));
+  for (int i : {0, 2})
+  {
+    EXPECT_TRUE(has(player(r.json, i), "\"result\": \"draw\"")) << i;
+    EXPECT_GT(intField(player(r.json, i), "minerals_gathered"), 50) << i;
+  }
+  EXPECT_TRUE(has(r.output, "bwhost_crash")) << r.output;
 }
 
 TEST(Match, SnapshotShowsMapAndEachPlayersView)
 {
-  std::string png = tempPath("snap.png");
+  // Player 1's Zergling runs east from the middle, leaving explored ground it no longer sees.
+  std::string png = tempPath("snap.png"), scenario = tempPath("snap.txt");
   std::remove(png.c_str());
+  std::ofstream(scenario) << "bwscenario 1\nunit 1 Zerg_Zergling 1000 1000\nmove 0 1 1900 1000 Zerg_Zergling\n";
   Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
-                  "60", "--snapshot", "50:" + png},
-                 "snapshot");
+                      "160", "--snapshot", "150:" + png, "--scenario", scenario},
+                     "snapshot");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string bytes = slurp(png);
   ASSERT_GT(bytes.size(), 24u);
   EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
-  auto be32 = [&](size_t at) {
-    return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-           (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) << image.message;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  const int panel = 64 * 4 + 4;  // one pixel per walk cell of the 64-tile map, then a gap
+  ASSERT_EQ(image.width, 3u * 256 + 2 * 4);  // the map and the two players' views
+  ASSERT_EQ(image.height, 256u);
+
+  struct Probe
+  {
+    int panel, x, y;  // x, y: walk cell
+    int r, g, b;
+    const char* what;
   };
-  EXPECT_EQ(be32(16), 3u * 256 + 2 * 4);  // the map and two players' views of a 64-tile map
-  EXPECT_EQ(be32(20), 256u);
+  const Probe probes[] = {
+      {0, 128, 200, 80, 100, 60, "low buildable ground"},
+      {0, 48, 42, 230, 40, 40, "player 0's Command Center"},
+      {0, 48, 36, 0, 0, 0, "the Command Center's outline"},
+      {0, 208, 214, 40, 90, 240, "player 1's Hatchery"},
+      {0, 48, 20, 40, 210, 110, "the geyser"},
+      {0, 20, 12 * 4 + 2, 70, 170, 255, "a mineral field"},
+      {0, 48, 34, 80, 100, 60, "no drawings on the whole map"},
+      {1, 48, 42, 230, 40, 40, "player 0 sees its base"},
+      {1, 48, 34, 255, 255, 0, "player 0's circle around its depot"},
+      {1, 208, 214, 0, 0, 0, "player 0 never saw player 1's base"},
+      {1, 125, 125, 0, 0, 0, "nor the middle"},
+      {2, 208, 214, 40, 90, 240, "player 1 sees its base"},
+      {2, 48, 42, 0, 0, 0, "player 1 never saw player 0's base"},
+      {2, 125, 125, 36, 45, 27, "player 1 explored the middle and no longer sees it"},
+  };
+  for (const Probe& p : probes)
+  {
+    const unsigned char* px = &rgb[(static_cast<size_t>(p.y) * image.width + p.panel * panel + p.x) * 3];
+    EXPECT_EQ((std::vector<int>{px[0], px[1], px[2]}), (std::vector<int>{p.r, p.g, p.b})) << p.what;
+  }
   std::remove(png.c_str());
+  std::remove(scenario.c_str());
 }
 
 TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
@@ -226,6 +442,8 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
       {{"--map", kDuel, "--player", "zerg:idle", "--player", "zerg:idle", "--player", "zerg:idle"},
        "has 2 start locations, not enough for 3 players"},
       {{"--player", "dwarf:idle"}, "race 'dwarf'"},
+      {{"--player", "zerg:idle", "--snapshot", "5:/nonexistent/dir/x.png"}, "--snapshot: cannot write /nonexistent/dir/x.png"},
+      {{"--player", "zerg:idle", "--keep-caches", "/proc/version"}, "--keep-caches: cannot make the folder"},
   };
   for (const Case& c : cases)
   {

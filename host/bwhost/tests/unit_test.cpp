@@ -1,4 +1,5 @@
 #include "FrameStats.h"
+#include "GameFolders.h"
 #include "Image.h"
 #include "Json.h"
 #include "Options.h"
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 using namespace bwhost;
@@ -255,4 +259,128 @@ TEST(Image, DrawsClippedAndWritesPng)
   EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
   std::remove(path.c_str());
   EXPECT_NE(img.writePng("/nonexistent/dir/x.png"), "");
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& path)
+{
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> names(const fs::path& dir)
+{
+  std::vector<std::string> out;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const std::string kHash = "0123456789abcdef0123456789abcdef01234567";
+
+struct FolderFixture : testing::Test
+{
+  fs::path root = fs::path(testing::TempDir()) / ("bwhost_folders_" + std::to_string(getpid()));
+  fs::path data = root / "data", caches = root / "caches", games = root / "games";
+  void SetUp() override
+  {
+    fs::remove_all(root);
+    writeFile(data / "AI" / "bramix_2_26" / "settings" / "common.txt", "settings");
+    fs::create_directories(data / "BWTA");
+  }
+  void TearDown() override { fs::remove_all(root); }
+};
+}  // namespace
+
+TEST(GameFolders, CacheNamesOnlyForAHexHash)
+{
+  EXPECT_EQ(GameFolders::cacheNames(kHash),
+            (std::vector<std::string>{kHash + ".bwta", kHash + "_walkability.bwta", kHash + "_grnd_dst.bwta"}));
+  for (const std::string& bad : std::vector<std::string>{"", kHash.substr(1), kHash + "0", "0123456789ABCDEF0123456789abcdef01234567",
+                                 "../../../../../../../../../../../../../etc", std::string(39, 'a') + "/"})
+    EXPECT_TRUE(GameFolders::cacheNames(bad).empty()) << bad;
+}
+
+TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
+{
+  writeFile(caches / (kHash + ".bwta"), "analysis");
+  writeFile(caches / (kHash + "_walkability.bwta"), "walk");
+  writeFile(caches / (kHash + "_grnd_dst.bwta"), "ground");
+  writeFile(caches / ("ffffffffffffffffffffffffffffffffffffffff_walkability.bwta"), "another map");
+  writeFile(caches / (kHash + "_notes.bwta"), "not a cache");
+  writeFile(caches / "readme.txt", "mine");
+  writeFile(root / "secret.txt", "secret");
+  fs::path leak = root / "leak";
+  writeFile(leak / (kHash + "_grnd_dst.bwta"), "leaked");
+
+  GameFolders folders(games.string(), data.string(), caches.string(), kHash);
+  std::vector<fs::path> made;
+  for (int i = 0; i < 3; ++i)
+    made.push_back(folders.make(i));
+  EXPECT_EQ(made[1], fs::absolute(games / "player-1"));
+  EXPECT_EQ(readFile(made[0] / "bwapi-data" / "AI" / "bramix_2_26" / "settings" / "common.txt"), "settings");
+  fs::path bwta0 = made[0] / "bwapi-data" / "BWTA";
+  EXPECT_EQ(names(bwta0), (std::vector<std::string>{kHash + ".bwta", kHash + "_grnd_dst.bwta", kHash + "_walkability.bwta"}));
+  EXPECT_EQ(readFile(bwta0 / (kHash + "_grnd_dst.bwta")), "ground");
+
+  // What the modules leave: new caches, files of other kinds, and links out of their folders.
+  writeFile(bwta0 / (kHash + "_walkability.bwta"), "walk 0");
+  fs::remove(bwta0 / (kHash + "_grnd_dst.bwta"));
+  fs::create_symlink(root / "secret.txt", bwta0 / (kHash + "_grnd_dst.bwta"));
+  fs::remove(bwta0 / (kHash + ".bwta"));
+  fs::create_hard_link(root / "secret.txt", bwta0 / (kHash + ".bwta"));
+  fs::path bwta1 = made[1] / "bwapi-data" / "BWTA";
+  writeFile(bwta1 / (kHash + "_walkability.bwta"), "walk 1");
+  fs::remove(bwta1 / (kHash + "_grnd_dst.bwta"));  // so only the links offer these two
+  fs::remove(bwta1 / (kHash + ".bwta"));
+  writeFile(bwta1 / "evil.bwta", "evil");
+  writeFile(bwta1 / ("ffffffffffffffffffffffffffffffffffffffff_walkability.bwta"), "other");
+  fs::remove_all(made[2] / "bwapi-data" / "BWTA");
+  fs::create_directory_symlink(leak, made[2] / "bwapi-data" / "BWTA");
+  folders.finish();
+
+  EXPECT_EQ(names(caches), (std::vector<std::string>{kHash + ".bwta", kHash + "_grnd_dst.bwta", kHash + "_notes.bwta",
+                                                     kHash + "_walkability.bwta",
+                                                     "ffffffffffffffffffffffffffffffffffffffff_walkability.bwta",
+                                                     "readme.txt"}));
+  EXPECT_EQ(readFile(caches / (kHash + "_walkability.bwta")), "walk 1");  // the highest slot's
+  EXPECT_EQ(readFile(caches / (kHash + "_grnd_dst.bwta")), "ground");     // neither link was followed
+  EXPECT_EQ(readFile(caches / (kHash + ".bwta")), "analysis");
+  EXPECT_EQ(readFile(caches / "ffffffffffffffffffffffffffffffffffffffff_walkability.bwta"), "another map");
+  EXPECT_TRUE(fs::exists(made[0]));  // --game-dir folders stay
+}
+
+TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
+{
+  writeFile(caches / (kHash + "_walkability.bwta"), "walk");
+  fs::path made;
+  {
+    GameFolders folders("", data.string(), "", kHash);
+    made = folders.make(0);
+    EXPECT_TRUE(fs::is_directory(made / "bwapi-data" / "BWTA"));
+    EXPECT_TRUE(names(made / "bwapi-data" / "BWTA").empty());
+    writeFile(made / "bwapi-data" / "BWTA" / (kHash + "_walkability.bwta"), "new");
+    folders.finish();
+  }
+  EXPECT_FALSE(fs::exists(made));
+  EXPECT_EQ(readFile(caches / (kHash + "_walkability.bwta")), "walk");
+
+  writeFile(root / "plain", "x");
+  EXPECT_THROW(GameFolders("", data.string(), (root / "plain").string(), kHash), UsageError);
+  EXPECT_THROW(GameFolders("", (root / "none").string(), "", kHash), UsageError);
+  // A fresh cache folder is made, so the first match of a series can fill it.
+  GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash);
+  EXPECT_TRUE(fs::is_directory(root / "new-caches"));
 }
