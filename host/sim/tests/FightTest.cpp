@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -241,6 +243,68 @@ TEST_F(Cliff, GroundUnitWalksAroundToReachItsTarget)
   EXPECT_GT(m.world().frame(), 1100 / 4);  // the long way: down past the wall's end and back
   EXPECT_EQ(mine(marine)->getOrder(), Orders::PlayerGuard);
 }
+
+// Small even fights decided by the game's numbers, the same in every run.
+struct Duel
+{
+  const char* name;
+  UnitType mine;
+  int myCount;
+  UnitType theirs;
+  int theirCount;
+  bool iWin;
+};
+
+class Duels : public ::testing::TestWithParam<Duel>
+{
+};
+
+TEST_P(Duels, EndWithTheGamesWinnerEveryTime)
+{
+  const Duel& d = GetParam();
+  // Survivors' hit points by side and the frame the fight ended.
+  auto run = [&d] {
+    TestMatch m(Terrain(40, 40));
+    const int a = m.addPlayer({"a", Races::Terran, -1, false, false});
+    const int b = m.addPlayer({"b", Races::Zerg, -1, false, false});
+    m.start();
+    std::vector<int> as, bs;
+    for (int i = 0; i < d.myCount; ++i)
+      as.push_back(m.place(a, d.mine, 400, 400 + 36 * i));
+    for (int i = 0; i < d.theirCount; ++i)
+      bs.push_back(m.place(b, d.theirs, 400 + d.mine.dimensionRight() + d.theirs.dimensionLeft() + 4, 400 + 36 * i));
+    m.step();
+    for (int id : as)
+      m.unit(a, id)->attack(Position(600, 420));
+    for (int id : bs)
+      m.unit(b, id)->attack(Position(300, 420));
+    auto standing = [&](const std::vector<int>& ids) {
+      int hp = 0;
+      for (int id : ids)
+        hp += m.world().unit(id).alive ? m.world().unit(id).hitPoints() + m.world().unit(id).shields : 0;
+      return hp;
+    };
+    for (int f = 0; f < 2000 && standing(as) > 0 && standing(bs) > 0; ++f)
+      m.step();
+    return std::vector<int>{standing(as), standing(bs), m.world().frame()};
+  };
+  const std::vector<int> first = run();
+  EXPECT_EQ(first[0] > 0, d.iWin) << d.name;
+  EXPECT_EQ(first[1] > 0, !d.iWin) << d.name;
+  EXPECT_EQ(first, run()) << d.name;
+}
+
+// Zergling: 5 every 8 frames beats a Marine's 6 every 15. Zealot: 2 x 8 less armour on a
+// large Dragoon against 20 explosive (half on small) less armour every 30 frames. Ultralisk:
+// 20 a blow, two to a Marine, against four Marines' 5 each on 400 hit points.
+const Duel kDuels[] = {
+    {"ZerglingBeatsMarine", UnitTypes::Terran_Marine, 1, UnitTypes::Zerg_Zergling, 1, false},
+    {"ZealotBeatsDragoon", UnitTypes::Protoss_Zealot, 1, UnitTypes::Protoss_Dragoon, 1, true},
+    {"UltraliskBeatsFourMarines", UnitTypes::Terran_Marine, 4, UnitTypes::Zerg_Ultralisk, 1, false},
+    {"FourMarinesBeatTwoZerglings", UnitTypes::Terran_Marine, 4, UnitTypes::Zerg_Zergling, 2, true},
+};
+INSTANTIATE_TEST_SUITE_P(Fights, Duels, ::testing::ValuesIn(kDuels),
+                         [](const ::testing::TestParamInfo<Duel>& i) { return std::string(i.param.name); });
 
 // The same fight twice gives the same world, frame by frame.
 TEST(FightDeterminism, SameFightSameOutcome)

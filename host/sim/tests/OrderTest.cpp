@@ -44,6 +44,82 @@ TEST_F(Fight, APatrolWalksBothWaysAndFightsWhatItMeets)
   }
 }
 
+TEST_F(Fight, MoveStopHoldAndFollowReadAsTheGameDoes)
+{
+  const int a = place(me, UnitTypes::Terran_Marine, 200, 200);
+  const int b = place(me, UnitTypes::Terran_Marine, 200, 400);
+  const int c = place(me, UnitTypes::Terran_Marine, 200, 600);
+  const int leader = place(me, UnitTypes::Terran_SCV, 300, 800);
+  const int follower = place(me, UnitTypes::Terran_Marine, 200, 800);
+  m.step();
+  EXPECT_TRUE(mine(a)->isIdle());
+  EXPECT_EQ(mine(a)->getOrder(), Orders::PlayerGuard);
+  EXPECT_EQ(mine(a)->getTargetPosition(), Position(200, 200));  // never had a destination
+  ASSERT_TRUE(mine(a)->move(Position(600, 200)));
+  EXPECT_EQ(mine(a)->getOrder(), Orders::Move);  // at the call
+  ASSERT_TRUE(mine(b)->move(Position(600, 400)));
+  ASSERT_TRUE(mine(c)->holdPosition());
+  ASSERT_TRUE(mine(follower)->follow(mine(leader)));
+  m.step();
+  EXPECT_TRUE(mine(a)->isMoving());
+  EXPECT_FALSE(mine(a)->isIdle());
+  EXPECT_EQ(mine(a)->getTargetPosition(), Position(600, 200));
+  EXPECT_NEAR(mine(a)->getAngle(), 0.0, 1e-9);  // heading east
+  EXPECT_GT(mine(a)->getVelocityX(), 3.0);
+  EXPECT_TRUE(mine(c)->isHoldingPosition());
+  EXPECT_TRUE(mine(follower)->isFollowing());
+  EXPECT_EQ(mine(follower)->getOrderTarget(), mine(leader));
+
+  m.step(20);
+  ASSERT_TRUE(mine(b)->stop());
+  EXPECT_EQ(mine(b)->getOrder(), Orders::Stop);
+  ASSERT_TRUE(mine(leader)->move(Position(300, 1100)));
+  m.step();
+  EXPECT_FALSE(mine(b)->isMoving());
+  EXPECT_EQ(mine(b)->getOrder(), Orders::PlayerGuard);
+  EXPECT_EQ(mine(b)->getTargetPosition(), Position(600, 400));  // the last destination stays
+
+  ASSERT_TRUE(runUntil(200, [&] { return !mine(a)->isMoving() && !mine(leader)->isMoving(); }));
+  m.step(20);
+  EXPECT_EQ(mine(a)->getPosition(), Position(600, 200));
+  EXPECT_EQ(mine(a)->getOrder(), Orders::PlayerGuard);
+  EXPECT_TRUE(mine(a)->isIdle());
+  EXPECT_TRUE(mine(c)->isHoldingPosition());  // until the next command
+  EXPECT_TRUE(mine(follower)->isFollowing());
+  EXPECT_LE(mine(follower)->getDistance(mine(leader)), 40);
+}
+
+TEST_F(Fight, AttackMoveFightsOnTheWayAndAttackUnitEndsWithItsTarget)
+{
+  const int walker = place(me, UnitTypes::Terran_Marine, 200, 300);
+  const int hunter = place(me, UnitTypes::Terran_Marine, 200, 700);
+  const int onTheWay = place(foe, UnitTypes::Zerg_Drone, 450, 320);
+  const int prey = place(foe, UnitTypes::Zerg_Drone, 400, 700);
+  m.step();
+  ASSERT_TRUE(mine(walker)->attack(Position(800, 300)));
+  ASSERT_TRUE(mine(hunter)->attack(mine(prey)));
+  m.step();
+  EXPECT_EQ(mine(walker)->getOrder(), Orders::AttackMove);
+  EXPECT_EQ(mine(walker)->getTargetPosition(), Position(800, 300));
+  EXPECT_EQ(mine(hunter)->getOrder(), Orders::AttackUnit);
+  EXPECT_EQ(mine(hunter)->getOrderTarget(), mine(prey));
+  EXPECT_EQ(mine(hunter)->getTarget(), mine(prey));
+  EXPECT_TRUE(mine(hunter)->isAttacking());
+
+  bool fought = false;
+  ASSERT_TRUE(runUntil(600, [&] {
+    fought = fought || (mine(walker)->getTarget() == mine(onTheWay) && !mine(walker)->isMoving());
+    return !alive(onTheWay) && !alive(prey);
+  }));
+  EXPECT_TRUE(fought);
+  m.step();
+  EXPECT_EQ(mine(hunter)->getOrder(), Orders::PlayerGuard);
+  EXPECT_EQ(mine(hunter)->getTarget(), nullptr);
+  EXPECT_EQ(mine(walker)->getOrder(), Orders::AttackMove);  // on its way again
+  ASSERT_TRUE(runUntil(300, [&] { return mine(walker)->getOrder() == Orders::PlayerGuard; }));
+  EXPECT_NEAR(at(walker).x(), 800, 2);
+}
+
 // A Marine at (400, 400) fires on an Overlord in range that flies off faster each frame than
 // the Marine's shots could bring it down.
 struct GuardCase

@@ -1,0 +1,208 @@
+// The Terran spells the modules cast, cloaking with its energy, detection and the scanner
+// sweep, in the running simulation.
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace
+{
+using test::Fight;
+
+// A caster with 200 energy at (300, 400) casts on a unit at (900, 400); `check` reads the
+// target once the cast is done.
+struct SpellCase
+{
+  const char* name;
+  UnitType caster;
+  TechType tech;
+  UnitType target;
+  bool enemy;
+  std::function<void(TestMatch& m, Unit* target, int targetId)> check;
+};
+
+class Spells : public Fight, public ::testing::WithParamInterface<SpellCase>
+{
+};
+
+TEST_P(Spells, TakeTheirEnergyAndPutTheirStatus)
+{
+  const SpellCase& c = GetParam();
+  research(me, c.tech);
+  const int caster = place(me, c.caster, 300, 400);
+  const int target = place(c.enemy ? foe : me, c.target, 900, 400);
+  place(me, UnitTypes::Zerg_Overlord, 900, 600);  // sight of the target, out of its reach
+  m.world().unit(caster).energy = 200;
+  m.world().unit(caster).status.groundCooldown = 1000;  // no shots of its own in between
+  m.world().unit(caster).status.airCooldown = 1000;
+  m.world().unit(target).order = Orders::Nothing;  // a target that stands still
+  m.step();
+  ASSERT_TRUE(mine(caster)->useTech(c.tech, mine(target))) << c.name;
+  m.step();
+  // Out of range: it walks up with the spell's order first.
+  EXPECT_EQ(mine(caster)->getOrder(), c.tech.getOrder()) << c.name;
+  EXPECT_TRUE(mine(caster)->isMoving()) << c.name;
+  ASSERT_TRUE(runUntil(300, [&] { return at(caster).energy <= 200 - c.tech.energyUsed() + 2; })) << c.name;
+  EXPECT_EQ(mine(caster)->getOrder(), Orders::PlayerGuard) << c.name;
+  c.check(m, mine(target), target);
+}
+
+const SpellCase kSpellCases[] = {
+    {"DefensiveMatrix", UnitTypes::Terran_Science_Vessel, TechTypes::Defensive_Matrix, UnitTypes::Terran_Marine,
+     false,
+     [](TestMatch&, Unit* t, int) {
+       EXPECT_TRUE(t->isDefenseMatrixed());
+       EXPECT_EQ(t->getDefenseMatrixPoints(), 250);
+       EXPECT_GT(t->getDefenseMatrixTimer(), 1000);
+     }},
+    {"Irradiate", UnitTypes::Terran_Science_Vessel, TechTypes::Irradiate, UnitTypes::Zerg_Zergling, true,
+     [](TestMatch& m, Unit* t, int id) {
+       EXPECT_TRUE(t->isIrradiated());
+       EXPECT_GT(t->getIrradiateTimer(), 0);
+       m.step(100);
+       EXPECT_LT(m.world().unit(id).hitPoints(), 35);  // it burns
+       m.step(200);
+       EXPECT_FALSE(m.world().unit(id).alive);
+     }},
+    {"Lockdown", UnitTypes::Terran_Ghost, TechTypes::Lockdown, UnitTypes::Terran_Vulture, true,
+     [](TestMatch& m, Unit* t, int id) {
+       EXPECT_TRUE(t->isLockedDown());
+       EXPECT_GT(t->getLockdownTimer(), 1000);
+       // Its owner cannot move it.
+       EXPECT_FALSE(m.unit(1, id)->move(Position(100, 100)));
+     }},
+    {"OpticalFlare", UnitTypes::Terran_Medic, TechTypes::Optical_Flare, UnitTypes::Zerg_Overlord, true,
+     [](TestMatch&, Unit* t, int) { EXPECT_TRUE(t->isBlind()); }},
+    {"YamatoGun", UnitTypes::Terran_Battlecruiser, TechTypes::Yamato_Gun, UnitTypes::Zerg_Ultralisk, true,
+     [](TestMatch& m, Unit*, int id) { EXPECT_EQ(m.world().unit(id).hp256 >> 8, 400 - (260 - 1)); }},
+};
+INSTANTIATE_TEST_SUITE_P(Terran, Spells, ::testing::ValuesIn(kSpellCases),
+                         [](const ::testing::TestParamInfo<SpellCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Fight, RestorationClearsAndEmpDrainsAndLockdownNeedsAMachine)
+{
+  research(me, TechTypes::Restoration);
+  research(me, TechTypes::EMP_Shockwave);
+  research(me, TechTypes::Lockdown);
+  const int medic = place(me, UnitTypes::Terran_Medic, 300, 300);
+  const int marine = place(me, UnitTypes::Terran_Marine, 360, 300);
+  const int vessel = place(me, UnitTypes::Terran_Science_Vessel, 300, 700);
+  const int archon = place(foe, UnitTypes::Protoss_Archon, 600, 700);
+  const int queen = place(foe, UnitTypes::Zerg_Queen, 630, 720);
+  const int ghost = place(me, UnitTypes::Terran_Ghost, 300, 500);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 500, 500);
+  for (int id : {medic, vessel, ghost})
+    m.world().unit(id).energy = 200;
+  for (int id : {archon, queen, ling})
+    m.world().unit(id).order = Orders::Nothing;
+  m.world().unit(queen).energy = 150;
+  m.world().unit(marine).status.lockdownTimer = 500;
+  m.world().unit(marine).status.blind = true;
+  m.step();
+  EXPECT_TRUE(mine(marine)->isLockedDown());
+
+  ASSERT_TRUE(mine(medic)->useTech(TechTypes::Restoration, mine(marine)));
+  ASSERT_TRUE(mine(vessel)->useTech(TechTypes::EMP_Shockwave, Position(610, 700)));
+  EXPECT_FALSE(mine(ghost)->useTech(TechTypes::Lockdown, mine(ling)));
+  EXPECT_EQ(m.view(me).getLastError(), Errors::Incompatible_UnitType);
+  // Shields and energy drained (a point regenerated since, at most).
+  ASSERT_TRUE(runUntil(200, [&] { return at(archon).shields <= 1; }));
+  EXPECT_LE(at(queen).energy, 1);
+  EXPECT_NEAR(at(vessel).energy, 100, 1);
+  EXPECT_FALSE(mine(marine)->isLockedDown());
+  EXPECT_FALSE(mine(marine)->isBlind());
+  EXPECT_NEAR(at(medic).energy, 150, 2);
+}
+
+TEST_F(Fight, CloakingHidesFromEnemiesWithoutDetectionAndCostsEnergy)
+{
+  research(me, TechTypes::Cloaking_Field);
+  const int wraith = place(me, UnitTypes::Terran_Wraith, 400, 400);
+  m.world().unit(wraith).order = Orders::HoldPosition;
+  m.world().unit(wraith).energy = 30;
+  m.step();
+  ASSERT_TRUE(mine(wraith)->cloak());
+  m.step();
+  EXPECT_TRUE(mine(wraith)->isCloaked());
+  EXPECT_NEAR(at(wraith).energy, 5, 1);
+  const int hydra = place(foe, UnitTypes::Zerg_Hydralisk, 480, 400);
+  m.world().unit(hydra).order = Orders::HoldPosition;
+  m.step();
+  ASSERT_TRUE(theirs(wraith)->exists());  // in sight: accessible, but not detected
+  EXPECT_FALSE(theirs(wraith)->isDetected());
+  const int hp = at(wraith).hitPoints();
+  m.step(60);
+  EXPECT_EQ(at(wraith).hitPoints(), hp);
+  EXPECT_FALSE(theirs(hydra)->isAttacking());
+
+  // An Overlord comes: detected, and shot at.
+  place(foe, UnitTypes::Zerg_Overlord, 470, 330);
+  m.step(2);
+  EXPECT_TRUE(theirs(wraith)->isDetected());
+  ASSERT_TRUE(runUntil(40, [&] { return at(wraith).hitPoints() < hp; }));
+  // The drain empties the energy and the cloak drops.
+  ASSERT_TRUE(runUntil(600, [&] { return !mine(wraith)->isCloaked(); }));
+  EXPECT_EQ(at(wraith).energy, 0);
+  EXPECT_FALSE(mine(wraith)->decloak());
+
+  // A Dark Templar is cloaked for good.
+  const int templar = place(me, UnitTypes::Protoss_Dark_Templar, 200, 200);
+  m.step();
+  EXPECT_TRUE(mine(templar)->isCloaked());
+  EXPECT_FALSE(mine(templar)->cloak());
+  EXPECT_EQ(m.view(me).getLastError(), Errors::Incompatible_UnitType);
+}
+
+TEST_F(Fight, AScannerSweepRevealsAndDetectsForAWhile)
+{
+  const int comsat = m.placeAtTile(me, UnitTypes::Terran_Comsat_Station, 2, 2);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 900, 900);
+  m.world().unit(ling).status.burrowed = true;
+  m.world().unit(ling).order = Orders::Burrowed;
+  m.step();
+  EXPECT_EQ(mine(comsat)->getEnergy(), 50);
+  EXPECT_FALSE(m.unit(me, ling)->exists());  // out of sight
+  ASSERT_TRUE(mine(comsat)->useTech(TechTypes::Scanner_Sweep, Position(900, 900)));
+  m.step(2);
+  EXPECT_EQ(mine(comsat)->getEnergy(), 0);
+  const int scan = m.world().unitCount() - 1;
+  ASSERT_EQ(at(scan).type, UnitTypes::Spell_Scanner_Sweep);
+  ASSERT_TRUE(mine(ling)->exists());
+  EXPECT_TRUE(mine(ling)->isBurrowed());
+  EXPECT_TRUE(mine(ling)->isDetected());
+  EXPECT_FALSE(mine(comsat)->useTech(TechTypes::Scanner_Sweep, Position(100, 100)));
+  EXPECT_EQ(m.view(me).getLastError(), Errors::Insufficient_Energy);
+  ASSERT_TRUE(runUntil(400, [&] { return !at(scan).alive; }));
+  m.step();
+  EXPECT_FALSE(m.unit(me, ling)->exists());
+}
+
+// Statuses no unit in these fights causes read false and 0 on every unit.
+TEST_F(Fight, StatusesNothingCausedReadFalse)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 340, 300);
+  m.step(30);
+  for (int id : {marine, ling})
+  {
+    Unit* u = m.unit(me, id);
+    ASSERT_TRUE(u->exists());
+    EXPECT_FALSE(u->isStasised() || u->isEnsnared() || u->isPlagued() || u->isMaelstrommed() ||
+                 u->isParasited() || u->isUnderStorm() || u->isUnderDarkSwarm() || u->isUnderDisruptionWeb() ||
+                 u->isHallucination() || u->isUnpowered() || u->isBlind() || u->isIrradiated() ||
+                 u->isLockedDown() || u->isDefenseMatrixed() || u->isStimmed());
+    EXPECT_EQ(u->getStasisTimer() + u->getEnsnareTimer() + u->getPlagueTimer() + u->getMaelstromTimer() +
+                  u->getRemoveTimer() + u->getStimTimer() + u->getLockdownTimer() + u->getIrradiateTimer(),
+              0);
+  }
+}
+}  // namespace
+}  // namespace bwsim
