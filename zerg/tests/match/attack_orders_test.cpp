@@ -153,9 +153,91 @@ TEST_F(AttackMatch, RegroupingFlyersAreSentBackWhileGroundUnitsHold)
     EXPECT_EQ(flyerMoves[i] - flyerMoves[i - 1], 20);
 
   // Holding, they look for enemies again.
-  Unit* marine = Standing(UnitTypes::Terran_Marine, Middle.x(), Middle.y() + 150);
+  Unit* goliath = Standing(UnitTypes::Terran_Goliath, Middle.x(), Middle.y() + 110); // in the Hydralisk's reach
   Match.step();
-  EXPECT_EQ(ground->Target, marine);
+  EXPECT_EQ(ground->Target, goliath);
   EXPECT_EQ(ground->State, EOrderPriorityAttackState::Attacking);
-  EXPECT_EQ(hydralisk->getLastCommand().getType(), UnitCommandTypes::Attack_Unit);
+  EXPECT_EQ(air->Target, goliath);
+  ASSERT_EQ(hydralisk->getLastCommand().getType(), UnitCommandTypes::Attack_Unit);
+  // Shooting from where it stands, it does not come nearer, so the target is not chosen afresh.
+  ASSERT_TRUE(hydralisk->isInWeaponRange(goliath));
+  std::vector<int> attacks;
+  for (int i = 0; i < 50; ++i)
+  {
+    Match.step();
+    ASSERT_EQ(ground->Target, goliath);
+    const int frame = hydralisk->getLastCommandFrame(); // when the game carried it out
+    if (attacks.empty() || attacks.back() != frame)
+      attacks.push_back(frame);
+  }
+  // The first renewal follows the choice once the attack frame is over; the rest wait 15 frames.
+  ASSERT_GE(attacks.size(), 4u);
+  for (std::size_t i = 2; i < attacks.size(); ++i)
+    EXPECT_GE(attacks[i] - attacks[i - 1], 15);
+}
+
+TEST_F(AttackMatch, RegroupingLurkerComesUpFirstOnlyWhenLongBurrowed)
+{
+  Unit* lurker = Place(Me, UnitTypes::Zerg_Lurker, Middle.x(), Middle.y());
+  ASSERT_NE(lurker, nullptr);
+  Unit* goliath = Standing(UnitTypes::Terran_Goliath, Middle.x() + 150, Middle.y());
+  SetUnitOrder(lurker, OrderLurkerAttack(Middle, LurkerPriority()));
+  OrderLurkerAttack* order = OrderOf<OrderLurkerAttack>(lurker);
+  ASSERT_NE(order, nullptr);
+  ASSERT_TRUE(RunUntil(30, [&] { return lurker->isBurrowed(); }));
+  ASSERT_EQ(order->Target, goliath);
+  const int burrowFrame = order->BurrowFrame;
+  CombatGroup& group = TheGlobal->Group;
+  group.State = EGroupState::Regroup;
+  group.TargetChanged = false;
+
+  // Burrowed for 70 frames or less: a plain move, which a burrowed Lurker cannot follow.
+  group.GatherPoint = Position(Middle.x() - 200, Middle.y());
+  Match.step();
+  ASSERT_LE(Frame() - burrowFrame, 70);
+  EXPECT_EQ(order->State, EOrderLurkerAttackState::Regroup);
+  EXPECT_EQ(order->GroupAt, group.GatherPoint);
+  Match.step(5);
+  EXPECT_TRUE(lurker->isBurrowed());
+  EXPECT_EQ(lurker->getLastCommand().getType(), UnitCommandTypes::Burrow);
+
+  // Longer: it comes up, the move queued behind.
+  ASSERT_TRUE(RunUntil(80, [&] { return Frame() - burrowFrame > 71; }));
+  group.GatherPoint = Position(Middle.x() - 300, Middle.y());
+  Match.step();
+  EXPECT_EQ(order->GroupAt, group.GatherPoint);
+  const UnitCommand last = lurker->getLastCommand();
+  EXPECT_EQ(last.getType(), UnitCommandTypes::Move);
+  EXPECT_TRUE(last.isQueued());
+  EXPECT_EQ(last.getTargetPosition(), group.GatherPoint);
+  ASSERT_TRUE(RunUntil(200, [&] { return order->State == EOrderLurkerAttackState::Holding; }));
+  EXPECT_FALSE(lurker->isBurrowed());
+  EXPECT_LT(lurker->getDistance(group.GatherPoint), 16);
+  EXPECT_EQ(lurker->getLastCommand().getType(), UnitCommandTypes::Hold_Position);
+}
+
+TEST_F(AttackMatch, SecondLurkerKeepsOffABurrowedOneUnlessTheTargetIsClose)
+{
+  Unit* goliath = Standing(UnitTypes::Terran_Goliath, Middle.x() + 150, Middle.y());
+  Unit* first = Place(Me, UnitTypes::Zerg_Lurker, Middle.x(), Middle.y());
+  ASSERT_NE(first, nullptr);
+  SetUnitOrder(first, OrderLurkerAttack(Middle, LurkerPriority()));
+  ASSERT_TRUE(RunUntil(30, [&] { return first->isBurrowed(); }));
+
+  // Beside the burrowed one and in reach of the Goliath, the second walks on towards it.
+  Unit* second = Place(Me, UnitTypes::Zerg_Lurker, Middle.x(), Middle.y() + 40);
+  ASSERT_NE(second, nullptr);
+  ASSERT_LE(second->getDistance(first), 32);
+  ASSERT_TRUE(second->isInWeaponRange(goliath));
+  SetUnitOrder(second, OrderLurkerAttack(Middle, LurkerPriority()));
+  OrderLurkerAttack* order = OrderOf<OrderLurkerAttack>(second);
+  ASSERT_NE(order, nullptr);
+  Match.step();
+  EXPECT_EQ(order->Target, goliath);
+  EXPECT_EQ(order->State, EOrderLurkerAttackState::TargetFound);
+  EXPECT_EQ(second->getLastCommand().getType(), UnitCommandTypes::Move);
+  EXPECT_EQ(second->getLastCommand().getTargetPosition(), goliath->getPosition());
+  // It burrows once clear of the first, or right by the Goliath.
+  ASSERT_TRUE(RunUntil(200, [&] { return order->State == EOrderLurkerAttackState::Attacking; }));
+  EXPECT_TRUE(second->getDistance(first) > 32 || second->getDistance(goliath) < 40);
 }

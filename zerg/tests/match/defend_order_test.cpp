@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace BWAPI;
@@ -170,4 +171,39 @@ TEST_F(DefendMatch, BurrowsALurkerBeforeItAttacks)
   ASSERT_TRUE(RunUntil(30, [&] { return lurker->isBurrowed(); }));
   ASSERT_TRUE(RunUntil(100, [&] { return !marine->exists() || marine->getHitPoints() < 40; }));
   EXPECT_TRUE(lurker->isBurrowed());
+}
+
+TEST_F(DefendMatch, StepsOffTilesKeptForABuilding)
+{
+  Unit* hydralisk = Defender(UnitTypes::Zerg_Hydralisk);
+  OrderDefend* order = OrderOf<OrderDefend>(hydralisk);
+  ASSERT_NE(order, nullptr);
+  MapData& map = TheGlobal->Map;
+  const TilePosition tile = hydralisk->getTilePosition();
+  ASSERT_EQ(TilePosition(hydralisk->getLeft() / 32, hydralisk->getTop() / 32), tile); // one tile under it
+  ASSERT_EQ(TilePosition(hydralisk->getRight() / 32, hydralisk->getBottom() / 32), tile);
+
+  // Its tile and three others kept: it steps to the first free neighbour, up and left.
+  map.Reserve(tile, UnitTypes::Zerg_Creep_Colony);
+  const Position before = hydralisk->getPosition();
+  Match.step();
+  EXPECT_EQ(order->State, EOrderDefendState::Moving);
+  EXPECT_EQ(hydralisk->getLastCommand().getType(), UnitCommandTypes::Move);
+  EXPECT_EQ(hydralisk->getLastCommand().getTargetPosition(), before + Position(-32, -32));
+  ASSERT_TRUE(RunUntil(50, [&] { return order->State == EOrderDefendState::Holding; }));
+  EXPECT_EQ(hydralisk->getTilePosition(), tile + TilePosition(-1, -1));
+  // There it stays: the defend position has not moved.
+  Match.step(30);
+  EXPECT_EQ(order->State, EOrderDefendState::Holding);
+  EXPECT_EQ(hydralisk->getTilePosition(), tile + TilePosition(-1, -1));
+  map.Unreserve(tile, UnitTypes::Zerg_Creep_Colony);
+
+  // Every neighbour kept as well: one tile along its facing.
+  const TilePosition now = hydralisk->getTilePosition();
+  map.Reserve(now + TilePosition(-1, -1), UnitTypes::Zerg_Hatchery);
+  Match.step();
+  const double angle = hydralisk->getAngle();
+  const Position facing(static_cast<int>(std::cos(angle) * 32), static_cast<int>(std::sin(angle) * 32));
+  EXPECT_EQ(order->State, EOrderDefendState::Moving);
+  EXPECT_EQ(hydralisk->getLastCommand().getTargetPosition(), hydralisk->getPosition() + facing);
 }
