@@ -20,6 +20,7 @@ public:
   int RefundedMinerals = 0, RefundedGas = 0;
   int SupplyTotal = 18, SupplyUsed = 8;
   std::map<int, int> UpgradeLevels; // by upgrade id
+  std::map<int, int> CompletedCounts; // by unit type id
 
   BWAPI::Race getRace() const override { return Race; }
   bool isEnemy(BWAPI::Player* player) const override { return Enemies.count(player) != 0; }
@@ -32,6 +33,11 @@ public:
   int refundedGas() const override { return RefundedGas; }
   int supplyTotal() const override { return SupplyTotal; }
   int supplyUsed() const override { return SupplyUsed; }
+  int completedUnitCount(BWAPI::UnitType type) const override
+  {
+    auto found = CompletedCounts.find(type.getID());
+    return found == CompletedCounts.end() ? 0 : found->second;
+  }
   int getUpgradeLevel(BWAPI::UpgradeType upgrade) const override
   {
     auto found = UpgradeLevels.find(upgrade.getID());

@@ -1,0 +1,113 @@
+// A full-length match (86400 frames) of the module against an idle opponent on a shipped map:
+// the module's own time per frame and the size of its in-memory log, per stretch of the match
+// (run by hand: build/bin/tarnwheel_match_bench [MAP] [FRAMES] [RACE]).
+#include "../tests/match/MapMatch.h"
+
+#include "module/Global.h"
+#include "module/TestAI.h"
+#include "util/Log.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+// The module with its frame callback timed.
+class TimedAI : public TestAI
+{
+public:
+  void onFrame() override
+  {
+    const auto start = std::chrono::steady_clock::now();
+    TestAI::onFrame();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    Times.push_back(spent.count());
+  }
+
+  std::vector<double> Times; // since the last report
+};
+
+struct Stretch
+{
+  double Mean, P99, Max;
+};
+
+Stretch Measure(std::vector<double> times)
+{
+  Stretch s{0, 0, 0};
+  if (times.empty())
+    return s;
+  for (double t : times)
+    s.Mean += t;
+  s.Mean /= times.size();
+  std::sort(times.begin(), times.end());
+  s.P99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  s.Max = times.back();
+  return s;
+}
+
+Race RaceNamed(const std::string& name)
+{
+  if (name == "zerg")
+    return Races::Zerg;
+  if (name == "protoss")
+    return Races::Protoss;
+  return Races::Terran;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const std::string map = argc > 1 ? argv[1] : "Crossing.map";
+  const int frames = argc > 2 ? std::atoi(argv[2]) : 86400;
+  const std::string race = argc > 3 ? argv[3] : "terran";
+  const int stretch = 7200; // five minutes of game time
+
+  TimedAI* module = nullptr;
+  std::unique_ptr<TimedAI> owned;
+  bwsim::TestMatch match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/" + map)));
+  const int me = match.addPlayer({"me", Races::Zerg});
+  match.addPlayer({"enemy", RaceNamed(race)});
+  match.setModule(me, [&](Game* game) -> AIModule* {
+    Broodwar = game;
+    owned.reset(new TimedAI());
+    module = owned.get();
+    return module;
+  });
+
+  std::printf("%s against an idle %s, %d frames\n", map.c_str(), race.c_str(), frames);
+  std::printf("%8s %10s %10s %10s %12s %8s %10s\n", "frame", "mean ms", "p99 ms", "max ms", "log bytes", "units",
+              "plan");
+  const auto start = std::chrono::steady_clock::now();
+  match.start();
+  std::vector<double> all;
+  for (int done = 0; done < frames && !match.over();)
+  {
+    const int n = std::min(stretch, frames - done);
+    match.step(n);
+    done += n;
+    const Stretch s = Measure(module->Times);
+    all.insert(all.end(), module->Times.begin(), module->Times.end());
+    module->Times.clear();
+    const int units = TheGlobal != nullptr ? static_cast<int>(match.view(me).self()->getUnits().size()) : 0;
+    const int plan = TheGlobal != nullptr ? TheGlobal->Strategy.CombatPlan.Value : 0;
+    std::printf("%8d %10.3f %10.3f %10.3f %12zu %8d %10d\n", done, s.Mean, s.P99, s.Max, LogText().size(), units,
+                plan);
+  }
+  const Stretch whole = Measure(all);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  std::printf("whole match: mean %.3f ms, p99 %.3f ms, max %.3f ms, frames over 55 ms: %ld; log %zu bytes; "
+              "%.1f s of wall time\n",
+              whole.Mean, whole.P99, whole.Max,
+              static_cast<long>(std::count_if(all.begin(), all.end(), [](double t) { return t > 55.0; })),
+              LogText().size(), wall.count());
+  match.end();
+  return 0;
+}
