@@ -2,7 +2,10 @@
 
 #include "module/Global.h"
 #include "orders/CustomOrder.h"
+#include "orders/OrderDefend.h"
 #include "orders/OrderHarvest.h"
+#include "orders/OrderLurkerAttack.h"
+#include "orders/OrderPriorityAttack.h"
 #include "orders/UnitQueries.h"
 #include "records/Factories.h"
 #include "strategy/Strategy.h"
@@ -23,12 +26,45 @@ bool WantsGasWorker(const Strategy& strategy, const Economy& economy)
 }
 
 bool IsFinished(const CustomOrder* order) { return order != nullptr && order->IsFinished(); }
+
+template <class TOrder>
+TOrder* GetOrderAs(BWAPI::Unit* unit)
+{
+  return dynamic_cast<TOrder*>(GetUnitOrder(unit));
+}
 } // namespace
 
 CustomOrder* GetUnitOrder(BWAPI::Unit* unit)
 {
   UnitInfo* info = GetInfoAs<UnitInfo>(unit);
   return info != nullptr ? info->Order.get() : nullptr;
+}
+
+OrderDefend* GetDefendOrder(BWAPI::Unit* unit) { return GetOrderAs<OrderDefend>(unit); }
+OrderPriorityAttack* GetPriorityAttackOrder(BWAPI::Unit* unit) { return GetOrderAs<OrderPriorityAttack>(unit); }
+OrderLurkerAttack* GetLurkerAttackOrder(BWAPI::Unit* unit) { return GetOrderAs<OrderLurkerAttack>(unit); }
+
+void ResumeAdvance()
+{
+  for (BWAPI::Unit* unit : Broodwar->self()->getUnits())
+  {
+    if (OrderPriorityAttack* attack = GetPriorityAttackOrder(unit))
+    {
+      if (attack->State == EOrderPriorityAttackState::Regroup || attack->State == EOrderPriorityAttackState::Holding)
+      {
+        unit->move(attack->PrimaryLocation);
+        attack->State = EOrderPriorityAttackState::Advance;
+      }
+    }
+    else if (OrderLurkerAttack* lurker = GetLurkerAttackOrder(unit))
+    {
+      if (lurker->State == EOrderLurkerAttackState::Regroup || lurker->State == EOrderLurkerAttackState::Holding)
+      {
+        unit->move(lurker->PrimaryLocation);
+        lurker->State = EOrderLurkerAttackState::Advance;
+      }
+    }
+  }
 }
 
 void Strategy::AssignOrder(BWAPI::Unit* unit)
@@ -54,17 +90,11 @@ void Strategy::AssignOrder(BWAPI::Unit* unit)
   switch (CombatPlan.Value)
   {
   case ECombatPlan::Scout:
-    // Defending units go scouting again once the defence orders exist.
-    if (type.canMove() && IsFinished(order))
+    if (type.canMove() && (IsFinished(order) || GetDefendOrder(unit) != nullptr))
       global.Scouting.Scout(unit, type == UnitTypes::Zerg_Overlord);
     break;
   default:
     // The attack and defence orders join with the strategy.
     break;
   }
-}
-
-void ResumeAdvance()
-{
-  // The attack orders that wait for the army join with them.
 }
