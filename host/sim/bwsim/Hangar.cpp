@@ -51,14 +51,14 @@ void dock(World& world, UnitState& holder, UnitState& u)
   world.setPosition(u.id, holder.x(), holder.y());
 }
 
-bool armed(const World& world, const UnitState& u)
+bool armed(const World&, const UnitState& u)
 {
-  return !isHangar(u.type) || count(world, u.id) > 0;
+  return !isHangar(u.type) || u.hangarCount > 0;
 }
 
-int hits(const World& world, const UnitState& u)
+int hits(const World&, const UnitState& u)
 {
-  return count(world, u.id);
+  return u.hangarCount;
 }
 
 void fired(World& world, const UnitState& u)
@@ -69,6 +69,7 @@ void fired(World& world, const UnitState& u)
     if (world.unit(id).alive && world.unit(id).hangar == u.id)
     {
       world.killUnit(id);
+      --world.unit(u.id).hangarCount;
       return;
     }
 }
@@ -76,13 +77,16 @@ void fired(World& world, const UnitState& u)
 void step(World& world)
 {
   for (int id = 0; id < world.unitCount(); ++id)
+    world.unit(id).hangarCount = 0;
+  for (int id = 0; id < world.unitCount(); ++id)
   {
     UnitState& u = world.unit(id);
     if (!u.alive)
       continue;
     if (u.hangar != kNoUnit)
     {
-      const UnitState& holder = world.unit(u.hangar);
+      UnitState& holder = world.unit(u.hangar);
+      ++holder.hangarCount;
       world.setPosition(id, holder.x(), holder.y());
       continue;
     }

@@ -28,13 +28,15 @@ int capacity(const World& world, const UnitState& unit);
 BWAPI::Error checkRoom(const World& world, const UnitState& builder, int queued);
 // A finished trainee goes into its producer's hangar.
 void dock(World& world, UnitState& holder, UnitState& unit);
-// Whether it can attack now: Carriers need an Interceptor, Reavers a Scarab.
+// Whether it can attack now: Carriers need an Interceptor, Reavers a Scarab. Both read the
+// count of this frame's step, so that target searches stay cheap.
 bool armed(const World& world, const UnitState& unit);
 // Hits of one Carrier volley: one per Interceptor.
 int hits(const World& world, const UnitState& unit);
 // A Reaver's shot uses up a Scarab.
 void fired(World& world, const UnitState& unit);
-// A new Carrier's Interceptors; docked units follow their holder. Once a frame.
+// A new Carrier's Interceptors, the counts; docked units follow their holder. Once a frame,
+// before combat.
 void step(World& world);
 }  // namespace hangar
 }  // namespace bwsim

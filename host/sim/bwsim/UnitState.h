@@ -90,6 +90,7 @@ struct UnitState
   // An Interceptor's Carrier or a Scarab's Reaver; its Interceptors once given to a Carrier.
   int hangar = kNoUnit;
   bool hangarStocked = false;
+  int hangarCount = 0;         // a holder's units as of this frame's hangar step, for combat
 
   // Movement.
   bool moving = false;
