@@ -6,6 +6,7 @@
 #include "records/BuildingInfo.h"
 #include "steps/BuildOrderStep.h"
 #include "steps/BuildOrders.h"
+#include "util/Log.h"
 
 #include "MapMatch.h"
 #include "WorkerCounts.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -171,6 +173,15 @@ protected:
                            QueuedCount(UnitTypes::Zerg_Overlord) > 0;
       CappedFrames = capped && !planned ? CappedFrames + 1 : 0;
       LongestCapped = std::max(LongestCapped, CappedFrames);
+      for (const bwsim::DrawRecord& draw : Match.view(Me).drawings())
+      {
+        const bool site = draw.shape == bwsim::DrawRecord::Circle && draw.ctype == CoordinateType::Map &&
+                          draw.coords[2] == 5 && draw.color == Colors::Blue.getID() && !draw.solid;
+        if (site)
+          Circles.insert(std::make_pair(draw.coords[0], draw.coords[1]));
+        else
+          ++OtherDrawings;
+      }
     }
   }
 
@@ -181,6 +192,8 @@ protected:
   std::unique_ptr<RowsUsed> Walk;
   int CappedFrames = 0;
   int LongestCapped = 0;
+  std::set<std::pair<int, int>> Circles; // centres of the small blue site circles drawn
+  int OtherDrawings = 0;
 };
 
 } // namespace
@@ -268,6 +281,7 @@ class TableWalk : public EconomyMatch
 TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
 {
   Walk.reset(new RowsUsed(SelectBuildOrder(GetParam()))); // the counts before the first walk
+  const std::size_t logStart = LogText().size();
   Match.start();
   ASSERT_NE(TheGlobal, nullptr);
   Walk->Observe(TheGlobal->BuildOrder, 0);
@@ -331,6 +345,21 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
   }
   for (const auto& entry : started)
     EXPECT_EQ(asked.count(entry.first), 1u) << entry.first.getName() << " was not asked for";
+
+  // Every site a Drone was sent to had its blue circle; nothing else is drawn.
+  const std::string log = LogText().substr(logStart);
+  int sites = 0;
+  for (std::size_t at = log.find("Assigned OrderBuild for "); at != std::string::npos;
+       at = log.find("Assigned OrderBuild for ", at + 1))
+  {
+    int x = 0, y = 0;
+    const std::size_t open = log.find(" at (", at);
+    ASSERT_EQ(std::sscanf(log.c_str() + open, " at (%d,%d)", &x, &y), 2) << log.substr(at, 80);
+    EXPECT_EQ(Circles.count(std::make_pair(x * 32 + 16, y * 32 + 16)), 1u) << log.substr(at, 80);
+    ++sites;
+  }
+  EXPECT_GE(sites, 3); // the Hatcheries, the Spawning Pool, the Extractor
+  EXPECT_EQ(OtherDrawings, 0);
 
   EXPECT_GE(TheGlobal->Economy.MineralWorkers, 8);
   EXPECT_GT(Self()->gatheredMinerals(), 1500);
