@@ -50,6 +50,7 @@ void BM_CrossMap(benchmark::State& state)
         if (a == b || (t.starts[a].x == t.starts[b].x && t.starts[a].y == t.starts[b].y))
           continue;
         PathPoint from = nearStart(t, static_cast<int>(a)), to = nearStart(t, static_cast<int>(b));
+        pf.forgetRecent();
         reached += pf.find(from.x, from.y, to.x, to.y, path);
         expanded += pf.lastExpanded();
         ++searches;
@@ -83,6 +84,7 @@ void BM_Unreachable(benchmark::State& state)
   bool reached = false;
   for (auto _ : state)
   {
+    pf.forgetRecent();
     reached = pf.find(from.x, from.y, to.x, to.y, path);
     benchmark::DoNotOptimize(path.data());
   }

@@ -49,6 +49,7 @@ void PathFinder::init(const Terrain& terrain)
   open_.reserve(4096);
   cells_.reserve(1024);
   search_ = 0;
+  forgetRecent();
 }
 
 void PathFinder::clearBlocked()
@@ -56,6 +57,7 @@ void PathFinder::clearBlocked()
   std::fill(blockers_.begin(), blockers_.end(), 0);
   free_ = walk_;
   regions_.touchAll();
+  ++version_;
 }
 
 void PathFinder::blockBox(int left, int top, int right, int bottom)
@@ -85,7 +87,10 @@ void PathFinder::changeBox(int left, int top, int right, int bottom, int delta)
       free_[i] = now;
     }
   if (changed)
+  {
     regions_.touch(x0, y0, x1, y1);
+    ++version_;
+  }
 }
 
 void PathFinder::refresh()
@@ -208,6 +213,9 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
   refresh();
   const int start = index(sx >> 3, sy >> 3);
   const int goal = index(gx >> 3, gy >> 3);
+  bool reusedReached = false;
+  if (reuse(sx, sy, gx, gy, out, reusedReached))
+    return reusedReached;
   // A goal off the start's component is never reached: head for the nearest cell that is.
   const int component = regions_.component(start);
   const bool reachable = freeCell(goal) && regions_.component(goal) == component;
@@ -282,7 +290,44 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
   std::reverse(cells_.begin(), cells_.end());
   reached = reached && reachable;
   pull(sx, sy, gx, gy, reached, out);
+  if (lastExpanded_ < limit && !out.empty())
+  {
+    Recent& r = recent_[recentNext_];
+    recentNext_ = (recentNext_ + 1) % kRecent;
+    r.version = version_;
+    r.sx = sx;
+    r.sy = sy;
+    r.gx = gx;
+    r.gy = gy;
+    r.reached = reached;
+    r.route.assign(out.begin(), out.end());
+  }
   return reached;
+}
+
+void PathFinder::forgetRecent()
+{
+  ++version_;
+}
+
+bool PathFinder::reuse(int sx, int sy, int gx, int gy, std::vector<PathPoint>& out, bool& reached) const
+{
+  for (const Recent& r : recent_)
+  {
+    if (r.version != version_ || r.gx != gx || r.gy != gy || r.route.empty() ||
+        std::abs(r.sx - sx) > kRecentRange || std::abs(r.sy - sy) > kRecentRange)
+      continue;
+    // Joins the route at the furthest of its first points in straight sight.
+    size_t join = kRecentJoin;
+    while (join > 0 && (join >= r.route.size() || !lineClear(sx, sy, r.route[join].x, r.route[join].y)))
+      --join;
+    if (join == 0 && !lineClear(sx, sy, r.route[0].x, r.route[0].y))
+      continue;
+    out.assign(r.route.begin() + static_cast<std::ptrdiff_t>(join), r.route.end());
+    reached = r.reached;
+    return true;
+  }
+  return false;
 }
 
 void PathFinder::pull(int sx, int sy, int gx, int gy, bool reached, std::vector<PathPoint>& out)

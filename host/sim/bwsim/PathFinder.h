@@ -8,6 +8,7 @@
 // between searches, so a search allocates nothing once they have grown to the map's size.
 #include "bwsim/PathRegions.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,8 @@ public:
   // cannot be reached (blocked, walled off, or the search ran out of its node budget) the path
   // leads to the reachable cell nearest the goal and the result is false.
   bool find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& out, int nodeBudget = 1 << 17);
+  // Drops the recent routes kept for reuse, so the next search runs in full (benchmarks).
+  void forgetRecent();
   // Cells and regions expanded by the last search (for the benchmark and tests).
   int lastExpanded() const { return lastExpanded_; }
   const PathRegions& regions() const { return regions_; }
@@ -68,6 +71,8 @@ private:
   // The cell of the component nearest the goal cell (octile measure, then lower index).
   int nearestInComponent(int goal, int component) const;
   void pull(int sx, int sy, int gx, int gy, bool reached, std::vector<PathPoint>& out);
+  // A recent route from near here to the same goal on the same grid, joined from here.
+  bool reuse(int sx, int sy, int gx, int gy, std::vector<PathPoint>& out, bool& reached) const;
 
   struct Node
   {
@@ -91,5 +96,22 @@ private:
   std::vector<int> cells_;
   uint32_t search_ = 0;
   int lastExpanded_ = 0;
+  // The last few complete searches, for a group ordered to one point: a unit that starts
+  // near where one of them started and sees its route takes that route. Any change of the
+  // grid ends them.
+  static constexpr int kRecent = 8;
+  static constexpr int kRecentRange = 96;   // pixels from the route's start, either way
+  static constexpr size_t kRecentJoin = 3;  // the route points tried as the join, from the start
+  struct Recent
+  {
+    uint32_t version = 0;
+    int sx = 0, sy = 0;
+    int gx = 0, gy = 0;
+    bool reached = false;
+    std::vector<PathPoint> route;
+  };
+  Recent recent_[kRecent];
+  int recentNext_ = 0;
+  uint32_t version_ = 1;  // counts the changes of the free cells
 };
 }  // namespace bwsim

@@ -17,7 +17,7 @@ namespace
 {
 // Cells the path searches of one frame may expand together; a unit whose search would start
 // past it waits a frame. Keeps a mass order from stalling a frame.
-constexpr int kFrameNodes = 40000;
+constexpr int kFrameNodes = 24000;
 // Nodes one search may expand; a longer way is planned in parts, each from the last one's end.
 constexpr int kNodeBudget = 24000;
 // Near its destination a blocked unit counts as arrived, and the last few pixels ignore the

@@ -313,6 +313,34 @@ TEST(PathFinder, ChangedGridMatchesAFreshOne)
     }
 }
 
+// Units starting near each other toward one point share the first one's route, joined where
+// each sees it; a change of the grid ends the sharing.
+TEST(PathFinder, NeighboursShareARouteUntilTheGridChanges)
+{
+  PathFinder pf;
+  pf.init(walledMap());
+  std::vector<PathPoint> first, second;
+  ASSERT_TRUE(pf.find(200, 300, 800, 300, first));
+  ASSERT_GT(pf.lastExpanded(), 0);
+  ASSERT_TRUE(pf.find(240, 340, 800, 300, second));
+  EXPECT_EQ(pf.lastExpanded(), 0);
+  expectWalkable(pf, 240, 340, second);
+  EXPECT_TRUE(second.back().x == 800 && second.back().y == 300);
+  EXPECT_LE(length(240, 340, second), length(200, 300, first) + 60);
+
+  // Too far from the first start, or another goal: a search of its own.
+  ASSERT_TRUE(pf.find(200, 700, 800, 300, second));
+  EXPECT_GT(pf.lastExpanded(), 0);
+  ASSERT_TRUE(pf.find(200, 300, 800, 310, second));
+  EXPECT_GT(pf.lastExpanded(), 0);
+
+  // A building on the shared way: the next unit plans round it.
+  pf.blockBox(400, 850, 470, 1023);
+  ASSERT_TRUE(pf.find(220, 320, 800, 300, second));
+  EXPECT_GT(pf.lastExpanded(), 0);
+  expectWalkable(pf, 220, 320, second);
+}
+
 // A building across the only gap parts the ground in two; overlapping blockers keep it shut
 // until the last one is gone.
 TEST(PathFinder, BlockersOpenAndCloseTheWay)
