@@ -532,6 +532,11 @@ void fire(World& world, UnitState& u, UnitState& t, WeaponType w)
   u.status.attackFrameEnd = world.frame() + std::min(kAttackAnimation, cooldown - 1);
   hangar::fired(world, u);
   const UnitState& from = body(world, u);
+  if (t.x() != from.x() || t.y() != from.y())
+  {
+    u.status.headingX = t.x() - from.x();  // it turns to its target
+    u.status.headingY = t.y() - from.y();
+  }
   Missile m;
   m.attacker = u.id;
   m.player = u.player;

@@ -143,6 +143,11 @@ void step(World& world)
       u.velocityX256 = u.velocityY256 = 0;
       u.speed256 = 0;
     }
+    if (u.velocityX256 != 0 || u.velocityY256 != 0)
+    {
+      u.status.headingX = u.velocityX256;
+      u.status.headingY = u.velocityY256;
+    }
     stepOrder(world, u);
   }
 }

@@ -25,6 +25,7 @@ struct UnitStatus
   int blockedFrames = 0;       // frames in a row a ground unit could not move on
   bool stuck = false;
   int ghostFrames = 0;         // frames left walking through units after a long block
+  int headingX = 0, headingY = 0;  // the way it last moved or fired: its facing at rest
   bool diverted = false;       // an attack-move, patrol or guard left its walk to fight
   bool guardSet = false;       // an idle unit's guard point, where it returns after a chase
   int guardX = 0, guardY = 0;

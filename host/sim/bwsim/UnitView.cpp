@@ -46,9 +46,15 @@ TilePosition UnitView::getTilePosition() const
 double UnitView::getAngle() const
 {
   const UnitState* s = state();
-  if (!s || (s->velocityX256 == 0 && s->velocityY256 == 0))
+  if (!s)
     return 0.0;
-  double a = std::atan2(static_cast<double>(s->velocityY256), static_cast<double>(s->velocityX256));
+  // Moving: its velocity; at rest: the way it last moved or fired.
+  const bool moving = s->velocityX256 != 0 || s->velocityY256 != 0;
+  const double x = moving ? s->velocityX256 : s->status.headingX;
+  const double y = moving ? s->velocityY256 : s->status.headingY;
+  if (x == 0 && y == 0)
+    return 0.0;
+  double a = std::atan2(y, x);
   return a < 0 ? a + 2 * M_PI : a;
 }
 

@@ -87,6 +87,7 @@ TEST_F(Fight, MoveStopHoldAndFollowReadAsTheGameDoes)
   EXPECT_TRUE(mine(c)->isHoldingPosition());  // until the next command
   EXPECT_TRUE(mine(follower)->isFollowing());
   EXPECT_LE(mine(follower)->getDistance(mine(leader)), 40);
+  EXPECT_NEAR(mine(leader)->getAngle(), M_PI / 2, 0.05);  // at rest it still faces south
 }
 
 TEST_F(Fight, AttackMoveFightsOnTheWayAndAttackUnitEndsWithItsTarget)
