@@ -1,4 +1,4 @@
-// A full-length match (86400 frames) of the module against an idle opponent on a shipped map:
+// A full-length match (86400 frames) of the module against two idle allies on a shipped map:
 // the module's own time per frame and the size of its in-memory log, per stretch of the match
 // (run by hand: build/bin/tarnwheel_match_bench [MAP] [FRAMES] [RACE]).
 #include "../tests/match/MapMatch.h"
@@ -65,7 +65,7 @@ Race RaceNamed(const std::string& name)
 
 int main(int argc, char** argv)
 {
-  const std::string map = argc > 1 ? argv[1] : "Crossing.map";
+  const std::string map = argc > 1 ? argv[1] : "Quadrant.map";
   const int frames = argc > 2 ? std::atoi(argv[2]) : 86400;
   const std::string race = argc > 3 ? argv[3] : "terran";
   const int stretch = 7200; // five minutes of game time
@@ -74,7 +74,9 @@ int main(int argc, char** argv)
   std::unique_ptr<TimedAI> owned;
   bwsim::TestMatch match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/" + map)));
   const int me = match.addPlayer({"me", Races::Zerg});
-  match.addPlayer({"enemy", RaceNamed(race)});
+  // An idle ally of the opponent keeps the match going once the opponent's base is razed.
+  match.addPlayer({"enemy", RaceNamed(race), 1});
+  match.addPlayer({"enemy ally", RaceNamed(race), 1});
   match.setModule(me, [&](Game* game) -> AIModule* {
     Broodwar = game;
     owned.reset(new TimedAI());
