@@ -12,7 +12,16 @@ namespace bwhost
 Image::Image(int width, int height, Rgb fill)
     : width_(std::max(1, width)), height_(std::max(1, height)), rgb_(static_cast<size_t>(width_) * height_ * 3)
 {
+  clearClip();
   fillRect(0, 0, width_ - 1, height_ - 1, fill);
+}
+
+void Image::setClip(int left, int top, int right, int bottom)
+{
+  clipLeft_ = std::max(left, 0);
+  clipTop_ = std::max(top, 0);
+  clipRight_ = std::min(right, width_ - 1);
+  clipBottom_ = std::min(bottom, height_ - 1);
 }
 
 Rgb Image::at(int x, int y) const
@@ -25,7 +34,7 @@ Rgb Image::at(int x, int y) const
 
 void Image::set(int x, int y, Rgb c)
 {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_)
+  if (x < clipLeft_ || y < clipTop_ || x > clipRight_ || y > clipBottom_)
     return;
   uint8_t* p = &rgb_[(static_cast<size_t>(y) * width_ + x) * 3];
   p[0] = c.r;

@@ -26,6 +26,10 @@ public:
   void rect(int left, int top, int right, int bottom, Rgb c);
   void line(int x1, int y1, int x2, int y2, Rgb c);
   void circle(int cx, int cy, int radius, Rgb c, bool solid);
+  // Limits every later drawing to a rectangle (inclusive corners) of the picture; clearClip
+  // lifts it again.
+  void setClip(int left, int top, int right, int bottom);
+  void clearClip() { setClip(0, 0, width_ - 1, height_ - 1); }
   // Copies `other` with its top-left corner at (x, y).
   void paste(const Image& other, int x, int y);
 
@@ -34,6 +38,7 @@ public:
 
 private:
   int width_, height_;
+  int clipLeft_ = 0, clipTop_ = 0, clipRight_ = 0, clipBottom_ = 0;
   std::vector<uint8_t> rgb_;
 };
 }  // namespace bwhost

@@ -3,6 +3,7 @@
 #include <BWAPI/CoordinateType.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace bwhost
 {
@@ -64,17 +65,20 @@ void drawUnit(Image& img, int ox, const bwsim::World& w, const bwsim::UnitState&
   Rgb c = u.type.isMineralField() ? kMinerals
           : u.type == BWAPI::UnitTypes::Resource_Vespene_Geyser || u.type.isRefinery() ? kGas
                                                                                       : playerColour(w, u.player);
-  int l = ox + u.left() / kScale, t = u.top() / kScale, r = ox + u.right() / kScale, b = u.bottom() / kScale;
+  auto cell = [](int v) { return v < 0 ? -1 : v / kScale; };
+  int l = ox + cell(u.left()), t = cell(u.top()), r = ox + cell(u.right()), b = cell(u.bottom());
   img.fillRect(l, t, std::max(r, l + 1), std::max(b, t + 1), c);
   if (u.type.isBuilding())
     img.rect(l, t, std::max(r, l + 1), std::max(b, t + 1), Rgb{0, 0, 0});
 }
 
+// A module's coordinates are any ints: the sums are taken wide and clamped to just outside the
+// panel, whose clip drops what falls outside it.
 void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
 {
   for (const bwsim::DrawRecord& d : rep.drawings)
   {
-    int dx = 0, dy = 0;
+    int64_t dx = 0, dy = 0;
     if (d.ctype == BWAPI::CoordinateType::Screen)
     {
       dx = rep.screenX;
@@ -82,8 +86,10 @@ void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
     }
     else if (d.ctype != BWAPI::CoordinateType::Map)
       continue;  // mouse-relative drawings have no place on the map
-    auto X = [&](int v) { return ox + std::min(std::max((v + dx) / kScale, -1), width); };
-    auto Y = [&](int v) { return std::min(std::max((v + dy) / kScale, -1), height); };
+    auto cell = [](int64_t v, int limit) { return v < 0 ? -1 : static_cast<int>(std::min<int64_t>(v / kScale, limit)); };
+    auto X = [&](int v) { return ox + cell(v + dx, width); };
+    auto Y = [&](int v) { return cell(v + dy, height); };
+    auto R = [](int v) { return std::max(v, 0) / kScale; };
     const auto& k = d.coords;
     Rgb c = paletteColour(d.color);
     switch (d.shape)
@@ -100,8 +106,17 @@ void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
       img.line(X(k[2]), Y(k[3]), X(k[4]), Y(k[5]), c);
       img.line(X(k[4]), Y(k[5]), X(k[0]), Y(k[1]), c);
       break;
-    case bwsim::DrawRecord::Circle: img.circle(X(k[0]), Y(k[1]), k[2] / kScale, c, d.solid); break;
-    case bwsim::DrawRecord::Ellipse: img.circle(X(k[0]), Y(k[1]), std::max(k[2], k[3]) / kScale, c, d.solid); break;
+    case bwsim::DrawRecord::Circle:
+    case bwsim::DrawRecord::Ellipse:
+    {
+      // A centre clamped to the panel's edge would move the circle; one far off is left out.
+      int64_t cx = (k[0] + dx) / kScale, cy = (k[1] + dy) / kScale;
+      if (cx < -4 * width || cx > 5 * width || cy < -4 * height || cy > 5 * height)
+        break;
+      int r = d.shape == bwsim::DrawRecord::Circle ? R(k[2]) : std::max(R(k[2]), R(k[3]));
+      img.circle(ox + static_cast<int>(cx), static_cast<int>(cy), r, c, d.solid);
+      break;
+    }
     case bwsim::DrawRecord::Dot: img.set(X(k[0]), Y(k[1]), c); break;
     case bwsim::DrawRecord::Line: img.line(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c); break;
     }
@@ -121,6 +136,7 @@ Image renderSnapshot(const bwsim::World& world, const std::vector<Report>& repor
   {
     int ox = static_cast<int>(panel) * (w + kGap);
     int viewer = panel == 0 ? -1 : viewers[panel - 1];
+    img.setClip(ox, 0, ox + w - 1, h - 1);  // units off the map's edges stay in their panel
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         img.set(ox + x, y, terrainColour(world, x, y));
@@ -148,6 +164,7 @@ Image renderSnapshot(const bwsim::World& world, const std::vector<Report>& repor
     if (viewer < static_cast<int>(reports.size()))
       drawCalls(img, ox, w, h, reports[viewer]);
   }
+  img.clearClip();
   return img;
 }
 

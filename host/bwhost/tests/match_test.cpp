@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -186,7 +187,10 @@ TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
   EXPECT_EQ(intField(me, "Terran SCV"), 5) << me;  // four at the start and the one it trained
   EXPECT_EQ(intField(me, "Terran Command Center"), 1);
   EXPECT_TRUE(has(me, "\"frame_time_ms\": {"));
-  EXPECT_TRUE(has(r.json, "\"text\": \"seed 77 rand "));  // the seed seam reaches the module
+  // The seed seam reaches the module, and its C library generator starts from srand(seed).
+  std::srand(77);
+  std::string seeded = "seed 77 rand " + std::to_string(std::rand() % 1000);
+  EXPECT_EQ(screenPlayers(r.json, seeded), (std::set<int>{0, 2})) << seeded;
   EXPECT_TRUE(has(r.json, "\"text\": \"typed hello there\""));
   EXPECT_TRUE(has(r.json, "\"frame\": 10,\n      \"player\": 0,\n      \"text\": \"gl hf\",\n      \"to_allies\": false"))
       << r.json;
