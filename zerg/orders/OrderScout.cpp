@@ -1,8 +1,10 @@
 #include "orders/OrderScout.h"
 
 #include "module/Global.h"
+#include "orders/OrderDefend.h"
 #include "orders/UnitQueries.h"
 #include "records/Factories.h"
+#include "strategy/Priority.h"
 
 using namespace BWAPI;
 
@@ -43,9 +45,12 @@ bool OrderScout::ReactToEnemies()
     }
     if (!CanAttackUnit(unit, Owner))
       continue;
-    // A mobile enemy: the hand-over to the defence joins with the defend order.
     if (unit->getType().canMove())
-      continue;
+    {
+      // Replaces, and so ends, this order: nothing of it may run after this call.
+      SetUnitOrder(Owner, OrderDefend(RushPriority()));
+      return false;
+    }
     Owner->stop();
     State = EOrderScoutState::Stopped;
   }

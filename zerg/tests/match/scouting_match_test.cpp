@@ -2,6 +2,7 @@
 // enemy and resource records, the follow order and the threat scout.
 #include "module/Global.h"
 #include "module/TestAI.h"
+#include "orders/OrderDefend.h"
 #include "orders/OrderFollow.h"
 #include "orders/OrderScout.h"
 #include "orders/OrderThreatScout.h"
@@ -98,6 +99,7 @@ protected:
   int Foe = 0;
 };
 
+bool HasDefendOrder(Unit* unit) { return dynamic_cast<OrderDefend*>(GetUnitOrder(unit)) != nullptr; }
 } // namespace
 
 // ---- Where scouts go ----
@@ -196,8 +198,10 @@ TEST_F(ScoutOrder, NonFightersHandOverToTheDefenceOrStopAtStaticDefence)
     int expected; // -1: handed over to the defence
   };
   const Case cases[] = {
+      {UnitTypes::Zerg_Overlord, UnitTypes::Terran_Marine, -1},
       {UnitTypes::Zerg_Overlord, UnitTypes::Terran_Missile_Turret, EOrderScoutState::Stopped},
       {UnitTypes::Zerg_Overlord, UnitTypes::Protoss_Zealot, EOrderScoutState::Moving}, // cannot hit air
+      {UnitTypes::Zerg_Drone, UnitTypes::Terran_SCV, -1}, // workers too
       {UnitTypes::Zerg_Drone, UnitTypes::Protoss_Photon_Cannon, EOrderScoutState::Stopped},
   };
   for (const Case& c : cases)
@@ -209,8 +213,16 @@ TEST_F(ScoutOrder, NonFightersHandOverToTheDefenceOrStopAtStaticDefence)
     const Position at = scout->getPosition();
     Unit* enemy = Enemy(c.enemy, at.x() + 180, at.y() + 60); // in sight
     Match.step(2);
-    EXPECT_EQ(State(scout), c.expected);
-    EXPECT_EQ(GetScoutOrder(scout)->IsFinished(), c.expected == EOrderScoutState::Stopped);
+    if (c.expected < 0)
+    {
+      EXPECT_TRUE(HasDefendOrder(scout));
+      EXPECT_EQ(data->Watcher, nullptr);
+    }
+    else
+    {
+      EXPECT_EQ(State(scout), c.expected);
+      EXPECT_EQ(GetScoutOrder(scout)->IsFinished(), c.expected == EOrderScoutState::Stopped);
+    }
     Match.world().killUnit(enemy->getID());
     Match.world().killUnit(scout->getID());
     Match.step(2);
