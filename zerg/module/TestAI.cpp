@@ -84,7 +84,9 @@ void TestAI::onUnitDestroy(BWAPI::Unit* unit)
   IncompleteUnits.erase(unit);
   if (type.isResourceDepot())
     TheGlobal->Bases.erase(unit);
-  if (Info* info = GetInfo(unit))
+  // A dead resource keeps its record until scouting has seen its remembered place empty.
+  Info* info = GetInfo(unit);
+  if (info != nullptr && !TheGlobal->Scouting.OnResourceDestroyed(unit))
   {
     delete info;
     unit->setClientInfo(nullptr);

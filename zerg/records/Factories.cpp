@@ -2,6 +2,7 @@
 
 #include "module/Global.h"
 #include "orders/CustomOrder.h"
+#include "orders/OrderScout.h"
 #include "util/Format.h"
 #include "util/Log.h"
 
@@ -51,4 +52,8 @@ void SetUnitOrder(BWAPI::Unit* unit, const CustomOrder& order)
         << std::endl;
 }
 
-CustomOrder* GetScoutOrder(BWAPI::Unit* unit) { return nullptr; }
+OrderScout* GetScoutOrder(BWAPI::Unit* unit)
+{
+  UnitInfo* info = GetInfoAs<UnitInfo>(unit);
+  return info != nullptr ? dynamic_cast<OrderScout*>(info->Order.get()) : nullptr;
+}

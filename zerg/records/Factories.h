@@ -5,6 +5,7 @@
 #include "records/Info.h"
 
 class CustomOrder;
+class OrderScout;
 
 MineralInfo* CreateMineralInfo(BWAPI::Unit* unit);
 GasInfo* CreateGasInfo(BWAPI::Unit* unit);
@@ -18,5 +19,5 @@ BaseInfo* CreateBaseInfo(BWAPI::Unit* unit);
 // Gives the unit a clone of order when its record is a UnitInfo; logs and gives nothing else.
 void SetUnitOrder(BWAPI::Unit* unit, const CustomOrder& order);
 
-// The unit's order when it is scouting; null otherwise. Scouting orders join later: null.
-CustomOrder* GetScoutOrder(BWAPI::Unit* unit);
+// The unit's order when it is scouting; null otherwise.
+OrderScout* GetScoutOrder(BWAPI::Unit* unit);

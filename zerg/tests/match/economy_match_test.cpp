@@ -147,7 +147,10 @@ protected:
   EconomyMatch() : Match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/Crossing.map")))
   {
     Me = Match.addPlayer({"me", Races::Zerg});
-    Match.addPlayer({"enemy", GetParam()});
+    Match.addPlayer({"enemy", GetParam(), 1});
+    // An ally of the enemy with nothing at all, never beaten: the match goes on when the
+    // module's scouts and army have razed the idle enemy's base.
+    Match.addPlayer({"enemy's ally", GetParam(), 1, false, false});
     Match.setModule(Me, [this](Game* game) -> AIModule* {
       Broodwar = game;
       Module.reset(new TestAI());
@@ -343,8 +346,18 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
     const auto due = settled.find(type);
     EXPECT_GE(started[type], due == settled.end() ? 0 : due->second) << type.getName();
   }
+  // A used row's follow-ups (a Creep Colony's Sunken) are queued once its building starts.
+  std::set<UnitType> followUps;
+  for (std::size_t k : Walk->Used)
+    if (const BuildOrderStep* row = dynamic_cast<const BuildOrderStep*>(Walk->Rows[k].get()))
+      for (const StepPtr& next : row->FollowUps)
+        if (const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(next.get()))
+          followUps.insert(unit->Item.UnitType);
   for (const auto& entry : started)
-    EXPECT_EQ(asked.count(entry.first), 1u) << entry.first.getName() << " was not asked for";
+    if (followUps.count(entry.first) == 0)
+    {
+      EXPECT_EQ(asked.count(entry.first), 1u) << entry.first.getName() << " was not asked for";
+    }
 
   // Every site a Drone was sent to had its blue circle; nothing else is drawn.
   const std::string log = LogText().substr(logStart);
