@@ -1,0 +1,114 @@
+// Whole matches against a scripted opponent on a shipped map: the army gathers and razes an idle
+// opponent's base, and the plan falls back to defence when an attack outpowers it.
+#include "module/Global.h"
+#include "module/TestAI.h"
+#include "strategy/OrderAssignment.h"
+
+#include "MapMatch.h"
+
+#include <BWAPI.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace BWAPI;
+
+namespace
+{
+class StrategyMatch : public ::testing::Test
+{
+protected:
+  StrategyMatch() : Match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/Crossing.map")))
+  {
+    // The set outlives a match; an earlier match in this process left its units in it.
+    IncompleteUnits.clear();
+    Me = Match.addPlayer({"me", Races::Zerg});
+    Foe = Match.addPlayer({"enemy", Races::Terran});
+    Match.setModule(Me, [this](Game* game) -> AIModule* {
+      Broodwar = game;
+      Module.reset(new TestAI());
+      return Module.get();
+    });
+    Match.start();
+  }
+  ~StrategyMatch() override { Match.end(); }
+
+  int Plan() const { return TheGlobal->Strategy.CombatPlan.Value; }
+
+  // Steps until the plan is the one asked for, at most the given number of frames.
+  bool RunUntilPlan(int plan, int frames)
+  {
+    for (int i = 0; i < frames && !Match.over(); ++i)
+    {
+      Match.step();
+      if (!Match.over() && Plan() == plan)
+        return true;
+    }
+    return false;
+  }
+
+  int Buildings(int player)
+  {
+    int count = 0;
+    for (Unit* unit : Match.view(player).self()->getUnits())
+      count += unit->getType().isBuilding() ? 1 : 0;
+    return count;
+  }
+
+  std::unique_ptr<TestAI> Module;
+  bwsim::TestMatch Match;
+  int Me = 0;
+  int Foe = 0;
+};
+} // namespace
+
+TEST_F(StrategyMatch, ArmyGathersAndRazesAnIdleBase)
+{
+  ASSERT_TRUE(RunUntilPlan(ECombatPlan::Attack, 8000)) << "no enemy building found";
+  const int attackFrame = Broodwar->getFrameCount();
+  std::size_t largestGroup = 0;
+  int attackers = 0;
+  while (!Match.over() && Broodwar->getFrameCount() < attackFrame + 6000)
+  {
+    Match.step();
+    if (Match.over())
+      break;
+    largestGroup = std::max(largestGroup, TheGlobal->Group.Members.size());
+    int now = 0;
+    for (Unit* unit : Broodwar->self()->getUnits())
+      now += GetPriorityAttackOrder(unit) != nullptr ? 1 : 0;
+    attackers = std::max(attackers, now);
+  }
+  RecordProperty("attack_frame", attackFrame);
+  RecordProperty("end_frame", Broodwar->getFrameCount());
+  // Winning ends the match: the opponent has nothing left.
+  EXPECT_GT(largestGroup, 0u);
+  EXPECT_GT(attackers, 0);
+  EXPECT_EQ(Buildings(Foe), 0) << "by frame " << Broodwar->getFrameCount();
+  EXPECT_GT(Buildings(Me), 0);
+}
+
+TEST_F(StrategyMatch, FallsBackWhenAnAttackOutpowersTheArmy)
+{
+  ASSERT_TRUE(RunUntilPlan(ECombatPlan::Attack, 8000)) << "no enemy building found";
+  // Thirty Marines (1500 power) appear next to the own main and attack it.
+  const Position home(Broodwar->self()->getStartLocation().x() * 32 + 64, Broodwar->self()->getStartLocation().y() * 32 + 48);
+  for (int i = 0; i < 30; ++i)
+    Match.place(Foe, UnitTypes::Terran_Marine, home.x() + 40 + (i % 6) * 20, home.y() + 120 + (i / 6) * 20);
+  Match.step();
+  for (Unit* marine : Match.view(Foe).self()->getUnits())
+    if (marine->getType() == UnitTypes::Terran_Marine)
+      Match.command(Foe, UnitCommand::attack(marine, home));
+  ASSERT_TRUE(RunUntilPlan(ECombatPlan::Defend, 200)) << "still " << Plan();
+  EXPECT_EQ(TheGlobal->Group.State.Value, EGroupState::Gather);
+  // Every attacker was called back.
+  for (Unit* unit : Broodwar->self()->getUnits())
+  {
+    EXPECT_EQ(GetPriorityAttackOrder(unit), nullptr) << unit->getType().getName();
+  }
+  // The defence plays on.
+  Match.step(600);
+  RecordProperty("own_units_after", static_cast<int>(Match.view(Me).self()->getUnits().size()));
+}
