@@ -33,8 +33,7 @@ bool isUnitCommand(int type)
 {
   return type == kSiege || type == kUnsiege || type == kBurrow || type == kUnburrow || type == kCloak ||
          type == kDecloak || type == kRepair || type == kLoad || type == kUnload || type == kUnloadAll ||
-         type == kUnloadAllPosition || type == kUseTech || type == kUseTechPosition || type == kUseTechUnit ||
-         type == kLift || type == kLand;
+         type == kUnloadAllPosition || type == kUseTech || type == kUseTechPosition || type == kUseTechUnit;
 }
 
 bool busy(const UnitState& u)
@@ -717,7 +716,6 @@ Error check(const World& world, const Command& c)
     return u.energy >= tech.energyUsed() ? Errors::None : Errors::Insufficient_Energy;
   }
   default:
-    // Lifting and landing are not modelled.
     return Errors::Incompatible_State;
   }
 }
