@@ -76,6 +76,21 @@ void complete(World& world, UnitState& b)
   b.buildUnit = kNoUnit;
 }
 
+// A refinery's builder walks at the geyser's centre, which it can never reach: touching the
+// geyser is arriving.
+constexpr double kGeyserReach = 8;
+
+bool atGeyser(const World& world, UnitState& w)
+{
+  if (!w.buildType.isRefinery())
+    return false;
+  const int geyser = geyserAt(world, w.siteX, w.siteY);
+  if (geyser == kNoUnit || edgeDistance(w, world.unit(geyser)) > kGeyserReach)
+    return false;
+  movement::halt(w);
+  return true;
+}
+
 // The worker reached its site: the building starts, or the worker gives up.
 void place(World& world, UnitState& w)
 {
@@ -381,7 +396,7 @@ void step(World& world)
     }
     if (u.order == Orders::PlaceBuilding)
     {
-      if (movement::arrived(u))
+      if (movement::arrived(u) || atGeyser(world, u))
         place(world, u);
       continue;
     }

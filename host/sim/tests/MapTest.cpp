@@ -75,6 +75,86 @@ TEST_P(ShippedMaps, EverySideMinesFromTheFirstFrameAtTheGamesRate)
   }
 }
 
+// Each side's worker builds its race's refinery on the geyser nearest its start.
+TEST_P(ShippedMaps, EverySideBuildsItsRefineryOnTheHomeGeyser)
+{
+  const MapCase& c = GetParam();
+  Terrain terrain = Terrain::load(kMaps + "/" + c.file);
+  const int starts = static_cast<int>(terrain.starts.size());
+  TestMatch m(terrain);
+  for (int i = 0; i < starts; ++i)
+    m.addPlayer({"p" + std::to_string(i), c.race});
+  m.start();
+  for (int p = 0; p < starts; ++p)
+  {
+    m.world().player(p).minerals = 500;
+    mineAtHome(m.view(p));
+  }
+  m.step(200);  // the builders leave their fields, as a module's do
+  const UnitType refinery = c.race.getRefinery();
+  std::vector<Unit*> geysers;
+  for (int p = 0; p < starts; ++p)
+  {
+    GameView& v = m.view(p);
+    Position home(v.self()->getStartLocation());
+    Unit* geyser = nullptr;
+    for (Unit* g : v.getStaticGeysers())
+      if (!geyser || g->getDistance(home) < geyser->getDistance(home))
+        geyser = g;
+    ASSERT_NE(geyser, nullptr);
+    Unit* worker = nullptr;
+    for (Unit* u : v.self()->getUnits())
+      if (u->getType().isWorker())
+        worker = u;
+    ASSERT_TRUE(worker->build(geyser->getTilePosition(), refinery)) << "player " << p << ": "
+                                                                    << v.getLastError().getName();
+    geysers.push_back(geyser);
+  }
+  m.step(600);
+  for (int p = 0; p < starts; ++p)
+  {
+    EXPECT_EQ(geysers[p]->getType(), refinery) << "player " << p;
+    EXPECT_EQ(geysers[p]->getPlayer(), m.view(p).self()) << "player " << p;
+  }
+}
+
+// A builder next to a geyser, or coming at it from any side, stops at its edge and builds: the
+// centre it walks at lies inside the geyser.
+TEST(ShippedMaps, ADroneBuildsTheExtractorFromEverySideOfEveryGeyser)
+{
+  for (const char* file : {"Crossing.map", "Quadrant.map", "Alliance.map", "Outpost.map"})
+  {
+    const Terrain terrain = Terrain::load(kMaps + "/" + file);
+    for (const auto& resource : terrain.resources)
+    {
+      if (resource.typeId != UnitTypes::Resource_Vespene_Geyser.getID())
+        continue;
+      const int cx = resource.tile.x * 32 + 64, cy = resource.tile.y * 32 + 32;
+      const int sides[5][2] = {{cx + 4, cy + 34}, {cx + 5, cy + 60}, {cx - 5, cy - 60}, {cx - 100, cy + 3}, {cx + 100, cy - 3}};
+      for (const auto& side : sides)
+      {
+        TestMatch m(terrain);
+        const int me = m.addPlayer({"me", Races::Zerg, -1, false, false});
+        m.addPlayer({"enemy", Races::Terran, -1, false, false});
+        m.start();
+        m.world().player(me).minerals = 50;
+        if (!m.world().navigation().finder.passablePixel(side[0], side[1]))
+          continue;
+        const int id = m.place(me, UnitTypes::Zerg_Drone, side[0], side[1]);
+        m.step();
+        Unit* drone = m.unit(me, id);
+        ASSERT_NE(drone, nullptr);
+        ASSERT_TRUE(drone->build(TilePosition(resource.tile.x, resource.tile.y), UnitTypes::Zerg_Extractor))
+            << m.view(me).getLastError().getName();
+        m.step(150);
+        EXPECT_EQ(m.world().player(me).minerals, 0)
+            << file << " geyser (" << resource.tile.x << "," << resource.tile.y << ") from " << side[0] << ","
+            << side[1];
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Maps, ShippedMaps,
     ::testing::Values(MapCase{"Crossing.map", Races::Zerg}, MapCase{"Crossing.map", Races::Terran},
