@@ -79,6 +79,12 @@ public:
     {
       const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(row.get());
       Counts.push_back(unit != nullptr && unit->Item.Kind == EItemType::Unit ? unit->Count : 0);
+      FollowUpCounts.emplace_back();
+      if (unit != nullptr)
+        for (const StepPtr& next : unit->FollowUps)
+          if (const BuildOrderStep* nested = dynamic_cast<const BuildOrderStep*>(next.get()))
+            if (nested->Item.Kind == EItemType::Unit && nested->Count > 0)
+              FollowUpCounts.back()[nested->Item.UnitType] += nested->Count;
     }
   }
 
@@ -87,12 +93,49 @@ public:
   {
     std::map<UnitType, int> asked;
     for (std::size_t k = 0; k < Used.size(); ++k)
+      if (Frames[k] <= byFrame)
+        AddCount(asked, Used[k]);
+    return asked;
+  }
+
+  // The most the walk can have asked for: the used rows, the rows it is at (up to the first
+  // one that blocks it), and the follow-ups all of them queue.
+  std::map<UnitType, int> MostAsked() const
+  {
+    std::map<UnitType, int> asked;
+    bool blocked = false;
+    for (std::size_t i = 0; i < Rows.size(); ++i)
     {
-      const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Rows[Used[k]].get());
-      if (Frames[k] <= byFrame && Counts[Used[k]] > 0 && unit->Item.UnitType != UnitTypes::Zerg_Overlord)
-        asked[unit->Item.UnitType] += Counts[Used[k]];
+      if (!Gone[i] && blocked)
+        continue;
+      AddCount(asked, i);
+      for (const auto& entry : FollowUpCounts[i])
+        asked[entry.first] += entry.second;
+      blocked = blocked || (!Gone[i] && Blocks(i));
     }
     return asked;
+  }
+
+  void AddCount(std::map<UnitType, int>& asked, std::size_t row) const
+  {
+    const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Rows[row].get());
+    if (Counts[row] > 0 && unit->Item.UnitType != UnitTypes::Zerg_Overlord)
+      asked[unit->Item.UnitType] += Counts[row];
+  }
+
+  // Whether the walk stops at the row while it cannot be done: rows of low priority are
+  // passed over, so the rows behind them may be used first.
+  bool Blocks(std::size_t row) const { return Rows[row]->GetPriority().Value > EStepPriority::Low; }
+
+  // Every used row came after all the rows before it that block the walk.
+  std::string OutOfOrder() const
+  {
+    std::string text;
+    for (std::size_t k = 0; k < Used.size(); ++k)
+      for (std::size_t i = 0; i < Used[k]; ++i)
+        if (Blocks(i) && std::find(Used.begin(), Used.begin() + k, i) == Used.begin() + k)
+          text += "row " + std::to_string(Used[k] + 1) + " before row " + std::to_string(i + 1) + "; ";
+    return text;
   }
 
   void Observe(const StepList& order, int frame)
@@ -131,6 +174,7 @@ public:
   std::vector<std::size_t> Used; // row indexes, from 0
   std::vector<int> Frames;       // the frame each row was used up in
   std::vector<int> Counts;       // unit rows' counts at the start
+  std::vector<std::map<UnitType, int>> FollowUpCounts; // units each row's follow-ups ask for
 };
 
 std::string Names(const std::vector<UnitType>& types)
@@ -276,12 +320,12 @@ class TableWalk : public EconomyMatch
 {
 };
 
-// Against an idle opponent the walk takes the race's rows in table order up to the first Creep
-// Colony row, which finds no site while the enemy tracker knows no front tile (against Zerg,
-// which has none, as far as the frames reach); larvae and Drones become what the rows ask
-// for, Drones mine, the Extractor gets gas workers as the gas limit allows, and supply never
-// stays capped unplanned.
-TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
+// Against an idle opponent the walk takes the race's rows in table order (rows of low priority
+// it passes over may be used after the ones behind them) past the first Creep Colony row
+// (against Zerg, whose table has none, as far as the frames reach); larvae and Drones become
+// what the rows ask for, Drones mine, the Extractor gets gas workers as the gas limit allows,
+// and supply never stays capped unplanned.
+TEST_P(TableWalk, RunsTheRaceTableInOrderPastTheFirstCreepColony)
 {
   Walk.reset(new RowsUsed(SelectBuildOrder(GetParam()))); // the counts before the first walk
   const std::size_t logStart = LogText().size();
@@ -303,7 +347,8 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
   const int limit = 9000;
   const int settle = 400; // what the walk sent on its way gets started
   int gasLimitFrame = -1, aggressivityFrame = -1, gasReachedFrame = -1;
-  for (int frame = 1; frame <= limit && Walk->Next() <= stop; ++frame)
+  // Until the walk is past its first Creep Colony row and gas flows.
+  for (int frame = 1; frame <= limit && (Walk->Next() <= stop || Self()->gatheredGas() == 0); ++frame)
   {
     Run(1);
     const int now = Match.world().frame();
@@ -318,16 +363,25 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
   Run(settle);
   const int end = Match.world().frame();
 
-  std::vector<std::size_t> inOrder;
-  for (std::size_t i = 0; i < Walk->Used.size(); ++i)
-    inOrder.push_back(i);
-  EXPECT_EQ(Walk->Used, inOrder) << Walk->Text();
-  // The walk sent the Extractor's Drone; with gas flowing it got past the first Creep Colony.
-  const bool gas = CompletedOwn(Self(), UnitTypes::Zerg_Extractor) > 0;
+  EXPECT_EQ(Walk->OutOfOrder(), "") << Walk->Text();
+  // Rows that block the walk and were reached were all used, in table order.
+  for (std::size_t i = 0; i < Walk->Next(); ++i)
+    EXPECT_TRUE(Walk->Gone[i] || !Walk->Blocks(i)) << "row " << i + 1 << ": " << Walk->Text();
+  // The walk sent the Extractor's Drone, gas flows, and the walk got past the first Creep
+  // Colony (against Terran, past the Lair as well).
   EXPECT_GT(Walk->Next(), extractor) << "by frame " << reached << ": " << Walk->Text();
-  if (gas && stop < none)
+  ASSERT_GT(CompletedOwn(Self(), UnitTypes::Zerg_Extractor), 0) << "by frame " << reached;
+  EXPECT_GT(Self()->gatheredGas(), 0);
+  if (stop < none)
   {
     EXPECT_GT(Walk->Next(), stop) << "by frame " << reached << ": " << Walk->Text();
+  }
+  if (GetParam() == Races::Terran)
+  {
+    int lairs = 0;
+    for (Unit* unit : Self()->getUnits())
+      lairs += unit->getType() == UnitTypes::Zerg_Lair || unit->getBuildType() == UnitTypes::Zerg_Lair ? 1 : 0;
+    EXPECT_EQ(lairs, 1);
   }
 
   // What the rows asked for was started: all of it by the settling frames, nothing beyond.
@@ -335,29 +389,35 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
   for (const UnitType& type : Made.WithoutOverlords())
     started[type] += 1;
   const std::map<UnitType, int> settled = Walk->Asked(end - settle);
-  const std::map<UnitType, int> asked = Walk->Asked(end);
-  for (const auto& entry : asked)
+  const std::map<UnitType, int> most = Walk->MostAsked();
+  // No bound where a row asks for units without end, or for Zerglings, which the strategy
+  // keeps coming once the Spawning Pool stands.
+  std::set<UnitType> unbounded = {UnitTypes::Zerg_Zergling};
+  for (std::size_t i = 0; i < Walk->Rows.size(); ++i)
+    if (const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Walk->Rows[i].get()))
+      if (Walk->Counts[i] < 0)
+        unbounded.insert(unit->Item.UnitType);
+  for (const auto& entry : started)
   {
     const UnitType type = entry.first;
-    EXPECT_LE(started[type], entry.second) << type.getName();
+    const auto bound = most.find(type);
+    if (unbounded.count(type) == 0)
+    {
+      EXPECT_LE(entry.second, bound == most.end() ? 0 : bound->second) << type.getName() << " beyond what was asked";
+    }
+  }
+  for (const auto& entry : settled)
+  {
+    const UnitType type = entry.first;
     // A Drone sent far off, or to a geyser, may still be on its way.
     if (type.isBuilding() && type != UnitTypes::Zerg_Spawning_Pool)
       continue;
-    const auto due = settled.find(type);
-    EXPECT_GE(started[type], due == settled.end() ? 0 : due->second) << type.getName();
+    EXPECT_GE(started[type], entry.second) << type.getName();
   }
-  // A used row's follow-ups (a Creep Colony's Sunken) are queued once its building starts.
-  std::set<UnitType> followUps;
-  for (std::size_t k : Walk->Used)
-    if (const BuildOrderStep* row = dynamic_cast<const BuildOrderStep*>(Walk->Rows[k].get()))
-      for (const StepPtr& next : row->FollowUps)
-        if (const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(next.get()))
-          followUps.insert(unit->Item.UnitType);
-  for (const auto& entry : started)
-    if (followUps.count(entry.first) == 0)
-    {
-      EXPECT_EQ(asked.count(entry.first), 1u) << entry.first.getName() << " was not asked for";
-    }
+  if (stop < none)
+  {
+    EXPECT_GE(started[UnitTypes::Zerg_Creep_Colony], 1);
+  }
 
   // Every site a Drone was sent to had its blue circle; nothing else is drawn.
   const std::string log = LogText().substr(logStart);
@@ -379,19 +439,18 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
   ExpectWorkerCountsMatchTheRecords();
   EXPECT_LT(LongestCapped, 2);
 
-  // Gas workers as the limit allows once an Extractor stands.
-  if (gas)
+  // Gas workers as the limit allows once an Extractor stands: without a limit they stay;
+  // with one they leave once it is gathered, a trip or so beyond it at most.
+  if (TheGlobal->Strategy.GasLimit < 0)
   {
-    if (TheGlobal->Strategy.GasLimit < 0)
-    {
-      EXPECT_GE(TheGlobal->Economy.GasWorkers, 1);
-      EXPECT_GT(Self()->gatheredGas(), 0);
-    }
-    else if (gasReachedFrame >= 0 && end - gasReachedFrame > 300)
-    {
-      EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
-      EXPECT_LE(Self()->gatheredGas(), TheGlobal->Strategy.GasLimit + 24);
-    }
+    EXPECT_GE(TheGlobal->Economy.GasWorkers, 1);
+  }
+  else
+  {
+    ASSERT_GE(gasReachedFrame, 0) << "gas limit " << TheGlobal->Strategy.GasLimit;
+    ASSERT_GT(end - gasReachedFrame, 300);
+    EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
+    EXPECT_LE(Self()->gatheredGas(), TheGlobal->Strategy.GasLimit + 24);
   }
   EXPECT_LE(TheGlobal->Economy.GasWorkers, 3 * CompletedOwn(Self(), UnitTypes::Zerg_Extractor));
 
@@ -399,15 +458,12 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderUpToTheFirstCreepColony)
   // aggressivity when the walk reaches its row.
   if (GetParam() == Races::Zerg)
   {
-    ASSERT_GE(Walk->Used.size(), 7u);
+    ASSERT_GE(Walk->Used.size(), 14u) << Walk->Text();
     EXPECT_EQ(TheGlobal->Strategy.GasLimit, 200);
     EXPECT_EQ(gasLimitFrame, Walk->Frames[5]);
     EXPECT_EQ(Walk->Frames[6], Walk->Frames[5]);
-    if (Walk->Used.size() >= 14)
-    {
-      EXPECT_DOUBLE_EQ(TheGlobal->Strategy.Aggressivity, 1.3);
-      EXPECT_EQ(aggressivityFrame, Walk->Frames[13]);
-    }
+    EXPECT_DOUBLE_EQ(TheGlobal->Strategy.Aggressivity, 1.3);
+    EXPECT_EQ(aggressivityFrame, Walk->Frames[13]);
   }
 }
 
