@@ -286,15 +286,16 @@ void stepTransition(World& world, UnitState& u)
   }
 }
 
-void stepEnergy(UnitState& u)
+void stepEnergy(const World& world, UnitState& u)
 {
   if (u.type.maxEnergy() <= 0 || !u.completed)
     return;
   u.status.energyFrac += u.status.cloaked ? -kCloakDrain256 : kEnergyRegen256;
+  const int cap = maxEnergy(world, u.player, u.type);
   while (u.status.energyFrac >= 256)
   {
     u.status.energyFrac -= 256;
-    u.energy = std::min(u.type.maxEnergy(), u.energy + 1);
+    u.energy = std::min(cap, u.energy + 1);
   }
   while (u.status.energyFrac < 0)
   {
@@ -581,6 +582,33 @@ int topSpeed256(const World& world, const UnitState& u)
   return static_cast<int>(std::lround(speed * 256.0));
 }
 
+UpgradeType energyUpgrade(UnitType type)
+{
+  static const std::pair<UnitType, UpgradeType> kUpgrades[] = {
+      {UnitTypes::Terran_Science_Vessel, UpgradeTypes::Titan_Reactor},
+      {UnitTypes::Terran_Ghost, UpgradeTypes::Moebius_Reactor},
+      {UnitTypes::Terran_Wraith, UpgradeTypes::Apollo_Reactor},
+      {UnitTypes::Terran_Battlecruiser, UpgradeTypes::Colossus_Reactor},
+      {UnitTypes::Terran_Medic, UpgradeTypes::Caduceus_Reactor},
+      {UnitTypes::Zerg_Queen, UpgradeTypes::Gamete_Meiosis},
+      {UnitTypes::Zerg_Defiler, UpgradeTypes::Metasynaptic_Node},
+      {UnitTypes::Protoss_High_Templar, UpgradeTypes::Khaydarin_Amulet},
+      {UnitTypes::Protoss_Arbiter, UpgradeTypes::Khaydarin_Core},
+      {UnitTypes::Protoss_Corsair, UpgradeTypes::Argus_Jewel},
+      {UnitTypes::Protoss_Dark_Archon, UpgradeTypes::Argus_Talisman}};
+  for (const auto& entry : kUpgrades)
+    if (entry.first == type)
+      return entry.second;
+  return UpgradeTypes::None;
+}
+
+int maxEnergy(const World& world, int player, UnitType type)
+{
+  const UpgradeType up = energyUpgrade(type);
+  const bool upgraded = up != UpgradeTypes::None && combat::upgradeLevel(world, player, up) > 0;
+  return type.maxEnergy() + (upgraded ? 50 : 0);
+}
+
 bool available(const World& world, int player, TechType tech)
 {
   if (tech.mineralPrice() == 0 && tech.gasPrice() == 0 && tech.researchTime() == 0)
@@ -838,7 +866,7 @@ void step(World& world)
     stepTimers(world, u);
     if (!world.unit(id).alive)
       continue;
-    stepEnergy(u);
+    stepEnergy(world, u);
     stepTransition(world, u);
     if (u.type == UnitTypes::Terran_Vulture && !u.status.minesGiven &&
         combat::hasResearched(world, u.player, TechTypes::Spider_Mines))

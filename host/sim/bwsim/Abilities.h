@@ -36,6 +36,11 @@ double topSpeed(BWAPI::UnitType type, bool upgraded);
 // while stimmed.
 int topSpeed256(const World& world, const UnitState& unit);
 
+// The upgrade that raises the type's maximum energy by 50 (the reactors and their kin), or
+// None; and a unit's maximum energy with its owner's upgrades.
+BWAPI::UpgradeType energyUpgrade(BWAPI::UnitType type);
+int maxEnergy(const World& world, int player, BWAPI::UnitType type);
+
 // Techs usable without research (Scanner Sweep, Defensive Matrix, Healing, the nuke), and the
 // Lurker's burrow.
 bool available(const World& world, int player, BWAPI::TechType tech);

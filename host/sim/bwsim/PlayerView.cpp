@@ -278,7 +278,7 @@ bool PlayerView::isUnitAvailable(UnitType unit) const
 
 int PlayerView::maxEnergy(UnitType unit) const
 {
-  return unit.maxEnergy();
+  return abilities::maxEnergy(view_.world(), slot_, unit);
 }
 
 // Speeds, ranges and armour with this player's upgrades.

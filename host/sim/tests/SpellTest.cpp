@@ -204,5 +204,23 @@ TEST_F(Fight, StatusesNothingCausedReadFalse)
               0);
   }
 }
+
+// A reactor raises the type's energy cap by 50 for its owner alone: regeneration stops there
+// and the player reads the raised maximum.
+TEST_F(Fight, AReactorRaisesTheEnergyCapOfItsOwnersUnits)
+{
+  const int vessel = place(me, UnitTypes::Terran_Science_Vessel, 300, 300);
+  m.world().unit(vessel).energy = 199;
+  m.step(200);
+  EXPECT_EQ(mine(vessel)->getEnergy(), 200);
+  EXPECT_EQ(m.view(me).self()->maxEnergy(UnitTypes::Terran_Science_Vessel), 200);
+  upgrade(me, UpgradeTypes::Titan_Reactor);
+  EXPECT_EQ(m.view(me).self()->maxEnergy(UnitTypes::Terran_Science_Vessel), 250);
+  EXPECT_EQ(m.view(foe).self()->maxEnergy(UnitTypes::Terran_Science_Vessel), 200);
+  EXPECT_EQ(m.view(me).self()->maxEnergy(UnitTypes::Terran_Ghost), 200);
+  m.step(1700);
+  EXPECT_EQ(mine(vessel)->getEnergy(), 250);
+}
 }  // namespace
 }  // namespace bwsim
+
