@@ -776,32 +776,30 @@ bool GameView::canMake(const Unit* builder, UnitType type)
   return setLastError(production::checkMake(world_, self_, id, type, committed_));
 }
 
+Error GameView::researcherError(int id) const
+{
+  if (id == kNoUnit)
+    return Errors::None;
+  if (!accessible(id))
+    return Errors::Unit_Not_Visible;
+  const UnitOverlay* o = overlay(id);
+  if (o != nullptr && (o->tech != TechTypes::None || o->upgrade != UpgradeTypes::None))
+    return Errors::Unit_Busy;
+  return Errors::None;
+}
+
 bool GameView::canResearch(const Unit* unit, TechType type)
 {
   int id = idOf(unit);
-  if (id != kNoUnit && !accessible(id))
-    return setLastError(Errors::Unit_Not_Visible);
-  if (id != kNoUnit)
-  {
-    const UnitOverlay* o = overlay(id);
-    if (o != nullptr && (o->tech != TechTypes::None || o->upgrade != UpgradeTypes::None))
-      return setLastError(Errors::Unit_Busy);
-  }
-  return setLastError(research::checkResearch(world_, self_, id, type, committed_));
+  Error e = researcherError(id);
+  return setLastError(e != Errors::None ? e : research::checkResearch(world_, self_, id, type, committed_));
 }
 
 bool GameView::canUpgrade(const Unit* unit, UpgradeType type)
 {
   int id = idOf(unit);
-  if (id != kNoUnit && !accessible(id))
-    return setLastError(Errors::Unit_Not_Visible);
-  if (id != kNoUnit)
-  {
-    const UnitOverlay* o = overlay(id);
-    if (o != nullptr && (o->tech != TechTypes::None || o->upgrade != UpgradeTypes::None))
-      return setLastError(Errors::Unit_Busy);
-  }
-  return setLastError(research::checkUpgrade(world_, self_, id, type, committed_));
+  Error e = researcherError(id);
+  return setLastError(e != Errors::None ? e : research::checkUpgrade(world_, self_, id, type, committed_));
 }
 
 // ---- Text, control, input, drawing ----

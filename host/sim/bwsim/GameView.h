@@ -137,6 +137,8 @@ public:
   // The state a UnitView answers from; null when inaccessible.
   const UnitState* source(int id) const;
   const UnitOverlay* overlay(int id) const;
+  // Why that unit (none: any) cannot start research or an upgrade: unseen, or busy this frame.
+  BWAPI::Error researcherError(int id) const;
   const Budget& committed() const { return committed_; }
   bool issue(UnitView& unit, const BWAPI::UnitCommand& command);
   Command toRecord(const UnitView& unit, const BWAPI::UnitCommand& command) const;
