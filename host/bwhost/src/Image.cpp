@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,32 +69,58 @@ void Image::rect(int left, int top, int right, int bottom, Rgb c)
   line(right, top, right, bottom, c);
 }
 
+namespace
+{
+// a * b = q * c + r exactly, for 0 <= a < 2^34, 0 <= b <= c < 2^34, c > 0: the product is split so
+// no partial result passes 2^55.
+void mulDivMod(int64_t a, int64_t b, int64_t c, int64_t& q, int64_t& r)
+{
+  const int64_t high = a >> 20, low = a & ((int64_t(1) << 20) - 1);
+  const int64_t q1 = high * b / c, r1 = high * b % c;
+  const int64_t rest = (r1 << 20) + low * b;
+  q = (q1 << 20) + rest / c;
+  r = rest % c;
+}
+}  // namespace
+
 void Image::line(int x1, int y1, int x2, int y2, Rgb c)
 {
-  // Bresenham, with the walk bounded by the picture so far-off ends cost nothing extra.
-  auto clampc = [](int v, int hi) { return std::min(std::max(v, -hi), 2 * hi); };
-  x1 = clampc(x1, width_);
-  x2 = clampc(x2, width_);
-  y1 = clampc(y1, height_);
-  y2 = clampc(y2, height_);
-  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;)
+  // The true line's pixels inside the clip: each step along the longer axis sets the pixel
+  // nearest the line on the other, so far-off ends neither bend the line nor cost extra steps.
+  int64_t ax = x1, ay = y1, bx = x2, by = y2;
+  const bool steep = std::abs(by - ay) > std::abs(bx - ax);
+  if (steep)
   {
-    set(x1, y1, c);
-    if (x1 == x2 && y1 == y2)
-      break;
-    int e2 = 2 * err;
-    if (e2 >= dy)
+    std::swap(ax, ay);
+    std::swap(bx, by);
+  }
+  if (ax > bx)
+  {
+    std::swap(ax, bx);
+    std::swap(ay, by);
+  }
+  const int64_t lo = steep ? clipTop_ : clipLeft_, hi = steep ? clipBottom_ : clipRight_;
+  const int64_t first = std::max(ax, lo), last = std::min(bx, hi);
+  if (first > last)
+    return;
+  const int64_t run = bx - ax, rise = std::abs(by - ay), step = by < ay ? -1 : 1;
+  // Offset along the shorter axis at `first`: q + r / run of the way, r < run.
+  int64_t q = 0, r = 0;
+  if (run > 0)
+    mulDivMod(first - ax, rise, run, q, r);
+  for (int64_t m = first; m <= last; ++m)
+  {
+    // Between the two ends, so within int.
+    const int n = static_cast<int>(ay + step * (q + (run > 0 && 2 * r >= run ? 1 : 0)));
+    if (steep)
+      set(n, static_cast<int>(m), c);
+    else
+      set(static_cast<int>(m), n, c);
+    r += rise;
+    if (run > 0 && r >= run)
     {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx)
-    {
-      err += dx;
-      y1 += sy;
+      r -= run;
+      ++q;
     }
   }
 }

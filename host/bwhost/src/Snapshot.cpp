@@ -73,7 +73,8 @@ void drawUnit(Image& img, int ox, const bwsim::World& w, const bwsim::UnitState&
 }
 
 // A module's coordinates are any ints: the sums are taken wide and clamped to just outside the
-// panel, whose clip drops what falls outside it.
+// panel, whose clip drops what falls outside it. Lines keep their true ends (an eighth of a
+// wide sum fits an int), as clamping an end would bend them.
 void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
 {
   for (const bwsim::DrawRecord& d : rep.drawings)
@@ -92,6 +93,10 @@ void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
     auto R = [](int v) { return std::max(v, 0) / kScale; };
     const auto& k = d.coords;
     Rgb c = paletteColour(d.color);
+    auto floorCell = [](int64_t v) { return static_cast<int>(v >= 0 ? v / kScale : -((-v + kScale - 1) / kScale)); };
+    auto line = [&](int x1, int y1, int x2, int y2) {
+      img.line(ox + floorCell(x1 + dx), floorCell(y1 + dy), ox + floorCell(x2 + dx), floorCell(y2 + dy), c);
+    };
     switch (d.shape)
     {
     case bwsim::DrawRecord::Text: img.fillRect(X(k[0]), Y(k[1]), X(k[0]) + 2, Y(k[1]), Rgb{255, 255, 255}); break;
@@ -102,9 +107,9 @@ void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
         img.rect(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c);
       break;
     case bwsim::DrawRecord::Triangle:
-      img.line(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c);
-      img.line(X(k[2]), Y(k[3]), X(k[4]), Y(k[5]), c);
-      img.line(X(k[4]), Y(k[5]), X(k[0]), Y(k[1]), c);
+      line(k[0], k[1], k[2], k[3]);
+      line(k[2], k[3], k[4], k[5]);
+      line(k[4], k[5], k[0], k[1]);
       break;
     case bwsim::DrawRecord::Circle:
     case bwsim::DrawRecord::Ellipse:
@@ -118,7 +123,7 @@ void drawCalls(Image& img, int ox, int width, int height, const Report& rep)
       break;
     }
     case bwsim::DrawRecord::Dot: img.set(X(k[0]), Y(k[1]), c); break;
-    case bwsim::DrawRecord::Line: img.line(X(k[0]), Y(k[1]), X(k[2]), Y(k[3]), c); break;
+    case bwsim::DrawRecord::Line: line(k[0], k[1], k[2], k[3]); break;
     }
   }
 }

@@ -72,6 +72,10 @@ TEST(Snapshot, PanelsShowTerrainUnitsFogAndDrawings)
       draw(S::Ellipse, {INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 0}, 255),
       draw(S::Triangle, {400, 160, 440, 160, 400, 190}, 179),  // orange, corner at cells (50, 20)
       draw(S::Dot, {300, 16}, 164),                         // purple dot at cell (37, 2)
+      // Slanted lines whose ends lie far off: teal through cells (10 + 4j, 5 + j), yellow
+      // through (40 + j, 4 + 4j).
+      draw(S::Line, {-1599999920, -399999960, 1920000080, 480000040}, 159),
+      draw(S::Line, {-479999680, -1919999968, 480000320, 1920000032}, 135),
   };
   Image img = renderSnapshot(world, reports);
   ASSERT_EQ(img.width(), 3 * 64 + 2 * 4);
@@ -103,6 +107,11 @@ TEST(Snapshot, PanelsShowTerrainUnitsFogAndDrawings)
       {p1 + 62, 29, {0, 255, 255}, "a line to the far right"},
       {p1 + 37, 2, {170, 0, 255}, "a dot"},
       {p1 + 50, 20, {255, 140, 0}, "a triangle's corner"},
+      {p1 + 2, 3, {0, 160, 160}, "a far-off line's slope, at the panel's left"},
+      {p1 + 30, 10, {0, 160, 160}, "a far-off line's slope, in the middle"},
+      {p1 + 62, 18, {0, 160, 160}, "a far-off line's slope, at the panel's right"},
+      {p1 + 40, 4, {255, 255, 0}, "a steep far-off line's slope, near the top"},
+      {p1 + 45, 24, {255, 255, 0}, "a steep far-off line's slope, near the bottom"},
       {p2 + 60, 25, {40, 90, 240}, "player 1 sees its Marine"},
       {p2 + 26, 3, {0, 0, 0}, "but none of player 0's drawings"},
   };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -259,6 +260,27 @@ TEST(Image, DrawsClippedAndWritesPng)
   EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
   std::remove(path.c_str());
   EXPECT_NE(img.writePng("/nonexistent/dir/x.png"), "");
+}
+
+TEST(Image, LinesWithFarOffEndsKeepTheirSlope)
+{
+  struct Case
+  {
+    int x1, y1, x2, y2;
+    std::vector<std::pair<int, int>> on;
+  };
+  const Case cases[] = {
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, {{0, 0}, {5, 5}, {7, 7}}},
+      {2147483644, -536870904, INT_MIN, 536870919, {{0, 7}, {4, 6}, {12, 4}}},  // y = 7 - x / 4
+      {-1073741820, INT_MIN, 1073741827, 2147483646, {{4, 0}, {5, 2}, {7, 6}}},  // x = y / 2 + 4
+  };
+  for (const Case& k : cases)
+  {
+    Image img(16, 8);
+    img.line(k.x1, k.y1, k.x2, k.y2, Rgb{255, 0, 0});
+    for (auto [x, y] : k.on)
+      EXPECT_EQ(img.at(x, y).r, 255) << k.x1 << "," << k.y1 << " to " << k.x2 << "," << k.y2 << " at " << x << "," << y;
+  }
 }
 
 namespace
