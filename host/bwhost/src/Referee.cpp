@@ -112,7 +112,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     PlayerResult p;
     p.index = i;
     p.name = config.setups[i].name;
-    p.race = config.randomRace[i] ? "random" : raceName(config.setups[i].race);
+    p.race = raceName(config.setups[i].race);  // a random race as it was drawn
     p.module = o.players[i].module;
     p.times = FrameStats(o.timeLimits);
     result.players.push_back(std::move(p));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -305,6 +306,29 @@ TEST(Match, TwoCopiesOfOneModuleReplayExactlyFromTheSeed)
   EXPECT_GT(intField(player(a.json, 1), "minerals_gathered"), 60);
   EXPECT_TRUE(has(player(a.json, 1), "\"name\": \"ExampleModule (2)\""));
   EXPECT_EQ(a.output, "");
+}
+
+TEST(Match, RandomPlayersReportTheRaceTheyWereGiven)
+{
+  const std::map<std::string, std::string> workers = {
+      {"zerg", "Zerg Drone"}, {"terran", "Terran SCV"}, {"protoss", "Protoss Probe"}};
+  std::set<std::string> seen;
+  for (const char* seed : {"1", "2"})  // between them, every race is drawn
+  {
+    Outcome r = bwhost({"--map", kDuel, "--player", "random:idle", "--player", "random:idle", "--frames", "2", "--seed",
+                        seed, "--quiet"},
+                       "random");
+    ASSERT_EQ(r.code, 0) << r.output;
+    for (int i = 0; i < 2; ++i)
+    {
+      std::string me = player(r.json, i);
+      std::string race = valueOf(me, "race");
+      ASSERT_EQ(workers.count(race), 1u) << me;
+      EXPECT_EQ(intField(me, workers.at(race)), 4) << "seed " << seed << ": " << me;
+      seen.insert(race);
+    }
+  }
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
