@@ -9,7 +9,7 @@ namespace
 {
 void WholeAnalysis(benchmark::State& state)
 {
-  MapMatch game(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/Quadrant.map")));
+  MapMatch game(bwsim::Terrain::load(std::string(TARNWHEEL_MAPS_DIR) + "/Quadrant.map"));
   for (auto _ : state)
   {
     TheGlobal->Map.Initialize();

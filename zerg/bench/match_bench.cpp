@@ -72,7 +72,7 @@ int main(int argc, char** argv)
 
   TimedAI* module = nullptr;
   std::unique_ptr<TimedAI> owned;
-  bwsim::TestMatch match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/" + map)));
+  bwsim::TestMatch match(bwsim::Terrain::load(std::string(TARNWHEEL_MAPS_DIR) + "/" + map));
   const int me = match.addPlayer({"me", Races::Zerg});
   // An idle ally of the opponent keeps the match going once the opponent's base is razed.
   match.addPlayer({"enemy", RaceNamed(race), 1});

@@ -85,7 +85,7 @@ class ShippedMap : public ::testing::TestWithParam<std::string>
 TEST_P(ShippedMap, AnalysisFollowsTheRules)
 {
   const bwsim::MapData file = bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/" + GetParam());
-  MapMatch match(TerrainOf(file));
+  MapMatch match(bwsim::Terrain::fromMap(file));
   ASSERT_NE(TheGlobal, nullptr);
   MapData& map = TheGlobal->Map;
   ASSERT_EQ(map.Width, file.width);

@@ -24,7 +24,7 @@ class ScoutsFindTheEnemy : public ::testing::TestWithParam<MatchCase>
 {
 protected:
   ScoutsFindTheEnemy()
-      : Match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/" + std::get<0>(GetParam()))))
+      : Match(bwsim::Terrain::load(std::string(TARNWHEEL_MAPS_DIR) + "/" + std::get<0>(GetParam())))
   {
     Me = Match.addPlayer({"me", Races::Zerg});
     Foe = Match.addPlayer({"enemy", std::get<1>(GetParam())});

@@ -20,7 +20,7 @@ namespace
 class StrategyMatch : public ::testing::Test
 {
 protected:
-  StrategyMatch() : Match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/Crossing.map")))
+  StrategyMatch() : Match(bwsim::Terrain::load(std::string(TARNWHEEL_MAPS_DIR) + "/Crossing.map"))
   {
     // The set outlives a match; an earlier match in this process left its units in it.
     IncompleteUnits.clear();
