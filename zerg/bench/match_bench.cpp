@@ -74,9 +74,10 @@ int main(int argc, char** argv)
   std::unique_ptr<TimedAI> owned;
   bwsim::TestMatch match(bwsim::Terrain::load(std::string(TARNWHEEL_MAPS_DIR) + "/" + map));
   const int me = match.addPlayer({"me", Races::Zerg});
-  // An idle ally of the opponent keeps the match going once the opponent's base is razed.
+  // An ally of the opponent that starts with nothing has no building to lose: the match goes
+  // on for its full length once the opponent's base is razed.
   match.addPlayer({"enemy", RaceNamed(race), 1});
-  match.addPlayer({"enemy ally", RaceNamed(race), 1});
+  match.addPlayer({"enemy ally", RaceNamed(race), 1, false, false});
   match.setModule(me, [&](Game* game) -> AIModule* {
     Broodwar = game;
     owned.reset(new TimedAI());

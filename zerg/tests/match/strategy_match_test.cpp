@@ -57,6 +57,14 @@ protected:
     return count;
   }
 
+  int MarineHitPoints()
+  {
+    int total = 0;
+    for (Unit* unit : Match.view(Foe).self()->getUnits())
+      total += unit->getType() == UnitTypes::Terran_Marine ? unit->getHitPoints() : 0;
+    return total;
+  }
+
   std::unique_ptr<TestAI> Module;
   bwsim::TestMatch Match;
   int Me = 0;
@@ -108,7 +116,30 @@ TEST_F(StrategyMatch, FallsBackWhenAnAttackOutpowersTheArmy)
   {
     EXPECT_EQ(GetPriorityAttackOrder(unit), nullptr) << unit->getType().getName();
   }
-  // The defence plays on.
-  Match.step(600);
+  // The defence plays on, and fights: armed defenders go at the Marines and the Marines are
+  // hurt. The defenders come back from the enemy's base one or two at a time and fall to
+  // thirty Marines before they reach them; a fight in which nothing is hurt would be a fault.
+  int armed = 0;
+  for (Unit* unit : Match.view(Me).self()->getUnits())
+    armed += unit->getType().canAttack() && !unit->getType().isWorker() && !unit->getType().isBuilding() ? 1 : 0;
+  ASSERT_GT(armed, 0);
+  const int ownBefore = static_cast<int>(Match.view(Me).self()->getUnits().size());
+  const int marineHpBefore = MarineHitPoints();
+  bool defenderAttacked = false;
+  for (int i = 0; i < 1200 && !Match.over(); ++i)
+  {
+    Match.step();
+    for (Unit* unit : Match.view(Me).self()->getUnits())
+    {
+      const Unit* target = unit->getOrderTarget();
+      defenderAttacked |= unit->getType().canAttack() && !unit->getType().isWorker() &&
+                          unit->getOrder() == Orders::AttackUnit && target != nullptr &&
+                          target->getType() == UnitTypes::Terran_Marine;
+    }
+  }
+  EXPECT_TRUE(defenderAttacked);
+  EXPECT_LT(MarineHitPoints(), marineHpBefore);
+  RecordProperty("own_units_before", ownBefore);
   RecordProperty("own_units_after", static_cast<int>(Match.view(Me).self()->getUnits().size()));
+  RecordProperty("marine_hit_points_lost", marineHpBefore - MarineHitPoints());
 }
