@@ -128,7 +128,7 @@ Error World::check(const Command& c, const Budget& committed) const
   case kTrain: return production::checkTrain(*this, u.id, UnitType(c.extra), committed);
   case kMorph: return production::checkMorph(*this, u.id, UnitType(c.extra), committed);
   case kResearch: return research::checkResearch(*this, c.player, u.id, TechType(c.extra), committed);
-  case kUpgrade: return research::checkUpgrade(*this, c.player, u.id, UpgradeType(c.extra), committed);
+  case kUpgrade: return research::checkUpgradeOrder(*this, c.player, u.id, UpgradeType(c.extra), committed);
   case kCancelTrain: return production::checkCancelTrain(*this, u.id, -2);
   case kCancelTrainSlot: return production::checkCancelTrain(*this, u.id, c.extra);
   case kCancelMorph: return production::checkCancelMorph(*this, u.id);

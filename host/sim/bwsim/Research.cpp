@@ -18,16 +18,22 @@ UnitType techRequirement(TechType tech)
   return UnitTypes::None;
 }
 
-// The building that level `level` (1-based) of an upgrade needs.
+// The building that level `level` (1-based) of an upgrade needs by the type data.
 UnitType levelRequirement(UpgradeType upgrade, int level)
 {
-  // The game asks for these beyond its tables.
+  UnitType needs = upgrade.whatsRequired(level);
+  return needs == UnitTypes::Unknown ? UnitTypes::None : needs;
+}
+
+// What the game itself asks for beyond the type data when the upgrade is ordered. The API's
+// check reads the type data only and lets these through; the order is then refused.
+UnitType orderRequirement(UpgradeType upgrade)
+{
   if (upgrade == UpgradeTypes::Muscular_Augments || upgrade == UpgradeTypes::Grooved_Spines)
     return UnitTypes::Zerg_Lair;
   if (upgrade == UpgradeTypes::Adrenal_Glands)
     return UnitTypes::Zerg_Hive;
-  UnitType needs = upgrade.whatsRequired(level);
-  return needs == UnitTypes::Unknown ? UnitTypes::None : needs;
+  return UnitTypes::None;
 }
 
 // A completed, idle building of the right type, owned by the player.
@@ -112,6 +118,15 @@ Error checkUpgrade(const World& world, int player, int unit, UpgradeType upgrade
     return Errors::Insufficient_Tech;
   return world.checkCost(player, upgradeMinerals(upgrade, level + 1), upgradeGas(upgrade, level + 1), 0,
                          upgrade.getRace(), committed);
+}
+
+Error checkUpgradeOrder(const World& world, int player, int unit, UpgradeType upgrade, const Budget& committed)
+{
+  const Error e = checkUpgrade(world, player, unit, upgrade, committed);
+  if (e != Errors::None)
+    return e;
+  const UnitType needs = orderRequirement(upgrade);
+  return needs != UnitTypes::None && !world.hasRequirement(player, needs) ? Errors::Insufficient_Tech : Errors::None;
 }
 
 void upgrade(World& world, int unit, UpgradeType upgrade)

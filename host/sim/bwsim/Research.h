@@ -17,8 +17,13 @@ namespace research
 BWAPI::Error checkResearch(const World& world, int player, int unit, BWAPI::TechType tech,
                            const Budget& committed);
 void research(World& world, int unit, BWAPI::TechType tech);
+// The API's check (canUpgrade), by the type data.
 BWAPI::Error checkUpgrade(const World& world, int player, int unit, BWAPI::UpgradeType upgrade,
                           const Budget& committed);
+// The upgrade order: the API's check, then what the game asks for beyond the type data
+// (a Lair for the Hydralisk upgrades, a Hive for Adrenal Glands).
+BWAPI::Error checkUpgradeOrder(const World& world, int player, int unit, BWAPI::UpgradeType upgrade,
+                               const Budget& committed);
 void upgrade(World& world, int unit, BWAPI::UpgradeType upgrade);
 BWAPI::Error checkCancelResearch(const World& world, int unit);
 void cancelResearch(World& world, int unit);

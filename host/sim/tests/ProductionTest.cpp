@@ -437,6 +437,29 @@ INSTANTIATE_TEST_SUITE_P(
                                TechTypes::Psionic_Storm, UpgradeTypes::Khaydarin_Amulet}),
     [](const ::testing::TestParamInfo<WorkCase>& i) { return std::string(i.param.name); });
 
+// The API's check reads the type data, which ask nothing more of the Hydralisk upgrades than
+// their Den; the game refuses the order itself until a Lair stands.
+TEST(Research, HydraliskUpgradesPassTheCheckButTheOrderWaitsForALair)
+{
+  Scene s(Races::Zerg, 1000, 1000);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  Unit* den = s.place(UnitTypes::Zerg_Hydralisk_Den, 14, 14);
+  for (UpgradeType upgrade : {UpgradeTypes::Muscular_Augments, UpgradeTypes::Grooved_Spines})
+  {
+    EXPECT_TRUE(s.v().canUpgrade(nullptr, upgrade)) << upgrade.getName();
+    EXPECT_TRUE(s.v().canUpgrade(den, upgrade)) << upgrade.getName();
+    EXPECT_FALSE(den->upgrade(upgrade)) << upgrade.getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  }
+  s.m.step();
+  EXPECT_FALSE(den->isUpgrading());
+  EXPECT_EQ(s.v().self()->minerals(), 1000);
+  s.place(UnitTypes::Zerg_Lair, 20, 14);
+  ASSERT_TRUE(den->upgrade(UpgradeTypes::Muscular_Augments)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_TRUE(den->isUpgrading());
+}
+
 TEST(Research, CancelRefundsInFull)
 {
   Scene s(Races::Terran, 1000, 1000);
