@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace BWAPI;
@@ -90,7 +92,7 @@ TEST_F(Lifecycle, GlobalExistsOnceAMatch)
 
 TEST_F(Lifecycle, LogGoesToAFileOnlyWhenGivenAPath)
 {
-  const std::string path = ::testing::TempDir() + "tarnwheel_log_test.txt";
+  const std::string path = ::testing::TempDir() + "tarnwheel_log_test_" + std::to_string(getpid()) + ".txt";
   std::remove(path.c_str());
   Global::Initialize(path);
   Log() << "to the file" << std::endl;

@@ -1,6 +1,6 @@
-// The ring's name is system-wide: these tests run under a CTest lock on it. The ring is opened
-// once a process, so the tests count from wherever it stands, and the first-open test runs in
-// a fresh process of its own.
+// Each test process has a ring of its own name. The ring is opened once a process, so the
+// tests count from wherever it stands, and the first-open test runs in a fresh process of its own.
+#include "OwnTraceRing.h"
 #include "util/Trace.h"
 
 #include <boost/interprocess/mapped_region.hpp>
@@ -51,7 +51,8 @@ TEST(TraceRing, LongLinesKeep63Characters)
 void OpenOverOldContents()
 {
   {
-    bip::shared_memory_object object(bip::open_or_create, TraceRingName, bip::read_write, bip::permissions(0600));
+    bip::shared_memory_object object(bip::open_or_create, OwnTraceRingName().c_str(), bip::read_write,
+                                     bip::permissions(0600));
     object.truncate(sizeof(TraceRing));
     bip::mapped_region region(object, bip::read_write);
     std::memset(region.get_address(), 0xAB, sizeof(TraceRing));
@@ -64,7 +65,7 @@ void OpenOverOldContents()
     ASSERT_EQ(bytes[i], 0) << i;
   // Another process reading the ring sees what the module writes.
   WriteTrace("combatUnitInfo->OnFrame();");
-  bip::shared_memory_object reader(bip::open_only, TraceRingName, bip::read_only);
+  bip::shared_memory_object reader(bip::open_only, OwnTraceRingName().c_str(), bip::read_only);
   bip::mapped_region view(reader, bip::read_only);
   const TraceRing* seen = static_cast<const TraceRing*>(view.get_address());
   EXPECT_EQ(seen->Count, 1u);
@@ -84,15 +85,16 @@ namespace
 // In a fresh process: an object of that name that another user owns turns the trace off.
 void OpenForeignObject()
 {
-  bip::shared_memory_object::remove(TraceRingName);
+  bip::shared_memory_object::remove(OwnTraceRingName().c_str());
   {
-    bip::shared_memory_object object(bip::create_only, TraceRingName, bip::read_write, bip::permissions(0666));
+    bip::shared_memory_object object(bip::create_only, OwnTraceRingName().c_str(), bip::read_write,
+                                     bip::permissions(0666));
     object.truncate(sizeof(TraceRing));
   }
-  const bool handedOver = chown((std::string("/dev/shm/") + TraceRingName).c_str(), 65534, 65534) == 0;
+  const bool handedOver = chown(("/dev/shm/" + OwnTraceRingName()).c_str(), 65534, 65534) == 0;
   const bool off = TraceBuffer() == nullptr;
   WriteTrace("nothing happens");
-  bip::shared_memory_object::remove(TraceRingName);
+  bip::shared_memory_object::remove(OwnTraceRingName().c_str());
   std::exit(handedOver && off ? 0 : 1);
 }
 } // namespace

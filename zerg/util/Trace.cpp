@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,11 +23,11 @@ struct TraceMapping
   std::unique_ptr<bip::mapped_region> Region;
   TraceRing* Ring = nullptr;
 
-  TraceMapping()
+  explicit TraceMapping(const std::string& name)
   {
     try
     {
-      Open();
+      Open(name);
     }
     catch (...)
     {
@@ -45,12 +46,12 @@ struct TraceMapping
     Object.reset();
   }
 
-  void Open()
+  void Open(const std::string& name)
   {
     // The name is system-wide: create it for this user only, and refuse an object that
     // another user owns or that has the wrong size after sizing.
     bip::permissions ownerOnly(0600);
-    Object.reset(new bip::shared_memory_object(bip::open_or_create, TraceRingName, bip::read_write, ownerOnly));
+    Object.reset(new bip::shared_memory_object(bip::open_or_create, name.c_str(), bip::read_write, ownerOnly));
     struct stat info;
     const int handle = Object->get_mapping_handle().handle;
     if (fstat(handle, &info) != 0 || info.st_uid != geteuid())
@@ -66,11 +67,23 @@ struct TraceMapping
     std::memset(Ring, 0, sizeof(TraceRing));
   }
 };
+
+// Read once, by the ring's first open.
+std::string& RingName()
+{
+  static std::string name = TraceRingName;
+  return name;
+}
 } // namespace
+
+void SetTraceRingName(const std::string& name)
+{
+  RingName() = name;
+}
 
 TraceRing* TraceBuffer()
 {
-  static TraceMapping mapping;
+  static TraceMapping mapping(RingName());
   return mapping.Ring;
 }
 

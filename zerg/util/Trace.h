@@ -21,6 +21,10 @@ static_assert(sizeof(TraceRing) == 69636, "ring layout");
 
 extern const char* const TraceRingName;
 
+// The shared-memory name the ring opens under, TraceRingName unless set before the first
+// open; later calls change nothing. Tests give each process its own, as the name is system-wide.
+void SetTraceRingName(const std::string& name);
+
 // The mapped ring, opened and zeroed on the first call; null when it could not be opened,
 // sized or mapped, which switches the trace off for as long as the module stays loaded.
 TraceRing* TraceBuffer();
