@@ -251,6 +251,7 @@ void GameView::call(EventKind kind, UnitView* unit)
 void GameView::refreshMembership(int id)
 {
   Unit* u = units_.at(id);
+  buckets_.invalidate();
   allUnits_.erase(u);
   minerals_.erase(u);
   geysers_.erase(u);
@@ -636,14 +637,11 @@ std::set<Unit*> GameView::getUnitsOnTile(int tileX, int tileY)
 std::set<Unit*> GameView::getUnitsInRectangle(int left, int top, int right, int bottom)
 {
   std::set<Unit*> result;
-  for (Unit* unit : allUnits_)
-  {
+  buckets_.forEachNear(world_, allUnits_, left, top, right, bottom, [&](Unit* unit) {
     const UnitState& s = world_.unit(unit->getID());
-    if (s.inside)
-      continue;
-    if (s.left() <= right && left <= s.right() && s.top() <= bottom && top <= s.bottom())
-      result.insert(result.end(), unit);
-  }
+    if (!s.inside && s.left() <= right && left <= s.right() && s.top() <= bottom && top <= s.bottom())
+      result.insert(unit);
+  });
   return result;
 }
 
@@ -652,9 +650,11 @@ std::set<Unit*> GameView::getUnitsInRadius(Position center, int radius)
   std::set<Unit*> result;
   if (center.isMarker())
     return result;
-  for (Unit* unit : allUnits_)
-    if (edgeDistance(world_.unit(unit->getID()), center.x(), center.y()) <= radius)
-      result.insert(result.end(), unit);
+  const int x = center.x(), y = center.y();
+  buckets_.forEachNear(world_, allUnits_, x - radius, y - radius, x + radius, y + radius, [&](Unit* unit) {
+    if (edgeDistance(world_.unit(unit->getID()), x, y) <= radius)
+      result.insert(unit);
+  });
   return result;
 }
 

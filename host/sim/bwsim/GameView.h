@@ -16,6 +16,7 @@
 #include "bwsim/Missiles.h"
 #include "bwsim/PlayerView.h"
 #include "bwsim/UnitArena.h"
+#include "bwsim/UnitBuckets.h"
 #include "bwsim/UnitState.h"
 #include "bwsim/UnitView.h"
 
@@ -314,6 +315,7 @@ private:
   std::set<BWAPI::Force*> forceSet_;
   std::set<BWAPI::Player*> playerSet_, allies_, enemies_, observers_;
   std::set<BWAPI::Unit*> allUnits_, minerals_, geysers_, neutralUnits_;
+  UnitBuckets buckets_;  // allUnits_ by position, for the area queries
   std::set<BWAPI::Unit*> staticMinerals_, staticGeysers_, staticNeutralUnits_, selected_;
   std::set<BWAPI::Position> nukeDots_;
   std::set<BWAPI::TilePosition> startLocations_;

@@ -4,9 +4,14 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 using namespace BWAPI;
 using namespace bwsim;
 using bwsim::test::Recorder;
+using bwsim::test::Fight;
 
 namespace
 {
@@ -180,4 +185,60 @@ TEST(Determinism, TwoRunsOfOneMatchAreIdentical)
   };
   EXPECT_EQ(run(), run());
 }
+// The area queries find exactly the units whose boxes reach into the area, as a scan of every
+// unit finds them: units large and small, on the map's edges, moving between frames, and
+// loaded ones (which a rectangle does not find).
+TEST_F(Fight, AreaQueriesFindWhatAScanOfEveryUnitFinds)
+{
+  const UnitType types[] = {UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Ultralisk, UnitTypes::Terran_Marine,
+                            UnitTypes::Terran_Command_Center, UnitTypes::Protoss_Carrier, UnitTypes::Zerg_Hatchery};
+  uint32_t seed = 7;
+  const auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  std::vector<int> movers;
+  for (int i = 0; i < 90; ++i)
+  {
+    const int x = i % 9 == 0 ? 0 : next(1280), y = i % 11 == 0 ? 1279 : next(1280);
+    const int id = place(i % 2 ? me : foe, types[i % 6], x, y);
+    if (!types[i % 6].isBuilding())
+      movers.push_back(id);
+  }
+  const int bunker = place(me, UnitTypes::Terran_Bunker, 640, 640);
+  const int loaded = place(me, UnitTypes::Terran_Marine, 600, 640);
+  m.step();
+  GameView& v = m.view(me);
+  ASSERT_TRUE(v.getUnit(loaded)->load(v.getUnit(bunker)));
+  for (int round = 0; round < 3; ++round)
+  {
+    m.step(round == 0 ? 60 : 25);
+    ASSERT_TRUE(v.getUnit(loaded)->isLoaded());
+    for (int id : movers)
+      if (v.getUnit(id) != nullptr && v.getUnit(id)->exists() && v.getUnit(id)->getPlayer() == v.self())
+        v.getUnit(id)->move(Position(next(1280), next(1280)));
+    for (int q = 0; q < 60; ++q)
+    {
+      const int x = next(1400) - 60, y = next(1400) - 60;
+      const int radius = q % 5 == 0 ? 0 : next(q % 3 == 0 ? 1500 : 200);
+      const int right = x + next(300), bottom = y + next(300);
+      std::set<Unit*> inRadius, inRectangle;
+      for (Unit* u : v.getAllUnits())
+      {
+        const int dx = std::max({0, x - u->getRight(), u->getLeft() - x});
+        const int dy = std::max({0, y - u->getBottom(), u->getTop() - y});
+        if (std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) <= radius)
+          inRadius.insert(u);
+        if (!u->isLoaded() && u->getLeft() <= right && x <= u->getRight() && u->getTop() <= bottom &&
+            y <= u->getBottom())
+          inRectangle.insert(u);
+      }
+      EXPECT_EQ(v.getUnitsInRadius(Position(x, y), radius), inRadius) << x << "," << y << " r " << radius;
+      EXPECT_EQ(v.getUnitsInRectangle(x, y, right, bottom), inRectangle) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(v.getUnitsInRectangle(0, 0, 1279, 1279).count(v.getUnit(loaded)), 0u);
+  EXPECT_EQ(v.getUnitsInRadius(Position(640, 640), 2000).count(v.getUnit(loaded)), 1u);
+}
+
 }  // namespace
