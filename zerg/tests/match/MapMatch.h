@@ -4,7 +4,6 @@
 #include "module/Global.h"
 #include "module/TestAI.h"
 
-#include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
 
@@ -14,9 +13,6 @@
 
 #include <memory>
 #include <string>
-
-// Kept for the callers not yet on the simulation's own reading of a map.
-inline bwsim::Terrain TerrainOf(const bwsim::MapData& map) { return bwsim::Terrain::fromMap(map); }
 
 class MapMatch
 {

@@ -188,7 +188,7 @@ std::string Names(const std::vector<UnitType>& types)
 class EconomyMatch : public ::testing::TestWithParam<Race>
 {
 protected:
-  EconomyMatch() : Match(TerrainOf(bwsim::loadMap(std::string(TARNWHEEL_MAPS_DIR) + "/Crossing.map")))
+  EconomyMatch() : Match(bwsim::Terrain::load(std::string(TARNWHEEL_MAPS_DIR) + "/Crossing.map"))
   {
     Me = Match.addPlayer({"me", Races::Zerg});
     Match.addPlayer({"enemy", GetParam(), 1});

@@ -5,6 +5,8 @@
 
 #include "map/MapData.h"
 
+#include "bwmap/MapData.h"
+
 #include <algorithm>
 #include <deque>
 #include <string>
