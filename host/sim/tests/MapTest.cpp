@@ -34,19 +34,25 @@ struct MapCase
   Race race;
 };
 
+// A match on the case's map with one player of the case's race at every start.
 class ShippedMaps : public ::testing::TestWithParam<MapCase>
 {
+protected:
+  ShippedMaps() : m(Terrain::load(kMaps + "/" + GetParam().file))
+  {
+    starts = static_cast<int>(m.world().terrain().starts.size());
+    for (int i = 0; i < starts; ++i)
+      m.addPlayer({"p" + std::to_string(i), GetParam().race});
+    m.start();
+  }
+
+  TestMatch m;
+  int starts = 0;
 };
 
 TEST_P(ShippedMaps, EverySideMinesFromTheFirstFrameAtTheGamesRate)
 {
   const MapCase& c = GetParam();
-  Terrain terrain = Terrain::load(kMaps + "/" + c.file);
-  const int starts = static_cast<int>(terrain.starts.size());
-  TestMatch m(terrain);
-  for (int i = 0; i < starts; ++i)
-    m.addPlayer({"p" + std::to_string(i), c.race});
-  m.start();
   for (int p = 0; p < starts; ++p)
   {
     GameView& v = m.view(p);
@@ -79,12 +85,6 @@ TEST_P(ShippedMaps, EverySideMinesFromTheFirstFrameAtTheGamesRate)
 TEST_P(ShippedMaps, EverySideBuildsItsRefineryOnTheHomeGeyser)
 {
   const MapCase& c = GetParam();
-  Terrain terrain = Terrain::load(kMaps + "/" + c.file);
-  const int starts = static_cast<int>(terrain.starts.size());
-  TestMatch m(terrain);
-  for (int i = 0; i < starts; ++i)
-    m.addPlayer({"p" + std::to_string(i), c.race});
-  m.start();
   for (int p = 0; p < starts; ++p)
   {
     m.world().player(p).minerals = 500;
