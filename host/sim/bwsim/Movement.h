@@ -1,6 +1,6 @@
 #pragma once
-// Movement for now: a unit with a destination flies straight to it at its type's top speed.
-// Pathing and collision replace this file's step later; the orders only set destinations.
+// Movement: the orders set destinations; each frame a flyer goes straight at its destination
+// and a ground unit follows its path (Pathing.h), both at their speed with acceleration.
 namespace bwsim
 {
 class World;
