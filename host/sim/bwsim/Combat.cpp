@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -275,7 +276,8 @@ void resumeWalk(World& world, UnitState& u)
   }
 }
 
-// The missiles due this frame land in firing order; the others follow their targets.
+// The missiles due this frame land in firing order; the others follow their targets. A glave's
+// bounce joins the end of the list while it runs and is kept for a later frame.
 void landMissiles(World& world)
 {
   std::vector<Missile>& missiles = world.missiles();
@@ -294,6 +296,59 @@ void landMissiles(World& world)
       missiles[kept++] = m;
   }
   missiles.resize(kept);
+}
+
+// The glave's next target after `last`: an enemy the attacker could attack, not struck by
+// this glave yet, within the bounce radius; the nearest, then the lowest id. kNoUnit if none.
+int nextBounce(const World& world, const Missile& m, const UnitState& last)
+{
+  if (!world.validUnit(m.attacker))
+    return kNoUnit;
+  const UnitState& a = world.unit(m.attacker);
+  const int reach = kGlaveBounceRadius + 128;  // box test before the exact distance
+  int best = kNoUnit;
+  double bestDist = 0;
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    const UnitState& o = world.unit(id);
+    if (id == last.id || id == m.attacker || !o.alive || !world.isEnemy(m.player, o.player))
+      continue;
+    if (std::abs(o.x() - last.x()) > reach || std::abs(o.y() - last.y()) > reach)
+      continue;
+    if (std::find(std::begin(m.struck), std::begin(m.struck) + m.bounces, id) != std::begin(m.struck) + m.bounces)
+      continue;
+    if (!targetable(world, a, o) || weaponAgainst(a.type, o.flies()) == WeaponTypes::None)
+      continue;
+    const double d = edgeDistance(last, o);
+    if (d <= kGlaveBounceRadius && (best == kNoUnit || d < bestDist))
+    {
+      best = id;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+
+// A glave that struck `last` flies on to its next target, a third as strong.
+void bounce(World& world, const Missile& m, const UnitState& last)
+{
+  if (m.stats.weapon != WeaponTypes::Glave_Wurm || m.bounces >= kGlaveBounces)
+    return;
+  const int next = nextBounce(world, m, last);
+  if (next == kNoUnit)
+    return;
+  const UnitState& t = world.unit(next);
+  Missile b = m;
+  b.struck[b.bounces++] = last.id;
+  b.stats.divisor *= 3;
+  b.target = next;
+  b.fromX = last.x();
+  b.fromY = last.y();
+  b.x = t.x();
+  b.y = t.y();
+  b.air = t.flies();
+  b.landFrame = world.frame() + kGlaveBounceDelay;
+  world.missiles().push_back(b);
 }
 
 // Whether the splash may strike `o` at all, by layer and side.
@@ -410,7 +465,8 @@ void damage(World& world, int attacker, UnitState& t, const AttackerStats& a, in
   {
     // The matrix takes the whole attack until its points run out.
     const WeaponType w = a.weapon;
-    int raw = (w.damageAmount() + a.weaponLevel * w.damageBonus()) * std::max(1, a.hits) * 256 * percent / 100;
+    int raw = (w.damageAmount() + a.weaponLevel * w.damageBonus()) * std::max(1, a.hits) * 256 * percent / 100 /
+              std::max(1, a.divisor);
     t.status.matrixPoints256 -= raw;
     if (t.status.matrixPoints256 <= 0)
     {
@@ -508,7 +564,10 @@ void land(World& world, const Missile& m)
     t = nullptr;
   const int x = t ? t->x() : m.x, y = t ? t->y() : m.y;
   if (t)
+  {
     damage(world, m.attacker, *t, m.stats, 100);
+    bounce(world, m, *t);  // a kill passes the glave on as well
+  }
   if (splashShape(m.stats.weapon) == SplashShape::None)
     return;
   Impact at;

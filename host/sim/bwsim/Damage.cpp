@@ -64,7 +64,8 @@ int applyAttack(const AttackerStats& attack, DefenderStats& target, int percent)
   const int armor256 = ignoreArmor ? 0 : (target.type.armor() + target.armorLevel) * 256;
   const int shieldArmor256 = ignoreArmor ? 0 : target.shieldLevel * 256;
   const int factor = sizeFactorPercent(w.damageType(), target.type.size());
-  const int perHit = (w.damageAmount() + attack.weaponLevel * w.damageBonus()) * 256 * percent / 100;
+  const int perHit =
+      (w.damageAmount() + attack.weaponLevel * w.damageBonus()) * 256 * percent / 100 / std::max(1, attack.divisor);
   int dealt = 0;
   for (int i = 0; i < std::max(1, attack.hits) && target.hp256 > 0; ++i)
   {

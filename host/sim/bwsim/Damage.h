@@ -12,6 +12,7 @@ struct AttackerStats
   BWAPI::WeaponType weapon = BWAPI::WeaponTypes::None;
   int hits = 1;          // hits per attack
   int weaponLevel = 0;   // the weapon's upgrade level
+  int divisor = 1;       // divides the damage before armour (a glave's later hits)
 };
 
 // What the target's side has against it.
@@ -38,8 +39,8 @@ bool targetIsAir(BWAPI::UnitType target);
 // game's Firebat at 2.
 int hitsPerAttack(BWAPI::UnitType attacker, BWAPI::WeaponType weapon);
 
-// Applies one attack (all its hits) at `percent` of full strength (splash); returns the hit
-// point damage dealt in 1/256 points. Shields absorb first, at full rate less their armour;
+// Applies one attack (all its hits) at `percent` of full strength (splash), divided by the
+// attack's divisor; returns the hit point damage dealt in 1/256 points. Shields absorb first, at full rate less their armour;
 // then armour, the size factor and the half-point floor apply to what remains, per hit.
 int applyAttack(const AttackerStats& attack, DefenderStats& target, int percent = 100);
 

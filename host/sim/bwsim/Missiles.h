@@ -5,8 +5,15 @@
 
 namespace bwsim
 {
+// A Mutalisk's glave: bounces after its first hit, how near (edge to edge, px) the next
+// target must be to the last one hit, and the frames from one hit to the next.
+constexpr int kGlaveBounces = 2;
+constexpr int kGlaveBounceRadius = 96;
+constexpr int kGlaveBounceDelay = 5;
+
 // A missile, spore or bolt on its way. It follows its target and lands on it, or where the
-// target was last when it died on the way.
+// target was last when it died on the way. A Mutalisk's glave goes on from its target to
+// further ones, a new missile for each bounce.
 struct Missile
 {
   int attacker = -1;
@@ -18,6 +25,9 @@ struct Missile
   int x = 0, y = 0;          // the target's last position
   bool air = false;          // it strikes the air layer
   int landFrame = 0;
+  // A glave's bounces so far and the units it struck before this target.
+  int bounces = 0;
+  int struck[kGlaveBounces] = {-1, -1};
 };
 
 // A Ghost's nuclear strike from its launch to its landing.
