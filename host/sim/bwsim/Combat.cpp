@@ -298,8 +298,9 @@ void landMissiles(World& world)
   missiles.resize(kept);
 }
 
-// The glave's next target after `last`: an enemy the attacker could attack, not struck by
-// this glave yet, within the bounce radius; the nearest, then the lowest id. kNoUnit if none.
+// The glave's next target after `last`: an enemy the attacker could attack, other than the
+// one it just struck (it may go back to an earlier one), within the bounce radius; the
+// nearest, then the lowest id. kNoUnit if none.
 int nextBounce(const World& world, const Missile& m, const UnitState& last)
 {
   if (!world.validUnit(m.attacker))
@@ -314,8 +315,6 @@ int nextBounce(const World& world, const Missile& m, const UnitState& last)
     if (id == last.id || id == m.attacker || !o.alive || !world.isEnemy(m.player, o.player))
       continue;
     if (std::abs(o.x() - last.x()) > reach || std::abs(o.y() - last.y()) > reach)
-      continue;
-    if (std::find(std::begin(m.struck), std::begin(m.struck) + m.bounces, id) != std::begin(m.struck) + m.bounces)
       continue;
     if (!targetable(world, a, o) || weaponAgainst(a.type, o.flies()) == WeaponTypes::None)
       continue;
@@ -339,7 +338,7 @@ void bounce(World& world, const Missile& m, const UnitState& last)
     return;
   const UnitState& t = world.unit(next);
   Missile b = m;
-  b.struck[b.bounces++] = last.id;
+  ++b.bounces;
   b.stats.divisor *= 3;
   b.target = next;
   b.fromX = last.x();

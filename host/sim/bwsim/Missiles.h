@@ -25,9 +25,7 @@ struct Missile
   int x = 0, y = 0;          // the target's last position
   bool air = false;          // it strikes the air layer
   int landFrame = 0;
-  // A glave's bounces so far and the units it struck before this target.
-  int bounces = 0;
-  int struck[kGlaveBounces] = {-1, -1};
+  int bounces = 0;            // a glave's bounces so far
 };
 
 // A Ghost's nuclear strike from its launch to its landing.

@@ -102,20 +102,20 @@ TEST_P(GlaveChain, BouncesToNearbyEnemiesAThirdAsStrong)
 const UnitType kBat = UnitTypes::Terran_Firebat;
 const GlaveCase kGlaveCases[] = {
     {"FullThenAThirdThenANinth", 50, false, 42 * 256,
-     {{2, kBat, 30, 0, false, 48 * 256}, {2, kBat, 60, 0, false, kFirebat - 128}}},
+     {{2, kBat, 30, 0, false, 48 * 256}, {2, kBat, 55, 0, false, kFirebat - 128}}},
     {"UpgradesPerHit", 50, true, 42 * 256,
-     {{2, kBat, 30, 0, false, kFirebat - (2560 / 3 - 512)}, {2, kBat, 60, 0, false, kFirebat - 128}}},
-    {"NeverTheSameUnitTwice", 50, false, 42 * 256, {{2, kBat, 30, 0, false, 48 * 256}}},
-    {"NeverOwnOrAllied", 50, false, 42 * 256,
+     {{2, kBat, 30, 0, false, kFirebat - (2560 / 3 - 512)}, {2, kBat, 55, 0, false, kFirebat - 128}}},
+    {"WithTwoTargetsBackToTheFirst", 50, false, 42 * 256 - 128, {{2, kBat, 30, 0, false, 48 * 256}}},
+    {"NeverOwnOrAllied", 50, false, 42 * 256 - 128,
      {{0, UnitTypes::Zerg_Overlord, 25, 0, false, 200 * 256},
       {1, UnitTypes::Terran_Science_Vessel, 0, 25, false, 200 * 256},
       {2, kBat, 70, 0, false, 48 * 256}}},
     {"StopsWhenNoneIsNear", 50, false, 42 * 256, {{2, kBat, 200, 0, false, kFirebat}}},
-    {"SkipsWhatItCannotAttack", 50, false, 42 * 256,
+    {"SkipsWhatItCannotAttack", 50, false, 42 * 256 - 128,
      {{2, UnitTypes::Zerg_Zergling, 25, 0, true, 35 * 256}, {2, kBat, 70, 0, false, 48 * 256}}},
-    {"ReachesFlyers", 50, false, 42 * 256, {{2, UnitTypes::Terran_Wraith, 40, 0, false, 117 * 256}}},
+    {"ReachesFlyers", 50, false, 42 * 256 - 128, {{2, UnitTypes::Terran_Wraith, 40, 0, false, 117 * 256}}},
     {"AKillPassesItOn", 5, false, 0,
-     {{2, kBat, 30, 0, false, 48 * 256}, {2, kBat, 60, 0, false, kFirebat - 128}}},
+     {{2, kBat, 30, 0, false, 48 * 256}, {2, kBat, 55, 0, false, kFirebat - 128}}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, GlaveChain, ::testing::ValuesIn(kGlaveCases),
                          [](const ::testing::TestParamInfo<GlaveCase>& i) { return std::string(i.param.name); });
