@@ -1,6 +1,7 @@
 #pragma once
 // What ground movement keeps between frames: the path search over the map, each unit's route
 // and the reused per-frame lists. Owned by the world; sized to the unit count as it grows.
+#include "bwsim/ColliderGrid.h"
 #include "bwsim/PathFinder.h"
 
 #include <vector>
@@ -26,6 +27,8 @@ struct Navigation
   std::vector<int> routeStep;                  // the waypoint being walked to
   std::vector<char> partial;                   // the route ends short of its goal: plan on from there
   std::vector<int> colliders;                  // ground units that block others, this frame
+  ColliderGrid nearby;                         // the same units by place, kept to their moves
+  bool checkAllPairs = false;                  // tests: check every step against every collider
   int nodesLeft = 0;                           // cells this frame's path searches may still expand
   void grow(int units)
   {

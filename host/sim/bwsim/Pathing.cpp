@@ -60,15 +60,16 @@ bool freeOf(const World& world, const Navigation& nav, const UnitState& u, int x
     return true;
   const int l = x - u.type.dimensionLeft(), t = y - u.type.dimensionUp();
   const int r = x + u.type.dimensionRight(), b = y + u.type.dimensionDown();
-  for (int id : nav.colliders)
-  {
+  // Blocked only by a unit it would newly overlap: a unit already overlapping may walk out.
+  auto blocks = [&](int id) {
     if (id == u.id)
-      continue;
-    const UnitState& o = world.unit(id);
-    if (overlaps(l, t, r, b, o) && !overlaps(u.left(), u.top(), u.right(), u.bottom(), o))
       return false;
-  }
-  return true;
+    const UnitState& o = world.unit(id);
+    return overlaps(l, t, r, b, o) && !overlaps(u.left(), u.top(), u.right(), u.bottom(), o);
+  };
+  if (nav.checkAllPairs)
+    return std::none_of(nav.colliders.begin(), nav.colliders.end(), blocks);
+  return !nav.nearby.any(l, t, r, b, blocks);
 }
 
 bool free(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing)
@@ -122,6 +123,7 @@ void prepare(World& world)
   Navigation& nav = world.navigation();
   nav.grow(world.unitCount());
   nav.colliders.clear();
+  nav.nearby.reset(world.terrain().width() * 32, world.terrain().height() * 32, world.unitCount());
   for (int id = 0; id < world.unitCount(); ++id)
   {
     const UnitState& u = world.unit(id);
@@ -129,7 +131,12 @@ void prepare(World& world)
     nav.setBlocker(id, blocks ? Navigation::Blocker{true, u.left(), u.top(), u.right(), u.bottom()}
                               : Navigation::Blocker{});
     if (!blocks && collides(u))
+    {
       nav.colliders.push_back(id);
+      const UnitType t = u.type;
+      nav.nearby.add(id, u.x(), u.y(),
+                     std::max({t.dimensionLeft(), t.dimensionRight(), t.dimensionUp(), t.dimensionDown()}));
+    }
   }
   nav.nodesLeft = kFrameNodes;
 }
@@ -214,6 +221,7 @@ void advance(World& world, UnitState& u, int speed256)
   u.velocityY256 = static_cast<int>(ny256 - u.y256);
   u.x256 = static_cast<int>(nx256);
   u.y256 = static_cast<int>(ny256);
+  nav.nearby.move(u.id, u.x(), u.y());
   if (u.x() == wp.x && u.y() == wp.y && (u.x256 & 255) == 0 && (u.y256 & 255) == 0)
   {
     if (last && nav.partial[u.id] && route.size() > 1)

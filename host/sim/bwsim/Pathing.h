@@ -14,6 +14,8 @@ namespace pathing
 constexpr int kStuckFrames = 24;
 
 // Once a frame before any unit moves: buildings as blockers, the ground units that collide.
+// Until the frame's moves are done, a colliding unit's place and type change only in advance
+// (it keeps them bucketed by place); code that places units runs before prepare.
 void prepare(World& world);
 // Moves the ground unit one frame at `speed256` (1/256 px) toward its destination, planning
 // a route when the destination changed. Ends the move (unit.moving false) on arrival.

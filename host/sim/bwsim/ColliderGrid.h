@@ -1,0 +1,90 @@
+#pragma once
+// The ground units that block others, bucketed by their centre in square cells so that a step
+// is checked only against the units that can touch it. Rebuilt once a frame; a unit that moves
+// during the frame is moved to its new cell at once, so a look-up always sees live positions.
+#include <algorithm>
+#include <vector>
+
+namespace bwsim
+{
+class ColliderGrid
+{
+public:
+  // Empties the grid and sizes it to a map of this many pixels and ids below `units`.
+  void reset(int widthPx, int heightPx, int units)
+  {
+    for (int c : used_)
+      cells_[c].clear();
+    used_.clear();
+    cols_ = std::max(1, (widthPx + kCell - 1) >> kShift);
+    rows_ = std::max(1, (heightPx + kCell - 1) >> kShift);
+    if (static_cast<int>(cells_.size()) < cols_ * rows_)
+      cells_.resize(cols_ * rows_);
+    cellOf_.assign(units, -1);
+    reach_ = 0;
+  }
+
+  // `extent`: the unit's largest distance from its centre to an edge of its box.
+  void add(int id, int x, int y, int extent)
+  {
+    const int c = cell(x, y);
+    cellOf_[id] = c;
+    put(id, c);
+    reach_ = std::max(reach_, extent);
+  }
+
+  // The unit's centre is now at (x, y); units not on the grid are left off it.
+  void move(int id, int x, int y)
+  {
+    if (id >= static_cast<int>(cellOf_.size()) || cellOf_[id] < 0)
+      return;
+    const int c = cell(x, y);
+    const int was = cellOf_[id];
+    if (c == was)
+      return;
+    std::vector<int>& old = cells_[was];
+    *std::find(old.begin(), old.end(), id) = old.back();
+    old.pop_back();
+    cellOf_[id] = c;
+    put(id, c);
+  }
+
+  // Calls `hit(id)` for every unit whose box can overlap the box [l, r) x [t, b), and for
+  // some others near it; stops and returns true at the first call that returns true.
+  template <class Hit>
+  bool any(int l, int t, int r, int b, Hit&& hit) const
+  {
+    // A box overlaps only if its centre lies within `reach_` of the query box.
+    const int c0 = col(l - reach_), c1 = col(r + reach_);
+    const int r0 = row(t - reach_), r1 = row(b + reach_);
+    for (int ry = r0; ry <= r1; ++ry)
+      for (int cx = c0; cx <= c1; ++cx)
+        for (int id : cells_[ry * cols_ + cx])
+          if (hit(id))
+            return true;
+    return false;
+  }
+
+private:
+  static constexpr int kShift = 6;
+  static constexpr int kCell = 1 << kShift;
+
+  // Clamping keeps units off the map's edge in the border cells; it is monotone, so a range
+  // of centres still maps to a range of cells.
+  int col(int x) const { return x < 0 ? 0 : std::min(cols_ - 1, x >> kShift); }
+  int row(int y) const { return y < 0 ? 0 : std::min(rows_ - 1, y >> kShift); }
+  int cell(int x, int y) const { return row(y) * cols_ + col(x); }
+  void put(int id, int c)
+  {
+    if (cells_[c].empty())
+      used_.push_back(c);
+    cells_[c].push_back(id);
+  }
+
+  int cols_ = 1, rows_ = 1;
+  int reach_ = 0;
+  std::vector<std::vector<int>> cells_;
+  std::vector<int> cellOf_;  // by unit id, -1 when not on the grid
+  std::vector<int> used_;    // cells that held someone since the last reset
+};
+}  // namespace bwsim

@@ -1,0 +1,104 @@
+// Ground units look only at the units near them when they step; a crowd must move exactly as
+// it does when every step is checked against every other unit.
+#include "bwsim/Pathing.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/World.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace bwsim
+{
+namespace
+{
+using namespace BWAPI;
+
+const UnitType kTypes[] = {UnitTypes::Zerg_Zergling,         UnitTypes::Zerg_Ultralisk, UnitTypes::Zerg_Hydralisk,
+                           UnitTypes::Terran_Marine,         UnitTypes::Terran_Goliath, UnitTypes::Protoss_Dragoon,
+                           UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitTypes::Protoss_Archon, UnitTypes::Terran_SCV,
+                           UnitTypes::Protoss_Reaver};
+
+struct Crowd
+{
+  World world;
+  std::vector<int> ids;
+};
+
+// Four blocks of mixed units, one along each edge of a small open map (the first rows right
+// on the edge), each ordered across to the opposite edge, so they meet in the middle.
+void fill(Crowd& c, int perSide)
+{
+  World& w = c.world;
+  const int a = w.addPlayer({"a", Races::Zerg, -1, false, false});
+  w.start();
+  const int size = w.terrain().width() * 32;
+  int k = 0;
+  for (int side = 0; side < 4; ++side)
+    for (int i = 0; i < perSide; ++i, ++k)
+    {
+      const UnitType type = kTypes[k % 10];
+      const int along = 40 + (i % 24) * 40, depth = type.dimensionUp() + (i / 24) * 36;
+      const int x = side < 2 ? along : (side == 2 ? depth : size - 1 - depth);
+      const int y = side < 2 ? (side == 0 ? depth : size - 1 - depth) : along;
+      c.ids.push_back(w.createUnit(type, a, x, y));
+    }
+  for (size_t i = 0; i < c.ids.size(); ++i)
+  {
+    const UnitState& u = w.unit(c.ids[i]);
+    w.submit(Command{a, u.id, kMove, -1, size - 1 - u.x(), size - 1 - u.y()});
+  }
+}
+
+TEST(GroundCollision, NearbyCheckMovesACrowdAsTheFullCheckDoes)
+{
+  Crowd near{World(Terrain(40, 40), 5), {}}, full{World(Terrain(40, 40), 5), {}};
+  fill(near, 80);
+  fill(full, 80);
+  full.world.navigation().checkAllPairs = true;
+  ASSERT_EQ(near.ids.size(), 320u);
+  std::mt19937 rng(11);
+  int64_t blocked = 0, moved = 0;
+  for (int f = 0; f < 500; ++f)
+  {
+    // Now and then other code moves, kills or reorders units between frames.
+    if (f % 60 == 30)
+    {
+      const int id = near.ids[rng() % near.ids.size()];
+      const int x = 16 + static_cast<int>(rng() % 1240), y = 16 + static_cast<int>(rng() % 1240);
+      for (Crowd* c : {&near, &full})
+        c->world.setPosition(id, x, y);
+    }
+    if (f % 100 == 70)
+    {
+      const int id = near.ids[rng() % near.ids.size()];
+      for (Crowd* c : {&near, &full})
+        c->world.killUnit(id);
+    }
+    if (f == 250)
+      for (size_t i = 0; i < near.ids.size(); i += 3)
+      {
+        const int x = static_cast<int>(rng() % 1280), y = static_cast<int>(rng() % 1280);
+        for (Crowd* c : {&near, &full})
+          c->world.submit(Command{0, c->ids[i], kMove, -1, x, y});
+      }
+    near.world.step();
+    full.world.step();
+    for (int id : near.ids)
+    {
+      const UnitState& a = near.world.unit(id);
+      const UnitState& b = full.world.unit(id);
+      ASSERT_EQ(a.x256, b.x256) << "unit " << id << " frame " << f;
+      ASSERT_EQ(a.y256, b.y256) << "unit " << id << " frame " << f;
+      blocked += a.status.blockedFrames > 0;
+      moved += a.velocityX256 != 0 || a.velocityY256 != 0;
+    }
+    ASSERT_EQ(near.world.stateHash(), full.world.stateHash()) << "frame " << f;
+  }
+  // The crowd did jostle: many steps were refused and many taken.
+  EXPECT_GT(blocked, 5000);
+  EXPECT_GT(moved, 20000);
+}
+}  // namespace
+}  // namespace bwsim
