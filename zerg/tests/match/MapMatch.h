@@ -14,6 +14,17 @@
 #include <memory>
 #include <string>
 
+// The module's AI plays `player`, made when the match starts as newAIModule makes it; the
+// caller keeps it, since the match does not own it.
+inline void PlayTestAI(bwsim::TestMatch& match, int player, std::unique_ptr<TestAI>& module)
+{
+  match.setModule(player, [&module](BWAPI::Game* game) -> BWAPI::AIModule* {
+    BWAPI::Broodwar = game;
+    module.reset(new TestAI());
+    return module.get();
+  });
+}
+
 class MapMatch
 {
 public:
@@ -21,11 +32,7 @@ public:
   {
     Me = Match.addPlayer({"me", BWAPI::Races::Zerg, -1, false, startUnits});
     Foe = Match.addPlayer({"enemy", BWAPI::Races::Terran});
-    Match.setModule(Me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
-      BWAPI::Broodwar = game;
-      Module.reset(new TestAI());
-      return Module.get();
-    });
+    PlayTestAI(Match, Me, Module);
     Match.start();
   }
   ~MapMatch() { Match.end(); }

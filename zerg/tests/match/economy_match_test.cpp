@@ -195,11 +195,7 @@ protected:
     // An ally of the enemy with nothing at all, never beaten: the match goes on when the
     // module's scouts and army have razed the idle enemy's base.
     Match.addPlayer({"enemy's ally", GetParam(), 1, false, false});
-    Match.setModule(Me, [this](Game* game) -> AIModule* {
-      Broodwar = game;
-      Module.reset(new TestAI());
-      return Module.get();
-    });
+    PlayTestAI(Match, Me, Module);
   }
 
   ~EconomyMatch() override { Match.end(); }

@@ -28,11 +28,7 @@ protected:
   {
     Me = Match.addPlayer({"me", Races::Zerg});
     Foe = Match.addPlayer({"enemy", std::get<1>(GetParam())});
-    Match.setModule(Me, [this](Game* game) -> AIModule* {
-      Broodwar = game;
-      Module.reset(new TestAI());
-      return Module.get();
-    });
+    PlayTestAI(Match, Me, Module);
   }
   ~ScoutsFindTheEnemy() override { Match.end(); }
 

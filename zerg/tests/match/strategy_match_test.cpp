@@ -26,11 +26,7 @@ protected:
     IncompleteUnits.clear();
     Me = Match.addPlayer({"me", Races::Zerg});
     Foe = Match.addPlayer({"enemy", Races::Terran});
-    Match.setModule(Me, [this](Game* game) -> AIModule* {
-      Broodwar = game;
-      Module.reset(new TestAI());
-      return Module.get();
-    });
+    PlayTestAI(Match, Me, Module);
     Match.start();
   }
   ~StrategyMatch() override { Match.end(); }
