@@ -76,21 +76,6 @@ void complete(World& world, UnitState& b)
   b.buildUnit = kNoUnit;
 }
 
-// A refinery's builder walks at the geyser's centre, which it can never reach: touching the
-// geyser is arriving.
-constexpr double kGeyserReach = 8;
-
-bool atGeyser(const World& world, UnitState& w)
-{
-  if (!w.buildType.isRefinery())
-    return false;
-  const int geyser = geyserAt(world, w.siteX, w.siteY);
-  if (geyser == kNoUnit || edgeDistance(w, world.unit(geyser)) > kGeyserReach)
-    return false;
-  movement::halt(w);
-  return true;
-}
-
 // The worker reached its site: the building starts, or the worker gives up.
 void place(World& world, UnitState& w)
 {
@@ -285,7 +270,12 @@ void build(World& world, int worker, int tx, int ty, UnitType type)
   w.siteX = tx;
   w.siteY = ty;
   w.target = w.orderTarget = kNoUnit;
-  movement::moveTo(world, w, tx * 32 + type.tileWidth() * 16, ty * 32 + type.tileHeight() * 16);
+  // A refinery's builder stops beside the geyser: the footprint's centre lies inside it.
+  const int geyser = type.isRefinery() ? geyserAt(world, tx, ty) : kNoUnit;
+  int x = tx * 32 + type.tileWidth() * 16, y = ty * 32 + type.tileHeight() * 16;
+  if (geyser != kNoUnit)
+    movement::approachPoint(w, world.unit(geyser), x, y);
+  movement::moveTo(world, w, x, y);
 }
 
 Error checkResume(const World& world, int worker, int building)
@@ -396,7 +386,7 @@ void step(World& world)
     }
     if (u.order == Orders::PlaceBuilding)
     {
-      if (movement::arrived(u) || atGeyser(world, u))
+      if (movement::arrived(u))
         place(world, u);
       continue;
     }
