@@ -1,5 +1,7 @@
 #include "core/GroundDistanceCache.h"
 
+#include "production/StandIn.h"
+
 GroundDistanceCache* groundDistanceCache = nullptr;
 int groundMapWidth = 0;
 int groundMapHeight = 0;
@@ -18,4 +20,7 @@ int getGroundDistance(BWAPI::TilePosition, BWAPI::TilePosition)
 
 void loadGroundDistances() {}
 
-void saveGroundDistances() {}
+void saveGroundDistances()
+{
+  BRAMIX_STAND_IN_TRACE();
+}

@@ -1,5 +1,7 @@
 #include "core/Walkability.h"
 
+#include "production/StandIn.h"
+
 int* walkabilityGrid = nullptr;
 int walkabilityWidth = 0;
 int walkabilityHeight = 0;
@@ -20,4 +22,7 @@ bool isWalkablePosition(int px, int py)
 
 void loadWalkability(int*) {}
 
-void saveWalkability(int*) {}
+void saveWalkability(int*)
+{
+  BRAMIX_STAND_IN_TRACE();
+}
