@@ -129,10 +129,10 @@ TEST_F(BramixAgents, AgentTypeQueries)
     bool immobile, staticDefense, supply, repairable, meleeGround;
   };
   const Case cases[] = {
-      {UnitTypes::Terran_Vulture_Spider_Mine, true, false, false, true, true},
+      {UnitTypes::Terran_Vulture_Spider_Mine, true, false, false, false, true},
       {UnitTypes::Terran_Barracks, false, false, false, true, false},
       {UnitTypes::Terran_Bunker, true, true, false, true, false},
-      {UnitTypes::Protoss_Photon_Cannon, true, true, false, false, false},
+      {UnitTypes::Protoss_Photon_Cannon, true, true, false, true, false},  // mechanical
       {UnitTypes::Terran_Supply_Depot, true, false, true, true, false},
       {UnitTypes::Zerg_Overlord, false, false, true, false, false},
       {UnitTypes::Terran_Firebat, false, false, false, false, true},
