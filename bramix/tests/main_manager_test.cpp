@@ -24,6 +24,8 @@
 #include "production/BuildManager.h"
 #include "production/BuildOrderManager.h"
 
+#include <cstdlib>
+
 using namespace BWAPI;
 
 namespace
@@ -220,5 +222,41 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   ExpectTraces({"AutoObs::onUnitComplete("});
   Module->onUnitShow(&unit);
   ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow(", "WarManagerStrategy::onUnitShow("});
+}
+}  // namespace
+
+namespace
+{
+TEST_F(BramixMainManagerTest, TheGeneratorIsSeededFromBwaiSeedWhenItIsANumber)
+{
+  std::srand(42);
+  const int seeded = std::rand();
+  std::srand(43);
+  const int other = std::rand();
+
+  ::setenv("BWAI_SEED", "42", 1);
+  Start();
+  EXPECT_EQ(std::rand(), seeded);
+  delete Module;
+
+  // Not a number: the clock, which is not 42 (nor 43) today.
+  for (const char* text : {"42x", "-42", "4294967296", ""})
+  {
+    ::setenv("BWAI_SEED", text, 1);
+    Start();
+    const int drawn = std::rand();
+    EXPECT_NE(drawn, seeded) << text;
+    EXPECT_NE(drawn, other) << text;
+    delete Module;
+  }
+  ::setenv("BWAI_SEED", "4294967295", 1);
+  Start();
+  std::srand(4294967295u);
+  const int top = std::rand();
+  delete Module;
+  ::setenv("BWAI_SEED", "4294967295", 1);
+  Start();
+  EXPECT_EQ(std::rand(), top);
+  ::unsetenv("BWAI_SEED");
 }
 }  // namespace
