@@ -45,12 +45,12 @@ TEST_F(BramixGameState, SettingsStartAtTheirDefaults)
 TEST_F(BramixGameState, TheTenGuardedUnitTypesInOrder)
 {
   GameState state;
-  EXPECT_EQ(state.guardedUnitTypes,
-            (std::vector<UnitType>{UnitTypes::Terran_Wraith, UnitTypes::Terran_Science_Vessel, UnitTypes::Terran_Ghost,
-                                   UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Armory,
-                                   UnitTypes::Terran_Starport, UnitTypes::Terran_Covert_Ops,
-                                   UnitTypes::Terran_Nuclear_Missile, UnitTypes::Terran_Nuclear_Silo,
-                                   UnitTypes::Terran_Physics_Lab}));
+  EXPECT_EQ(
+      state.guardedUnitTypes,
+      (std::vector<UnitType>{UnitTypes::Terran_Wraith, UnitTypes::Terran_Science_Vessel, UnitTypes::Terran_Ghost,
+                             UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Armory, UnitTypes::Terran_Starport,
+                             UnitTypes::Terran_Covert_Ops, UnitTypes::Terran_Nuclear_Missile,
+                             UnitTypes::Terran_Nuclear_Silo, UnitTypes::Terran_Physics_Lab}));
 }
 
 TEST_F(BramixGameState, ThresholdTables)

@@ -55,13 +55,13 @@ protected:
 TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasNull)
 {
   Start();
-  const void* globals[] = {allyChat,         gameState,       cache,
-                           autoObs,          walkabilityGrid, groundDistanceCache,
-                           playerProfile,    playerProfileExt, enemyProfile,
-                           borderManager,    buildingPlacer,  baseManager,
-                           buildOrderManager, buildManager,   adhocBuildOrderManager,
-                           defenseManager,   scoutManager,    warManager,
-                           repairerManager,  transportManager};
+  const void* globals[] = {allyChat,          gameState,        cache,
+                           autoObs,           walkabilityGrid,  groundDistanceCache,
+                           playerProfile,     playerProfileExt, enemyProfile,
+                           borderManager,     buildingPlacer,   baseManager,
+                           buildOrderManager, buildManager,     adhocBuildOrderManager,
+                           defenseManager,    scoutManager,     warManager,
+                           repairerManager,   transportManager};
   for (const void* global : globals)
     EXPECT_NE(global, nullptr);
   EXPECT_EQ(walkabilityWidth, 16);
@@ -87,9 +87,9 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "UnitListRegistry::refresh",       "PlayerProfileExt::refreshHome", "BorderManager::recalculateBorder",
-      "PlayerProfile::onStart",          "EnemyProfile::onStart",         "BaseManager::refreshBases",
-      "VultureManager::onStart",         "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
+      "UnitListRegistry::refresh", "PlayerProfileExt::refreshHome", "BorderManager::recalculateBorder",
+      "PlayerProfile::onStart",    "EnemyProfile::onStart",         "BaseManager::refreshBases",
+      "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
       "StrategyManager::onStart"};
   int previous = -1;
   for (const std::string& step : order)
@@ -193,23 +193,12 @@ TEST_F(BramixMainManagerTest, ADestroyedOwnUnitReachesEveryReceiverAndTheDefence
   TraceLines().clear();
   FakeUnit& own = World.Add(&World.Own, UnitTypes::Terran_SCV);
   Module->onUnitDestroy(&own);
-  ExpectTraces({"Arbitrator::Arbitrator<Unit, Bid>::onRemoveObject(",
-                "ConstructionManager::onRemoveUnit(",
-                "ProductionManager::onRemoveUnit(",
-                "MorphManager::onRemoveUnit(",
-                "TechManager::onRemoveUnit(",
-                "UpgradeManager::onRemoveUnit(",
-                "WorkerManager::onRemoveUnit(",
-                "ScoutManager::onRemoveUnit(",
-                "RepairerManager::onRemoveUnit(",
-                "GameState::onUnitDestroy(",
-                "BaseManager::onRemoveUnit(",
-                "WarManager::onUnitDestroy(",
-                "TransportManager::onRemoveUnit(",
-                "VultureManager::onRemoveUnit(",
-                "DefenseManager::onRevoke 0.0",
-                "ExpansionManager::onUnitDestroy(",
-                "MicroManager::onUnitDestroy(",
+  ExpectTraces({"Arbitrator::Arbitrator<Unit, Bid>::onRemoveObject(", "ConstructionManager::onRemoveUnit(",
+                "ProductionManager::onRemoveUnit(", "MorphManager::onRemoveUnit(", "TechManager::onRemoveUnit(",
+                "UpgradeManager::onRemoveUnit(", "WorkerManager::onRemoveUnit(", "ScoutManager::onRemoveUnit(",
+                "RepairerManager::onRemoveUnit(", "GameState::onUnitDestroy(", "BaseManager::onRemoveUnit(",
+                "WarManager::onUnitDestroy(", "TransportManager::onRemoveUnit(", "VultureManager::onRemoveUnit(",
+                "DefenseManager::onRevoke 0.0", "ExpansionManager::onUnitDestroy(", "MicroManager::onUnitDestroy(",
                 "eraseUnitAgent("});
 }
 

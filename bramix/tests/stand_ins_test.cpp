@@ -103,10 +103,8 @@ TEST_F(BramixAgents, ATankAgentSetsTheTankSettingsByTheEnemyRace)
     Race race;
     int range, siege, defense;
   };
-  const Case cases[] = {{Races::Terran, 192, 5, 5},
-                        {Races::Zerg, 160, 1, 1},
-                        {Races::Protoss, 256, 1, 1},
-                        {Races::Unknown, 160, 0, 0}};
+  const Case cases[] = {
+      {Races::Terran, 192, 5, 5}, {Races::Zerg, 160, 1, 1}, {Races::Protoss, 256, 1, 1}, {Races::Unknown, 160, 0, 0}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.race.getName());

@@ -48,9 +48,8 @@ class ModuleFixture : public ::testing::Test
 protected:
   void SetUp() override
   {
-    Folder = std::filesystem::temp_directory_path() /
-             ("bramix_test_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    Folder = std::filesystem::temp_directory_path() / ("bramix_test_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     Previous = std::filesystem::current_path();

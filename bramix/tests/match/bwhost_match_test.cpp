@@ -68,8 +68,8 @@ std::vector<std::string> chatTexts(const std::string& json)
 
 TEST(BramixMatch, AsTerranAgainstAnIdleOpponentItPlaysWithTheGreetingAndNoErrorLine)
 {
-  const Outcome outcome =
-      bwhost({"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle", "--frames", "5000"}, "terran");
+  const Outcome outcome = bwhost(
+      {"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle", "--frames", "5000"}, "terran");
   ASSERT_EQ(outcome.code, 0) << outcome.output;
   EXPECT_NE(outcome.json.find("\"frames\": 5000"), std::string::npos);
   EXPECT_NE(outcome.json.find("\"end\": \"frame-limit\""), std::string::npos);
@@ -83,7 +83,8 @@ TEST(BramixMatch, AsZergItSendsTheTwoLinesAndNothingMore)
       bwhost({"--player", std::string("zerg:") + BRAMIX_MODULE, "--player", "terran:idle", "--frames", "2000"}, "zerg");
   ASSERT_EQ(outcome.code, 0) << outcome.output;
   EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos);
-  EXPECT_EQ(chatTexts(outcome.json), (std::vector<std::string>{"gl & hf by bramix bot ver 2.26",
-                                                                "ERROR: the AI currently only supports the Terran race!"}));
+  EXPECT_EQ(chatTexts(outcome.json),
+            (std::vector<std::string>{"gl & hf by bramix bot ver 2.26",
+                                      "ERROR: the AI currently only supports the Terran race!"}));
 }
 }  // namespace
