@@ -3,9 +3,8 @@
 // options, the terrain analysis and the one MainManager; each frame the guards against working
 // a frame twice, the loss check every 120 frames and the speed keys, then the managers and the
 // unit agents.
+#include "core/Declarations.h"
 #include <BWAPI.h>
-
-class IMainManager;
 
 class bramixAIModule : public BWAPI::AIModule
 {

@@ -1,12 +1,10 @@
 #pragma once
 // Fills the own Bunkers with infantry and empties them when that serves better; each pass tells
 // bunkerLoadingActive whether it tried to fill one.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
 
 #include <map>
-
-class IPlayerProfileExt;
-class IWarManagerStrategy;
 
 class IBunkerManager : public virtual IMacroManager
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Query results memoised for the frame in which they were stored, under small integer keys.
-class GameState;
+#include "core/Declarations.h"
 
 class ICache
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The module's record of its opponents: enemy and allied players, the enemy's race and the
 // matchup code, the enemy units and bases it has seen, and the tile the army should attack.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
 #include "core/GameState.h"
 
@@ -9,14 +10,6 @@
 #include <map>
 #include <set>
 #include <string>
-
-namespace BWTA
-{
-class BaseLocation;
-class Region;
-}  // namespace BWTA
-class IPlayerProfile;
-class IPlayerProfileExt;
 
 class IEnemyProfile : public virtual ICommonManager
 {

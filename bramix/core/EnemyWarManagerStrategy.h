@@ -1,12 +1,10 @@
 #pragma once
 // The enemy's composition as the module has seen it, turned into counts, threat levels and
 // rush tests for the military and production managers.
+#include "core/Declarations.h"
 #include <BWAPI.h>
 
 #include <vector>
-
-class GameState;
-class IEnemyProfile;
 
 class IEnemyWarManagerStrategy
 {

@@ -3,17 +3,12 @@
 // the settings and build-order files), working values several managers share, the thresholds
 // that gate some unit, tech and upgrade types, the units ever shown, the map size and the
 // frames. Its users read and write the fields directly.
+#include "core/Declarations.h"
 #include <BWAPI.h>
 
 #include <map>
 #include <set>
 #include <vector>
-
-namespace BWTA
-{
-class Chokepoint;
-}
-class UnitGroup;
 
 // What the module last knew of a unit.
 struct KnownUnit

@@ -2,49 +2,11 @@
 // The root of the module: creates every manager and shared record in a fixed order, wires them,
 // publishes the most used ones, and passes the match start, each frame, the unit events and the
 // end on to them in fixed orders.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class AdhocBuildOrderManager;
-class AllyChat;
-class BaseManager;
-class BorderManager;
-class BuildingPlacer;
-class BuildManager;
-class BuildOrderManager;
-class BunkerManager;
-class ConstructionManager;
-class DefenseManager;
-class ExpansionManager;
-class GameState;
-class GroundDistanceCache;
-class IAutoObs;
-class ICache;
-class IEnemyProfile;
-class IEnemyWarManagerStrategy;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class IPlayerProfileResources;
-class IWarManager;
-class IWarManagerStrategy;
-class IWorkerProducer;
-class MicroManager;
-class MorphManager;
-class ProductionManager;
-class RepairerManager;
-class RequestedTypes;
-class ScoutManager;
-class StrategyManager;
-class SupplyManager;
-class SweepScanManager;
-class TechManager;
-class TransportManager;
-class UnitListRegistry;
-class UpgradeManager;
-class VultureManager;
-class WorkerManager;
 
 class IMainManager : public virtual ICommonManager
 {

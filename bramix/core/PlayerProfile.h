@@ -1,13 +1,12 @@
 #pragma once
 // The module's record of its own player: who it is, its resources and research as read once a
 // frame, the size of its army and whether the match is lost.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
 
 #include <BWAPI.h>
 
 #include <map>
-
-class GameState;
 
 class IPlayerProfile : public virtual ICommonManager
 {

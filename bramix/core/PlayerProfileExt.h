@@ -1,17 +1,10 @@
 #pragma once
 // Where the module lives: its home base and position, the regions and chokepoints around it,
 // its natural expansion, the point by its mineral line and the seed of building placement.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
 
 #include <BWAPI.h>
-
-namespace BWTA
-{
-class BaseLocation;
-class Chokepoint;
-class Region;
-}  // namespace BWTA
-class IPlayerProfile;
 
 class IPlayerProfileExt : public virtual ICommonManager
 {

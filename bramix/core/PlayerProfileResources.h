@@ -1,7 +1,7 @@
 #pragma once
 // The resource questions of the production and military rules: what the own player has
 // collected, and whether its minerals or gas lie above or below fixed thresholds.
-class IPlayerProfile;
+#include "core/Declarations.h"
 
 class IPlayerProfileResources
 {

@@ -1,16 +1,10 @@
 #pragma once
 // The unit, tech and upgrade types the custom build-order file asked for, and whether a
 // purchase should wait for an expansion about to be built.
+#include "core/Declarations.h"
 #include <BWAPI.h>
 
 #include <map>
-
-class ConstructionManager;
-class GameState;
-class IEnemyProfile;
-class IEnemyWarManagerStrategy;
-class IPlayerProfile;
-class IPlayerProfileResources;
 
 class RequestedTypes
 {

@@ -1,10 +1,8 @@
 #pragma once
 // The global unit lists: every unit of the game sorted into own, enemy and neutral lists by
 // role, rebuilt at the start of every worked frame. Readers never change them.
+#include "core/Declarations.h"
 #include "core/UnitGroup.h"
-
-class GameState;
-class IWarManagerStrategy;
 
 class UnitListRegistry
 {

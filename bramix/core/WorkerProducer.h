@@ -1,13 +1,8 @@
 #pragma once
 // Keeps SCVs in the production queue: a top-up rule that can be switched, and an automatic
 // rule that from a configured frame keeps a total by the number of bases.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
-
-class BaseManager;
-class BuildOrderManager;
-class GameState;
-class IPlayerProfileResources;
-class WorkerManager;
 
 class IWorkerProducer : public virtual ICommonManager
 {

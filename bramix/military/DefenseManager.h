@@ -1,17 +1,9 @@
 #pragma once
 // Defends the main base, the expansions and one border chokepoint with the units it bids for.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BaseManager;
-class BorderManager;
-class GameState;
-class GroundDistanceCache;
-class IEnemyProfile;
-class IPlayerProfileExt;
-class IWarManagerStrategy;
-class VultureManager;
 
 class DefenseManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

@@ -2,9 +2,8 @@
 // The module's agent of one unit, own, enemy or neutral: it answers questions about the unit
 // and carries the unit's own fighting. One agent per unit, made on the first request and kept
 // until the unit dies or changes owner.
+#include "core/Declarations.h"
 #include <BWAPI.h>
-
-class IUnitAgentType;
 
 class IUnitAgent
 {

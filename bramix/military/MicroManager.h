@@ -1,16 +1,8 @@
 #pragma once
 // The army's fighting, frame by frame: group selections and group orders, with the single-unit
 // decisions left to the agents.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
-
-class GameState;
-class IEnemyProfile;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class IWarManager;
-class IWarManagerStrategy;
-class UnitListRegistry;
-class VultureManager;
 
 class MicroManager : public CommonManager
 {

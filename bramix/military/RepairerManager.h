@@ -1,16 +1,9 @@
 #pragma once
 // Takes SCVs to repair damaged units and buildings.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BuildManager;
-class BuildingPlacer;
-class IEnemyWarManagerStrategy;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class VultureManager;
-class WorkerManager;
 
 class RepairerManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

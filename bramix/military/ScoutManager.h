@@ -1,11 +1,9 @@
 #pragma once
 // Sends worker scouts to the start locations and scouting targets.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class GameState;
-class IPlayerProfileExt;
 
 class ScoutManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

@@ -1,11 +1,9 @@
 #pragma once
 // Ferries and drops units with Dropships.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class IWarManager;
-class VultureManager;
 
 class TransportManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

@@ -1,12 +1,9 @@
 #pragma once
 // Sends Vultures on raids and mine runs.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BaseManager;
-class GameState;
-class IPlayerProfileExt;
 
 class VultureManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

@@ -1,19 +1,13 @@
 #pragma once
 // Gathers the army into attack waves and leads them: harassment first, then mass attacks in
 // stages.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
 
 #include <BWAPI.h>
 
 #include <utility>
 #include <vector>
-
-class GameState;
-class IEnemyProfile;
-class IEnemyWarManagerStrategy;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class IWarManagerStrategy;
 
 class IWarManager : public virtual IMacroManager
 {

@@ -1,14 +1,7 @@
 #pragma once
 // How the army plays (bionic or mecha) and its reactions to the enemy's mix.
+#include "core/Declarations.h"
 #include <BWAPI.h>
-
-class GameState;
-class IEnemyProfile;
-class IEnemyWarManagerStrategy;
-class IPlayerProfileExt;
-class IPlayerProfileResources;
-class RepairerManager;
-class RequestedTypes;
 
 class IWarManagerStrategy
 {

@@ -1,21 +1,8 @@
 #pragma once
 // Every 240 frames slips upgrades, research, units and buildings into the production queue as
 // the match demands, beside the build order.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
-
-class BaseManager;
-class BuildingPlacer;
-class BuildOrderManager;
-class ConstructionManager;
-class DefenseManager;
-class GameState;
-class IEnemyWarManagerStrategy;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class IPlayerProfileResources;
-class IWarManager;
-class IWarManagerStrategy;
-class RequestedTypes;
 
 class IAdhocBuildOrderManager : public virtual IMacroManager
 {

@@ -1,19 +1,10 @@
 #pragma once
 // The own bases: records them, chooses and queues expansions, and remembers when base
 // locations were last looked at.
+#include "core/Declarations.h"
 #include <BWAPI.h>
 
 #include <map>
-
-namespace BWTA
-{
-class BaseLocation;
-}
-class BorderManager;
-class BuildOrderManager;
-class ConstructionManager;
-class GameState;
-class IPlayerProfileExt;
 
 class BaseManager
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The border of the own bases: their regions and the chokepoints that lead out of them.
-class IPlayerProfileExt;
+#include "core/Declarations.h"
 
 class BorderManager
 {

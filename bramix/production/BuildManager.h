@@ -1,15 +1,9 @@
 #pragma once
 // Routes a unit type to the manager that makes it: construction, production or morph.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BuildingPlacer;
-class ConstructionManager;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class MorphManager;
-class ProductionManager;
 
 class BuildManager
 {

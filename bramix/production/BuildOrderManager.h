@@ -1,21 +1,10 @@
 #pragma once
 // The production queue: wanted totals of unit types at integer priorities, planned against
 // income and builders; a larger priority is planned first.
+#include "core/Declarations.h"
 #include <BWAPI.h>
 
 #include <map>
-
-class BuildManager;
-class GameState;
-class IEnemyWarManagerStrategy;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class IPlayerProfileResources;
-class RequestedTypes;
-class SupplyManager;
-class TechManager;
-class UpgradeManager;
-class WorkerManager;
 
 class BuildOrderManager
 {

@@ -1,8 +1,6 @@
 #pragma once
 // Finds and reserves building sites on the map's tile grid.
-class GameState;
-class IPlayerProfile;
-class IPlayerProfileExt;
+#include "core/Declarations.h"
 
 class BuildingPlacer
 {

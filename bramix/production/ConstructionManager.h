@@ -1,12 +1,9 @@
 #pragma once
 // Places and builds structures with workers it bids for.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BuildingPlacer;
-class GameState;
-class IPlayerProfileExt;
 
 class ConstructionManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

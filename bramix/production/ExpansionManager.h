@@ -1,14 +1,7 @@
 #pragma once
 // Decides when to expand, through the base manager.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
-
-class BaseManager;
-class ConstructionManager;
-class DefenseManager;
-class GameState;
-class IPlayerProfileResources;
-class IWarManager;
-class RepairerManager;
 
 class ExpansionManager : public CommonManager
 {

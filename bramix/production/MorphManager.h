@@ -1,10 +1,9 @@
 #pragma once
 // Morphs units and builds add-ons with the units it bids for.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class RequestedTypes;
 
 class MorphManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

@@ -1,11 +1,9 @@
 #pragma once
 // Trains units in the buildings it bids for.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BuildingPlacer;
-class RequestedTypes;
 
 class ProductionManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

@@ -1,16 +1,8 @@
 #pragma once
 // Chooses and queues the opening for the matchup and reads the custom settings and build-order
 // files.
+#include "core/Declarations.h"
 #include "core/CommonManager.h"
-
-class BuildOrderManager;
-class GameState;
-class IEnemyProfile;
-class IPlayerProfile;
-class IPlayerProfileExt;
-class IWarManagerStrategy;
-class RequestedTypes;
-class TransportManager;
 
 class StrategyManager : public CommonManager
 {

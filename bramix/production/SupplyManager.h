@@ -1,6 +1,6 @@
 #pragma once
 // Queues Supply Depots ahead of demand, at least 26 frames apart.
-class BuildOrderManager;
+#include "core/Declarations.h"
 
 class SupplyManager
 {

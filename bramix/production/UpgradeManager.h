@@ -1,11 +1,9 @@
 #pragma once
 // Researches upgrade levels in the buildings it bids for.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BuildingPlacer;
-class RequestedTypes;
 
 class UpgradeManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

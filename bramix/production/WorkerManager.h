@@ -1,12 +1,9 @@
 #pragma once
 // Keeps the workers no other controller needs busy gathering.
+#include "core/Declarations.h"
 #include "production/Arbitrator.h"
 
 #include <BWAPI.h>
-
-class BaseManager;
-class GameState;
-class IPlayerProfileExt;
 
 class WorkerManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {

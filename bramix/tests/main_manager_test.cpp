@@ -174,32 +174,38 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   }
 }
 
-TEST_F(BramixMainManagerTest, ADestroyedEnemyUnitReachesNeitherTheOwnUnitManagersNorTheDefence)
-{
-  Start();
-  TraceLines().clear();
-  FakeUnit& enemy = World.Add(&World.Foe, UnitTypes::Zerg_Zergling);
-  Module->onUnitDestroy(&enemy);
-  ExpectTraces({"Arbitrator::Arbitrator<Unit, Bid>::onRemoveObject(", "TechManager::onRemoveUnit(",
-                "UpgradeManager::onRemoveUnit(", "WorkerManager::onRemoveUnit(", "ScoutManager::onRemoveUnit(",
-                "RepairerManager::onRemoveUnit(", "GameState::onUnitDestroy(", "BaseManager::onRemoveUnit(",
-                "WarManager::onUnitDestroy(", "TransportManager::onRemoveUnit(", "VultureManager::onRemoveUnit(",
-                "ExpansionManager::onUnitDestroy(", "MicroManager::onUnitDestroy(", "eraseUnitAgent("});
-}
+// What every destroyed unit reaches, in order; an own unit reaches three managers more after the
+// Arbitrator and the defence before the last two.
+const std::vector<std::string> DestroySteps = {
+    "Arbitrator::Arbitrator<Unit, Bid>::onRemoveObject(",
+    "TechManager::onRemoveUnit(",
+    "UpgradeManager::onRemoveUnit(",
+    "WorkerManager::onRemoveUnit(",
+    "ScoutManager::onRemoveUnit(",
+    "RepairerManager::onRemoveUnit(",
+    "GameState::onUnitDestroy(",
+    "BaseManager::onRemoveUnit(",
+    "WarManager::onUnitDestroy(",
+    "TransportManager::onRemoveUnit(",
+    "VultureManager::onRemoveUnit(",
+    "ExpansionManager::onUnitDestroy(",
+    "MicroManager::onUnitDestroy(",
+    "eraseUnitAgent(",
+};
 
-TEST_F(BramixMainManagerTest, ADestroyedOwnUnitReachesEveryReceiverAndTheDefenceAsARevokeOfNothing)
+TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
 {
   Start();
   TraceLines().clear();
-  FakeUnit& own = World.Add(&World.Own, UnitTypes::Terran_SCV);
-  Module->onUnitDestroy(&own);
-  ExpectTraces({"Arbitrator::Arbitrator<Unit, Bid>::onRemoveObject(", "ConstructionManager::onRemoveUnit(",
-                "ProductionManager::onRemoveUnit(", "MorphManager::onRemoveUnit(", "TechManager::onRemoveUnit(",
-                "UpgradeManager::onRemoveUnit(", "WorkerManager::onRemoveUnit(", "ScoutManager::onRemoveUnit(",
-                "RepairerManager::onRemoveUnit(", "GameState::onUnitDestroy(", "BaseManager::onRemoveUnit(",
-                "WarManager::onUnitDestroy(", "TransportManager::onRemoveUnit(", "VultureManager::onRemoveUnit(",
-                "DefenseManager::onRevoke 0.0", "ExpansionManager::onUnitDestroy(", "MicroManager::onUnitDestroy(",
-                "eraseUnitAgent("});
+  Module->onUnitDestroy(&World.Add(&World.Foe, UnitTypes::Zerg_Zergling));
+  ExpectTraces(DestroySteps);
+
+  std::vector<std::string> own = DestroySteps;
+  own.insert(own.end() - 3, "DefenseManager::onRevoke 0.0");
+  own.insert(own.begin() + 1,
+             {"ConstructionManager::onRemoveUnit(", "ProductionManager::onRemoveUnit(", "MorphManager::onRemoveUnit("});
+  Module->onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_SCV));
+  ExpectTraces(own);
 }
 
 TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEndsWithTheStrategies)
