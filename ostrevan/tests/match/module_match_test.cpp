@@ -4,7 +4,7 @@
 
 #include "units/UnitGroupManager.h"
 
-#include <algorithm>
+#include <cstdlib>
 
 using namespace BWAPI;
 
@@ -59,6 +59,22 @@ TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Ostrevan bot is alive");
   match.end();
+}
+
+TEST(OstrevanLibrary, LoadingSeedsTheGeneratorFromBWAI_SEED)
+{
+  ASSERT_EQ(setenv("BWAI_SEED", "4242", 1), 0);
+  std::srand(1);
+  bwsim::TestMatch match(shippedMap("Crossing"));
+  const int me = match.addPlayer({"me", Races::Terran});
+  match.addPlayer({"enemy", Races::Zerg});
+  match.loadModule(me, OSTREVAN_MODULE_PATH);
+  match.start();
+  const int drawn = std::rand();
+  std::srand(4242);
+  EXPECT_EQ(drawn, std::rand());
+  match.end();
+  unsetenv("BWAI_SEED");
 }
 
 class UnitSets : public ::testing::Test
