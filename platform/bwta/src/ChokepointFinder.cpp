@@ -177,6 +177,8 @@ CrossSection crossSectionAt(const Walkability& w, int cx, int cy, int radius, fl
       continue;
     const Point s = wallPoint(*it);
     const double vx = s.x - px, vy = s.y - py;
+    if (v1x * vx + v1y * vy >= 0) // on the near wall's side: never past 150 degrees
+      continue;
     const double n = std::hypot(vx, vy);
     if (v1x * vx + v1y * vy < -0.866 * n1 * n && n < d2)
     {
