@@ -66,14 +66,27 @@ bool DistanceField::settleNextCost()
       if (!q->empty() && (c < 0 || q->entries[q->next].first < c))
         c = q->entries[q->next].first;
     if (c < 0)
+    {
+      // Expanded: a cached field keeps only its costs.
+      straight_ = StepQueue();
+      diagonal_ = StepQueue();
       return false;
+    }
     for (StepQueue* q : {&straight_, &diagonal_})
+    {
       for (; !q->empty() && q->entries[q->next].first == c; ++q->next)
       {
         const int t = q->entries[q->next].second;
         if (!settled_[t] && cost_[t] == c)
           level_.push_back(t);
       }
+      // Settled entries go once they are half the queue, so it holds about the frontier.
+      if (q->next >= 1024 && 2 * q->next >= q->entries.size())
+      {
+        q->entries.erase(q->entries.begin(), q->entries.begin() + static_cast<std::ptrdiff_t>(q->next));
+        q->next = 0;
+      }
+    }
   }
   std::sort(level_.begin(), level_.end());
   level_.erase(std::unique(level_.begin(), level_.end()), level_.end());
