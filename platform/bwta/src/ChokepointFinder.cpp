@@ -1,6 +1,7 @@
 #include "ChokepointFinder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -74,8 +75,8 @@ constexpr int maxRadius = 64; // walk cells searched around a point, at the most
 // exactly by their squares.
 struct CellOffset
 {
-  int dx, dy;
-  int px, py;
+  std::int8_t dx, dy;
+  std::int16_t px, py;
   int squared; // px^2 + py^2
 };
 
@@ -90,7 +91,8 @@ const std::vector<CellOffset>& offsetsByDistance()
       for (int dx = -maxRadius; dx <= maxRadius; ++dx)
       {
         const int px = nearEdge(dx), py = nearEdge(dy);
-        all.push_back({dx, dy, px, py, px * px + py * py});
+        all.push_back({static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy), static_cast<std::int16_t>(px),
+                       static_cast<std::int16_t>(py), px * px + py * py});
       }
     std::stable_sort(all.begin(), all.end(),
                      [](const CellOffset& a, const CellOffset& b) { return a.squared < b.squared; });
@@ -159,7 +161,14 @@ CrossSection crossSectionAt(const Walkability& w, int cx, int cy, int radius, fl
   // The far wall, from the near wall's distance outwards; the first distance with one decides.
   const double v1x = s1.x - px, v1y = s1.y - py;
   const double n1 = std::hypot(v1x, v1y);
-  const double farthest = d1 + maxImbalance + 1.0;
+  // Beyond the far wall's reach: past the imbalance, or where n1^2 + n^2 + 1.73 n1 n, less
+  // than the section's width squared, exceeds the widest.
+  double reach = d1 + maxImbalance + 1.0;
+  const double b = 1.73 * n1, disc = b * b - 4 * (n1 * n1 - widest * widest);
+  reach = std::min(reach, disc < 0 ? -1.0 : (std::sqrt(disc) - b) / 2);
+  if (reach < 0)
+    return best;
+  const double reachSquared = reach * reach;
   double d2 = 1e30;
   Point s2;
   int farSquared = -1;
@@ -167,12 +176,8 @@ CrossSection crossSectionAt(const Walkability& w, int cx, int cy, int radius, fl
   {
     if (farSquared >= 0 && it->squared != farSquared)
       break;
-    if (farSquared < 0)
-    {
-      const double n = std::sqrt(static_cast<double>(it->squared));
-      if (n > farthest || n1 * n1 + n * n + 1.73 * n1 * n > widest * widest)
-        return best;
-    }
+    if (farSquared < 0 && it->squared > reachSquared)
+      return best;
     if (!inSquare(*it) || !isWall(*it))
       continue;
     const Point s = wallPoint(*it);

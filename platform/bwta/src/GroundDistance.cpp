@@ -38,18 +38,22 @@ void DistanceField::settle(int t)
   settled_[t] = 1;
   const GroundCost c = cost_[t];
   const std::uint8_t mask = w_.steps[t];
-  for (int k = 0; k < 8; ++k)
-  {
+  auto relax = [&](int k, StepQueue& queue) {
     if (!(mask & (1 << k)))
-      continue;
+      return;
     const int n = t + stepOffsets[k].dy * w_.width + stepOffsets[k].dx;
     const GroundCost nc = c + stepCost(k);
-    if (settled_[n] || (cost_[n] != unreachable && cost_[n] <= nc))
-      continue;
+    // A settled tile costs at most c; unreachable (-1) compares as the highest cost.
+    if (static_cast<std::uint64_t>(cost_[n]) <= static_cast<std::uint64_t>(nc))
+      return;
     cost_[n] = nc;
     origin_[n] = origin_[t];
-    (k < 4 ? straight_ : diagonal_).entries.push_back({nc, n});
-  }
+    queue.entries.push_back({nc, n});
+  };
+  for (int k = 0; k < 4; ++k)
+    relax(k, straight_);
+  for (int k = 4; k < 8; ++k)
+    relax(k, diagonal_);
 }
 
 bool DistanceField::settleNextCost()
