@@ -404,6 +404,49 @@ def outpost():
     return c
 
 
+def lattice():
+    """A large map for the terrain analysis' benchmark: a 4 x 4 grid of rooms joined by doors of
+    2 to 6 tiles, a start behind a ramp in each corner room, a base in every room, a second one
+    and a lake in each of the four middle rooms."""
+    c = Canvas('Lattice', 256, 256, 0)
+    widths = [3, 4, 5, 2, 6, 3, 4, 5, 2, 6, 3, 4]
+    offsets = [12, 30, 44, 20, 36, 8, 26, 48, 16, 40, 22, 32]
+    c.view(False, False)
+    for k in (1, 2, 3):
+        c.wall(64 * k - 1, 0, 64 * k, 255)
+        c.wall(0, 64 * k - 1, 255, 64 * k)
+    door = 0
+    for k in (1, 2, 3):
+        for j in range(4):
+            for vertical in (True, False):
+                n, o = widths[door % 12], offsets[(door * 5) % 12]
+                door += 1
+                y0 = 64 * j + 1 + o
+                if vertical:
+                    c.paint(64 * k - 1, y0, 64 * k, y0 + n - 1, ',')
+                    c.choke(32 * 64 * k, 32 * y0, 32 * 64 * k, 32 * (y0 + n), 'door')
+                else:
+                    c.paint(y0, 64 * k - 1, y0 + n - 1, 64 * k, ',')
+                    c.choke(32 * y0, 32 * 64 * k, 32 * (y0 + n), 32 * 64 * k, 'door')
+    for i, (fx, fy) in enumerate([(False, False), (True, False), (False, True), (True, True)]):
+        c.view(fx, fy)
+        c.corner_main(26, 22, 1 + i % 2, ('straight', 16, 3), 'main-ramp')
+        c.base(10, 9, 'L', start=True, label='main%d' % i)
+        c.base(40, 40, 'L', label='natural%d' % i)
+    c.view(False, False)
+    sides = 'LRUD'
+    for j in range(4):
+        for i in range(4):
+            if i in (0, 3) and j in (0, 3):
+                continue
+            ox, oy = 64 * i + 1, 64 * j + 1
+            c.base(ox + 30, oy + 28, sides[(i + j) % 4], label='room%d%d' % (i, j))
+            if i in (1, 2) and j in (1, 2):
+                c.base(ox + 48, oy + 50, 'U', label='room%d%d-second' % (i, j))
+                c.wall(ox + 6, oy + 42, ox + 18, oy + 54)
+    return c
+
+
 def small_low_fields():
     """A small open map whose fields hold a few trips each, for depletion tests."""
     c = Canvas('Small Low Fields', 32, 32, 0)
@@ -425,7 +468,8 @@ def open_duel():
 
 MAPS = [('Crossing.map', crossing), ('Quadrant.map', quadrant), ('Alliance.map', alliance),
         ('Outpost.map', outpost), ('fixtures/small-low-fields.map', small_low_fields),
-        ('fixtures/open-duel.map', open_duel)]
+        ('fixtures/open-duel.map', open_duel),
+        ('fixtures/lattice.map', lattice)]
 
 
 def main():

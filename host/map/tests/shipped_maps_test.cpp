@@ -137,6 +137,7 @@ TEST(ShippedMaps, EveryMapFileIsListedAndLoads)
     listed.insert(e.file);
   listed.insert("fixtures/small-low-fields.map");
   listed.insert("fixtures/open-duel.map");
+  listed.insert("fixtures/lattice.map");
   std::set<std::string> found;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(kMapsDir))
     if (entry.path().extension() == ".map")

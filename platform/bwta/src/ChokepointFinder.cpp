@@ -1,6 +1,7 @@
 #include "ChokepointFinder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -54,14 +55,6 @@ bool isWallCell(const Walkability& w, int cx, int cy)
   return w.clearance(cx, cy) <= 0.0f;
 }
 
-// The point of a wall cell's square nearest to p.
-Point nearestPointOfCell(int cx, int cy, double px, double py)
-{
-  const double x = std::clamp(px, 8.0 * cx, 8.0 * cx + 8.0);
-  const double y = std::clamp(py, 8.0 * cy, 8.0 * cy + 8.0);
-  return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
-}
-
 struct CrossSection
 {
   bool found = false;
@@ -71,23 +64,90 @@ struct CrossSection
   Point cell;            // the walk cell measured from
 };
 
+// A cross-section through a point off the middle of the passage runs slantwise or across a
+// mouth's corner; only points near the middle measure the passage.
+constexpr double maxImbalance = 12.0;
+
+constexpr int maxRadius = 64; // walk cells searched around a point, at the most
+
+// A walk cell at (dx, dy) cells from the measured one, with the offset in px from the measured
+// cell's centre to the point of that cell nearest to it. Whole pixels, so that distances order
+// exactly by their squares.
+struct CellOffset
+{
+  std::int8_t dx, dy;
+  std::int16_t px, py;
+  int squared; // px^2 + py^2
+};
+
+// Every offset within maxRadius by distance, then in row order, so that walls found in this
+// order at one distance come in the order a row-by-row scan meets them.
+const std::vector<CellOffset>& offsetsByDistance()
+{
+  static const std::vector<CellOffset> offsets = [] {
+    auto nearEdge = [](int d) { return d > 0 ? 8 * d - 4 : d < 0 ? 8 * d + 4 : 0; };
+    std::vector<CellOffset> all;
+    for (int dy = -maxRadius; dy <= maxRadius; ++dy)
+      for (int dx = -maxRadius; dx <= maxRadius; ++dx)
+      {
+        const int px = nearEdge(dx), py = nearEdge(dy);
+        all.push_back({static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy), static_cast<std::int16_t>(px),
+                       static_cast<std::int16_t>(py), px * px + py * py});
+      }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const CellOffset& a, const CellOffset& b) { return a.squared < b.squared; });
+    return all;
+  }();
+  return offsets;
+}
+
+// The first offset at least `squared` px^2 away.
+std::vector<CellOffset>::const_iterator firstOffsetFrom(double squared)
+{
+  const std::vector<CellOffset>& all = offsetsByDistance();
+  const int from = squared <= 0 ? 0 : squared >= 1e9 ? 1000000000 : static_cast<int>(squared);
+  return std::lower_bound(all.begin(), all.end(), from,
+                          [](const CellOffset& o, int v) { return o.squared < v; });
+}
+
+// A passage's width from the cross-section of a point whose nearest wall lies d1 px away: the
+// far wall is at least as far and more than 150 degrees round, so the section spans more than
+// sqrt(2 + 1.732) d1.
+constexpr double widthPerNearDistance = 1.93;
+
 // From a point inside the passage: the nearest wall, then the nearest wall on the far side
 // (more than 150 degrees away), which together span the passage. The walls of a corner stand
-// at 90 degrees and never qualify.
-CrossSection crossSectionAt(const Walkability& w, int cx, int cy, int radius)
+// at 90 degrees and never qualify. Walls are searched in a square of `radius` cells.
+//
+// The section counts only when the far wall lies at most maxImbalance px beyond the near one
+// and the section is at most `widest` px wide: the search stops at those distances, and
+// answers not found when the section would break either bound.
+CrossSection crossSectionAt(const Walkability& w, int cx, int cy, int radius, float clearance, double widest)
 {
   const double px = 8.0 * cx + 4.0, py = 8.0 * cy + 4.0;
   CrossSection best;
+  const std::vector<CellOffset>& all = offsetsByDistance();
+  auto inSquare = [&](const CellOffset& o) { return std::abs(o.dx) <= radius && std::abs(o.dy) <= radius; };
+  auto isWall = [&](const CellOffset& o) { return isWallCell(w, cx + o.dx, cy + o.dy); };
+  auto wallPoint = [&](const CellOffset& o) {
+    return Point{static_cast<int>(px) + o.px, static_cast<int>(py) + o.py};
+  };
+
+  // The nearest wall: no wall cell's nearest point lies closer than the clearance less half a
+  // cell's diagonal. Of walls at one distance the first in row order, as hypot has them.
+  const double nearest = std::max(0.0, clearance - 6.0);
+  auto it = firstOffsetFrom(nearest * nearest);
+  while (it != all.end() && !(inSquare(*it) && isWall(*it)))
+    ++it;
+  if (it == all.end())
+    return best;
+  const int nearSquared = it->squared;
   double d1 = 1e30;
   Point s1;
-  std::vector<Point> walls;
-  for (int y = cy - radius; y <= cy + radius; ++y)
-    for (int x = cx - radius; x <= cx + radius; ++x)
+  for (; it != all.end() && it->squared == nearSquared; ++it)
+    if (inSquare(*it) && isWall(*it))
     {
-      if (!isWallCell(w, x, y))
-        continue;
-      const Point s = nearestPointOfCell(x, y, px, py);
-      walls.push_back(s);
+      const Point s = wallPoint(*it);
       const double d = std::hypot(s.x - px, s.y - py);
       if (d < d1)
       {
@@ -95,20 +155,41 @@ CrossSection crossSectionAt(const Walkability& w, int cx, int cy, int radius)
         s1 = s;
       }
     }
-  if (walls.empty())
+  if (widthPerNearDistance * d1 > widest)
     return best;
+
+  // The far wall, from the near wall's distance outwards; the first distance with one decides.
   const double v1x = s1.x - px, v1y = s1.y - py;
   const double n1 = std::hypot(v1x, v1y);
+  // Beyond the far wall's reach: past the imbalance, or where n1^2 + n^2 + 1.73 n1 n, less
+  // than the section's width squared, exceeds the widest.
+  double reach = d1 + maxImbalance + 1.0;
+  const double b = 1.73 * n1, disc = b * b - 4 * (n1 * n1 - widest * widest);
+  reach = std::min(reach, disc < 0 ? -1.0 : (std::sqrt(disc) - b) / 2);
+  if (reach < 0)
+    return best;
+  const double reachSquared = reach * reach;
   double d2 = 1e30;
   Point s2;
-  for (const Point& s : walls)
+  int farSquared = -1;
+  for (it = firstOffsetFrom(nearSquared); it != all.end(); ++it)
   {
+    if (farSquared >= 0 && it->squared != farSquared)
+      break;
+    if (farSquared < 0 && it->squared > reachSquared)
+      return best;
+    if (!inSquare(*it) || !isWall(*it))
+      continue;
+    const Point s = wallPoint(*it);
     const double vx = s.x - px, vy = s.y - py;
+    if (v1x * vx + v1y * vy >= 0) // on the near wall's side: never past 150 degrees
+      continue;
     const double n = std::hypot(vx, vy);
     if (v1x * vx + v1y * vy < -0.866 * n1 * n && n < d2)
     {
       d2 = n;
       s2 = s;
+      farSquared = it->squared;
     }
   }
   if (d2 >= 1e30)
@@ -121,10 +202,6 @@ CrossSection crossSectionAt(const Walkability& w, int cx, int cy, int radius)
   best.cell = {cx, cy};
   return best;
 }
-
-// A cross-section through a point off the middle of the passage runs slantwise or across a
-// mouth's corner; only points near the middle measure the passage.
-constexpr double maxImbalance = 12.0;
 
 // Sections of one width are equally narrow, whichever cell measured them.
 bool narrower(const CrossSection& a, const CrossSection& b) { return a.width < b.width - 1e-9; }
@@ -187,27 +264,44 @@ ChokeData measure(const Walkability& w, const RegionGrid& regions, int regionA, 
 
   // Every centred cross-section of the narrowest width: a passage longer than wide has many,
   // and the one nearest their mean stands for it. Only from tiles wholly walkable: the notches
-  // of a ragged cliff face are no passage.
-  std::vector<CrossSection> narrowest;
+  // of a ragged cliff face are no passage. The narrowest points first: a point's section is at
+  // least about twice its clearance wide, so once one is found the wider points need not be
+  // measured.
+  struct Candidate
+  {
+    float clearance;
+    int cx, cy;
+  };
+  std::vector<Candidate> candidates;
   for (int t : searchTiles(w, border))
     if (w.tileWalkable[t])
-    for (int dy = 0; dy < 4; ++dy)
-      for (int dx = 0; dx < 4; ++dx)
-      {
-        const int cx = 4 * (t % w.width) + dx, cy = 4 * (t / w.width) + dy;
-        const float c = w.clearance(cx, cy);
-        if (c <= 0.0f)
-          continue;
-        // A centred point finds its far wall within its own clearance plus the imbalance.
-        const int radius = std::min(64, static_cast<int>(std::ceil((c + maxImbalance + 8.0) / 8.0)) + 1);
-        const CrossSection s = crossSectionAt(w, cx, cy, radius);
-        if (!s.found || s.imbalance > maxImbalance || !spansPassage(w, regions, s, regionA, regionB))
-          continue;
-        if (narrowest.empty() || narrower(s, narrowest.front()))
-          narrowest.assign(1, s);
-        else if (!narrower(narrowest.front(), s))
-          narrowest.push_back(s);
-      }
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx)
+        {
+          const int cx = 4 * (t % w.width) + dx, cy = 4 * (t / w.width) + dy;
+          const float c = w.clearance(cx, cy);
+          if (c > 0.0f)
+            candidates.push_back({c, cx, cy});
+        }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.clearance < b.clearance; });
+  constexpr double margin = 0.01; // px: sections of one width are never measured apart
+  std::vector<CrossSection> narrowest;
+  for (const Candidate& p : candidates)
+  {
+    const double widest = narrowest.empty() ? 1e30 : narrowest.front().width + margin;
+    if (widthPerNearDistance * (p.clearance - 6.0) > widest)
+      break;
+    // A centred point finds its far wall within its own clearance plus the imbalance.
+    const int radius = std::min(maxRadius, static_cast<int>(std::ceil((p.clearance + maxImbalance + 8.0) / 8.0)) + 1);
+    const CrossSection s = crossSectionAt(w, p.cx, p.cy, radius, p.clearance, widest);
+    if (!s.found || s.imbalance > maxImbalance || !spansPassage(w, regions, s, regionA, regionB))
+      continue;
+    if (narrowest.empty() || narrower(s, narrowest.front()))
+      narrowest.assign(1, s);
+    else if (!narrower(narrowest.front(), s))
+      narrowest.push_back(s);
+  }
   CrossSection chosen;
   // Many cells beyond a passage's mouth measure the same two corners; each distinct section
   // counts once, so the sections along the passage decide where its middle is.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace BWTA::detail
 {
@@ -30,48 +29,91 @@ DistanceField::DistanceField(const Walkability& w, std::vector<int> sources)
       continue;
     cost_[s] = 0;
     origin_[s] = static_cast<int>(i);
-    heap_.push_back({0, s});
+    sources_.push_back(s);
   }
-  std::make_heap(heap_.begin(), heap_.end(), std::greater<>());
 }
 
-void DistanceField::settleNext()
+void DistanceField::settle(int t)
 {
-  std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
-  const auto [c, t] = heap_.back();
-  heap_.pop_back();
-  if (settled_[t] || c != cost_[t])
-    return;
   settled_[t] = 1;
+  const GroundCost c = cost_[t];
   const std::uint8_t mask = w_.steps[t];
-  for (int k = 0; k < 8; ++k)
-  {
+  auto relax = [&](int k, StepQueue& queue) {
     if (!(mask & (1 << k)))
-      continue;
+      return;
     const int n = t + stepOffsets[k].dy * w_.width + stepOffsets[k].dx;
     const GroundCost nc = c + stepCost(k);
-    if (settled_[n] || (cost_[n] != unreachable && cost_[n] <= nc))
-      continue;
+    // A settled tile costs at most c; unreachable (-1) compares as the highest cost.
+    if (static_cast<std::uint64_t>(cost_[n]) <= static_cast<std::uint64_t>(nc))
+      return;
     cost_[n] = nc;
     origin_[n] = origin_[t];
-    heap_.push_back({nc, n});
-    std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+    queue.entries.push_back({nc, n});
+  };
+  for (int k = 0; k < 4; ++k)
+    relax(k, straight_);
+  for (int k = 4; k < 8; ++k)
+    relax(k, diagonal_);
+}
+
+bool DistanceField::settleNextCost()
+{
+  level_.clear();
+  if (!sources_.empty())
+    level_.swap(sources_);
+  else
+  {
+    // Every tile of the lowest cost queued: each queue holds its entries in cost order, and
+    // settling them only queues higher costs.
+    GroundCost c = -1;
+    for (StepQueue* q : {&straight_, &diagonal_})
+      if (!q->empty() && (c < 0 || q->entries[q->next].first < c))
+        c = q->entries[q->next].first;
+    if (c < 0)
+    {
+      // Expanded: a cached field keeps only its costs.
+      straight_ = StepQueue();
+      diagonal_ = StepQueue();
+      return false;
+    }
+    for (StepQueue* q : {&straight_, &diagonal_})
+    {
+      for (; !q->empty() && q->entries[q->next].first == c; ++q->next)
+      {
+        const int t = q->entries[q->next].second;
+        if (!settled_[t] && cost_[t] == c)
+          level_.push_back(t);
+      }
+      // Settled entries go once they are half the queue, so it holds about the frontier.
+      if (q->next >= 1024 && 2 * q->next >= q->entries.size())
+      {
+        q->entries.erase(q->entries.begin(), q->entries.begin() + static_cast<std::ptrdiff_t>(q->next));
+        q->next = 0;
+      }
+    }
   }
+  std::sort(level_.begin(), level_.end());
+  level_.erase(std::unique(level_.begin(), level_.end()), level_.end());
+  for (int t : level_)
+    settle(t);
+  return true;
 }
 
 GroundCost DistanceField::to(int target)
 {
   if (target < 0 || !w_.tileWalkable[target])
     return unreachable;
-  while (!settled_[target] && !heap_.empty())
-    settleNext();
+  while (!settled_[target] && settleNextCost())
+  {
+  }
   return settled_[target] ? cost_[target] : unreachable;
 }
 
 void DistanceField::complete()
 {
-  while (!heap_.empty())
-    settleNext();
+  while (settleNextCost())
+  {
+  }
 }
 
 GroundDistances::GroundDistances(const Walkability& w) : w_(w) { recent_.fill(-1); }

@@ -20,7 +20,9 @@ using GroundCost = std::int64_t;
 constexpr GroundCost unreachable = -1;
 double costToPixels(GroundCost c);
 
-// One source's distances, expanded only as far as the questions asked so far need.
+// One source's distances, expanded only as far as the questions asked so far need. Tiles are
+// settled by cost, and tiles of one cost by index, so that of two sources equally near a
+// tile the one whose path settles first owns it.
 class DistanceField
 {
 public:
@@ -34,12 +36,23 @@ public:
   const std::vector<int>& origins() const { return origin_; }
 
 private:
-  void settleNext();
+  // A step's cost is one of two, and tiles settle by cost, so the tiles reached by each kind
+  // of step join their queue in cost order: two queues replace a heap.
+  struct StepQueue
+  {
+    std::vector<std::pair<GroundCost, int>> entries;
+    std::size_t next = 0;
+    bool empty() const { return next == entries.size(); }
+  };
+  bool settleNextCost();
+  void settle(int tile);
   const Walkability& w_;
   std::vector<GroundCost> cost_;
   std::vector<int> origin_;
   std::vector<std::uint8_t> settled_;
-  std::vector<std::pair<GroundCost, int>> heap_;
+  std::vector<int> sources_; // the first cost's tiles, until settled
+  StepQueue straight_, diagonal_;
+  std::vector<int> level_;
 };
 
 class GroundDistances

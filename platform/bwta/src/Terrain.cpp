@@ -127,20 +127,22 @@ void Terrain::computeNearestBases()
 
 void Terrain::computeBaseDistances()
 {
+  // Distances are exact and the same both ways: each base's field expands only until it has
+  // reached the bases after it.
   const std::size_t n = bases_.size();
   baseDistances_.assign(n * n, -1.0);
   for (std::size_t a = 0; a < n; ++a)
   {
-    const BaseData& from = bases_[a];
-    if (!walk_.walkable(from.tile.x, from.tile.y))
+    const Point from = bases_[a].tile;
+    if (!walk_.walkable(from.x, from.y))
       continue;
-    DistanceField field(walk_, {walk_.index(from.tile.x, from.tile.y)});
-    field.complete();
-    for (std::size_t b = 0; b < n; ++b)
+    baseDistances_[a * n + a] = 0.0;
+    DistanceField field(walk_, {walk_.index(from.x, from.y)});
+    for (std::size_t b = a + 1; b < n; ++b)
     {
       const Point to = bases_[b].tile;
-      if (walk_.walkable(to.x, to.y))
-        baseDistances_[a * n + b] = costToPixels(field.costs()[walk_.index(to.x, to.y)]);
+      if (walk_.walkable(to.x, to.y) && walk_.component[walk_.index(to.x, to.y)] == walk_.component[walk_.index(from.x, from.y)])
+        baseDistances_[a * n + b] = baseDistances_[b * n + a] = costToPixels(field.to(walk_.index(to.x, to.y)));
     }
   }
 }

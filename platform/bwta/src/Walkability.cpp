@@ -50,24 +50,39 @@ std::vector<float> cellClearances(const TerrainInput& input)
   const double far = 1e20;
   std::vector<double> grid(static_cast<std::size_t>(pw) * ph, 0.0);
   for (int y = 0; y < ch; ++y)
-    for (int x = 0; x < cw; ++x)
-      grid[static_cast<std::size_t>(y + 1) * pw + x + 1] = input.isWalkCell(x, y) ? far : 0.0;
-
-  const int longest = std::max(pw, ph);
-  std::vector<double> f(longest), d(longest), z(longest + 1);
-  std::vector<int> v(longest);
-  f.resize(ph);
-  d.resize(ph);
-  for (int x = 0; x < pw; ++x)
   {
-    for (int y = 0; y < ph; ++y)
-      f[y] = grid[static_cast<std::size_t>(y) * pw + x];
-    distanceTransform1d(f, d, v, z);
-    for (int y = 0; y < ph; ++y)
-      grid[static_cast<std::size_t>(y) * pw + x] = d[y];
+    const std::uint8_t* cells = input.walkable.data() + static_cast<std::size_t>(y) * cw;
+    double* row = grid.data() + static_cast<std::size_t>(y + 1) * pw + 1;
+    for (int x = 0; x < cw; ++x)
+      row[x] = cells[x] ? far : 0.0;
   }
-  f.resize(pw);
-  d.resize(pw);
+
+  // Down each column: the padding puts a wall at both ends, so the transform of a column of
+  // walls and open cells is the squared distance to the nearest wall in it, swept row by row.
+  // The first sweep leaves the rows to the wall above (0 on walls), the second the square of
+  // the nearer wall's.
+  std::vector<int> wallAbove(pw, 0), wallBelow(pw, ph - 1);
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x)
+    {
+      double& g = grid[static_cast<std::size_t>(y) * pw + x];
+      if (g == 0.0)
+        wallAbove[x] = y;
+      g = y - wallAbove[x];
+    }
+  for (int y = ph - 1; y >= 0; --y)
+    for (int x = 0; x < pw; ++x)
+    {
+      double& g = grid[static_cast<std::size_t>(y) * pw + x];
+      if (g == 0.0)
+        wallBelow[x] = y;
+      const double gap = std::min(g, double(wallBelow[x] - y));
+      g = gap * gap;
+    }
+
+  // Along each row the exact transform of those squared distances.
+  std::vector<double> f(pw), d(pw), z(pw + 1);
+  std::vector<int> v(pw);
   for (int y = 0; y < ph; ++y)
   {
     std::copy_n(grid.begin() + static_cast<std::ptrdiff_t>(y) * pw, pw, f.begin());

@@ -26,6 +26,14 @@ inline std::vector<std::string> shippedMaps()
   return files;
 }
 
+// A map file's name as a test parameter's name: its stem, letters and digits only.
+inline std::string testNameOf(const std::string& file)
+{
+  std::string n = std::filesystem::path(file).stem().string();
+  std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return n;
+}
+
 inline BWTA::detail::TerrainInput terrainOf(const bwsim::MapData& m)
 {
   BWTA::detail::TerrainInput in;

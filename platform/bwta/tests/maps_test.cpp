@@ -175,8 +175,4 @@ TEST_P(ShippedMap, SecondAnalysisIsIdentical)
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(bwta_test::shippedMaps()),
-                         [](const ::testing::TestParamInfo<std::string>& param) {
-                           std::string n = std::filesystem::path(param.param).stem().string();
-                           std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return n;
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& param) { return bwta_test::testNameOf(param.param); });
