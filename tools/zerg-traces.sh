@@ -10,18 +10,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: zerg-traces.sh BUILD_DIR OUT_DIR}
 out=${2:?usage: zerg-traces.sh BUILD_DIR OUT_DIR}
+build=$(cd "$build" && pwd)
 trace=$build/bin/tarnwheel_match_trace
 zerg=$build/modules/Tarnwheel.so
 example=$build/modules/ExampleModule.so
+maps=$(pwd)/maps
+# Each match runs in a folder of its own with a fresh copy of the shipped bwapi-data/, as
+# bwhost's players do: the module writes its caches there.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 mirror_frames=20000
 [ "${QUICK:-0}" = 1 ] && mirror_frames=3000
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 
 jobs=()
 run() { # NAME MAP FRAMES PLAYERS...
   local name=$1 map=$2 frames=$3
   shift 3
-  "$trace" "maps/$map.map" "$frames" 1 "$@" > "$out/$name.trace" &
+  mkdir -p "$work/$name"
+  cp -r bwapi-data "$work/$name/"
+  (cd "$work/$name" && "$trace" "$maps/$map.map" "$frames" 1 "$@" > "$out/$name.trace") &
   jobs+=($!)
   if [ ${#jobs[@]} -ge "${BW_JOBS:-4}" ]; then
     wait "${jobs[0]}"
