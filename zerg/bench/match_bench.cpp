@@ -1,6 +1,8 @@
 // A full-length match (86400 frames) of the module against two idle allies on a shipped map:
 // the module's own time per frame and the size of its in-memory log, per stretch of the match
-// (run by hand: build/bin/tarnwheel_match_bench [MAP] [FRAMES] [RACE]).
+// (run by hand: build/bin/tarnwheel_match_bench [MAP] [FRAMES] [RACE]). The module's random
+// source reads BWAI_SEED (1 unless set), so a run replays; the digest of the log at the end shows
+// that two builds wrote the same log.
 #include "../tests/match/MapMatch.h"
 
 #include "module/Global.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,6 +72,7 @@ int main(int argc, char** argv)
   const int frames = argc > 2 ? std::atoi(argv[2]) : 86400;
   const std::string race = argc > 3 ? argv[3] : "terran";
   const int stretch = 7200; // five minutes of game time
+  setenv("BWAI_SEED", "1", 0);
 
   TimedAI* module = nullptr;
   std::unique_ptr<TimedAI> owned;
@@ -111,6 +115,10 @@ int main(int argc, char** argv)
               whole.Mean, whole.P99, whole.Max,
               static_cast<long>(std::count_if(all.begin(), all.end(), [](double t) { return t > 55.0; })),
               LogText().size(), wall.count());
+  uint64_t digest = 1469598103934665603ULL; // FNV-1a
+  for (unsigned char c : LogText())
+    digest = (digest ^ c) * 1099511628211ULL;
+  std::printf("log digest %016llx\n", static_cast<unsigned long long>(digest));
   match.end();
   return 0;
 }
