@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +30,23 @@ public:
   void onFrame() override
   {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     TestAI::onFrame();
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
     Times.push_back(spent.count());
+    CpuTimes.push_back(ThreadCpuMs() - cpuStart);
   }
 
-  std::vector<double> Times; // since the last report
+  // The thread's own CPU time: on a loaded machine the wall time also counts the waits for a core.
+  static double ThreadCpuMs()
+  {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  }
+
+  std::vector<double> Times;    // wall time, since the last report
+  std::vector<double> CpuTimes; // the whole match
 };
 
 struct Stretch
@@ -115,6 +127,11 @@ int main(int argc, char** argv)
               whole.Mean, whole.P99, whole.Max,
               static_cast<long>(std::count_if(all.begin(), all.end(), [](double t) { return t > 55.0; })),
               LogText().size(), wall.count());
+  const Stretch cpu = Measure(module->CpuTimes);
+  std::printf("whole match, thread CPU time: mean %.3f ms, p99 %.3f ms, max %.3f ms, frames over 55 ms: %ld\n", cpu.Mean,
+              cpu.P99, cpu.Max,
+              static_cast<long>(std::count_if(module->CpuTimes.begin(), module->CpuTimes.end(),
+                                              [](double t) { return t > 55.0; })));
   uint64_t digest = 1469598103934665603ULL; // FNV-1a
   for (unsigned char c : LogText())
     digest = (digest ^ c) * 1099511628211ULL;
