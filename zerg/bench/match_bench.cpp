@@ -4,6 +4,7 @@
 // source reads BWAI_SEED (1 unless set), so a run replays; the digest of the log at the end shows
 // that two builds wrote the same log.
 #include "../tests/match/MapMatch.h"
+#include "RaceNamed.h"
 
 #include "module/Global.h"
 #include "module/TestAI.h"
@@ -68,14 +69,6 @@ Stretch Measure(std::vector<double> times)
   return s;
 }
 
-Race RaceNamed(const std::string& name)
-{
-  if (name == "zerg")
-    return Races::Zerg;
-  if (name == "protoss")
-    return Races::Protoss;
-  return Races::Terran;
-}
 } // namespace
 
 int main(int argc, char** argv)

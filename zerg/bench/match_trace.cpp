@@ -7,6 +7,7 @@
 // once in a process.
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
+#include "RaceNamed.h"
 
 #include <BWAPI.h>
 
@@ -23,15 +24,6 @@ using namespace BWAPI;
 
 namespace
 {
-Race RaceNamed(const std::string& name)
-{
-  if (name == "zerg")
-    return Races::Zerg;
-  if (name == "protoss")
-    return Races::Protoss;
-  return Races::Terran;
-}
-
 uint64_t Mix(uint64_t h, uint64_t v)
 {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);

@@ -94,8 +94,19 @@ std::vector<std::string> Rows(const StepList& list)
   return rows;
 }
 
-void ExpectRows(const StepList& list, const std::vector<std::string>& expected)
+// The first eight rows, which both openings share.
+const std::vector<std::string> SharedOpening = {
+    "unit Zerg Drone | 5 | 200 | 1",         "unit Zerg Overlord | 1 | 300 | 1",
+    "unit Zerg Drone | 3 | 200 | 1",         "unit Zerg Hatchery | 1 | 300 | 10",
+    "unit Zerg Spawning Pool | 1 | 300 | 1", "unit Zerg Drone | 3 | 200 | 1",
+    "unit Zerg Hatchery | 1 | 300 | 1",      "unit Zerg Zergling | 3 | 200 | 1",
+};
+
+// The rows after the shared opening.
+void ExpectRows(const StepList& list, const std::vector<std::string>& afterOpening)
 {
+  std::vector<std::string> expected = SharedOpening;
+  expected.insert(expected.end(), afterOpening.begin(), afterOpening.end());
   const std::vector<std::string> rows = Rows(list);
   for (std::size_t i = 0; i < std::max(rows.size(), expected.size()); ++i)
     EXPECT_EQ(i < rows.size() ? rows[i] : "(missing)", i < expected.size() ? expected[i] : "(extra)") << "row " << i + 1;
@@ -107,14 +118,6 @@ TEST(BuildOrderTables, VersusTerranEveryRow)
 {
   ExpectRows(VersusTerranBuildOrder,
              {
-                 "unit Zerg Drone | 5 | 200 | 1",
-                 "unit Zerg Overlord | 1 | 300 | 1",
-                 "unit Zerg Drone | 3 | 200 | 1",
-                 "unit Zerg Hatchery | 1 | 300 | 10",
-                 "unit Zerg Spawning Pool | 1 | 300 | 1",
-                 "unit Zerg Drone | 3 | 200 | 1",
-                 "unit Zerg Hatchery | 1 | 300 | 1",
-                 "unit Zerg Zergling | 3 | 200 | 1",
                  "unit Zerg Extractor | 1 | 200 | 1",
                  "unit Zerg Drone | 4 | 200 | 1",
                  "unit Zerg Lair | 1 | 200 | 1",
@@ -163,14 +166,6 @@ TEST(BuildOrderTables, VersusProtossEveryRow)
 {
   ExpectRows(VersusProtossBuildOrder,
              {
-                 "unit Zerg Drone | 5 | 200 | 1",
-                 "unit Zerg Overlord | 1 | 300 | 1",
-                 "unit Zerg Drone | 3 | 200 | 1",
-                 "unit Zerg Hatchery | 1 | 300 | 10",
-                 "unit Zerg Spawning Pool | 1 | 300 | 1",
-                 "unit Zerg Drone | 3 | 200 | 1",
-                 "unit Zerg Hatchery | 1 | 300 | 1",
-                 "unit Zerg Zergling | 3 | 200 | 1",
                  "unit Zerg Creep Colony | 1 | 200 | 1",
                  "> unit Zerg Sunken Colony | 1 | 100 | 1",
                  "unit Zerg Extractor | 1 | 200 | 1",
