@@ -125,6 +125,16 @@ int main(int argc, char** argv)
               cpu.P99, cpu.Max,
               static_cast<long>(std::count_if(module->CpuTimes.begin(), module->CpuTimes.end(),
                                               [](double t) { return t > 55.0; })));
+  std::vector<std::size_t> slowest(module->CpuTimes.size());
+  for (std::size_t i = 0; i < slowest.size(); ++i)
+    slowest[i] = i;
+  const std::size_t shown = std::min<std::size_t>(5, slowest.size());
+  std::partial_sort(slowest.begin(), slowest.begin() + shown, slowest.end(),
+                    [&](std::size_t a, std::size_t b) { return module->CpuTimes[a] > module->CpuTimes[b]; });
+  std::printf("slowest frames (CPU ms at frame):");
+  for (std::size_t i = 0; i < shown; ++i)
+    std::printf(" %.3f at %zu", module->CpuTimes[slowest[i]], slowest[i] + 1);
+  std::printf("\n");
   uint64_t digest = 1469598103934665603ULL; // FNV-1a
   for (unsigned char c : LogText())
     digest = (digest ^ c) * 1099511628211ULL;
