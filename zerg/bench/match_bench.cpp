@@ -1,6 +1,8 @@
 // A full-length match (86400 frames) of the module against two idle allies on a shipped map:
 // the module's own time per frame and the size of its in-memory log, per stretch of the match
-// (run by hand: build/bin/tarnwheel_match_bench [MAP] [FRAMES] [RACE]). The module's random
+// (run by hand: build/bin/tarnwheel_match_bench [MAP] [FRAMES] [RACE] [MODULE]). With MODULE, a
+// module library such as build/modules/ExampleModule.so, the opponent plays it and has no ally,
+// so the match ends when either side is razed. The module's random
 // source reads BWAI_SEED (1 unless set), so a run replays; the digest of the log at the end shows
 // that two builds wrote the same log.
 #include "../tests/match/MapMatch.h"
@@ -76,6 +78,7 @@ int main(int argc, char** argv)
   const std::string map = argc > 1 ? argv[1] : "Quadrant.map";
   const int frames = argc > 2 ? std::atoi(argv[2]) : 86400;
   const std::string race = argc > 3 ? argv[3] : "terran";
+  const std::string opponent = argc > 4 ? argv[4] : "";
   const int stretch = 7200; // five minutes of game time
   setenv("BWAI_SEED", "1", 0);
 
@@ -85,8 +88,11 @@ int main(int argc, char** argv)
   const int me = match.addPlayer({"me", Races::Zerg});
   // An ally of the opponent that starts with nothing has no building to lose: the match goes
   // on for its full length once the opponent's base is razed.
-  match.addPlayer({"enemy", RaceNamed(race), 1});
-  match.addPlayer({"enemy ally", RaceNamed(race), 1, false, false});
+  const int enemy = match.addPlayer({"enemy", RaceNamed(race), 1});
+  if (opponent.empty())
+    match.addPlayer({"enemy ally", RaceNamed(race), 1, false, false});
+  else
+    match.loadModule(enemy, opponent);
   match.setModule(me, [&](Game* game) -> AIModule* {
     Broodwar = game;
     owned.reset(new TimedAI());
@@ -94,7 +100,8 @@ int main(int argc, char** argv)
     return module;
   });
 
-  std::printf("%s against an idle %s, %d frames\n", map.c_str(), race.c_str(), frames);
+  std::printf("%s against %s %s, %d frames\n", map.c_str(), opponent.empty() ? "an idle" : opponent.c_str(),
+              race.c_str(), frames);
   std::printf("%8s %10s %10s %10s %12s %8s %10s\n", "frame", "mean ms", "p99 ms", "max ms", "log bytes", "units",
               "plan");
   const auto start = std::chrono::steady_clock::now();
