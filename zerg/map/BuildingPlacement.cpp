@@ -76,18 +76,42 @@ Grid<int> BuildingPlacement::BuildLarvaGrid()
   return g;
 }
 
-bool BuildingPlacement::TileFree(int x, int y, int cell)
+bool BuildingPlacement::TileFree(int x, int y, int cell) { return FreeIfBuildable(Broodwar->isBuildable(x, y, true), x, y, cell); }
+
+bool BuildingPlacement::FreeIfBuildable(bool buildable, int x, int y, int cell)
 {
   MapData& map = TheGlobal->Map;
-  return Broodwar->isBuildable(x, y, true) && map.MiningAreaAt(x, y) == 0 && map.ReservedAt(x, y) == 0 &&
-         LarvaGrid.At(x, y) == 0 && cell == 0;
+  return buildable && map.MiningAreaAt(x, y) == 0 && map.ReservedAt(x, y) == 0 && LarvaGrid.At(x, y) == 0 && cell == 0;
+}
+
+Grid<int> BuildingPlacement::BuildBuildingGrid()
+{
+  Grid<int> g(Broodwar->mapWidth(), Broodwar->mapHeight(), 0);
+  for (BWAPI::Unit* unit : Broodwar->getAllUnits())
+  {
+    const UnitType type = unit->getType();
+    if (!type.isBuilding() || unit->isLifted())
+      continue;
+    const TilePosition t = unit->getTilePosition();
+    for (int y = t.y(); y < t.y() + type.tileHeight(); ++y)
+      for (int x = t.x(); x < t.x() + type.tileWidth(); ++x)
+        if (g.Contains(x, y))
+          g.At(x, y) = 1;
+  }
+  return g;
 }
 
 Grid<int> BuildingPlacement::BuildFitGrid(BWAPI::UnitType type, bool notDepot)
 {
   Grid<int> fit(Broodwar->mapWidth(), Broodwar->mapHeight(), 0);
+  // TileFree for every tile of the map: the buildings on the tiles (what isBuildable with
+  // includeBuildings adds to the static buildability) are read once for the whole grid.
+  const Grid<int> buildings = BuildBuildingGrid();
+  const Grid<int>* onTile = &buildings;
+  TilePredicate free = [this, onTile](int x, int y, int cell) {
+    return FreeIfBuildable(Broodwar->isBuildable(x, y, false) && onTile->At(x, y) == 0, x, y, cell);
+  };
   // Each step wraps a copy of the previous predicate, as the composition asks.
-  TilePredicate free = [this](int x, int y, int cell) { return TileFree(x, y, cell); };
   if (notDepot)
     free = [free](int x, int y, int cell) { return free(x, y, cell) && Broodwar->hasCreep(x, y); };
   if (type.isResourceDepot())

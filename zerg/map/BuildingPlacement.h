@@ -39,6 +39,10 @@ public:
 
 private:
   BWAPI::TilePosition FindExtractorSite();
+  // The rest of TileFree once the tile's buildability is known.
+  bool FreeIfBuildable(bool buildable, int x, int y, int cell);
+  // 1 under every building that is not lifted.
+  Grid<int> BuildBuildingGrid();
 };
 
 // The mineral field within 300 pixels of p that is farthest from it; null when none.

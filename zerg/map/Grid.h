@@ -60,11 +60,16 @@ public:
   TileRect Area;
 
 private:
+  // The test stays inline on every access; the report is built out of line.
   void Check(int x, int y) const
   {
-    if (!Contains(x, y))
-      throw std::out_of_range("grid cell (" + std::to_string(x) + "," + std::to_string(y) + ") outside " +
-                              std::to_string(Width) + "x" + std::to_string(Height));
+    if (__builtin_expect(!Contains(x, y), 0))
+      Outside(x, y);
+  }
+  [[noreturn]] __attribute__((noinline, cold)) void Outside(int x, int y) const
+  {
+    throw std::out_of_range("grid cell (" + std::to_string(x) + "," + std::to_string(y) + ") outside " +
+                            std::to_string(Width) + "x" + std::to_string(Height));
   }
 };
 

@@ -5,6 +5,10 @@
 
 #include <BWAPI/UnitType.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 // Walks every row or column of grid (rows or columns in ascending order), forward and/or
 // backward. The counter c is 0 where predicate(x, y, cell) holds and grows by one per tile
 // after it; a pass starts at 1 when startBlocked (an imaginary match just before the line),
@@ -53,27 +57,40 @@ GridVisit LimitVisit(Grid<int>& target, int limit, int value);
 // Level by level from the seeds: every frontier tile is visited with the level (the seeds at
 // 1, untested), then each 4-neighbour (up, left, right, down) inside the grid's Area for which
 // expand(x, y, cell) holds joins the next frontier. A maxLevel other than 0 stops after it.
-template <class T>
-void FloodFill(const TileSet& seeds, Grid<T>& grid, const TilePredicate& expand, const GridVisit& visit,
-               int maxLevel = 0)
+// Each frontier is visited in row order (by y, then x); it is kept as a sorted array of packed
+// tiles rather than a set, since the fill runs over whole maps several times a second.
+template <class T, class Expand, class Visit>
+void FloodFill(const TileSet& seeds, Grid<T>& grid, const Expand& expand, const Visit& visit, int maxLevel = 0)
 {
   static const int dx[4] = {0, -1, 1, 0};
   static const int dy[4] = {-1, 0, 0, 1};
-  TileSet frontier = seeds;
+  // Row order is the order of the keys that pack (y, x), each shifted by 2^31 to sort unsigned.
+  const auto pack = [](int x, int y) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(y) ^ 0x80000000u) << 32 | (static_cast<uint32_t>(x) ^ 0x80000000u);
+  };
+  const auto tileX = [](uint64_t key) { return static_cast<int>(static_cast<uint32_t>(key) ^ 0x80000000u); };
+  const auto tileY = [](uint64_t key) { return static_cast<int>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u); };
+  std::vector<uint64_t> frontier;
+  frontier.reserve(seeds.size());
+  for (const BWAPI::TilePosition& tile : seeds)
+    frontier.push_back(pack(tile.x(), tile.y()));
+  std::vector<uint64_t> next;
   int level = 1;
   while (!frontier.empty() && (maxLevel == 0 || level <= maxLevel))
   {
-    for (const BWAPI::TilePosition& tile : frontier)
-      visit(tile.x(), tile.y(), level);
-    TileSet next;
-    for (const BWAPI::TilePosition& tile : frontier)
+    for (uint64_t tile : frontier)
+      visit(tileX(tile), tileY(tile), level);
+    next.clear();
+    for (uint64_t tile : frontier)
       for (int i = 0; i < 4; ++i)
       {
-        const int x = tile.x() + dx[i];
-        const int y = tile.y() + dy[i];
+        const int x = tileX(tile) + dx[i];
+        const int y = tileY(tile) + dy[i];
         if (grid.InArea(x, y) && expand(x, y, CellValue(grid.At(x, y))))
-          next.insert(next.end(), BWAPI::TilePosition(x, y));
+          next.push_back(pack(x, y));
       }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
     frontier.swap(next);
     ++level;
   }

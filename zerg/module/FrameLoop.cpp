@@ -103,7 +103,9 @@ void TestAI::DispatchUnits()
     {
       // Held here so that an order that replaces itself inside Execute lives until it returns.
       const boost::shared_ptr<CustomOrder> running = info->Order;
-      WriteTrace(Format("Order->Execute: {0}", Args() << running->ToString()));
+      // The line Format("Order->Execute: {0}") makes, put together directly: it is written for
+      // every unit in every frame.
+      WriteTrace("Order->Execute: " + running->ToString());
       running->Execute();
     }
     // The order may have changed the unit's record: each test reads it again.

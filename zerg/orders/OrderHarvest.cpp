@@ -107,7 +107,8 @@ void OrderHarvest::CheckGasLimit()
 bool OrderHarvest::FindAttacker()
 {
   Player* self = Broodwar->self();
-  for (BWAPI::Unit* unit : Broodwar->getUnitsInRadius(Owner->getPosition(), 100))
+  // Only enemies matter: the units in reach without the own miners and the minerals around.
+  for (BWAPI::Unit* unit : EnemyUnitsInRadius(Owner->getPosition(), 100))
   {
     if (!self->isEnemy(unit->getPlayer()) || !unit->isAttacking())
       continue;

@@ -27,7 +27,8 @@ bool OrderScout::ReactToEnemies()
   Player* self = Broodwar->self();
   const UnitType type = Owner->getType();
   const bool fighter = !type.isWorker() && type.canAttack();
-  const std::set<BWAPI::Unit*> around = Broodwar->getUnitsInRadius(Owner->getPosition(), ReactRadius);
+  // Only enemies matter here: the units in reach without the own ones around.
+  const std::vector<BWAPI::Unit*> around = EnemyUnitsInRadius(Owner->getPosition(), ReactRadius);
   for (BWAPI::Unit* unit : around)
   {
     if (!self->isEnemy(unit->getPlayer()))

@@ -4,6 +4,9 @@
 #include "orders/OrderMorph.h"
 #include "records/Info.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace BWAPI;
 
 namespace
@@ -154,4 +157,33 @@ BWAPI::Unit* FindMorphSource()
     }
   }
   return best;
+}
+
+std::vector<Unit*> EnemyUnitsInRadius(Position center, int radius)
+{
+  // Above this many enemy units the area query, which looks only near the centre, is cheaper.
+  const std::size_t ReadFromPlayersUpTo = 128;
+  Player* self = Broodwar->self();
+  std::vector<Player*> enemies;
+  std::size_t count = 0;
+  for (Player* player : Broodwar->getPlayers())
+    if (self->isEnemy(player))
+    {
+      enemies.push_back(player);
+      count += player->getUnits().size();
+    }
+  std::vector<Unit*> found;
+  if (count > ReadFromPlayersUpTo)
+  {
+    for (Unit* unit : Broodwar->getUnitsInRadius(center, radius))
+      if (self->isEnemy(unit->getPlayer()))
+        found.push_back(unit);
+    return found;
+  }
+  for (Player* player : enemies)
+    for (Unit* unit : player->getUnits())
+      if (unit->getDistance(center) <= radius)
+        found.push_back(unit);
+  std::sort(found.begin(), found.end(), std::less<Unit*>());
+  return found;
 }

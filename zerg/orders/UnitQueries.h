@@ -8,6 +8,8 @@
 
 #include <boost/function.hpp>
 
+#include <vector>
+
 // Reads one level grid at a tile.
 typedef boost::function<int(int, int)> CellReader;
 // The reader of a grid that outlives it; 0 outside the grid.
@@ -20,6 +22,12 @@ BWAPI::TilePosition FindNearestNonZeroTile(const CellReader& cell, const TileRec
 // Walks to the first lower neighbour while the budget lasts; each step costs its drop.
 BWAPI::TilePosition DescendGrid(const CellReader& cell, const TileRect& area, BWAPI::TilePosition start, int budget);
 bool RectContains(const TileRect& area, int x, int y);
+
+// The enemy units among Game::getUnitsInRadius(center, radius), in the same (pointer) order:
+// the accessible units of every enemy player within that edge distance. While the enemy shows
+// few units they are read from the players, so that a crowd of own units around the centre is
+// never gathered.
+std::vector<BWAPI::Unit*> EnemyUnitsInRadius(BWAPI::Position center, int radius);
 
 // Whether attacker has a weapon for target as it is (air, ground) and can see it.
 bool CanAttackUnit(BWAPI::Unit* attacker, BWAPI::Unit* target);

@@ -1,10 +1,14 @@
 #include "strategy/EnemyTracker.h"
 
-#include "map/GridFill.h"
 #include "module/Global.h"
 #include "orders/UnitQueries.h"
 #include "records/Info.h"
 #include "strategy/Power.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -38,7 +42,7 @@ TileRect UnitTileRect(Unit* unit)
 
 EnemyTracker::EnemyTracker()
     : Distance(Broodwar->mapWidth(), Broodwar->mapHeight(), 0), State(EEnemyState::Unknown), FrontTile(0, 0),
-      DefendPosition(-1, -1), Follower(nullptr), Found(false)
+      DefendPosition(-1, -1), Follower(nullptr)
 {
 }
 
@@ -97,40 +101,104 @@ void EnemyTracker::FillFromTile(TilePosition tile)
   Fill(seeds);
 }
 
+// The level flood of FloodFill from the seeds, over the tiles whose whole area is walkable.
+// The wave depends only on the seeds and the walkability, which change seldom, so the last
+// wave is kept and reused while both are the same; the front tile is looked for every time.
 void EnemyTracker::Fill(const TileSet& seeds)
 {
-  Found = false;
-  MapData& map = TheGlobal->Map;
-  FloodFill(
-      seeds, Distance, [&map](int x, int y, int cell) {
-        return cell == 0 && map.Unwalkable.Contains(x, y) && map.Unwalkable.At(x, y) == 0;
-      },
-      [this](int x, int y, int level) { VisitTile(x, y, level); });
+  const std::vector<TilePosition> seedList(seeds.begin(), seeds.end());
+  const Grid<int>& unwalkable = TheGlobal->Map.Unwalkable;
+  if (seedList != WaveSeeds || unwalkable.Rows != WaveUnwalkable || Wave.Width != Distance.Width ||
+      Wave.Height != Distance.Height)
+  {
+    WaveSeeds = seedList;
+    WaveUnwalkable = unwalkable.Rows;
+    Flood(seedList, unwalkable);
+  }
+  Distance = Wave;
+  FindFrontTile();
 }
 
-void EnemyTracker::VisitTile(int x, int y, int level)
+// A tile's level is written when it joins the next frontier, which also keeps it from joining
+// twice; the seeds take level 1 whether walkable or not.
+void EnemyTracker::Flood(const std::vector<TilePosition>& seeds, const Grid<int>& unwalkable)
 {
-  // Replays carry no map analysis: no tile is known as an own building's.
-  if (!Found && TheGlobal->Map.TileTypes.Contains(x, y))
+  const int width = Distance.Width;
+  const int height = Distance.Height;
+  std::vector<uint8_t> open(static_cast<std::size_t>(width) * height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      open[y * width + x] = unwalkable.Contains(x, y) && unwalkable.At(x, y) == 0;
+  std::vector<int> levels(open.size(), 0);
+  std::vector<int> frontier, next;
+  for (const TilePosition& tile : seeds)
   {
-    const FlagClass<EBuildTileType> kinds = TheGlobal->Map.TileTypeAt(x, y);
-    if (kinds.Has(EBuildTileType::Building) && kinds.Has(EBuildTileType::Own))
-    {
-      Player* self = Broodwar->self();
-      for (Unit* unit : Broodwar->getUnitsOnTile(x, y))
+    levels[tile.y() * width + tile.x()] = 1;
+    frontier.push_back(tile.y() * width + tile.x());
+  }
+  for (int level = 2; !frontier.empty(); ++level)
+  {
+    next.clear();
+    const auto reach = [&](int index) {
+      if (levels[index] == 0 && open[index])
       {
-        const UnitType type = unit->getType();
-        if (unit->getPlayer() == self && type.isBuilding() && !type.canAttack() &&
-            type != UnitTypes::Zerg_Creep_Colony)
-        {
-          FrontTile = TilePosition(x, y);
-          Found = true;
-          break;
-        }
+        levels[index] = level;
+        next.push_back(index);
+      }
+    };
+    for (int index : frontier)
+    {
+      const int x = index % width;
+      const int y = index / width;
+      if (y > 0)
+        reach(index - width);
+      if (x > 0)
+        reach(index - 1);
+      if (x < width - 1)
+        reach(index + 1);
+      if (y < height - 1)
+        reach(index + width);
+    }
+    frontier.swap(next);
+  }
+  Wave.Reset(width, height, 0);
+  for (int y = 0; y < height; ++y)
+    std::copy(levels.begin() + y * width, levels.begin() + (y + 1) * width, Wave.Rows[y].begin());
+}
+
+// The own building tile the wave reaches first: the lowest level, then row order, among the
+// tiles an own building covers, holding an own building that cannot attack and is no Creep
+// Colony. Replays carry no map analysis, so no tile is known as an own building's.
+void EnemyTracker::FindFrontTile()
+{
+  const Grid<FlagClass<EBuildTileType>>& kinds = TheGlobal->Map.TileTypes;
+  std::vector<std::pair<int, TilePosition>> candidates;
+  for (int y = 0; y < Distance.Height; ++y)
+    for (int x = 0; x < Distance.Width; ++x)
+    {
+      const int level = Distance.Rows[y][x];
+      if (level == 0 || !kinds.Contains(x, y))
+        continue;
+      const FlagClass<EBuildTileType>& kind = kinds.At(x, y);
+      if (kind.Has(EBuildTileType::Building) && kind.Has(EBuildTileType::Own))
+        candidates.emplace_back(level, TilePosition(x, y));
+    }
+  // Row order within a level is the scan's; a stable sort by level keeps it.
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const std::pair<int, TilePosition>& a, const std::pair<int, TilePosition>& b) {
+                     return a.first < b.first;
+                   });
+  Player* self = Broodwar->self();
+  for (const auto& candidate : candidates)
+    for (Unit* unit : Broodwar->getUnitsOnTile(candidate.second.x(), candidate.second.y()))
+    {
+      const UnitType type = unit->getType();
+      if (unit->getPlayer() == self && type.isBuilding() && !type.canAttack() && type != UnitTypes::Zerg_Creep_Colony)
+      {
+        FrontTile = candidate.second;
+        return;
       }
     }
-  }
-  Distance.At(x, y) = level;
 }
 
 TilePosition EnemyTracker::StepTowardsEnemy(TilePosition tile) const

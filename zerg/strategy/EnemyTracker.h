@@ -9,6 +9,7 @@
 #include <BWAPI.h>
 
 #include <set>
+#include <vector>
 
 class EnemyTracker
 {
@@ -28,12 +29,16 @@ private:
   void FillFromBuildings(const std::set<BWAPI::Unit*>& units);
   void FillFromTile(BWAPI::TilePosition tile);
   void Fill(const TileSet& seeds);
-  void VisitTile(int x, int y, int level);
+  void Flood(const std::vector<BWAPI::TilePosition>& seeds, const Grid<int>& unwalkable);
+  void FindFrontTile();
   BWAPI::TilePosition StepTowardsEnemy(BWAPI::TilePosition tile) const;
   void UpdateThreats();
   void UpdateState();
 
-  bool Found; // a front tile was found in the current fill
+  // The last wave, and the seeds and walkability it was made from.
+  Grid<int> Wave;
+  std::vector<BWAPI::TilePosition> WaveSeeds;
+  std::vector<std::vector<int>> WaveUnwalkable;
 };
 
 // The unit's footprint in tiles: from its enemy record's remembered place and type when it has

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,163 @@ const BuildOrderStep& AsBuild(const StepPtr& step)
 }
 
 std::vector<StepPtr> Steps(const StepList& list) { return std::vector<StepPtr>(list.begin(), list.end()); }
+
+// One table row as text: "> " per depth, then the step's kind, what it makes or tests, and its
+// count, priority and placement where it has them.
+std::string RowText(const StepPtr& step, int depth)
+{
+  std::ostringstream row;
+  for (int i = 0; i < depth; ++i)
+    row << "> ";
+  const int priority = step->GetPriority().Value;
+  if (const BuildOrderStep* build = dynamic_cast<const BuildOrderStep*>(step.get()))
+  {
+    const BuildItem& item = build->Item;
+    if (item.Kind.Value == EItemType::Unit)
+      row << "unit " << item.UnitType.getName();
+    else if (item.Kind.Value == EItemType::Tech)
+      row << "research " << item.TechType.getName();
+    else if (item.Kind.Value == EItemType::Upgrade)
+      row << "upgrade " << item.UpgradeType.getName();
+    else
+      row << "item of kind " << item.Kind.Value;
+    row << " | " << build->Count << " | " << priority << " | " << build->GetPlacement().Value;
+  }
+  else if (const ResourceConditionStep* condition = dynamic_cast<const ResourceConditionStep*>(step.get()))
+    row << "condition (" << condition->Minerals << ", " << condition->Gas << ") "
+        << (condition->Repeat ? "repeating" : "once") << " | " << priority;
+  else if (const SaturateStep* saturate = dynamic_cast<const SaturateStep*>(step.get()))
+    row << "saturate " << saturate->Factor << " | " << priority;
+  else
+    row << "other step | " << priority;
+  return row.str();
+}
+
+void AddRows(const std::vector<StepPtr>& steps, int depth, std::vector<std::string>& rows)
+{
+  for (const StepPtr& step : steps)
+  {
+    rows.push_back(RowText(step, depth));
+    if (const std::vector<StepPtr>* nested = NestedSteps(step))
+      AddRows(*nested, depth + 1, rows);
+  }
+}
+
+// Every row of a build order, nested rows after their parent.
+std::vector<std::string> Rows(const StepList& list)
+{
+  std::vector<std::string> rows;
+  AddRows(Steps(list), 0, rows);
+  return rows;
+}
+
+// The first eight rows, which both openings share.
+const std::vector<std::string> SharedOpening = {
+    "unit Zerg Drone | 5 | 200 | 1",         "unit Zerg Overlord | 1 | 300 | 1",
+    "unit Zerg Drone | 3 | 200 | 1",         "unit Zerg Hatchery | 1 | 300 | 10",
+    "unit Zerg Spawning Pool | 1 | 300 | 1", "unit Zerg Drone | 3 | 200 | 1",
+    "unit Zerg Hatchery | 1 | 300 | 1",      "unit Zerg Zergling | 3 | 200 | 1",
+};
+
+// The rows after the shared opening.
+void ExpectRows(const StepList& list, const std::vector<std::string>& afterOpening)
+{
+  std::vector<std::string> expected = SharedOpening;
+  expected.insert(expected.end(), afterOpening.begin(), afterOpening.end());
+  const std::vector<std::string> rows = Rows(list);
+  for (std::size_t i = 0; i < std::max(rows.size(), expected.size()); ++i)
+    EXPECT_EQ(i < rows.size() ? rows[i] : "(missing)", i < expected.size() ? expected[i] : "(extra)") << "row " << i + 1;
+}
 } // namespace
+
+// The two openings the module plays most, row by row: step, item, count, priority, placement.
+TEST(BuildOrderTables, VersusTerranEveryRow)
+{
+  ExpectRows(VersusTerranBuildOrder,
+             {
+                 "unit Zerg Extractor | 1 | 200 | 1",
+                 "unit Zerg Drone | 4 | 200 | 1",
+                 "unit Zerg Lair | 1 | 200 | 1",
+                 "unit Zerg Creep Colony | 1 | 200 | 1",
+                 "> unit Zerg Sunken Colony | 1 | 100 | 1",
+                 "unit Zerg Drone | 4 | 200 | 1",
+                 "unit Zerg Hydralisk Den | 1 | 200 | 4",
+                 "unit Zerg Drone | 5 | 200 | 1",
+                 "research Lurker Aspect | 1 | 200 | 1",
+                 "unit Zerg Extractor | 1 | 200 | 1",
+                 "unit Zerg Drone | 10 | 200 | 1",
+                 "unit Zerg Creep Colony | 2 | 200 | 1",
+                 "> unit Zerg Sunken Colony | 1 | 100 | 1",
+                 "unit Zerg Overlord | 2 | 200 | 1",
+                 "unit Zerg Hydralisk | 7 | 200 | 1",
+                 "unit Zerg Lurker | -1 | 100 | 1",
+                 "unit Zerg Hydralisk | -1 | 100 | 1",
+                 "upgrade Metabolic Boost | 1 | 100 | 1",
+                 "condition (0, -100) repeating | 100",
+                 "> unit Zerg Zergling | 1 | 200 | 1",
+                 "unit Zerg Hatchery | 1 | 100 | 26",
+                 "> saturate 1.3 | 100",
+                 "> unit Zerg Extractor | 1 | 100 | 1",
+                 "> unit Zerg Evolution Chamber | 1 | 100 | 4",
+                 "> > upgrade Zerg Carapace | 1 | 100 | 1",
+                 "> > upgrade Zerg Carapace | 1 | 100 | 1",
+                 "condition (500, 0) once | 100",
+                 "> unit Zerg Hatchery | 1 | 100 | 26",
+                 "> > saturate 1.3 | 100",
+                 "> > unit Zerg Extractor | 1 | 100 | 1",
+                 "condition (500, 0) once | 100",
+                 "> unit Zerg Hatchery | 1 | 100 | 1",
+                 "condition (800, 0) once | 100",
+                 "> unit Zerg Hatchery | 1 | 100 | 26",
+                 "> > saturate 1.3 | 100",
+                 "> > unit Zerg Extractor | 1 | 100 | 1",
+                 "> unit Zerg Hatchery | 1 | 100 | 1",
+                 "> upgrade Pneumatized Carapace | 1 | 100 | 1",
+                 "condition (1000, 0) repeating | 100",
+                 "> unit Zerg Hatchery | 1 | 100 | 26",
+                 "> > unit Zerg Extractor | 1 | 100 | 1",
+             });
+}
+
+TEST(BuildOrderTables, VersusProtossEveryRow)
+{
+  ExpectRows(VersusProtossBuildOrder,
+             {
+                 "unit Zerg Creep Colony | 1 | 200 | 1",
+                 "> unit Zerg Sunken Colony | 1 | 100 | 1",
+                 "unit Zerg Extractor | 1 | 200 | 1",
+                 "unit Zerg Zergling | 3 | 200 | 1",
+                 "unit Zerg Overlord | 1 | 300 | 1",
+                 "unit Zerg Drone | 4 | 200 | 1",
+                 "unit Zerg Hydralisk Den | 1 | 200 | 1",
+                 "unit Zerg Drone | 2 | 200 | 1",
+                 "upgrade Muscular Augments | 1 | 200 | 1",
+                 "unit Zerg Drone | 2 | 200 | 1",
+                 "unit Zerg Lair | 1 | 200 | 1",
+                 "unit Zerg Drone | 5 | 200 | 1",
+                 "unit Zerg Creep Colony | 2 | 200 | 1",
+                 "> unit Zerg Sunken Colony | 1 | 100 | 1",
+                 "upgrade Grooved Spines | 1 | 200 | 1",
+                 "unit Zerg Hydralisk | 2 | 200 | 1",
+                 "unit Zerg Zergling | 3 | 200 | 1",
+                 "upgrade Pneumatized Carapace | 1 | 200 | 1",
+                 "unit Zerg Hydralisk | 6 | 200 | 1",
+                 "unit Zerg Hydralisk | -1 | 100 | 1",
+                 "unit Zerg Hatchery | 1 | 100 | 50",
+                 "> saturate 1.5 | 100",
+                 "> unit Zerg Extractor | 1 | 100 | 1",
+                 "> unit Zerg Evolution Chamber | 1 | 100 | 1",
+                 "> upgrade Zerg Missile Attacks | 1 | 100 | 1",
+                 "condition (500, 0) once | 100",
+                 "> unit Zerg Hatchery | 1 | 100 | 1",
+                 "condition (500, 0) once | 100",
+                 "> unit Zerg Hatchery | 1 | 100 | 26",
+                 "> > saturate 1.3 | 100",
+                 "> > unit Zerg Extractor | 1 | 100 | 1",
+                 "condition (500, 0) once | 100",
+                 "> unit Zerg Hatchery | 1 | 100 | 1",
+             });
+}
 
 TEST(BuildOrderTables, StepCountsTopLevelAndNested)
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 using namespace BWAPI;
@@ -77,4 +78,30 @@ TEST(Format, TwelveArguments)
                    Args() << UnitTypes::Zerg_Hatchery << 1 << 2 << 3 << true << false << true << order
                           << UnitTypes::None << std::string("None") << std::string("x") << 9),
             "Zerg Hatchery 1 2 3 true false true (Nothing) None None x 9");
+}
+
+// The values written without a stream read exactly as the stream writes them.
+TEST(Format, ValuesReadAsTheStreamWritesThem)
+{
+  const auto streamed = [](const auto& value) {
+    std::ostringstream out;
+    out.setf(std::ios::boolalpha);
+    RenderValue(out, value);
+    return out.str();
+  };
+  for (int v : {0, 7, -1, -2147483647 - 1, 2147483647})
+    EXPECT_EQ(ValueText(v), streamed(v));
+  for (long long v : {-9000000000000000000LL, 9000000000000000000LL})
+    EXPECT_EQ(ValueText(v), streamed(v));
+  const std::size_t size = 18446744073709551615ull;
+  EXPECT_EQ(ValueText(size), streamed(size));
+  const char letter = 'a';
+  EXPECT_EQ(ValueText(letter), "a");
+  EXPECT_EQ(ValueText(true), streamed(true));
+  EXPECT_EQ(ValueText(2.5), streamed(2.5));
+  for (UnitType type : {UnitTypes::Zerg_Drone, UnitTypes::None, UnitTypes::Unknown})
+    EXPECT_EQ(ValueText(type), streamed(type));
+  EXPECT_EQ(ValueText(Position(-5, 12)), streamed(Position(-5, 12)));
+  EXPECT_EQ(ValueText(TilePosition(-1, -1)), streamed(TilePosition(-1, -1)));
+  EXPECT_EQ(ValueText(Orders::MoveToMinerals), streamed(Orders::MoveToMinerals));
 }

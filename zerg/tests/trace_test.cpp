@@ -1,6 +1,7 @@
 // Each test process has a ring of its own name. The ring is opened once a process, so the
 // tests count from wherever it stands, and the first-open test runs in a fresh process of its own.
 #include "OwnTraceRing.h"
+#include "util/Log.h"
 #include "util/Trace.h"
 
 #include <boost/interprocess/mapped_region.hpp>
@@ -105,4 +106,22 @@ TEST(TraceRing, ForeignObjectSwitchesTheTraceOff)
     GTEST_SKIP() << "needs to hand the object to another user";
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(OpenForeignObject(), ::testing::ExitedWithCode(0), "");
+}
+
+// Outside a match the log goes to memory; its text reads back whole across the blocks it is
+// kept in, however long it grows.
+TEST(MemoryLog, KeepsEveryLineAcrossBlocks)
+{
+  const std::string before = LogText();
+  std::string written;
+  for (int i = 0; i < 40000; ++i)
+  {
+    const std::string line = "line " + std::to_string(i) + " of a long log that fills more than one block";
+    Log() << line << std::endl;
+    written += line + "\n";
+  }
+  const std::string after = LogText();
+  ASSERT_EQ(after.size(), before.size() + written.size());
+  EXPECT_EQ(after.compare(0, before.size(), before), 0);
+  EXPECT_EQ(after.compare(before.size(), std::string::npos, written), 0);
 }

@@ -18,15 +18,30 @@ void RenderValue(std::ostream& out, const BWAPI::TilePosition& value)
 
 void RenderValue(std::ostream& out, const BWAPI::Order& value) { out << "(" << value.getName() << ")"; }
 
+std::string ValueText(const BWAPI::UnitType& value) { return value.getName(); }
+
+std::string ValueText(const BWAPI::Position& value)
+{
+  return "(" + std::to_string(value.x()) + "," + std::to_string(value.y()) + ")";
+}
+
+std::string ValueText(const BWAPI::TilePosition& value)
+{
+  return "(" + std::to_string(value.x()) + "," + std::to_string(value.y()) + ")";
+}
+
+std::string ValueText(const BWAPI::Order& value) { return "(" + value.getName() + ")"; }
+
 std::string Format(std::string text, const IArgument& arguments)
 {
   std::vector<std::string> texts;
+  texts.reserve(8);
   for (const IArgument* link = &arguments; link->Previous() != nullptr; link = link->Previous())
     texts.push_back(link->ToString());
   // Gathered from the last link back; argument 0 is the first appended.
   const std::size_t count = texts.size();
 
-  std::ostringstream out;
+  std::string out;
   std::size_t copyFrom = 0;
   std::size_t searchFrom = 0;
   while (true)
@@ -34,7 +49,7 @@ std::string Format(std::string text, const IArgument& arguments)
     const std::size_t open = text.find('{', searchFrom);
     if (open == std::string::npos)
     {
-      out << text.substr(copyFrom);
+      out.append(text, copyFrom, std::string::npos);
       break;
     }
     std::size_t end = open + 1;
@@ -55,9 +70,9 @@ std::string Format(std::string text, const IArgument& arguments)
     }
     if (huge || index >= count)
       throw std::runtime_error("Argument out of range");
-    out << text.substr(copyFrom, open - copyFrom) << texts[count - 1 - index];
+    out.append(text, copyFrom, open - copyFrom).append(texts[count - 1 - index]);
     copyFrom = end + 1;
     searchFrom = copyFrom;
   }
-  return out.str();
+  return out;
 }

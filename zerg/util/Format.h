@@ -40,19 +40,37 @@ void RenderValue(std::ostream& out, const T& value)
   out << value;
 }
 
+// The text of one value, as RenderValue writes it to a stream with boolalpha set. The kinds
+// the module formats in every frame (its unit trace lines) are written without a stream.
+std::string ValueText(const BWAPI::UnitType& value);
+std::string ValueText(const BWAPI::Position& value);
+std::string ValueText(const BWAPI::TilePosition& value);
+std::string ValueText(const BWAPI::Order& value);
+inline std::string ValueText(const std::string& value) { return value; }
+inline std::string ValueText(const char* value) { return value; }
+inline std::string ValueText(bool value) { return value ? "true" : "false"; }
+template <class T>
+std::string ValueText(const T& value)
+{
+  if constexpr (std::is_integral<T>::value && !std::is_same<T, char>::value && !std::is_same<T, signed char>::value &&
+                !std::is_same<T, unsigned char>::value && !std::is_same<T, bool>::value)
+    return std::to_string(value);
+  else
+  {
+    std::ostringstream out;
+    out.setf(std::ios::boolalpha);
+    RenderValue(out, value);
+    return out.str();
+  }
+}
+
 template <class TPrevious, class TValue>
 class LinkBase : public IArgument
 {
 public:
   LinkBase(const TPrevious& previous, TValue& value) : Prior(previous), Value(value) {}
 
-  std::string ToString() const override
-  {
-    std::ostringstream out;
-    out.setf(std::ios::boolalpha);
-    RenderValue(out, Value);
-    return out.str();
-  }
+  std::string ToString() const override { return ValueText(Value); }
   const IArgument* Previous() const override { return &Prior; }
 
 private:
