@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -79,6 +80,34 @@ struct Seats
       reap(s, 0);
     }
   }
+};
+
+// Test only: with BWHOST_HASH_TRACE=FILE in the environment the host writes its world's state
+// hash of every frame to FILE, so that two builds can be shown to play a match identically.
+class HashTrace
+{
+public:
+  HashTrace()
+  {
+    const char* path = std::getenv("BWHOST_HASH_TRACE");
+    if (path != nullptr && (file_ = std::fopen(path, "w")) == nullptr)
+      throw std::runtime_error(std::string("cannot write the hash trace ") + path);
+  }
+  ~HashTrace()
+  {
+    if (file_ != nullptr)
+      std::fclose(file_);
+  }
+  HashTrace(const HashTrace&) = delete;
+  HashTrace& operator=(const HashTrace&) = delete;
+  void add(const bwsim::World& world)
+  {
+    if (file_ != nullptr)
+      std::fprintf(file_, "%d %016llx\n", world.frame(), static_cast<unsigned long long>(world.stateHash()));
+  }
+
+private:
+  std::FILE* file_ = nullptr;
 };
 
 bool countsAsCompleted(BWAPI::UnitType t)
@@ -154,6 +183,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
   }
 
   std::unique_ptr<bwsim::World> world = makeWorld(config);
+  HashTrace trace;
   std::vector<int> counted;
   std::vector<Report> reports(config.players());
   std::vector<bool> dropped(config.players(), false);
@@ -252,6 +282,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       }
     }
 
+    trace.add(*world);
     for (int slot = 0; slot < config.players(); ++slot)
       if (defeatedAt[slot] < 0 && world->player(slot).defeated)
         defeatedAt[slot] = frame;
