@@ -2,18 +2,22 @@
 // shows on its screen what the host gives it (the seed, its force, what it hears and sees of
 // its allies and enemies) and keeps a per-map cache file counting the matches it played, as a
 // module that learns across matches does. Built several times with EXAMPLE_FAULT set, it also
-// fails in the ways the host must survive: a crash, an exception, a hang, leaving the game, and
-// frames that take too long.
+// misbehaves in the ways the host must survive: a crash, an exception, a hang, leaving the game,
+// frames that take too long, a forged report to the host, floods of chat and screen text, and
+// a child process that would outlive the match.
 #include <BWAPI.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #ifndef EXAMPLE_FAULT
 #define EXAMPLE_FAULT 0
@@ -21,7 +25,7 @@
 
 namespace
 {
-enum Fault { None = 0, Crash = 1, Throw = 2, Hang = 3, Leave = 4, Slow = 5 };
+enum Fault { None = 0, Crash = 1, Throw = 2, Hang = 3, Leave = 4, Slow = 5, Forge = 6, Spam = 7, Fork = 8 };
 constexpr int kFaultFrame = 30;
 
 class ExampleModule : public BWAPI::AIModule
@@ -61,6 +65,12 @@ public:
       fault();
     if (EXAMPLE_FAULT == Slow && frame > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (EXAMPLE_FAULT == Spam)
+      for (int i = 0; i < 100; ++i)
+      {
+        g->sendText("%d %s", i, std::string(100, 'x').c_str());
+        g->printf("%d %s", i, std::string(100, 'y').c_str());
+      }
     if (frame == 10)
       g->sendText("gl hf");
     if (frame == 12 && !g->allies().empty())
@@ -107,7 +117,51 @@ private:
       for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
     case Leave: BWAPI::Broodwar->leaveGame(); break;
+    case Forge: forgeReport(); break;
+    case Fork: spawnLingerer(); break;
     default: break;
+    }
+  }
+
+  // Writes a report that ends early (length 2, kind 1, one byte) to every pipe the process may
+  // write past the standard streams: one of them is the report pipe to the host.
+  static void forgeReport()
+  {
+    const unsigned char bad[] = {2, 0, 0, 0, 1, 0};
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+      return;
+    int own = dirfd(dir);
+    for (dirent* e; (e = readdir(dir)) != nullptr;)
+    {
+      int fd = std::atoi(e->d_name);
+      char target[64] = {};
+      std::string link = std::string("/proc/self/fd/") + e->d_name;
+      if (fd <= 2 || fd == own || readlink(link.c_str(), target, sizeof target - 1) <= 0 ||
+          std::string(target).rfind("pipe:", 0) != 0 || (fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY)
+        continue;
+      if (write(fd, bad, sizeof bad) != static_cast<ssize_t>(sizeof bad))
+        continue;
+    }
+    closedir(dir);
+  }
+
+  // A child that keeps writing to the game folder until someone ends it; the module notes its id.
+  static void spawnLingerer()
+  {
+    pid_t child = fork();
+    if (child > 0)
+    {
+      std::ofstream("lingerer.pid") << child << "\n";
+      for (int i = 0; i < 100 && !std::ifstream("lingerer.txt"); ++i)  // until it runs
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (child != 0)
+      return;
+    for (int i = 0;; ++i)
+    {
+      std::ofstream("lingerer.txt", std::ios::app) << i << "\n";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
 

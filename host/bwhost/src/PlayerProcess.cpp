@@ -43,22 +43,6 @@ public:
   quit(3);
 }
 
-// The test-only divergence seam: BWHOST_TEST_DIVERGE=SLOT:FRAME makes that player's process
-// give its own player one mineral after simulating FRAME, so its state hash no longer matches.
-int divergenceFrame(int slot)
-{
-  const char* text = std::getenv("BWHOST_TEST_DIVERGE");
-  if (text == nullptr)
-    return -1;
-  std::string s(text);
-  size_t colon = s.find(':');
-  long long who = 0, frame = 0;
-  if (colon == std::string::npos || !parseInt(s.substr(0, colon), 0, 11, who) ||
-      !parseInt(s.substr(colon + 1), 1, 10000000, frame) || who != slot)
-    return -1;
-  return static_cast<int>(frame);
-}
-
 int64_t microsSince(Clock::time_point t0)
 {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
@@ -118,8 +102,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
   std::unique_ptr<bwsim::GameView> view;
   BWAPI::AIModule* module = nullptr;
   TimedModule timed;
-  size_t screenSent = 0;
-  const int divergeAt = divergenceFrame(slot);
+  const int divergeAt = testDivergenceFrame(slot);
   try
   {
     world = makeWorld(config);
@@ -191,9 +174,8 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     }
     rep.commands.swap(outbox.commands);
     rep.chat.swap(outbox.chats);
-    const std::vector<bwsim::TextRecord>& screen = view->screen();
-    for (; screenSent < screen.size(); ++screenSent)
-      rep.screen.push_back(screen[screenSent].text);
+    for (const bwsim::TextRecord& line : view->screen())  // the frame's lines
+      rep.screen.push_back(line.text);
     rep.drawings.swap(timed.drawings);
     rep.screenX = view->getScreenPosition().x();
     rep.screenY = view->getScreenPosition().y();
@@ -216,6 +198,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
       for (const ChatRecord& c : step.chat)
         world->submitChat(c.player, c.toAllies, c.text);
       world->step();
+      world->forgetChatBefore(world->frame() - 1);
       if (world->frame() == divergeAt)
         world->player(slot).minerals += 1;
       applyScenario(*world, config.scenario, world->frame());

@@ -153,7 +153,7 @@ TEST(Scenario, ErrorsNameFileAndLine)
     const char* message;
   };
   const Case cases[] = {
-      {"", "s.txt: empty scenario"},
+      {"", "s.txt:1: empty scenario"},
       {"unit 0 Terran_Marine 1 2\n", "s.txt:1: the first statement must be 'bwscenario 1'"},
       {"bwscenario 1\n\nunit 0 Terran_Marin 1 2\n", "s.txt:3: unknown unit type 'Terran_Marin'"},
       {"bwscenario 1\nspawn x 0 Terran_Marine 1 2\n", "s.txt:2: the frame must be a whole number"},
