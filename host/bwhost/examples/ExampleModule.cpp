@@ -11,8 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +19,9 @@
 
 #ifndef EXAMPLE_FAULT
 #define EXAMPLE_FAULT 0
+#endif
+#if EXAMPLE_FAULT == 6
+#include "Channel.h"  // the host's side of the exchange, which the forger writes into
 #endif
 
 namespace
@@ -123,27 +124,29 @@ private:
     }
   }
 
-  // Writes a report that ends early (length 2, kind 1, one byte) to every pipe the process may
-  // write past the standard streams: one of them is the report pipe to the host.
+  // Puts a report that ends early (kind 1, one byte) into the exchange with the host, as a
+  // module that found the shared region among its mappings could, and gives the host time to
+  // read it before the player's own report of the frame.
   static void forgeReport()
   {
-    const unsigned char bad[] = {2, 0, 0, 0, 1, 0};
-    DIR* dir = opendir("/proc/self/fd");
-    if (dir == nullptr)
-      return;
-    int own = dirfd(dir);
-    for (dirent* e; (e = readdir(dir)) != nullptr;)
+#if EXAMPLE_FAULT == 6
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
     {
-      int fd = std::atoi(e->d_name);
-      char target[64] = {};
-      std::string link = std::string("/proc/self/fd/") + e->d_name;
-      if (fd <= 2 || fd == own || readlink(link.c_str(), target, sizeof target - 1) <= 0 ||
-          std::string(target).rfind("pipe:", 0) != 0 || (fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY)
+      unsigned long from = 0, to = 0;
+      char perms[5] = {};
+      if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 || std::string(perms) != "rw-s" ||
+          to - from < 2 * bwhost::Mailbox::kHeaderBytes + bwhost::kMaxReport)
         continue;
-      if (write(fd, bad, sizeof bad) != static_cast<ssize_t>(sizeof bad))
-        continue;
+      char* region = reinterpret_cast<char*>(from);
+      auto* up = reinterpret_cast<bwhost::Mailbox::Header*>(region);
+      region[bwhost::Mailbox::kHeaderBytes] = 0;
+      up->length.store(1);
+      up->kind.store(1);
+      up->seq.fetch_add(1);
     }
-    closedir(dir);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+#endif
   }
 
   // A child that keeps writing to the game folder until someone ends it; the module notes its id.

@@ -37,9 +37,9 @@ public:
   ::_exit(code);
 }
 
-[[noreturn]] void crash(int toHost, const std::string& why)
+[[noreturn]] void crash(Channel& channel, const std::string& why)
 {
-  writeMessage(toHost, kCrash, why);
+  channel.up().send(kCrash, why.substr(0, 1000));
   quit(3);
 }
 
@@ -89,11 +89,11 @@ public:
 };
 }  // namespace
 
-void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, const std::string& folder)
+void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host, const std::string& folder)
 {
   const Options& o = config.options;
   if (::chdir(folder.c_str()) != 0)
-    crash(toHost, "cannot enter the game folder " + folder);
+    crash(channel, "cannot enter the game folder " + folder);
   ::setenv("BWAI_SEED", std::to_string(o.seed).c_str(), 1);
   std::srand(o.seed);
 
@@ -115,7 +115,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
   }
   catch (const std::exception& e)
   {
-    crash(toHost, e.what());
+    crash(channel, e.what());
   }
 
   auto snapshotFrame = [&](int frame) {
@@ -161,11 +161,11 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     }
     catch (const std::exception& e)
     {
-      crash(toHost, std::string("exception in a callback: ") + e.what());
+      crash(channel, std::string("exception in a callback: ") + e.what());
     }
     catch (...)
     {
-      crash(toHost, "exception in a callback");
+      crash(channel, "exception in a callback");
     }
     if (rep.frame % o.hashEvery == 0)
     {
@@ -179,8 +179,8 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     rep.drawings.swap(timed.drawings);
     rep.screenX = view->getScreenPosition().x();
     rep.screenY = view->getScreenPosition().y();
-    if (!writeMessage(toHost, kReport, encode(rep)))
-      quit(1);
+    if (!channel.up().send(kReport, encode(rep)))
+      crash(channel, "a report larger than " + std::to_string(kMaxReport >> 20) + " MB");
     if (rep.ended)
     {
       delete module;
@@ -190,7 +190,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     Message m;
     try
     {
-      if (readMessage(fromHost, -1, m) != ReadStatus::Ok || m.kind != kStep)
+      if (channel.down().receive(m, -1, [host] { return ::getppid() == host; }) != ReadStatus::Ok || m.kind != kStep)
         quit(1);
       Step step = decodeStep(m.payload);
       for (const bwsim::Command& c : step.commands)

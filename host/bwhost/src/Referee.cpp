@@ -1,5 +1,6 @@
 #include "Referee.h"
 
+#include "Channel.h"
 #include "GameFolders.h"
 #include "PlayerProcess.h"
 #include "Protocol.h"
@@ -31,15 +32,15 @@ struct Seat
 {
   int slot = -1;
   pid_t pid = -1;  // also the id of the player's process group
-  int toChild = -1, fromChild = -1;
+  std::unique_ptr<Channel> channel;
   bool live = false;
 };
 
-void closeFd(int& fd)
+// Whether the process has not exited (it is not reaped here).
+bool running(pid_t pid)
 {
-  if (fd >= 0)
-    ::close(fd);
-  fd = -1;
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 // The players' process groups, for the stop signals' handler; 0 once reaped.
@@ -58,16 +59,8 @@ void reap(Seat& s, int ms)
 {
   if (s.pid < 0)
     return;
-  for (int waited = 0;; waited += 10)
-  {
-    siginfo_t info{};
-    int r = ::waitid(P_PID, static_cast<id_t>(s.pid), &info, WEXITED | WNOHANG | WNOWAIT);
-    if ((r == 0 && info.si_pid == s.pid) || (r < 0 && errno != EINTR))
-      break;
-    if (waited >= ms)
-      break;
+  for (int waited = 0; running(s.pid) && waited < ms; waited += 10)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   endGroup(s);
   groups[s.slot] = 0;
   int status = 0;
@@ -76,8 +69,7 @@ void reap(Seat& s, int ms)
   }
   s.pid = -1;
   s.live = false;
-  closeFd(s.toChild);
-  closeFd(s.fromChild);
+  s.channel.reset();
 }
 
 // Every player process of the match; the destructor ends whatever is still running.
@@ -143,7 +135,8 @@ std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, cons
   ReadStatus status = ReadStatus::Closed;
   try
   {
-    status = readMessage(s.fromChild, timeoutMs, m);
+    const pid_t pid = s.pid;
+    status = s.channel->up().receive(m, timeoutMs, [pid] { return running(pid); });
   }
   catch (const WireError& e)
   {
@@ -258,9 +251,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     if (config.modules[i] == "idle")
       continue;
     std::string folder = folders.make(i);
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0)
-      throw std::runtime_error("cannot make the pipes of a player process");
+    auto channel = std::make_unique<Channel>();
     std::fflush(nullptr);
     const pid_t host = ::getpid();
     pid_t pid = ::fork();
@@ -277,19 +268,14 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
         ::_exit(1);
       for (Seat& s : seats.seats)
       {
-        closeFd(s.toChild);
-        closeFd(s.fromChild);
+        s.channel->close();
         s.pid = -1;
       }
-      ::close(down[1]);
-      ::close(up[0]);
-      runPlayer(config, i, down[0], up[1], folder);
+      runPlayer(config, i, *channel, host, folder);
     }
     ::setpgid(pid, pid);  // as the child does, whichever runs first
     groups[i] = pid;
-    ::close(down[0]);
-    ::close(up[1]);
-    seats.seats.push_back(Seat{i, pid, down[1], up[0], true});
+    seats.seats.push_back(Seat{i, pid, std::move(channel), true});
     checkStop();
   }
 
@@ -446,8 +432,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     }
     std::string bytes = encode(step);
     for (Seat& s : seats.seats)
-      if (s.live && !writeMessage(s.toChild, kStep, bytes))
-        drop(s, "the player process died", true, false);
+      if (s.live && !s.channel->down().send(kStep, bytes))
+        throw std::runtime_error("the step of frame " + std::to_string(frame) + " does not fit the exchange");
     for (const bwsim::Command& c : step.commands)
       world->submit(c);
     for (const ChatRecord& c : step.chat)
