@@ -105,7 +105,11 @@ ReadStatus Mailbox::receive(Message& out, int timeoutMs, const std::function<boo
     futexWait(header_->seq, last, slice);
     seq = header_->seq.load(std::memory_order_acquire);
     if (seq == last && !writerAlive())
-      return ReadStatus::Closed;
+    {
+      seq = header_->seq.load(std::memory_order_acquire);  // its last word, sent as it went
+      if (seq == last)
+        return ReadStatus::Closed;
+    }
   }
   typicalWait_ = (7 * typicalWait_ + std::min(Clock::now() - start, 2 * kMaxSpin)) / 8;
   if (seq != last + 1)

@@ -150,7 +150,7 @@ std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, cons
   if (status == ReadStatus::Closed)
     return "the player process died";
   if (m.kind == kCrash)
-    return m.payload.substr(0, 1000);
+    return m.payload.empty() ? "crashed" : m.payload.substr(0, 1000);
   if (m.kind != kReport)
     return "sent a message of unknown kind " + std::to_string(m.kind);
   try

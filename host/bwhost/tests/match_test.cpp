@@ -305,9 +305,17 @@ long largestChildMb()
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr long kMemoryBoundMb = 400;  // the sanitizer's shadow and quarantine on top
+// The sanitizer keeps freed memory a while and shadows the rest: a small quarantine, more room.
+constexpr long kMemoryBoundMb = 128;
+std::string memoryEnv()
+{
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(options != nullptr && *options != '\0' ? std::string(options) + ":" : "") +
+         "quarantine_size_mb=8";
+}
 #else
 constexpr long kMemoryBoundMb = 64;
+std::string memoryEnv() { return ""; }
 #endif
 
 TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
@@ -315,7 +323,7 @@ TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
   // 100 chat and 100 screen lines of 104 characters a frame: 40 MB of text per 2,000 frames.
   Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("spam"), "--player", "zerg:" + module("example"),
                       "--frames", "20000", "--quiet"},
-                     "spam");
+                     "spam", memoryEnv());
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.output;
   EXPECT_TRUE(has(r.json, "\"text\": \"99 " + std::string(100, 'x') + "\""));
