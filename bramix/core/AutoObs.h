@@ -1,0 +1,27 @@
+#pragma once
+// A spectator's camera that moves the screen to where something happens; off until toggled,
+// and nothing in the module toggles it.
+#include "core/CommonManager.h"
+
+class IAutoObs : public virtual ICommonManager
+{
+public:
+  virtual void toggle() = 0;
+};
+
+class AutoObs : public virtual IAutoObs, public CommonManager
+{
+public:
+  AutoObs();
+
+  void onFrame() override;
+  void onUnitComplete(BWAPI::Unit* unit) override;
+  void onUnitShow(BWAPI::Unit* unit) override;
+  void toggle() override;
+
+private:
+  bool enabled = false;
+  int lastMoveFrame = 0;
+};
+
+extern IAutoObs* autoObs;

@@ -1,0 +1,77 @@
+#include "core/Chat.h"
+
+#include <BWAPI.h>
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+
+AllyChat* allyChat = nullptr;
+std::string allyMessagePrefix;
+std::string allyMessageSeparator;
+
+namespace
+{
+constexpr int ChatBufferSize = 1024;
+
+void sendFormatted(bool error, const char* format, va_list arguments)
+{
+  char line[ChatBufferSize];
+  if (std::vsnprintf(line, sizeof line, format, arguments) < 0)
+    line[0] = '\0';
+  if (error)
+    BWAPI::Broodwar->sendText("ERROR: %s", line);
+  else
+    BWAPI::Broodwar->sendText("%s", line);
+}
+
+bool isBlank(char c)
+{
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+}  // namespace
+
+void sendChat(const char* format, ...)
+{
+  va_list arguments;
+  va_start(arguments, format);
+  sendFormatted(false, format, arguments);
+  va_end(arguments);
+}
+
+void sendChatError(const char* format, ...)
+{
+  va_list arguments;
+  va_start(arguments, format);
+  sendFormatted(true, format, arguments);
+  va_end(arguments);
+}
+
+std::string& trimLeft(std::string& text)
+{
+  std::size_t start = 0;
+  while (start < text.size() && isBlank(text[start]))
+    ++start;
+  text.erase(0, start);
+  return text;
+}
+
+std::string& trimRight(std::string& text)
+{
+  std::size_t end = text.size();
+  while (end > 0 && isBlank(text[end - 1]))
+    --end;
+  text.erase(end);
+  return text;
+}
+
+std::string& trim(std::string& text)
+{
+  return trimLeft(trimRight(text));
+}
+
+AllyChat::AllyChat() : on(true)
+{
+  allyMessagePrefix = ":";
+  allyMessageSeparator = " ";
+}

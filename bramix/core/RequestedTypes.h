@@ -1,0 +1,30 @@
+#pragma once
+// The unit, tech and upgrade types the custom build-order file asked for, and whether a
+// purchase should wait for an expansion about to be built.
+#include "core/Declarations.h"
+#include <BWAPI.h>
+
+#include <map>
+
+class RequestedTypes
+{
+public:
+  RequestedTypes(GameState* gameState, IPlayerProfileResources* playerProfileResources, IEnemyProfile* enemyProfile,
+                 IPlayerProfile* playerProfile, ConstructionManager* constructionManager,
+                 IEnemyWarManagerStrategy* enemyWarManagerStrategy);
+
+  void markUnitTypeRequested(BWAPI::UnitType type, bool requested);
+  void markTechTypeRequested(BWAPI::TechType type);
+  void markUpgradeTypeRequested(BWAPI::UpgradeType type);
+  bool shouldSaveForExpansion(int mineralCost);
+
+  GameState* gameState;
+  IPlayerProfileResources* playerProfileResources;
+  IEnemyWarManagerStrategy* enemyWarManagerStrategy;
+  IPlayerProfile* playerProfile;
+  ConstructionManager* constructionManager;
+  IEnemyProfile* enemyProfile;
+  std::map<BWAPI::UnitType, bool> requestedUnitTypes;
+  std::map<BWAPI::TechType, bool> requestedTechTypes;
+  std::map<BWAPI::UpgradeType, bool> requestedUpgradeTypes;
+};

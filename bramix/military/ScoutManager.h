@@ -1,0 +1,30 @@
+#pragma once
+// Sends worker scouts to the start locations and scouting targets.
+#include "core/Declarations.h"
+#include "production/Arbitrator.h"
+
+#include <BWAPI.h>
+
+class ScoutManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
+{
+public:
+  ScoutManager(Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator, GameState* gameState,
+               IPlayerProfileExt* playerProfileExt);
+
+  void onRevoke(BWAPI::Unit* unit, double bid) override;
+  std::string getName() const override;
+  std::string getShortName() const override;
+  void update() override;
+  void onOffer(std::set<BWAPI::Unit*> units) override;
+  // Builds the list of scouting positions.
+  void onStart();
+  // Drops an own unit it holds, with its scouting target.
+  void onRemoveUnit(BWAPI::Unit* unit);
+
+private:
+  Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;
+  GameState* gameState;
+  IPlayerProfileExt* playerProfileExt;
+};
+
+extern ScoutManager* scoutManager;

@@ -1,0 +1,3 @@
+#include "military/UnitAgentVulture.h"
+
+UnitAgentVulture::UnitAgentVulture(BWAPI::Unit* unit) : UnitAgent(unit) {}

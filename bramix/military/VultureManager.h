@@ -1,0 +1,28 @@
+#pragma once
+// Sends Vultures on raids and mine runs.
+#include "core/Declarations.h"
+#include "production/Arbitrator.h"
+
+#include <BWAPI.h>
+
+class VultureManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
+{
+public:
+  VultureManager(Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator, GameState* gameState,
+                 IPlayerProfileExt* playerProfileExt, BaseManager* baseManager);
+
+  void onRevoke(BWAPI::Unit* unit, double bid) override;
+  std::string getName() const override;
+  std::string getShortName() const override;
+  void update() override;
+  void onOffer(std::set<BWAPI::Unit*> units) override;
+  void onStart();
+  // Drops an own unit from its tasks.
+  void onRemoveUnit(BWAPI::Unit* unit);
+
+private:
+  Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;
+  GameState* gameState;
+  IPlayerProfileExt* playerProfileExt;
+  BaseManager* baseManager;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The production queue: wanted totals of unit types at integer priorities, planned against
+// income and builders; a larger priority is planned first.
+#include "core/Declarations.h"
+#include <BWAPI.h>
+
+#include <map>
+
+class BuildOrderManager
+{
+public:
+  // Publishes itself and the build manager it is given.
+  BuildOrderManager(GameState* gameState, BuildManager* buildManager, IPlayerProfile* playerProfile,
+                    IPlayerProfileResources* playerProfileResources, IPlayerProfileExt* playerProfileExt,
+                    RequestedTypes* requestedTypes, TechManager* techManager, UpgradeManager* upgradeManager,
+                    WorkerManager* workerManager, SupplyManager* supplyManager,
+                    IEnemyWarManagerStrategy* enemyWarManagerStrategy);
+
+  // The total wanted count of the type at the priority (workers at most 75); seed
+  // TilePositions::None: no preferred place.
+  void build(int count, BWAPI::UnitType type, int priority, BWAPI::TilePosition seed);
+  // As build, then the type is taken out of every other priority.
+  void buildAtPriorityOnly(int count, BWAPI::UnitType type, int priority, BWAPI::TilePosition seed);
+  // Units of the type that exist plus those still queued.
+  int getPlannedCount(BWAPI::UnitType type, int minPriority);
+  // Takes the type out of every priority (None and Unknown are ignored).
+  void removeUnitType(BWAPI::UnitType type);
+  void update();
+
+  // When set, planning also queues a missing prerequisite of queued items.
+  bool dependencyResolver = false;
+  // Wanted totals by priority.
+  std::map<int, std::map<BWAPI::UnitType, int>> totals;
+
+private:
+  GameState* gameState = nullptr;
+  BuildManager* buildManager = nullptr;
+  IPlayerProfile* playerProfile = nullptr;
+  IPlayerProfileResources* playerProfileResources = nullptr;
+  IPlayerProfileExt* playerProfileExt = nullptr;
+  RequestedTypes* requestedTypes = nullptr;
+  TechManager* techManager = nullptr;
+  UpgradeManager* upgradeManager = nullptr;
+  WorkerManager* workerManager = nullptr;
+  SupplyManager* supplyManager = nullptr;
+  IEnemyWarManagerStrategy* enemyWarManagerStrategy = nullptr;
+};
+
+extern BuildOrderManager* buildOrderManager;

@@ -1,0 +1,95 @@
+#pragma once
+// The module against the fake game, in a temporary folder of its own (the module reads its
+// custom files relative to the working folder), with the trace lines it writes captured.
+#include "FakeGame.h"
+
+#include "core/BramixAIModule.h"
+#include "military/IUnitAgent.h"
+#include "production/DebugLog.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string>& TraceLines()
+{
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+// The trace lines that contain the text, in order.
+inline std::vector<std::string> TracesWith(const std::string& text)
+{
+  std::vector<std::string> found;
+  for (const std::string& line : TraceLines())
+    if (line.find(text) != std::string::npos)
+      found.push_back(line);
+  return found;
+}
+
+// The position of the first trace line with the text; -1 when there is none.
+inline int TraceIndex(const std::string& text)
+{
+  const auto& lines = TraceLines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos)
+      return static_cast<int>(i);
+  return -1;
+}
+
+class ModuleFixture : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    Folder = std::filesystem::temp_directory_path() / ("bramix_test_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder);
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    TraceLines().clear();
+    debugLogCapture = [](const char* line) { TraceLines().push_back(line); };
+  }
+
+  void TearDown() override
+  {
+    delete Module;
+    Module = nullptr;
+    for (FakeUnit& unit : World.Units)
+      eraseUnitAgent(&unit);
+    debugLogCapture = nullptr;
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  // The settings file the project ships, so that the module finds a custom file.
+  void WriteSettingsFile()
+  {
+    std::filesystem::create_directories("bwapi-data/AI/bramix_2_26/settings");
+    std::ofstream("bwapi-data/AI/bramix_2_26/settings/common.txt") << "autoMaintainWorkerCountStartTime 12000\n";
+  }
+
+  void Start()
+  {
+    Module = new bramixAIModule();
+    Module->onStart();
+  }
+
+  // The frame delivered once.
+  void Frame(int frame)
+  {
+    World.Game.Frame = frame;
+    Module->onFrame();
+  }
+
+  FakeWorld World;
+  bramixAIModule* Module = nullptr;
+  std::filesystem::path Folder, Previous;
+};

@@ -1,0 +1,257 @@
+// The main manager: what its construction leaves, and the orders of the start, the frame and
+// the unit events, read from the trace lines of the objects it drives.
+#include "ModuleFixture.h"
+
+#include "core/AutoObs.h"
+#include "core/Cache.h"
+#include "core/Chat.h"
+#include "core/EnemyProfile.h"
+#include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
+#include "core/MainManager.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/Walkability.h"
+#include "military/DefenseManager.h"
+#include "military/RepairerManager.h"
+#include "military/ScoutManager.h"
+#include "military/TransportManager.h"
+#include "military/WarManager.h"
+#include "production/AdhocBuildOrderManager.h"
+#include "production/BaseManager.h"
+#include "production/BorderManager.h"
+#include "production/BuildingPlacer.h"
+#include "production/BuildManager.h"
+#include "production/BuildOrderManager.h"
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixMainManagerTest : public ModuleFixture
+{
+protected:
+  void SetUp() override
+  {
+    ModuleFixture::SetUp();
+    WriteSettingsFile();
+  }
+
+  MainManager& Main() { return *dynamic_cast<MainManager*>(Module->mainManager); }
+
+  // The trace lines since the last call must name these operations, in this order and no other.
+  void ExpectTraces(const std::vector<std::string>& operations)
+  {
+    const std::vector<std::string> lines = TraceLines();
+    TraceLines().clear();
+    ASSERT_EQ(lines.size(), operations.size()) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      EXPECT_NE(lines[i].find(" " + operations[i]), std::string::npos) << i << ": " << lines[i];
+  }
+};
+
+TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasNull)
+{
+  Start();
+  const void* globals[] = {allyChat,          gameState,        cache,
+                           autoObs,           walkabilityGrid,  groundDistanceCache,
+                           playerProfile,     playerProfileExt, enemyProfile,
+                           borderManager,     buildingPlacer,   baseManager,
+                           buildOrderManager, buildManager,     adhocBuildOrderManager,
+                           defenseManager,    scoutManager,     warManager,
+                           repairerManager,   transportManager};
+  for (const void* global : globals)
+    EXPECT_NE(global, nullptr);
+  EXPECT_EQ(walkabilityWidth, 16);
+  EXPECT_EQ(walkabilityHeight, 16);
+  EXPECT_TRUE(TracesWith("Invalid").empty()) << ::testing::PrintToString(TracesWith("Invalid"));
+  EXPECT_EQ(transportManager->homePosition, Positions::None);
+  EXPECT_TRUE(buildOrderManager->dependencyResolver);
+  EXPECT_EQ(allyMessagePrefix, ":");
+  EXPECT_EQ(allyMessageSeparator, " ");
+  EXPECT_TRUE(allyChat->on);
+
+  MainManager& main = Main();
+  for (bool on : {main.autoObsEnabled, main.playerProfileEnabled, main.enemyProfileEnabled, main.warManagerEnabled,
+                  main.repairerManagerEnabled, main.transportManagerEnabled, main.vultureManagerEnabled,
+                  main.sweepScanManagerEnabled, main.bunkerManagerEnabled, main.adhocBuildOrderManagerEnabled})
+    EXPECT_TRUE(on);
+  EXPECT_FALSE(main.bidOverlay);
+  EXPECT_EQ(main.getName(), "Main Manager");
+  EXPECT_EQ(main.getShortName(), "");
+}
+
+TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
+{
+  Start();
+  const std::vector<std::string> order = {
+      "UnitListRegistry::refresh", "PlayerProfileExt::refreshHome", "BorderManager::recalculateBorder",
+      "PlayerProfile::onStart",    "EnemyProfile::onStart",         "BaseManager::refreshBases",
+      "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
+      "StrategyManager::onStart"};
+  int previous = -1;
+  for (const std::string& step : order)
+  {
+    const int at = TraceIndex(" " + step);
+    EXPECT_GT(at, previous) << step;
+    previous = at;
+  }
+  EXPECT_EQ(previous, static_cast<int>(TraceLines().size()) - 1);
+}
+
+const std::vector<std::string> FrameSteps = {
+    "GameState::update(",
+    "UnitListRegistry::refresh(",
+    "refreshCombatLists(",
+    "BorderManager::update(",
+    "AutoObs::onFrame(",
+    "PlayerProfile::onFrame(",
+    "EnemyProfile::onFrame(",
+    "BaseManager::update(",
+    "EnemyWarManagerStrategy::update(",
+    "WarManagerStrategy::update(",
+    "WarManager::onFrame(",
+    "RepairerManager::update(",
+    "TransportManager::update(",
+    "VultureManager::update(",
+    "SweepScanManager::onFrame(",
+    "BunkerManager::onFrame(",
+    "AdhocBuildOrderManager::onFrame(",
+    "BuildOrderManager::update(",
+    "ConstructionManager::update(",
+    "ProductionManager::update(",
+    "MorphManager::update(",
+    "BuildingPlacer::update(",
+    "DefenseManager::update(",
+    "WorkerManager::update(",
+    "WorkerProducer::onFrame(",
+    "TechManager::update(",
+    "UpgradeManager::update(",
+    "SupplyManager::update(",
+    "ScoutManager::update(",
+    "ExpansionManager::onFrame(",
+    "MicroManager::onFrame(",
+    "StrategyManager::onFrame(",
+    "Arbitrator::Arbitrator<Unit, Bid>::update(",
+};
+
+TEST_F(BramixMainManagerTest, AFrameRefreshesTheRecordsThenUpdatesTheManagersWithTheArbitratorLast)
+{
+  Start();
+  TraceLines().clear();
+  Frame(1);
+  ExpectTraces(FrameSteps);
+  EXPECT_EQ(frameCopy, 1);
+}
+
+TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
+{
+  Start();
+  const std::pair<bool MainManager::*, std::string> switches[] = {
+      {&MainManager::autoObsEnabled, "AutoObs::onFrame("},
+      {&MainManager::playerProfileEnabled, "PlayerProfile::onFrame("},
+      {&MainManager::enemyProfileEnabled, "EnemyProfile::onFrame("},
+      {&MainManager::warManagerEnabled, "WarManager::onFrame("},
+      {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
+      {&MainManager::transportManagerEnabled, "TransportManager::update("},
+      {&MainManager::vultureManagerEnabled, "VultureManager::update("},
+      {&MainManager::sweepScanManagerEnabled, "SweepScanManager::onFrame("},
+      {&MainManager::bunkerManagerEnabled, "BunkerManager::onFrame("},
+      {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
+  };
+  int frame = 0;
+  for (const auto& [enabled, step] : switches)
+  {
+    Main().*enabled = false;
+    TraceLines().clear();
+    Frame(++frame);
+    std::vector<std::string> expected = FrameSteps;
+    expected.erase(std::find(expected.begin(), expected.end(), step));
+    ExpectTraces(expected);
+    Main().*enabled = true;
+  }
+}
+
+// What every destroyed unit reaches, in order; an own unit reaches three managers more after the
+// Arbitrator and the defence before the last two.
+const std::vector<std::string> DestroySteps = {
+    "Arbitrator::Arbitrator<Unit, Bid>::onRemoveObject(",
+    "TechManager::onRemoveUnit(",
+    "UpgradeManager::onRemoveUnit(",
+    "WorkerManager::onRemoveUnit(",
+    "ScoutManager::onRemoveUnit(",
+    "RepairerManager::onRemoveUnit(",
+    "GameState::onUnitDestroy(",
+    "BaseManager::onRemoveUnit(",
+    "WarManager::onUnitDestroy(",
+    "TransportManager::onRemoveUnit(",
+    "VultureManager::onRemoveUnit(",
+    "ExpansionManager::onUnitDestroy(",
+    "MicroManager::onUnitDestroy(",
+    "eraseUnitAgent(",
+};
+
+TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
+{
+  Start();
+  TraceLines().clear();
+  Module->onUnitDestroy(&World.Add(&World.Foe, UnitTypes::Zerg_Zergling));
+  ExpectTraces(DestroySteps);
+
+  std::vector<std::string> own = DestroySteps;
+  own.insert(own.end() - 3, "DefenseManager::onRevoke 0.0");
+  own.insert(own.begin() + 1,
+             {"ConstructionManager::onRemoveUnit(", "ProductionManager::onRemoveUnit(", "MorphManager::onRemoveUnit("});
+  Module->onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_SCV));
+  ExpectTraces(own);
+}
+
+TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEndsWithTheStrategies)
+{
+  Start();
+  TraceLines().clear();
+  FakeUnit& unit = World.Add(&World.Own, UnitTypes::Terran_Marine);
+  Module->onUnitComplete(&unit);
+  ExpectTraces({"AutoObs::onUnitComplete("});
+  Module->onUnitShow(&unit);
+  ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow(", "WarManagerStrategy::onUnitShow("});
+}
+}  // namespace
+
+namespace
+{
+TEST_F(BramixMainManagerTest, TheGeneratorIsSeededFromBwaiSeedWhenItIsANumber)
+{
+  std::srand(42);
+  const int seeded = std::rand();
+  std::srand(43);
+  const int other = std::rand();
+
+  ::setenv("BWAI_SEED", "42", 1);
+  Start();
+  EXPECT_EQ(std::rand(), seeded);
+  delete Module;
+
+  // Not a number: the clock, which is not 42 (nor 43) today.
+  for (const char* text : {"42x", "-42", "4294967296", ""})
+  {
+    ::setenv("BWAI_SEED", text, 1);
+    Start();
+    const int drawn = std::rand();
+    EXPECT_NE(drawn, seeded) << text;
+    EXPECT_NE(drawn, other) << text;
+    delete Module;
+  }
+  ::setenv("BWAI_SEED", "4294967295", 1);
+  Start();
+  std::srand(4294967295u);
+  const int top = std::rand();
+  delete Module;
+  ::setenv("BWAI_SEED", "4294967295", 1);
+  Start();
+  EXPECT_EQ(std::rand(), top);
+  ::unsetenv("BWAI_SEED");
+}
+}  // namespace

@@ -1,0 +1,119 @@
+#include "module/AIModule.h"
+
+#include "production/BuildManager.h"
+#include "units/UnitGroupManager.h"
+
+#include <BWTA.h>
+
+using namespace BWAPI;
+
+namespace ostrevan
+{
+AIModule::AIModule(Game* game) : game(game) {}
+
+AIModule::~AIModule()
+{
+  // What onStart made, in reverse order.
+  UnitGroupManager::destroy();
+  delete buildManager;
+}
+
+void AIModule::onStart()
+{
+  debug = false;
+  autoCamera = true;
+  guiEnabled = true;
+  writeResultEnabled = false;
+
+  game->printf("Ostrevan bot is alive");
+  game->printf("The map is %s, a %d player map", game->mapName().c_str(),
+               static_cast<int>(game->getStartLocations().size()));
+  game->printf("Enabled UserInput flag.");
+  game->enableFlag(Flag::UserInput);
+  onSendText("gsfs");
+
+  BWTA::readMap();
+  BWTA::analyze();
+
+  buildManager = new BuildManager(&arbitrator);
+  managerRegistry[BuildManagerKey] = buildManager;
+  unitGroupManager = UnitGroupManager::create();
+  managerRegistry[UnitGroupManagerKey] = unitGroupManager;
+
+  buildManager->setDebug(debug);
+}
+
+void AIModule::onFrame()
+{
+  buildManager->update();
+  arbitrator.update();
+}
+
+void AIModule::onSendText(std::string text)
+{
+  // Typed text is shown as it is, never used as a format.
+  game->printf("%s", text.c_str());
+  if (text == "gsn")
+  {
+    localSpeed = 30;
+    frameSkip = 0;
+    applySpeedSettings();
+  }
+  else if (text == "gsf")
+  {
+    localSpeed = 0;
+    frameSkip = 0;
+    applySpeedSettings();
+  }
+  else if (text == "gsfs")
+  {
+    localSpeed = 0;
+    frameSkip = 8;
+    applySpeedSettings();
+  }
+}
+
+void AIModule::applySpeedSettings()
+{
+  game->printf("GUI %s", guiEnabled ? "enabled" : "disabled");
+  game->setGUI(guiEnabled);
+  game->printf("Local speed set to %d", localSpeed);
+  game->setLocalSpeed(localSpeed);
+  game->printf("Frameskip set to %d", frameSkip);
+  game->setFrameSkip(frameSkip);
+}
+
+void* AIModule::getManager(int key) const
+{
+  auto found = managerRegistry.find(key);
+  return found == managerRegistry.end() ? nullptr : found->second;
+}
+
+void AIModule::onUnitDiscover(Unit* unit)
+{
+  unitGroupManager->onUnitDiscover(unit);
+}
+
+void AIModule::onUnitEvade(Unit* unit)
+{
+  unitGroupManager->onUnitEvade(unit);
+}
+
+void AIModule::onUnitMorph(Unit* unit)
+{
+  unitGroupManager->onUnitMorph(unit);
+}
+
+void AIModule::onUnitRenegade(Unit* unit)
+{
+  unitGroupManager->onUnitRenegade(unit);
+}
+
+void AIModule::onUnitDestroy(Unit* unit)
+{
+  arbitrator.onRemoveObject(unit);
+  buildManager->getConstructionManager()->onRemoveUnit(unit);
+  buildManager->getProductionManager()->onRemoveUnit(unit);
+  buildManager->getMorphManager()->onRemoveUnit(unit);
+}
+} // namespace ostrevan

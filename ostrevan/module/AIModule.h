@@ -1,0 +1,61 @@
+#pragma once
+// The module object: it owns the unit Arbitrator and the registry of managers. onStart greets,
+// applies the speed settings, analyses the map and makes the managers; every frame they update
+// in a fixed order and the Arbitrator hands out the units bid for; unit events go to the
+// managers that keep units.
+#include "arbitrator/Arbitrator.h"
+
+#include <BWAPI.h>
+
+#include <map>
+#include <string>
+
+class BuildManager;
+class UnitGroupManager;
+
+namespace ostrevan
+{
+class AIModule : public BWAPI::AIModule
+{
+public:
+  // Registry keys.
+  enum Key
+  {
+    BuildManagerKey = 2,
+    UnitGroupManagerKey = 7,
+  };
+
+  explicit AIModule(BWAPI::Game* game);
+  ~AIModule() override;
+
+  void onStart() override;
+  void onFrame() override;
+  // Typed text: echoed, then obeyed when it is one of the commands.
+  void onSendText(std::string text) override;
+  void onUnitDiscover(BWAPI::Unit* unit) override;
+  void onUnitEvade(BWAPI::Unit* unit) override;
+  void onUnitDestroy(BWAPI::Unit* unit) override;
+  void onUnitMorph(BWAPI::Unit* unit) override;
+  void onUnitRenegade(BWAPI::Unit* unit) override;
+
+  // The manager under the key; null when none is registered there.
+  void* getManager(int key) const;
+  void applySpeedSettings();
+
+  Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
+  BuildManager* getBuildManager() const { return buildManager; }
+
+private:
+  BWAPI::Game* game;
+  bool debug = false;
+  bool autoCamera = true;
+  bool guiEnabled = true;
+  int localSpeed = 0;
+  int frameSkip = 8;
+  bool writeResultEnabled = false;
+  Arbitrator::Arbitrator<BWAPI::Unit*, double> arbitrator;
+  std::map<int, void*> managerRegistry;
+  BuildManager* buildManager = nullptr;
+  UnitGroupManager* unitGroupManager = nullptr;
+};
+} // namespace ostrevan

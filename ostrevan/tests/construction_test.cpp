@@ -1,0 +1,169 @@
+// The construction manager's task steps against a fake game: the staggered site search, the
+// builder's walk and build orders, add-ons on busy and lifted parents, lost builders.
+#include "production/ConstructionManager.h"
+
+#include "FakeBuildGame.h"
+
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+// The game is set before the placer, which sizes itself to the map.
+struct WithGame
+{
+  WithGame() { Broodwar = &game; }
+  ~WithGame() { Broodwar = nullptr; }
+  FakeBuildGame game;
+};
+
+class ConstructionTest : public ::testing::Test, protected WithGame
+{
+protected:
+
+  void runFrame(int frame)
+  {
+    game.frame = frame;
+    construction.update();
+  }
+  // The units are offered as the Arbitrator offers them (the bids are not looked at here).
+  void offer(std::set<Unit*> units) { construction.onOffer(units); }
+  const Building& task(int index = 0) const { return *std::next(construction.getTasks().begin(), index); }
+
+  Arbitrator::Arbitrator<Unit*, double> arbitrator;
+  BuildingPlacer placer;
+  ConstructionManager construction{&arbitrator, &placer};
+};
+
+TEST_F(ConstructionTest, OnlyBuildingsAreTaken)
+{
+  EXPECT_FALSE(construction.build(UnitTypes::Terran_Marine, TilePosition(10, 10)));
+  EXPECT_TRUE(construction.build(UnitTypes::Terran_Barracks, TilePosition(10, 10)));
+  EXPECT_TRUE(construction.build(UnitTypes::Terran_Machine_Shop, TilePositions::None));
+  EXPECT_EQ(construction.getPlannedCount(UnitTypes::Terran_Barracks), 1);
+  EXPECT_EQ(construction.getPlannedCount(UnitTypes::Terran_Marine), 0);
+}
+
+TEST_F(ConstructionTest, TwoBarracksOrderedTogetherSearchOnDifferentFrames)
+{
+  construction.build(UnitTypes::Terran_Barracks, TilePosition(10, 10));
+  construction.build(UnitTypes::Terran_Barracks, TilePosition(10, 10));
+  int found[2] = {-1, -1};
+  for (int frame = 0; frame < 50; ++frame)
+  {
+    runFrame(frame);
+    for (int i = 0; i < 2; ++i)
+      if (found[i] < 0 && task(i).tilePosition != TilePositions::None)
+        found[i] = frame;
+  }
+  EXPECT_EQ(found[0], 24);
+  EXPECT_EQ(found[1], 23);
+  EXPECT_NE(task(0).tilePosition, task(1).tilePosition);
+  EXPECT_TRUE(placer.isReserved(task(0).tilePosition.x(), task(0).tilePosition.y()));
+}
+
+TEST_F(ConstructionTest, AWalkingBuilderGetsTheBuildEveryFrameOtherwiseItIsSentFirst)
+{
+  FakeUnit scv(UnitTypes::Terran_SCV, TilePosition(2, 2));
+  construction.build(UnitTypes::Terran_Supply_Depot, TilePosition(40, 40));
+  runFrame(24);
+  ASSERT_EQ(task().tilePosition, TilePosition(40, 40));
+  offer({&scv});
+  ASSERT_EQ(task().builderUnit, &scv);
+  ASSERT_GT(scv.getDistance(task().position), 100);
+
+  scv.CurrentOrder = Orders::PlayerGuard;
+  runFrame(25);
+  ASSERT_EQ(scv.commands.size(), 1u);
+  EXPECT_EQ(scv.lastCommand(), UnitCommandTypes::Right_Click_Position);
+  EXPECT_EQ(scv.commands.back().getTargetPosition(), task().position);
+
+  scv.CurrentOrder = Orders::Move;
+  for (int frame = 26; frame < 30; ++frame)
+  {
+    scv.commands.clear();
+    runFrame(frame);
+    ASSERT_EQ(scv.commands.size(), 1u) << frame;
+    EXPECT_EQ(scv.lastCommand(), UnitCommandTypes::Build) << frame;
+    EXPECT_EQ(scv.commands.back().getTargetTilePosition(), TilePosition(40, 40));
+  }
+  scv.Constructing = true;
+  scv.commands.clear();
+  runFrame(30);
+  EXPECT_TRUE(scv.commands.empty()) << "a constructing builder is left alone";
+}
+
+TEST_F(ConstructionTest, AFactoryTrainingCancelsItsLastSlotBeforeItsMachineShop)
+{
+  FakeUnit factory(UnitTypes::Terran_Factory, TilePosition(10, 10));
+  factory.Training = true;
+  construction.build(UnitTypes::Terran_Machine_Shop, TilePositions::None);
+  runFrame(1);
+  offer({&factory});
+  EXPECT_EQ(task().tilePosition, TilePosition(10, 10));
+  runFrame(2);
+  ASSERT_EQ(factory.commands.size(), 1u);
+  EXPECT_EQ(factory.commands[0].getSlot(), -2);
+  EXPECT_TRUE(factory.lastCommand() == UnitCommandTypes::Cancel_Train ||
+              factory.lastCommand() == UnitCommandTypes::Cancel_Train_Slot);
+  factory.Training = false;
+  runFrame(3);
+  EXPECT_EQ(factory.lastCommand(), UnitCommandTypes::Build_Addon);
+  EXPECT_EQ(factory.commands.back().getUnitType(), UnitTypes::Terran_Machine_Shop);
+}
+
+TEST_F(ConstructionTest, ALiftedCommandCenterIsToldToLandAgainOnlyAfterTwiceTheLatency)
+{
+  FakeUnit center(UnitTypes::Terran_Command_Center, TilePosition(20, 20));
+  center.Lifted = true;
+  construction.build(UnitTypes::Terran_Comsat_Station, TilePositions::None);
+  runFrame(99);
+  offer({&center});
+  std::vector<int> landings;
+  for (int frame = 100; frame < 112; ++frame)
+  {
+    center.commands.clear();
+    runFrame(frame);
+    if (center.lastCommand() == UnitCommandTypes::Land)
+      landings.push_back(frame);
+  }
+  EXPECT_EQ(landings, (std::vector<int>{100, 105, 110}));
+}
+
+TEST_F(ConstructionTest, ALostBuilderSendsItsTaskBackAndTheClosestNewOneTakesIt)
+{
+  FakeUnit first(UnitTypes::Terran_SCV, TilePosition(30, 30));
+  construction.build(UnitTypes::Terran_Supply_Depot, TilePosition(30, 30));
+  runFrame(24);
+  offer({&first});
+  ASSERT_EQ(task().builderUnit, &first);
+  construction.onRemoveUnit(&first);
+  EXPECT_EQ(task().builderUnit, nullptr);
+  runFrame(25);
+  FakeUnit far(UnitTypes::Terran_SCV, TilePosition(2, 2));
+  FakeUnit near(UnitTypes::Terran_SCV, TilePosition(34, 30));
+  offer({&far, &near});
+  EXPECT_EQ(task().builderUnit, &near);
+  EXPECT_EQ(arbitrator.bidsOn(&far), nullptr) << "the unit left over is declined and its bid removed";
+}
+
+TEST_F(ConstructionTest, AFinishedBuildingReleasesItsTilesAndCount)
+{
+  FakeUnit scv(UnitTypes::Terran_SCV, TilePosition(30, 28));
+  construction.build(UnitTypes::Terran_Supply_Depot, TilePosition(30, 30));
+  runFrame(24);
+  offer({&scv});
+  FakeUnit depot(UnitTypes::Terran_Supply_Depot, TilePosition(30, 30));
+  depot.Completed = false;
+  game.Placed.push_back(&depot);
+  runFrame(25);
+  EXPECT_EQ(task().buildingUnit, &depot);
+  depot.Completed = true;
+  runFrame(26);
+  EXPECT_TRUE(construction.getTasks().empty());
+  EXPECT_EQ(construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 0);
+  EXPECT_FALSE(placer.isReserved(30, 30));
+  EXPECT_EQ(arbitrator.bidsOn(&scv), nullptr);
+}
+} // namespace

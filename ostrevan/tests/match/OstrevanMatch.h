@@ -1,0 +1,62 @@
+#pragma once
+// The module, made in process as newAIModule makes it, playing a simulated match against a
+// player without a module, so that a test reads and drives its managers.
+#include "module/AIModule.h"
+#include "production/BuildManager.h"
+
+#include "bwsim/TestMatch.h"
+
+#include <BWAPI.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+inline bwsim::Terrain shippedMap(const std::string& name)
+{
+  return bwsim::Terrain::load(std::string(OSTREVAN_MAPS_DIR) + "/" + name + ".map");
+}
+
+class OstrevanMatch
+{
+public:
+  // With startUnits false neither side has units; the test places them.
+  explicit OstrevanMatch(bwsim::Terrain terrain, bool startUnits = true,
+                         BWAPI::Race enemyRace = BWAPI::Races::Terran)
+      : match(std::move(terrain))
+  {
+    me = match.addPlayer({"me", BWAPI::Races::Terran, -1, false, startUnits});
+    foe = match.addPlayer({"enemy", enemyRace, -1, false, startUnits});
+    match.setModule(me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
+      BWAPI::Broodwar = game;
+      module.reset(new ostrevan::AIModule(game));
+      return module.get();
+    });
+  }
+  ~OstrevanMatch() { match.end(); }
+
+  // Steps until done() holds, at most `limit` frames; whether it holds.
+  bool runUntil(int limit, const std::function<bool()>& done)
+  {
+    for (int i = 0; i < limit && !done(); ++i)
+      match.step();
+    return done();
+  }
+
+  BWAPI::Unit* unit(int id) const { return match.unit(me, id); }
+  BWAPI::Player* self() const { return match.view(me).self(); }
+  BuildManager& buildManager() const { return *module->getBuildManager(); }
+  Arbitrator::Arbitrator<BWAPI::Unit*, double>& arbitrator() const { return module->getArbitrator(); }
+  void giveMoney(int minerals, int gas)
+  {
+    match.world().player(me).minerals = minerals;
+    match.world().player(me).gas = gas;
+  }
+
+  std::unique_ptr<ostrevan::AIModule> module;  // outlives the match, which does not own it
+  bwsim::TestMatch match;
+  int me = 0;
+  int foe = 0;
+};

@@ -1,0 +1,146 @@
+// The module in simulated matches: its start on the shipped maps, the built library in a
+// match, and its unit sets following the game's unit events.
+#include "OstrevanMatch.h"
+
+#include "units/UnitGroupManager.h"
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+std::vector<std::string> screenLines(const bwsim::GameView& view)
+{
+  std::vector<std::string> lines;
+  for (const bwsim::TextRecord& line : view.screen())
+    lines.push_back(line.text);
+  return lines;
+}
+
+TEST(OstrevanStart, OnCrossingGreetsAppliesItsSettingsAndRegistersItsManagers)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  const std::vector<std::string> expected = {"Ostrevan bot is alive", "The map is Crossing, a 2 player map",
+                                             "Enabled UserInput flag.", "gsfs", "GUI enabled",
+                                             "Local speed set to 0", "Frameskip set to 8"};
+  EXPECT_EQ(screenLines(m.match.view(m.me)), expected);
+  const bwsim::ViewSettings& settings = m.match.view(m.me).settings();
+  EXPECT_TRUE(settings.flags[Flag::UserInput]);
+  EXPECT_TRUE(settings.gui);
+  EXPECT_EQ(settings.localSpeed, 0);
+  EXPECT_EQ(settings.frameSkip, 8);
+  EXPECT_EQ(m.module->getManager(2), m.module->getBuildManager());
+  EXPECT_NE(m.module->getManager(7), nullptr);
+  EXPECT_EQ(m.module->getManager(13), nullptr);
+  EXPECT_EQ(m.module->getManager(-1), nullptr);
+}
+
+TEST(OstrevanStart, NamesTheFourStartsOfQuadrant)
+{
+  OstrevanMatch m(shippedMap("Quadrant"));
+  m.match.start();
+  const std::vector<std::string> lines = screenLines(m.match.view(m.me));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "The map is Quadrant, a 4 player map");
+}
+
+TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)
+{
+  bwsim::TestMatch match(shippedMap("Crossing"));
+  const int me = match.addPlayer({"me", Races::Terran});
+  match.addPlayer({"enemy", Races::Zerg});
+  match.loadModule(me, OSTREVAN_MODULE_PATH);
+  match.start();
+  match.step(200);
+  EXPECT_FALSE(match.over());
+  const std::vector<std::string> lines = screenLines(match.view(me));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Ostrevan bot is alive");
+  match.end();
+}
+
+TEST(OstrevanLibrary, LoadingSeedsTheGeneratorFromBWAI_SEED)
+{
+  ASSERT_EQ(setenv("BWAI_SEED", "4242", 1), 0);
+  std::srand(1);
+  bwsim::TestMatch match(shippedMap("Crossing"));
+  const int me = match.addPlayer({"me", Races::Terran});
+  match.addPlayer({"enemy", Races::Zerg});
+  match.loadModule(me, OSTREVAN_MODULE_PATH);
+  match.start();
+  const int drawn = std::rand();
+  std::srand(4242);
+  EXPECT_EQ(drawn, std::rand());
+  match.end();
+  unsetenv("BWAI_SEED");
+}
+
+class UnitSets : public ::testing::Test
+{
+protected:
+  UnitSets() : m(bwsim::Terrain(64, 64), false, Races::Zerg)
+  {
+    m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 10, 10);
+    marine = m.match.place(m.me, UnitTypes::Terran_Marine, 600, 400);
+    drone = m.match.place(m.foe, UnitTypes::Zerg_Drone, 640, 400);
+    m.match.placeAtTile(m.foe, UnitTypes::Zerg_Hatchery, 50, 50);
+    // In sight of the Command Center, so they stay known after frame 0.
+    m.match.addResource(UnitTypes::Resource_Mineral_Field, 8, 15, 1500);
+    m.match.addResource(UnitTypes::Resource_Mineral_Field_Type_2, 11, 15, 1500);
+    m.match.addResource(UnitTypes::Resource_Vespene_Geyser, 15, 14, 5000);
+    m.match.start();
+    m.match.step();
+  }
+
+  static bool holds(const UnitGroup& group, Unit* unit) { return group.count(unit) != 0; }
+
+  OstrevanMatch m;
+  int marine = 0, drone = 0;
+};
+
+TEST_F(UnitSets, AnEnemyDroneThatBecomesAHatcheryMovesBuckets)
+{
+  UnitGroupManager* manager = UnitGroupManager::instance();
+  Unit* seen = m.match.unit(m.me, drone);
+  ASSERT_TRUE(holds(manager->ofOwnerAndType(m.match.view(m.me).enemy(), UnitTypes::Zerg_Drone), seen));
+  m.match.world().changeType(drone, UnitTypes::Zerg_Hatchery);
+  m.match.step();
+  EXPECT_FALSE(holds(manager->ofOwnerAndType(m.match.view(m.me).enemy(), UnitTypes::Zerg_Drone), seen));
+  EXPECT_TRUE(holds(manager->ofOwnerAndType(m.match.view(m.me).enemy(), UnitTypes::Zerg_Hatchery), seen));
+  EXPECT_TRUE(holds(selectAllEnemy(), seen));
+}
+
+TEST_F(UnitSets, AnOwnUnitTakenOverMovesToTheEnemy)
+{
+  Unit* taken = m.match.unit(m.me, marine);
+  ASSERT_TRUE(holds(selectAllOwn(), taken));
+  ASSERT_TRUE(holds(selectAllOfType(UnitTypes::Terran_Marine), taken));
+  m.match.world().changeOwner(marine, m.foe);
+  m.match.step();
+  EXPECT_FALSE(holds(selectAllOwn(), taken));
+  EXPECT_TRUE(holds(selectAllEnemy(), taken));
+  EXPECT_FALSE(holds(selectAllOfType(UnitTypes::Terran_Marine), taken));
+}
+
+TEST_F(UnitSets, MineralFieldsOfTheFirstTypeAreTheNeutralPlayers)
+{
+  const UnitGroup fields = selectAllOfType(UnitTypes::Resource_Mineral_Field);
+  ASSERT_EQ(fields.size(), 1u);
+  Unit* field = *fields.begin();
+  EXPECT_EQ(field->getType(), UnitTypes::Resource_Mineral_Field);
+  EXPECT_TRUE(field->getPlayer()->isNeutral());
+  EXPECT_EQ(selectAllOfType(UnitTypes::Resource_Vespene_Geyser).size(), 1u);
+  EXPECT_EQ(allUnits()(Broodwar->self()).size(), selectAllOwn().size());
+}
+
+TEST_F(UnitSets, AKilledUnitLeavesWithItsEvade)
+{
+  Unit* dead = m.match.unit(m.me, marine);
+  m.match.world().killUnit(marine);
+  m.match.step();
+  EXPECT_FALSE(holds(allUnits(), dead));
+  EXPECT_FALSE(holds(selectAllOwn(), dead));
+}
+} // namespace
