@@ -36,7 +36,9 @@ void TestAI::onStart()
   TheGlobal->Map.OnStart();
   // Copies the shared step pointers: the walk consumes the table's own step objects.
   TheGlobal->BuildOrder = DefaultBuildOrder;
-  TheGlobal->BuildOrder = SelectBuildOrder(Broodwar->enemy()->getRace());
+  // Alone, with allies only or beside observers there is no enemy: the default order plays.
+  if (Player* enemy = Broodwar->enemy())
+    TheGlobal->BuildOrder = SelectBuildOrder(enemy->getRace());
 }
 
 void TestAI::onEnd(bool isWinner)

@@ -2,8 +2,9 @@
 // shows on its screen what the host gives it (the seed, its force, what it hears and sees of
 // its allies and enemies) and keeps a per-map cache file counting the matches it played, as a
 // module that learns across matches does. Built several times with EXAMPLE_FAULT set, it also
-// fails in the ways the host must survive: a crash, an exception, a hang, leaving the game, and
-// frames that take too long.
+// misbehaves in the ways the host must survive: a crash, an exception, a hang, leaving the game,
+// frames that take too long, a forged report to the host, floods of chat and screen text, and
+// a child process that would outlive the match.
 #include <BWAPI.h>
 
 #include <chrono>
@@ -14,14 +15,18 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #ifndef EXAMPLE_FAULT
 #define EXAMPLE_FAULT 0
 #endif
+#if EXAMPLE_FAULT == 6
+#include "Channel.h"  // the host's side of the exchange, which the forger writes into
+#endif
 
 namespace
 {
-enum Fault { None = 0, Crash = 1, Throw = 2, Hang = 3, Leave = 4, Slow = 5 };
+enum Fault { None = 0, Crash = 1, Throw = 2, Hang = 3, Leave = 4, Slow = 5, Forge = 6, Spam = 7, Fork = 8 };
 constexpr int kFaultFrame = 30;
 
 class ExampleModule : public BWAPI::AIModule
@@ -61,6 +66,12 @@ public:
       fault();
     if (EXAMPLE_FAULT == Slow && frame > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (EXAMPLE_FAULT == Spam)
+      for (int i = 0; i < 100; ++i)
+      {
+        g->sendText("%d %s", i, std::string(100, 'x').c_str());
+        g->printf("%d %s", i, std::string(100, 'y').c_str());
+      }
     if (frame == 10)
       g->sendText("gl hf");
     if (frame == 12 && !g->allies().empty())
@@ -107,7 +118,53 @@ private:
       for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
     case Leave: BWAPI::Broodwar->leaveGame(); break;
+    case Forge: forgeReport(); break;
+    case Fork: spawnLingerer(); break;
     default: break;
+    }
+  }
+
+  // Puts a report that ends early (kind 1, one byte) into the exchange with the host, as a
+  // module that found the shared region among its mappings could, and gives the host time to
+  // read it before the player's own report of the frame.
+  static void forgeReport()
+  {
+#if EXAMPLE_FAULT == 6
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+    {
+      unsigned long from = 0, to = 0;
+      char perms[5] = {};
+      if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3 || std::string(perms) != "rw-s" ||
+          to - from < 2 * bwhost::Mailbox::kHeaderBytes + bwhost::kMaxReport)
+        continue;
+      char* region = reinterpret_cast<char*>(from);
+      auto* up = reinterpret_cast<bwhost::Mailbox::Header*>(region);
+      region[bwhost::Mailbox::kHeaderBytes] = 0;
+      up->length.store(1);
+      up->kind.store(1);
+      up->seq.fetch_add(1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+#endif
+  }
+
+  // A child that keeps writing to the game folder until someone ends it; the module notes its id.
+  static void spawnLingerer()
+  {
+    pid_t child = fork();
+    if (child > 0)
+    {
+      std::ofstream("lingerer.pid") << child << "\n";
+      for (int i = 0; i < 100 && !std::ifstream("lingerer.txt"); ++i)  // until it runs
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (child != 0)
+      return;
+    for (int i = 0;; ++i)
+    {
+      std::ofstream("lingerer.txt", std::ios::app) << i << "\n";
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -83,6 +84,18 @@ void copyTo(int fd, const fs::path& target)
     fs::remove(tmp, ec);
 }
 
+// Whether `inner` is `outer` or lies below it; both absolute and without links or dot steps.
+bool within(const fs::path& inner, const fs::path& outer)
+{
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
+    if (o->empty() && std::next(o) == outer.end())
+      break;  // a trailing separator
+    else if (i == inner.end() || *i != *o)
+      return false;
+  return true;
+}
+
 // Copies the named caches found below root/steps... into the folder `to`.
 void copyCaches(const std::string& root, std::vector<std::string> steps, const fs::path& to,
                 const std::vector<std::string>& names)
@@ -117,6 +130,15 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
   std::error_code ec;
   if (!fs::is_directory(dataDir, ec))
     throw UsageError("the game data folder " + dataDir + " is missing");
+  if (!gameDir.empty())
+  {
+    // Copying the data into a folder inside it recurses until the names grow too long, and a
+    // game folder around the data would put the players' folders among the shipped files.
+    fs::path data = fs::canonical(dataDir, ec), game = fs::weakly_canonical(fs::absolute(gameDir), ec);
+    if (ec || within(game, data) || within(data, game))
+      throw UsageError("--game-dir: " + gameDir + " and the game data folder " + dataDir +
+                       " must lie apart, neither inside the other");
+  }
   if (!cacheDir.empty())
   {
     fs::create_directories(cacheDir, ec);

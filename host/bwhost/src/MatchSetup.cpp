@@ -5,6 +5,7 @@
 
 #include <BWAPI/UnitType.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
@@ -131,6 +132,20 @@ std::unique_ptr<bwsim::World> makeWorld(const MatchConfig& config)
   world->start();
   applyScenario(*world, config.scenario, 0);
   return world;
+}
+
+int testDivergenceFrame(int slot)
+{
+  const char* text = std::getenv("BWHOST_TEST_DIVERGE");
+  if (text == nullptr)
+    return -1;
+  std::string s(text);
+  size_t colon = s.find(':');
+  long long who = -1, frame = 0;
+  if (colon == std::string::npos || (s.substr(0, colon) != "host" && !parseInt(s.substr(0, colon), 0, 11, who)) ||
+      !parseInt(s.substr(colon + 1), 1, 10000000, frame) || who != slot)
+    return -1;
+  return static_cast<int>(frame);
 }
 
 void applyScenario(bwsim::World& world, const Scenario& scenario, int frame)

@@ -34,6 +34,11 @@ bwsim::Terrain terrainFromMapFile(const std::string& path);
 // A world with the match's players, started, with the scenario's frame-0 actions applied.
 std::unique_ptr<bwsim::World> makeWorld(const MatchConfig& config);
 
+// Test only: with BWHOST_TEST_DIVERGE=SLOT:FRAME in the environment, player SLOT's process (or,
+// for SLOT "host", bwhost's own) gives a player one mineral after simulating FRAME, so that the
+// state hashes must disagree. The frame for `slot` (-1: the host), or -1.
+int testDivergenceFrame(int slot);
+
 // The scenario's actions for the world's current frame: spawns now, orders as records for the
 // next step. Frame 0's are part of makeWorld.
 void applyScenario(bwsim::World& world, const Scenario& scenario, int frame);

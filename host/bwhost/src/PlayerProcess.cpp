@@ -37,26 +37,10 @@ public:
   ::_exit(code);
 }
 
-[[noreturn]] void crash(int toHost, const std::string& why)
+[[noreturn]] void crash(Channel& channel, const std::string& why)
 {
-  writeMessage(toHost, kCrash, why);
+  channel.up().send(kCrash, why.substr(0, 1000));
   quit(3);
-}
-
-// The test-only divergence seam: BWHOST_TEST_DIVERGE=SLOT:FRAME makes that player's process
-// give its own player one mineral after simulating FRAME, so its state hash no longer matches.
-int divergenceFrame(int slot)
-{
-  const char* text = std::getenv("BWHOST_TEST_DIVERGE");
-  if (text == nullptr)
-    return -1;
-  std::string s(text);
-  size_t colon = s.find(':');
-  long long who = 0, frame = 0;
-  if (colon == std::string::npos || !parseInt(s.substr(0, colon), 0, 11, who) ||
-      !parseInt(s.substr(colon + 1), 1, 10000000, frame) || who != slot)
-    return -1;
-  return static_cast<int>(frame);
 }
 
 int64_t microsSince(Clock::time_point t0)
@@ -105,11 +89,11 @@ public:
 };
 }  // namespace
 
-void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, const std::string& folder)
+void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host, const std::string& folder)
 {
   const Options& o = config.options;
   if (::chdir(folder.c_str()) != 0)
-    crash(toHost, "cannot enter the game folder " + folder);
+    crash(channel, "cannot enter the game folder " + folder);
   ::setenv("BWAI_SEED", std::to_string(o.seed).c_str(), 1);
   std::srand(o.seed);
 
@@ -118,8 +102,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
   std::unique_ptr<bwsim::GameView> view;
   BWAPI::AIModule* module = nullptr;
   TimedModule timed;
-  size_t screenSent = 0;
-  const int divergeAt = divergenceFrame(slot);
+  const int divergeAt = testDivergenceFrame(slot);
   try
   {
     world = makeWorld(config);
@@ -132,7 +115,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
   }
   catch (const std::exception& e)
   {
-    crash(toHost, e.what());
+    crash(channel, e.what());
   }
 
   auto snapshotFrame = [&](int frame) {
@@ -178,11 +161,11 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     }
     catch (const std::exception& e)
     {
-      crash(toHost, std::string("exception in a callback: ") + e.what());
+      crash(channel, std::string("exception in a callback: ") + e.what());
     }
     catch (...)
     {
-      crash(toHost, "exception in a callback");
+      crash(channel, "exception in a callback");
     }
     if (rep.frame % o.hashEvery == 0)
     {
@@ -191,14 +174,13 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     }
     rep.commands.swap(outbox.commands);
     rep.chat.swap(outbox.chats);
-    const std::vector<bwsim::TextRecord>& screen = view->screen();
-    for (; screenSent < screen.size(); ++screenSent)
-      rep.screen.push_back(screen[screenSent].text);
+    for (const bwsim::TextRecord& line : view->screen())  // the frame's lines
+      rep.screen.push_back(line.text);
     rep.drawings.swap(timed.drawings);
     rep.screenX = view->getScreenPosition().x();
     rep.screenY = view->getScreenPosition().y();
-    if (!writeMessage(toHost, kReport, encode(rep)))
-      quit(1);
+    if (!channel.up().send(kReport, encode(rep)))
+      crash(channel, "a report larger than " + std::to_string(kMaxReport >> 20) + " MB");
     if (rep.ended)
     {
       delete module;
@@ -208,7 +190,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
     Message m;
     try
     {
-      if (readMessage(fromHost, -1, m) != ReadStatus::Ok || m.kind != kStep)
+      if (channel.down().receive(m, -1, [host] { return ::getppid() == host; }) != ReadStatus::Ok || m.kind != kStep)
         quit(1);
       Step step = decodeStep(m.payload);
       for (const bwsim::Command& c : step.commands)
@@ -216,6 +198,7 @@ void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, co
       for (const ChatRecord& c : step.chat)
         world->submitChat(c.player, c.toAllies, c.text);
       world->step();
+      world->forgetChatBefore(world->frame() - 1);
       if (world->frame() == divergeAt)
         world->player(slot).minerals += 1;
       applyScenario(*world, config.scenario, world->frame());

@@ -3,13 +3,13 @@
 // folder, with BWAI_SEED and srand set from the match seed. It builds the same world as the
 // host, loads the module library fresh, and plays the lockstep: report a frame, wait for the
 // Step, apply it, step the world, deliver the next frame. Never returns.
-// Test only: with BWHOST_TEST_DIVERGE=SLOT:FRAME in the environment, player SLOT's process
-// alters its own world after frame FRAME, so that the host's state-hash check must fail.
+#include "Channel.h"
 #include "MatchSetup.h"
 
 #include <string>
+#include <sys/types.h>
 
 namespace bwhost
 {
-[[noreturn]] void runPlayer(const MatchConfig& config, int slot, int fromHost, int toHost, const std::string& folder);
+[[noreturn]] void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host, const std::string& folder);
 }  // namespace bwhost

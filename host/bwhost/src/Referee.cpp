@@ -1,5 +1,6 @@
 #include "Referee.h"
 
+#include "Channel.h"
 #include "GameFolders.h"
 #include "PlayerProcess.h"
 #include "Protocol.h"
@@ -12,7 +13,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,47 +26,50 @@ namespace
 {
 constexpr size_t kMaxTextLines = 20000;  // per list in the result, so a chatty module stays bounded
 constexpr int kSlackMs = 2000;           // the world step and the pipes, on top of the hard limit
+constexpr int kMaxSlots = 8;
 
 struct Seat
 {
   int slot = -1;
-  pid_t pid = -1;
-  int toChild = -1, fromChild = -1;
+  pid_t pid = -1;  // also the id of the player's process group
+  std::unique_ptr<Channel> channel;
   bool live = false;
 };
 
-void closeFd(int& fd)
+// Whether the process has not exited (it is not reaped here).
+bool running(pid_t pid)
 {
-  if (fd >= 0)
-    ::close(fd);
-  fd = -1;
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
-// Waits up to `ms` for the child to exit, then kills it.
+// The players' process groups, for the stop signals' handler; 0 once reaped.
+volatile std::sig_atomic_t groups[kMaxSlots] = {};
+
+// Ends whatever the player process left in its group (a module may fork). The player is not
+// reaped yet, so its id cannot have passed to another process.
+void endGroup(const Seat& s)
+{
+  if (s.pid > 0)
+    ::kill(-s.pid, SIGKILL);
+}
+
+// Waits up to `ms` for the child to exit, then kills it; then ends the rest of its group.
 void reap(Seat& s, int ms)
 {
   if (s.pid < 0)
     return;
-  for (int waited = 0;; waited += 10)
-  {
-    int status = 0;
-    pid_t r = ::waitpid(s.pid, &status, WNOHANG);
-    if (r == s.pid || (r < 0 && errno != EINTR))
-      break;
-    if (waited >= ms)
-    {
-      ::kill(s.pid, SIGKILL);
-      while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR)
-      {
-      }
-      break;
-    }
+  for (int waited = 0; running(s.pid) && waited < ms; waited += 10)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  endGroup(s);
+  groups[s.slot] = 0;
+  int status = 0;
+  while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR)
+  {
   }
   s.pid = -1;
   s.live = false;
-  closeFd(s.toChild);
-  closeFd(s.fromChild);
+  s.channel.reset();
 }
 
 // Every player process of the match; the destructor ends whatever is still running.
@@ -74,11 +80,126 @@ struct Seats
   {
     for (Seat& s : seats)
     {
-      if (s.pid > 0)
-        ::kill(s.pid, SIGKILL);
+      endGroup(s);
       reap(s, 0);
     }
   }
+};
+
+// SIGTERM, SIGINT and SIGHUP end the match: the handler ends every player's process group at
+// once and the frame loop then unwinds, which removes a temporary game folder.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int sig)
+{
+  stopSignal = sig;
+  for (std::sig_atomic_t pgid : groups)
+    if (pgid > 0)
+      ::kill(-static_cast<pid_t>(pgid), SIGKILL);
+}
+
+struct StopSignals
+{
+  static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+  struct sigaction old[3];
+  StopSignals()
+  {
+    stopSignal = 0;
+    for (volatile std::sig_atomic_t& g : groups)
+      g = 0;
+    struct sigaction sa{};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int i = 0; i < 3; ++i)
+      ::sigaction(kSignals[i], &sa, &old[i]);
+  }
+  ~StopSignals()
+  {
+    for (int i = 0; i < 3; ++i)
+      ::sigaction(kSignals[i], &old[i], nullptr);
+  }
+};
+
+void checkStop()
+{
+  if (stopSignal != 0)
+    throw Interrupted(stopSignal);
+}
+
+// Reads player s's report of `frame` into `rep` and checks it against the host's world. Returns
+// why bwhost cannot take it (empty: taken); `hung` when the player did not answer in time.
+std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, const bwsim::World& world, Report& rep,
+                          bool& hung)
+{
+  Message m;
+  ReadStatus status = ReadStatus::Closed;
+  try
+  {
+    const pid_t pid = s.pid;
+    status = s.channel->up().receive(m, timeoutMs, [pid] { return running(pid); });
+  }
+  catch (const WireError& e)
+  {
+    return std::string("sent a bad message: ") + e.what();
+  }
+  if (status == ReadStatus::Timeout)
+  {
+    hung = true;
+    return "no answer within " + std::to_string(timeoutMs) + " ms (hung)";
+  }
+  if (status == ReadStatus::Closed)
+    return "the player process died";
+  if (m.kind == kCrash)
+    return m.payload.empty() ? "crashed" : m.payload.substr(0, 1000);
+  if (m.kind != kReport)
+    return "sent a message of unknown kind " + std::to_string(m.kind);
+  try
+  {
+    rep = decodeReport(m.payload);
+  }
+  catch (const WireError& e)
+  {
+    return std::string("sent a bad report: ") + e.what();
+  }
+  if (rep.frame != frame)
+    return "reported frame " + std::to_string(rep.frame) + " at frame " + std::to_string(frame);
+  if (rep.hasHash != (frame % hashEvery == 0))
+    return std::string("sent a state hash at frame ") + std::to_string(frame) + (rep.hasHash ? " unasked" : ": none");
+  if ((rep.startMicros >= 0) != (frame == 0) || rep.frameMicros < 0)
+    return "sent impossible frame times at frame " + std::to_string(frame);
+  const bwsim::PlayerState& ps = world.player(s.slot);
+  if (rep.ended != (ps.left || ps.defeated || world.isOver()))
+    return std::string(rep.ended ? "ended a game that goes on" : "played on in a game that ended") + " at frame " +
+           std::to_string(frame);
+  return "";
+}
+
+// Test only: with BWHOST_HASH_TRACE=FILE in the environment the host writes its world's state
+// hash of every frame to FILE, so that two builds can be shown to play a match identically.
+class HashTrace
+{
+public:
+  HashTrace()
+  {
+    const char* path = std::getenv("BWHOST_HASH_TRACE");
+    if (path != nullptr && (file_ = std::fopen(path, "w")) == nullptr)
+      throw std::runtime_error(std::string("cannot write the hash trace ") + path);
+  }
+  ~HashTrace()
+  {
+    if (file_ != nullptr)
+      std::fclose(file_);
+  }
+  HashTrace(const HashTrace&) = delete;
+  HashTrace& operator=(const HashTrace&) = delete;
+  void add(const bwsim::World& world)
+  {
+    if (file_ != nullptr)
+      std::fprintf(file_, "%d %016llx\n", world.frame(), static_cast<unsigned long long>(world.stateHash()));
+  }
+
+private:
+  std::FILE* file_ = nullptr;
 };
 
 bool countsAsCompleted(BWAPI::UnitType t)
@@ -101,6 +222,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 {
   const Options& o = config.options;
   std::signal(SIGPIPE, SIG_IGN);
+  StopSignals stopSignals;
   GameFolders folders(o.gameDir, dataDir, o.keepCaches, config.terrain.hash);
 
   MatchResult result;
@@ -129,31 +251,36 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     if (config.modules[i] == "idle")
       continue;
     std::string folder = folders.make(i);
-    int down[2], up[2];
-    if (::pipe(down) != 0 || ::pipe(up) != 0)
-      throw std::runtime_error("cannot make the pipes of a player process");
+    auto channel = std::make_unique<Channel>();
     std::fflush(nullptr);
+    const pid_t host = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0)
       throw std::runtime_error("cannot start a player process");
     if (pid == 0)
     {
+      // A group of its own, which ends with it, and no life beyond bwhost's.
+      for (int sig : StopSignals::kSignals)
+        std::signal(sig, SIG_DFL);
+      ::setpgid(0, 0);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != host)
+        ::_exit(1);
       for (Seat& s : seats.seats)
       {
-        closeFd(s.toChild);
-        closeFd(s.fromChild);
+        s.channel->close();
         s.pid = -1;
       }
-      ::close(down[1]);
-      ::close(up[0]);
-      runPlayer(config, i, down[0], up[1], folder);
+      runPlayer(config, i, *channel, host, folder);
     }
-    ::close(down[0]);
-    ::close(up[1]);
-    seats.seats.push_back(Seat{i, pid, down[1], up[0], true});
+    ::setpgid(pid, pid);  // as the child does, whichever runs first
+    groups[i] = pid;
+    seats.seats.push_back(Seat{i, pid, std::move(channel), true});
+    checkStop();
   }
 
   std::unique_ptr<bwsim::World> world = makeWorld(config);
+  HashTrace trace;
   std::vector<int> counted;
   std::vector<Report> reports(config.players());
   std::vector<bool> dropped(config.players(), false);
@@ -166,68 +293,69 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     p.why = why;
     p.outFrame = world->frame();
     dropped[s.slot] = true;
-    if (s.pid > 0)
-      ::kill(s.pid, SIGKILL);
+    endGroup(s);
     reap(s, 0);
   };
 
+  const int hostDivergesAt = testDivergenceFrame(-1);
   for (;;)
   {
     const int frame = world->frame();
     std::vector<bool> droppedNow(config.players(), false);
     for (Report& r : reports)
       r = Report();
+    // What each player sent, taken only when it fits the host's own world: anything else drops
+    // that player (a module shares its process with that copy of the world and can corrupt it).
+    bool hostHashed = false;
+    uint64_t hostHash = 0;
+    int hashed = 0;
+    std::vector<Seat*> diverged;
     for (Seat& s : seats.seats)
     {
       if (!s.live)
         continue;
-      Message m;
-      ReadStatus status = ReadStatus::Closed;
-      std::string error;
-      try
+      bool hung = false;
+      std::string why = receiveReport(s, frame, replyTimeoutMs, o.hashEvery, *world, reports[s.slot], hung);
+      if (why.empty() && reports[s.slot].hasHash)
       {
-        status = readMessage(s.fromChild, replyTimeoutMs, m);
+        if (!hostHashed)
+          hostHash = world->stateHash();
+        hostHashed = true;
+        ++hashed;
+        if (reports[s.slot].hash != hostHash)
+          diverged.push_back(&s);
       }
-      catch (const WireError& e)
+      if (!why.empty())
       {
-        error = e.what();
-      }
-      if (status == ReadStatus::Timeout)
-      {
-        drop(s, "no answer within " + std::to_string(replyTimeoutMs) + " ms (hung)", false, true);
+        drop(s, why, !hung, hung);
         droppedNow[s.slot] = true;
+        reports[s.slot] = Report();
+      }
+    }
+    if (!diverged.empty() && hashed >= 2 && static_cast<int>(diverged.size()) == hashed)
+      throw std::runtime_error("the simulations diverged at frame " + std::to_string(frame) +
+                               ": every player's state hash differs from the host's");
+    for (Seat* s : diverged)
+    {
+      drop(*s, "its state hash differs from the host's at frame " + std::to_string(frame) + " (its world diverged)",
+           true, false);
+      droppedNow[s->slot] = true;
+      reports[s->slot] = Report();
+    }
+    checkStop();
+
+    for (Seat& s : seats.seats)
+    {
+      if (!s.live)
         continue;
-      }
-      if (!error.empty() || status == ReadStatus::Closed || m.kind == kCrash || m.kind != kReport)
-      {
-        std::string why = m.kind == kCrash && status == ReadStatus::Ok ? m.payload : "the player process died";
-        drop(s, why, true, false);
-        droppedNow[s.slot] = true;
-        continue;
-      }
-      Report rep;
-      try
-      {
-        rep = decodeReport(m.payload);
-      }
-      catch (const WireError& e)
-      {
-        throw std::runtime_error("player " + std::to_string(s.slot) + " sent a bad report: " + e.what());
-      }
-      if (rep.frame != frame)
-        throw std::runtime_error("player " + std::to_string(s.slot) + " reported frame " + std::to_string(rep.frame) +
-                                 " at frame " + std::to_string(frame));
-      if (rep.hasHash && rep.hash != world->stateHash())
-        throw std::runtime_error("the simulations diverged at frame " + std::to_string(frame) + ": player " +
-                                 std::to_string(s.slot) + "'s state hash differs from the host's");
       PlayerResult& p = result.players[s.slot];
+      const Report& rep = reports[s.slot];
       if (rep.startMicros >= 0)
         p.times.addStart(rep.startMicros);
       p.times.addFrame(rep.frameMicros);
       for (const std::string& line : rep.screen)
         if (result.screen.size() < kMaxTextLines)
           result.screen.push_back(TextLine{frame, s.slot, line, false});
-      reports[s.slot] = std::move(rep);
       if (const TimeLimit* l = p.times.limitReached())
       {
         drop(s,
@@ -239,7 +367,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
         reports[s.slot].chat.clear();
         continue;
       }
-      if (reports[s.slot].ended)
+      if (rep.ended)
       {
         const bwsim::PlayerState& ps = world->player(s.slot);
         if (ps.left)
@@ -252,6 +380,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       }
     }
 
+    trace.add(*world);
     for (int slot = 0; slot < config.players(); ++slot)
       if (defeatedAt[slot] < 0 && world->player(slot).defeated)
         defeatedAt[slot] = frame;
@@ -303,19 +432,28 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     }
     std::string bytes = encode(step);
     for (Seat& s : seats.seats)
-      if (s.live && !writeMessage(s.toChild, kStep, bytes))
-        drop(s, "the player process died", true, false);
+      if (s.live && !s.channel->down().send(kStep, bytes))
+        throw std::runtime_error("the step of frame " + std::to_string(frame) + " does not fit the exchange");
     for (const bwsim::Command& c : step.commands)
       world->submit(c);
     for (const ChatRecord& c : step.chat)
+    {
       world->submitChat(c.player, c.toAllies, c.text);
+      if (result.chat.size() < kMaxTextLines)
+        result.chat.push_back(TextLine{frame, c.player, c.text, c.toAllies});
+    }
     world->step();
+    world->forgetChatBefore(frame);
+    if (world->frame() == hostDivergesAt)
+      world->player(0).minerals += 1;
     applyScenario(*world, config.scenario, world->frame());
+    checkStop();
   }
 
   for (Seat& s : seats.seats)
     reap(s, 5000);
   folders.finish();
+  checkStop();
 
   // The result.
   result.frames = world->frame();
@@ -362,9 +500,6 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       p.why = "lost every building";
   }
   result.end = frameLimit ? "frame-limit" : lastWay;
-  for (const bwsim::ChatLine& c : world->chat())
-    if (result.chat.size() < kMaxTextLines)
-      result.chat.push_back(TextLine{c.frame, c.player, c.text, c.toAllies});
   return result;
 }
 }  // namespace bwhost

@@ -6,6 +6,7 @@
 #include "MatchSetup.h"
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ struct MatchResult
   std::vector<PlayerResult> players;
   std::vector<TextLine> chat, screen;
   std::vector<std::string> writeErrors;  // snapshots that could not be written
+};
+
+// A stop signal ended the match early; the players are gone and the temporary folder removed.
+struct Interrupted : std::runtime_error
+{
+  explicit Interrupted(int sig) : std::runtime_error("stopped by signal " + std::to_string(sig)), signal(sig) {}
+  int signal;
 };
 
 // Plays the match. Throws std::runtime_error on an internal failure (a divergence among

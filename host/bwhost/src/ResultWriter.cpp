@@ -47,7 +47,11 @@ std::string resultJson(const MatchResult& r)
   {
     j.beginObject();
     j.key("index").value(p.index).key("name").value(p.name).key("race").value(p.race).key("module").value(p.module);
-    j.key("result").value(p.result).key("crashed").value(p.crashed).key("left").value(p.left);
+    j.key("result").value(p.result).key("crashed").value(p.crashed).key("left").value(p.left).key("reason");
+    if (p.why.empty())
+      j.null();
+    else
+      j.value(p.why);
     j.key("frame_time_ms").beginObject();
     j.key("mean").value(p.times.meanMs(), 3).key("p99").value(p.times.p99Ms(), 3).key("max").value(p.times.maxMs(), 3);
     j.endObject();

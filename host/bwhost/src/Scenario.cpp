@@ -124,7 +124,8 @@ Scenario parseScenario(const std::string& text, const std::string& sourceName)
     s.actions.push_back(a);
   }
   if (!header)
-    throw ScenarioError(sourceName + ": empty scenario (it must start with 'bwscenario 1')");
+    throw ScenarioError(sourceName + ":" + std::to_string(std::max(lineNo, 1)) +
+                        ": empty scenario (it must start with 'bwscenario 1')");
   std::stable_sort(s.actions.begin(), s.actions.end(),
                    [](const ScenarioAction& a, const ScenarioAction& b) { return a.frame < b.frame; });
   return s;

@@ -1,7 +1,7 @@
 #pragma once
-// The lockstep pipes between the host and its player processes: framed messages
-// (u32 length, u8 kind, payload) and a bounds-checked little-endian encoding of their fields.
-// A reader never trusts a length: a frame over kMaxMessage or a short payload is an error.
+// The lockstep messages' framing (a kind and a payload, at most kMaxMessage bytes; see
+// Channel.h) and a bounds-checked little-endian encoding of their fields. A reader never
+// trusts a length or a count: one beyond what is left of the message is an error.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -58,13 +58,7 @@ struct Message
 
 enum class ReadStatus
 {
-  Ok, Closed, Timeout
+  Ok, Closed, Timeout  // Closed: the other side is gone
 };
 
-// Writes the whole frame; false when the other end is gone.
-bool writeMessage(int fd, uint8_t kind, const std::string& payload);
-// Reads one frame, waiting at most `timeoutMs` for it to start and to finish (-1: no limit).
-// Closed: the other end closed the pipe before a frame began. Throws WireError for a cut or
-// malformed frame.
-ReadStatus readMessage(int fd, int timeoutMs, Message& out);
 }  // namespace bwhost

@@ -5,30 +5,32 @@
 #include "Referee.h"
 #include "ResultWriter.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 int main(int argc, char** argv)
 {
   using namespace bwhost;
-  MatchConfig config;
+  Options options;
   try
   {
-    Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help)
-    {
-      std::fputs(usageText(), stdout);
-      return 0;
-    }
-    config = prepareMatch(options, BWHOST_DEFAULT_MAP);
+    options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   }
   catch (const UsageError& e)
   {
     std::fprintf(stderr, "bwhost: %s\n%s", e.what(), usageText());
     return 2;
   }
+  if (options.help)
+  {
+    std::fputs(usageText(), stdout);
+    return 0;
+  }
+  // From here a fault is in a file or a folder, not in the command line: no usage text.
   try
   {
+    MatchConfig config = prepareMatch(options, BWHOST_DEFAULT_MAP);
     MatchResult result = playMatch(config, BWHOST_DATA_DIR);
     if (!config.options.quiet)
       std::fputs(resultSummary(result).c_str(), stdout);
@@ -46,6 +48,15 @@ int main(int argc, char** argv)
   {
     std::fprintf(stderr, "bwhost: %s\n", e.what());
     return 2;
+  }
+  catch (const Interrupted& e)
+  {
+    // Cleaned up; now end as the signal ends a process.
+    std::fprintf(stderr, "bwhost: %s\n", e.what());
+    std::fflush(nullptr);
+    std::signal(e.signal, SIG_DFL);
+    std::raise(e.signal);
+    return 128 + e.signal;
   }
   catch (const std::exception& e)
   {

@@ -12,7 +12,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -207,7 +213,7 @@ TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
   EXPECT_EQ(keysAt(r.json, 2), (std::vector<std::string>{"map", "map_hash", "seed", "frames", "end", "winner", "players",
                                                          "chat", "screen"}));
   EXPECT_EQ(keysAt("\n      " + me, 6),
-            (std::vector<std::string>{"index", "name", "race", "module", "result", "crashed", "left", "frame_time_ms",
+            (std::vector<std::string>{"index", "name", "race", "module", "result", "crashed", "left", "reason", "frame_time_ms",
                                       "start_time_ms", "frames_over_55ms", "frames_over_1s", "frames_over_10s",
                                       "minerals_gathered", "gas_gathered", "kills", "units_lost", "supply_used",
                                       "completed", "first_completed", "researched", "upgraded"}));
@@ -248,16 +254,176 @@ TEST(Match, TeamsShareVisionAndAllyChatObserversPlayApart)
   EXPECT_EQ(screenPlayers(r.json, "sees 0 allied units, 0 enemy units"), std::set<int>{4});
 }
 
-TEST(Match, DivergedSimulationsFailTheMatchLoudly)
+// A player's process shares its copy of the world with the module, which can corrupt it or
+// write to the host itself: whatever it sends that does not fit drops that player alone.
+TEST(Match, APlayerSendingWhatTheHostCannotTakeLosesAsCrashed)
+{
+  struct Case
+  {
+    const char* module;
+    const char* env;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"forge", "", "sent a bad "},
+      {"example", "BWHOST_TEST_DIVERGE=0:25", "its state hash differs from the host's at frame 30"},
+  };
+  for (const Case& c : cases)
+  {
+    Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module(c.module), "--player",
+                        "zerg:" + module("example"), "--frames", "200", "--hash-every", "10"},
+                       "refused", c.env);
+    ASSERT_EQ(r.code, 0) << c.module << "\n" << r.output;
+    EXPECT_TRUE(has(r.json, "\"end\": \"crash\"")) << r.json;
+    EXPECT_EQ(intField(r.json, "winner"), 1) << r.json;
+    std::string me = player(r.json, 0);
+    EXPECT_TRUE(has(me, "\"crashed\": true")) << me;
+    EXPECT_TRUE(has(valueOf(me, "reason"), c.reason)) << me;
+    EXPECT_TRUE(has(player(r.json, 1), "\"reason\": null")) << r.json;
+  }
+}
+
+TEST(Match, AHostThatDisagreesWithEveryPlayerFailsLoudly)
 {
   Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player",
                       "zerg:" + module("example"), "--frames", "200", "--hash-every", "10"},
-                     "diverge", "BWHOST_TEST_DIVERGE=1:25");
+                     "diverge", "BWHOST_TEST_DIVERGE=host:25");
   EXPECT_EQ(r.code, 1) << r.output;
-  EXPECT_TRUE(has(r.output, "bwhost: internal failure: the simulations diverged at frame 30: player 1's state hash "
-                            "differs from the host's"))
+  EXPECT_TRUE(has(r.output, "bwhost: internal failure: the simulations diverged at frame 30: every player's state "
+                            "hash differs from the host's"))
       << r.output;
   EXPECT_EQ(r.json, "");  // no result for a match that did not happen as played
+}
+
+// The largest resident set of bwhost and its players (the kernel keeps the largest of every
+// descendant reaped), in MB.
+long largestChildMb()
+{
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer keeps freed memory a while and shadows the rest: a small quarantine, more room.
+constexpr long kMemoryBoundMb = 128;
+std::string memoryEnv()
+{
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(options != nullptr && *options != '\0' ? std::string(options) + ":" : "") +
+         "quarantine_size_mb=8";
+}
+#else
+constexpr long kMemoryBoundMb = 64;
+std::string memoryEnv() { return ""; }
+#endif
+
+TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
+{
+  // 100 chat and 100 screen lines of 104 characters a frame: 40 MB of text per 2,000 frames.
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("spam"), "--player", "zerg:" + module("example"),
+                      "--frames", "20000", "--quiet"},
+                     "spam", memoryEnv());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.output;
+  EXPECT_TRUE(has(r.json, "\"text\": \"99 " + std::string(100, 'x') + "\""));
+  std::printf("largest resident set: %ld MB\n", largestChildMb());
+  EXPECT_LE(largestChildMb(), kMemoryBoundMb);
+  EXPECT_GT(intField(player(r.json, 1), "minerals_gathered"), 1000);
+}
+
+bool processGone(pid_t pid)
+{
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line))
+    return true;
+  size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST(Match, AModulesChildrenEndWithItsPlayer)
+{
+  namespace fs = std::filesystem;
+  fs::path games = tempPath("lingerer");
+  fs::remove_all(games);
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("fork"), "--player", "zerg:" + module("example"),
+                      "--frames", "400", "--game-dir", games.string(), "--quiet"},
+                     "lingerer");
+  ASSERT_EQ(r.code, 0) << r.output;
+  fs::path folder = games / "player-0";
+  std::ifstream pidFile(folder / "lingerer.pid");
+  pid_t pid = 0;
+  ASSERT_TRUE(pidFile >> pid) << "the module's child never started";
+  EXPECT_TRUE(processGone(pid));
+  std::string last = slurp((folder / "lingerer.txt").string());
+  EXPECT_NE(last, "") << "the child never wrote";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(slurp((folder / "lingerer.txt").string()), last) << "the child still writes";
+  fs::remove_all(games);
+}
+
+// The pids of the processes whose parent is `parent`.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+  std::vector<pid_t> out;
+  for (const auto& e : std::filesystem::directory_iterator("/proc"))
+  {
+    std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+      continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string state;
+    pid_t ppid = 0;
+    if (rest >> state >> ppid && ppid == parent)
+      out.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return out;
+}
+
+TEST(Match, StopSignalsEndThePlayersAndRemoveTheTemporaryFolder)
+{
+  namespace fs = std::filesystem;
+  for (int sig : {SIGTERM, SIGINT})
+  {
+    fs::path tmp = tempPath("stop_tmp");
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0)
+    {
+      setenv("TMPDIR", tmp.c_str(), 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(BWHOST_BIN, BWHOST_BIN, "--map", kDuel.c_str(), "--player", ("terran:" + module("example")).c_str(),
+            "--player", ("zerg:" + module("example")).c_str(), "--frames", "10000000", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Wait until both players run and have their folders.
+    std::vector<pid_t> players;
+    for (int i = 0; i < 500 && players.size() < 2; ++i)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      players = childrenOf(host);
+    }
+    ASSERT_EQ(players.size(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(fs::is_empty(tmp));
+    kill(host, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(host, &status, 0), host);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+    for (pid_t p : players)
+      EXPECT_TRUE(processGone(p)) << p;
+    fs::remove_all(tmp);
+  }
 }
 
 TEST(Match, GameFoldersHoldTheDataAndCachesCarryOverMatches)
@@ -479,6 +645,54 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
     EXPECT_EQ(r.code, 2) << c.message;
     EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
   }
+}
+
+// Files and folders bwhost must refuse before it writes anything, with a message and no usage text.
+TEST(Match, BadMapsAndGameFoldersAreRefusedUnread)
+{
+  namespace fs = std::filesystem;
+  fs::path dir = tempPath("bad_files");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string fifo = (dir / "fifo.map").string(), empty = (dir / "empty.map").string(),
+              emptyScenario = (dir / "empty.txt").string(), big = (dir / "big.map").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(empty).flush();
+  std::ofstream(emptyScenario).flush();
+  std::ofstream(big).flush();
+  fs::resize_file(big, (8u << 20) + 1);
+  const fs::path data = BWHOST_DATA, inData = data / "AI" / "games", around = data.parent_path();
+  struct Case
+  {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--map", "/dev/zero"}, "/dev/zero: not a regular file"},
+      {{"--map", fifo}, fifo + ": not a regular file"},
+      {{"--map", dir.string()}, dir.string() + ": not a regular file"},
+      {{"--map", big}, big + ": the map file is larger than 8 MB"},
+      {{"--map", empty}, empty + ":1: empty file"},
+      {{"--map", kDuel, "--scenario", emptyScenario}, emptyScenario + ":1: empty scenario"},
+      {{"--map", kDuel, "--game-dir", inData.string()}, "--game-dir: " + inData.string() + " and the game data folder"},
+      {{"--map", kDuel, "--game-dir", data.string()}, "must lie apart, neither inside the other"},
+      {{"--map", kDuel, "--game-dir", around.string()}, "must lie apart, neither inside the other"},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--player", "terran:" + module("example"), "--player", "zerg:idle"});
+    Outcome r = bwhost(args, "bad_file");
+    EXPECT_EQ(r.code, 2) << c.message;
+    EXPECT_EQ(r.output.rfind("bwhost: ", 0), 0u) << r.output;
+    EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
+    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+    EXPECT_EQ(r.json, "") << c.message;
+  }
+  EXPECT_FALSE(fs::exists(inData));
+  EXPECT_FALSE(fs::exists(around / "player-0"));
+  EXPECT_FALSE(fs::exists(data / "player-0"));
+  fs::remove_all(dir);
 }
 
 TEST(Match, EveryShippedMapWithAllItsStartsAndTheTeamMap)

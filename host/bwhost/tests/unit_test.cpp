@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "Options.h"
 #include "Scenario.h"
+#include "Channel.h"
 #include "Wire.h"
 
 #include <BWAPI/UnitType.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace bwhost;
@@ -153,7 +155,7 @@ TEST(Scenario, ErrorsNameFileAndLine)
     const char* message;
   };
   const Case cases[] = {
-      {"", "s.txt: empty scenario"},
+      {"", "s.txt:1: empty scenario"},
       {"unit 0 Terran_Marine 1 2\n", "s.txt:1: the first statement must be 'bwscenario 1'"},
       {"bwscenario 1\n\nunit 0 Terran_Marin 1 2\n", "s.txt:3: unknown unit type 'Terran_Marin'"},
       {"bwscenario 1\nspawn x 0 Terran_Marine 1 2\n", "s.txt:2: the frame must be a whole number"},
@@ -205,41 +207,71 @@ TEST(FrameStats, MeanPercentileMaxAndLimits)
   EXPECT_EQ(t.limitReached()->ms, 1000);
 }
 
-TEST(Wire, FramesRoundTripAndBadFramesFail)
+TEST(Wire, FieldsRoundTripAndLyingCountsFail)
 {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
   WireWriter w;
   w.i32(-7);
   w.u64(0x0123456789abcdefull);
   w.str("text");
-  ASSERT_TRUE(writeMessage(fds[1], 9, w.bytes()));
-  Message m;
-  ASSERT_EQ(readMessage(fds[0], 1000, m), ReadStatus::Ok);
-  EXPECT_EQ(m.kind, 9);
-  WireReader r(m.payload);
+  WireReader r(w.bytes());
   EXPECT_EQ(r.i32(), -7);
   EXPECT_EQ(r.u64(), 0x0123456789abcdefull);
   EXPECT_EQ(r.str(), "text");
   EXPECT_TRUE(r.done());
   EXPECT_THROW(r.u8(), WireError);
 
-  EXPECT_EQ(readMessage(fds[0], 20, m), ReadStatus::Timeout);
-  // A length past the limit, then a frame cut by the writer closing.
-  const char huge[5] = {'\xff', '\xff', '\xff', '\x7f', 1};
-  ASSERT_EQ(write(fds[1], huge, 5), 5);
-  EXPECT_THROW(readMessage(fds[0], 1000, m), WireError);
-  const char cut[6] = {10, 0, 0, 0, 1, 'x'};
-  ASSERT_EQ(write(fds[1], cut, 6), 6);
-  close(fds[1]);
-  EXPECT_THROW(readMessage(fds[0], 1000, m), WireError);
-  EXPECT_EQ(readMessage(fds[0], 1000, m), ReadStatus::Closed);
-  close(fds[0]);
-
   WireWriter lying;
   lying.i32(1000000);  // a count no payload of this size can hold
   WireReader lr(lying.bytes());
   EXPECT_THROW(lr.count(4), WireError);
+}
+
+// The mailboxes between two processes: messages in turn, the writer's death, a reader's
+// timeout, and what a hostile writer can put in the shared words.
+TEST(Channel, MessagesGoBothWaysAndBadOnesFail)
+{
+  Channel channel;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+  {
+    // Echoes each step back as a report, one character longer, until told to stop.
+    Message m;
+    auto parentAlive = [] { return getppid() != 1; };
+    while (channel.down().receive(m, 5000, parentAlive) == ReadStatus::Ok && m.kind != 0)
+      channel.up().send(m.kind, m.payload + "!");
+    _exit(0);
+  }
+  auto childAlive = [child] { return kill(child, 0) == 0 && waitpid(child, nullptr, WNOHANG) == 0; };
+  Message m;
+  for (int i = 0; i < 1000; ++i)
+  {
+    ASSERT_TRUE(channel.down().send(7, std::to_string(i)));
+    ASSERT_EQ(channel.up().receive(m, 5000, childAlive), ReadStatus::Ok);
+    ASSERT_EQ(m.kind, 7);
+    ASSERT_EQ(m.payload, std::to_string(i) + "!");
+  }
+  std::string big(kMaxReport - 1, 'b');
+  ASSERT_TRUE(channel.down().send(1, big));
+  ASSERT_EQ(channel.up().receive(m, 5000, childAlive), ReadStatus::Ok);
+  EXPECT_EQ(m.payload.size(), kMaxReport);
+  EXPECT_FALSE(channel.up().send(1, big + "xx"));  // a report larger than its mailbox
+
+  EXPECT_EQ(channel.up().receive(m, 30, childAlive), ReadStatus::Timeout);
+  ASSERT_TRUE(channel.down().send(0, ""));
+  EXPECT_EQ(channel.up().receive(m, 5000, childAlive), ReadStatus::Closed);  // exited without a word
+
+  waitpid(child, nullptr, 0);
+
+  // A writer sharing the words can skip a number or claim any length.
+  auto always = [] { return true; };
+  Channel skipped;
+  skipped.up().header()->seq.store(2);
+  EXPECT_THROW(skipped.up().receive(m, 100, always), WireError);
+  Channel lying;
+  ASSERT_TRUE(lying.up().send(1, "x"));
+  lying.up().header()->length.store(kMaxReport + 1);
+  EXPECT_THROW(lying.up().receive(m, 100, always), WireError);
 }
 
 TEST(Image, DrawsClippedAndWritesPng)

@@ -4,15 +4,18 @@
 #include <BWAPI/UnitType.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bwsim
 {
 namespace
 {
 const int kMaxSide = 256;
+const off_t kMaxMapBytes = off_t(8) << 20; // the largest map the format allows is a few MB
 const int kMaxStarts = 8;
 const int kMaxResources = 2000;
 const int kMaxNeutralUnits = 1000;
@@ -124,7 +127,7 @@ public:
       else
         fail("unknown keyword '" + key + "'");
     }
-    lineNo_ = int(lines_.size());
+    lineNo_ = std::max(1, int(lines_.size())); // an empty file's faults are on its first line
     if (!sawHeader)
       fail("empty file: expected the header line 'bwmap 1'");
     if (nameLine_ == 0)
@@ -557,14 +560,41 @@ MapData parseMap(const std::string& text, const std::string& sourceName)
 
 MapData loadMap(const std::string& path)
 {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
+  // Non-blocking, so that a FIFO fails the regular-file check instead of waiting for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
     throw MapError(path, 0, "cannot open the map file");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad())
-    throw MapError(path, 0, "cannot read the map file");
-  return parseMap(bytes.str(), path);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+  {
+    ::close(fd);
+    throw MapError(path, 0, "not a regular file");
+  }
+  // Read one byte past the limit, so that a file growing since fstat is refused all the same.
+  std::string bytes;
+  bool ok = st.st_size <= kMaxMapBytes;
+  if (ok)
+    bytes.resize(std::size_t(st.st_size) + 1);
+  std::size_t got = 0;
+  while (ok && got < bytes.size())
+  {
+    ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+    {
+      ::close(fd);
+      throw MapError(path, 0, "cannot read the map file");
+    }
+    if (n == 0)
+      break;
+    got += std::size_t(n);
+  }
+  ::close(fd);
+  if (!ok || got > std::size_t(kMaxMapBytes))
+    throw MapError(path, 0, "the map file is larger than " + std::to_string(kMaxMapBytes >> 20) + " MB");
+  bytes.resize(got);
+  return parseMap(bytes, path);
 }
 
 } // namespace bwsim

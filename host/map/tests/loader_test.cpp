@@ -122,7 +122,7 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
     const char* expected;
   };
   const Case cases[] = {
-      {"", "broken.map: empty file"},
+      {"", "broken.map:1: empty file"},
       {"name X\n", "broken.map:1: expected the header line"},
       {"bwmap 2\n", "broken.map:1: unsupported format version '2'"},
       {"bwmap 1\nsize 0 5\n", "broken.map:2: width 0 out of range 1..256"},

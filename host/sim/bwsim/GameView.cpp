@@ -344,6 +344,9 @@ void GameView::deliverFrame()
     return;
   }
   drawings_.clear();
+  screen_.clear();
+  chatSent_.clear();
+  chatReceived_.clear();
   deliverEvents();
   // Every player hears of a launch; the target shows to those who see it and the launcher's side.
   const std::vector<NukeStrike>& nukes = world_.nukes();
@@ -357,12 +360,16 @@ void GameView::deliverFrame()
     if (module_ != nullptr)
       module_->onSendText(text);
   typed_.clear();
+  // Lines come in frame order; the world may have forgotten those this view delivered. By
+  // index: a module answering a line adds one of this frame, which may move them all.
   const std::vector<ChatLine>& chat = world_.chat();
-  for (; chatDelivered_ < chat.size(); ++chatDelivered_)
+  size_t next = std::lower_bound(chat.begin(), chat.end(), chatFrom_,
+                                 [](const ChatLine& c, int frame) { return c.frame < frame; }) -
+                chat.begin();
+  chatFrom_ = world_.frame();
+  for (; next < chat.size() && chat[next].frame < world_.frame(); ++next)
   {
-    const ChatLine& line = chat[chatDelivered_];
-    if (line.frame >= world_.frame())
-      break;
+    const ChatLine line = chat[next];
     if (line.player == self_ || (line.toAllies && !world_.isAlly(self_, line.player)))
       continue;
     chatReceived_.push_back(TextRecord{world_.frame(), line.text, line.toAllies});

@@ -11,7 +11,8 @@
 // - Events: after each world step sync() works out this player's unit events in the game's
 //   order; deliverFrame() hands them to the module, then typed text, received chat and
 //   onFrame.
-// - Every text, drawing, ping, camera and setting call is recorded for tests and the host.
+// - Every text, drawing, ping, camera and setting call is recorded for tests and the host; the
+//   text and drawings only for the frame being delivered, so a chatty module costs no memory.
 #include "bwsim/Command.h"
 #include "bwsim/Missiles.h"
 #include "bwsim/PlayerView.h"
@@ -321,7 +322,7 @@ private:
   std::set<BWAPI::TilePosition> startLocations_;
 
   std::vector<std::string> typed_;
-  size_t chatDelivered_ = 0;
+  int chatFrom_ = 0;  // the first frame whose chat this view has yet to deliver
   size_t nukesDelivered_ = 0;
   std::vector<char> leftSeen_;
   std::vector<char> raceSeen_;

@@ -434,6 +434,12 @@ void World::submitChat(int player, bool toAllies, const std::string& text)
   chat_.push_back(ChatLine{frame_, player, toAllies, text});
 }
 
+void World::forgetChatBefore(int frame)
+{
+  auto kept = std::find_if(chat_.begin(), chat_.end(), [frame](const ChatLine& c) { return c.frame >= frame; });
+  chat_.erase(chat_.begin(), kept);
+}
+
 void World::step()
 {
   if (!started_)

@@ -116,6 +116,9 @@ public:
   // order they were submitted.
   void submit(const Command& command);
   void submitChat(int player, bool toAllies, const std::string& text);
+  // Drops the chat lines sent before `frame`: once every view has delivered them (the frame
+  // after they were sent), a long match need not keep them.
+  void forgetChatBefore(int frame);
   const std::vector<Command>& pending() const { return pending_; }
 
   // ---- The frame loop ----

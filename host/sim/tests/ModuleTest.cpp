@@ -23,8 +23,8 @@ TEST(ModuleLoading, ALibraryModulePlaysThroughItsOwnGamePointerAndLoadsOnce)
   ASSERT_FALSE(v.screen().empty());
   EXPECT_EQ(v.screen()[0].text, "start Test Map");
   m.step(1000);
-  ASSERT_EQ(v.screen().size(), 2u);
-  EXPECT_EQ(v.screen()[1].text, "minerals " + std::to_string(v.self()->gatheredMinerals()));
+  ASSERT_EQ(v.screen().size(), 1u);  // the view keeps the text of the frame it delivered
+  EXPECT_EQ(v.screen()[0].text, "minerals " + std::to_string(v.self()->gatheredMinerals()));
   EXPECT_GT(v.self()->gatheredMinerals(), 50);
   m.end();
   ASSERT_FALSE(v.chatSent().empty());

@@ -53,11 +53,11 @@ TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)
   match.addPlayer({"enemy", Races::Zerg});
   match.loadModule(me, OSTREVAN_MODULE_PATH);
   match.start();
-  match.step(200);
-  EXPECT_FALSE(match.over());
-  const std::vector<std::string> lines = screenLines(match.view(me));
+  const std::vector<std::string> lines = screenLines(match.view(me));  // the view keeps a frame's text
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Ostrevan bot is alive");
+  match.step(200);
+  EXPECT_FALSE(match.over());
   match.end();
 }
 

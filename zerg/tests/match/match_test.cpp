@@ -372,3 +372,31 @@ TEST(TarnwheelLibrary, LoadsAndPlaysFrames)
   EXPECT_FALSE(match.over());
   match.end();
 }
+
+// With no enemy player at all the library plays on: alone, beside an ally, beside an observer.
+class WithoutEnemy : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(WithoutEnemy, LibraryPlaysToTheFrameLimit)
+{
+  const std::string company = GetParam();
+  bwsim::TestMatch match(TwoBaseMap());
+  const int me = match.addPlayer({"me", Races::Zerg, company == "ally" ? 0 : -1});
+  if (company == "ally")
+    match.addPlayer({"ally", Races::Terran, 0});
+  if (company == "observer")
+    match.addPlayer({"observer", Races::Protoss, -1, true});
+  match.loadModule(me, TARNWHEEL_MODULE_PATH);
+  match.world().setFrameLimit(600);
+  match.start();
+  EXPECT_EQ(match.view(me).enemy(), nullptr);
+  while (!match.over() && match.world().frame() < 700)
+    match.step();
+  EXPECT_EQ(match.world().frame(), 600);
+  EXPECT_FALSE(match.world().player(me).defeated);
+  EXPECT_GT(match.view(me).self()->gatheredMinerals(), 0); // it played: its Drones mined
+  match.end();
+}
+
+INSTANTIATE_TEST_SUITE_P(Company, WithoutEnemy, ::testing::Values("alone", "ally", "observer"));
