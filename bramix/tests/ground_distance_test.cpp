@@ -97,15 +97,8 @@ TEST_F(BramixGroundDistance, AFileOf8000SourcesLoadsNothingAnd7999LoadAll)
 
 TEST_F(BramixGroundDistance, BadFilesKeepThePairsBeforeTheFaultWithOneScreenLine)
 {
-  struct Case
-  {
-    const char* name;
-    std::string text;
-    std::size_t pairs;
-    std::string reason;  // none: silent
-  };
   const std::string good = "1\n1\n2\n3\n4\n100\n1000\n1001\n3\n4\n-1\n";  // a None source too
-  const Case cases[] = {
+  const BadCacheFile files[] = {
       {"version 2", "2\n1\n2\n3\n4\n100\n", 0, ""},
       {"a text token", good + "5\nsix\n7\n8\n9\n", 2, "reading stopped at a token that is no integer"},
       {"a cut group", good + "5\n6\n7\n8", 2, "reading stopped at a pair cut short"},
@@ -114,20 +107,17 @@ TEST_F(BramixGroundDistance, BadFilesKeepThePairsBeforeTheFaultWithOneScreenLine
       {"no version", "v1\n", 0, "no version number, ignored"},
       {"over 64 MiB", good + std::string((64 << 20) + 1, '\n'), 0, "ignored, larger than 67108864 bytes"},
   };
-  for (const Case& c : cases)
+  for (const BadCacheFile& file : files)
   {
     Distances.distances.clear();
-    World.Map.Screen.clear();
-    Write(Path, c.text);
+    Write(Path, file.text);
     loadGroundDistances();
-    EXPECT_EQ(Pairs(), c.pairs) << c.name;
-    if (c.pairs == 2)
+    EXPECT_EQ(Pairs(), file.kept) << file.name;
+    if (file.kept == 2)
     {
-      EXPECT_EQ(Distances.distances[TilePositions::None][TilePosition(3, 4)], -1) << c.name;
+      EXPECT_EQ(Distances.distances[TilePositions::None][TilePosition(3, 4)], -1) << file.name;
     }
-    const std::vector<std::string> expected =
-        c.reason.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Cache file " + Path + ": " + c.reason};
-    EXPECT_EQ(World.Map.Screen, expected) << c.name;
+    ExpectScreenLine(Path, file);
   }
 }
 }  // namespace

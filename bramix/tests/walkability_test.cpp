@@ -77,33 +77,25 @@ TEST_F(BramixWalkability, AVersionOnlyFileLoadsNothingAndAnotherVersionIsIgnored
 
 TEST_F(BramixWalkability, BadLinesAreSkippedWithOneScreenLineAndAnOversizedFileIsIgnoredWhole)
 {
-  struct Case
-  {
-    const char* name;
-    std::string text;
-    std::string reason;
-  };
   const std::string good = "1\n3 4 1\n";
-  const Case cases[] = {
-      {"tile off the map", good + "16 0 1\n-1 2 0\n0 16 1\n", "3 bad lines skipped"},
-      {"value 2", good + "5 5 2\n", "1 bad line skipped"},
-      {"two numbers", good + "5 5\n", "1 bad line skipped"},
-      {"text", good + "five 5 1\n5 5 1 extra\n", "2 bad lines skipped"},
-      {"a cut last line", good + "5 5 1\n6 6", "1 bad line skipped"},
-      {"2 MiB", good + std::string(2 << 20, ' '), "ignored, larger than 1048576 bytes"},
+  const BadCacheFile files[] = {
+      {"tile off the map", good + "16 0 1\n-1 2 0\n0 16 1\n", 1, "3 bad lines skipped"},
+      {"value 2", good + "5 5 2\n", 1, "1 bad line skipped"},
+      {"two numbers", good + "5 5\n", 1, "1 bad line skipped"},
+      {"text", good + "five 5 1\n5 5 1 extra\n", 1, "2 bad lines skipped"},
+      {"a cut last line", good + "5 5 1\n6 6", 2, "1 bad line skipped"},
+      {"2 MiB", good + std::string(2 << 20, ' '), 0, "ignored, larger than 1048576 bytes"},
   };
-  for (const Case& c : cases)
+  for (const BadCacheFile& file : files)
   {
     UseMap();
-    World.Map.Screen.clear();
-    Write(Path, c.text);
+    Write(Path, file.text);
     loadWalkability(Grid);
-    const bool oversized = c.text.size() > (1u << 20);
-    EXPECT_EQ(Cell(3, 4), oversized ? -1 : 1) << c.name;
-    EXPECT_EQ(KnownCells(), oversized ? 0 : (c.text.find("5 5 1\n") != std::string::npos ? 2 : 1)) << c.name;
+    EXPECT_EQ(Cell(3, 4), file.kept == 0 ? -1 : 1) << file.name;
+    EXPECT_EQ(static_cast<std::size_t>(KnownCells()), file.kept) << file.name;
     for (int v : Grid)
-      EXPECT_TRUE(v == -1 || v == 0 || v == 1) << c.name;
-    EXPECT_EQ(World.Map.Screen, std::vector<std::string>{"Cache file " + Path + ": " + c.reason}) << c.name;
+      EXPECT_TRUE(v == -1 || v == 0 || v == 1) << file.name;
+    ExpectScreenLine(Path, file);
   }
 }
 

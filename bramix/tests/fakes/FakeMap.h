@@ -65,6 +65,15 @@ public:
   MapGame Map;
 };
 
+// A cache file with a fault: what a load keeps of it and the screen line it shows (none: silent).
+struct BadCacheFile
+{
+  const char* name;
+  std::string text;
+  std::size_t kept;
+  std::string reason;
+};
+
 class MapFixture : public ::testing::Test
 {
 protected:
@@ -118,6 +127,16 @@ protected:
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+  }
+
+  // The screen lines since the last call must be the one about the file, or none.
+  void ExpectScreenLine(const std::string& path, const BadCacheFile& file)
+  {
+    const std::vector<std::string> expected = file.reason.empty()
+                                                  ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{"Cache file " + path + ": " + file.reason};
+    EXPECT_EQ(World.Map.Screen, expected) << file.name;
+    World.Map.Screen.clear();
   }
 
   static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
