@@ -62,8 +62,9 @@ int getGroundDistance(TilePosition from, TilePosition to)
     return source->second[to] = askTerrain(from, to);
   }
   // A source's first question is screened by the cheap tests first.
-  const bool worthAsking = isWalkableTile(walkabilityGrid, to.x(), to.y()) &&
-                           Broodwar->hasPath(Position(from.x() * 32, from.y() * 32), Position(to.x() * 32, to.y() * 32));
+  const bool worthAsking =
+      isWalkableTile(walkabilityGrid, to.x(), to.y()) &&
+      Broodwar->hasPath(Position(from.x() * 32, from.y() * 32), Position(to.x() * 32, to.y() * 32));
   const int distance = worthAsking ? askTerrain(from, to) : -1;
   distances[from][to] = distance;
   return distance;

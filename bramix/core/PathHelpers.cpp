@@ -274,5 +274,6 @@ Position getNearestPolygonPoint(BWTA::Region* region, Position p)
   const double ratio = 10.0 / approx(result, c);
   const int x = result.x() + static_cast<int>(ratio * (c.x() - result.x()));
   const int y = result.y() + static_cast<int>(ratio * (c.y() - result.y()));
-  return Position(std::max(1, std::min(x, walkabilityWidth * 32 - 1)), std::max(1, std::min(y, walkabilityHeight * 32 - 1)));
+  return Position(std::max(1, std::min(x, walkabilityWidth * 32 - 1)),
+                  std::max(1, std::min(y, walkabilityHeight * 32 - 1)));
 }
