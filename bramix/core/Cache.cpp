@@ -1,5 +1,6 @@
 #include "core/Cache.h"
 
+#include "core/GameState.h"
 #include "production/DebugLog.h"
 
 ICache* cache = nullptr;
@@ -11,29 +12,14 @@ Cache::Cache(GameState* gameState) : gameState(gameState)
   cache = this;
 }
 
-// The memo is still to be built: it keeps nothing.
-void Cache::clear() {}
-
-void Cache::setInt(int, int) {}
-
-bool Cache::hasInt(int)
+void Cache::clear()
 {
-  return false;
+  stamps.clear();
+  intValues.clear();
+  boolValues.clear();
 }
 
-int Cache::getInt(int)
+int Cache::currentFrame() const
 {
-  return 0;
-}
-
-void Cache::setBool(int, bool) {}
-
-bool Cache::hasBool(int)
-{
-  return false;
-}
-
-bool Cache::getBool(int)
-{
-  return false;
+  return gameState != nullptr ? gameState->frame : 0;
 }

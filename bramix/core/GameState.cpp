@@ -1,8 +1,15 @@
 #include "core/GameState.h"
 
-#include "production/StandIn.h"
-
+#include "core/PlayerProfile.h"
 #include "core/UnitGroup.h"
+#include "military/IUnitAgent.h"
+#include "military/UnitAgentType.h"
+#include "production/BaseManager.h"
+#include "production/BuildOrderManager.h"
+
+#include <BWTA.h>
+
+#include <algorithm>
 
 using namespace BWAPI;
 
@@ -104,34 +111,94 @@ void GameState::fillTypeTables()
   }
 }
 
-// The bookkeeping of known units, the defence stamps and the frame's refresh are still to be
-// built: until then they record nothing and know nothing.
-void GameState::onUnitShow(Unit*) {}
-
-void GameState::onUnitHide(Unit*) {}
-
-void GameState::onUnitDestroy(Unit*)
+void GameState::onUnitShow(Unit* unit)
 {
-  BRAMIX_STAND_IN_TRACE();
-}
-Player* GameState::getUnitPlayer(Unit*)
-{
-  return nullptr;
-}
+  KnownUnit& known = knownUnits[unit];
+  known.alive = true;
+  known.position = unit->getPosition();
+  known.player = unit->getPlayer();
+  known.type = unit->getType();
 
-Position GameState::getUnitPosition(Unit*)
-{
-  return Positions::None;
+  // An enemy's static ground defence near a base location marks it as looked at now.
+  Player* self = playerProfile != nullptr ? playerProfile->getPlayer() : nullptr;
+  if (self == nullptr || !self->isEnemy(known.player) || known.type.isResourceDepot() || !known.type.isBuilding() ||
+      !IUnitAgent::factory(unit, false)->getUnitAgentType()->hasGroundWeapon())
+    return;
+  BWTA::BaseLocation* base = BWTA::getNearestBaseLocation(unit->getTilePosition());
+  if (base != nullptr && baseManager != nullptr && known.position.getApproxDistance(base->getPosition()) <= 512)
+    baseManager->setBaseLocationFrame(base, frame);
 }
 
-bool GameState::isUnitAlive(Unit*)
+void GameState::onUnitHide(Unit* unit)
 {
-  return false;
+  KnownUnit& known = knownUnits[unit];
+  known.player = unit->getPlayer();
+  known.type = unit->getType();
+  known.position = unit->getPosition();
+  known.lastSeenFrame = frame;
 }
 
-int GameState::getDistanceToNearestEnemyBuilding(Position)
+void GameState::onUnitDestroy(Unit* unit)
 {
-  return 0;
+  if (unit->getType() == UnitTypes::Terran_Dropship && playerProfile != nullptr &&
+      unit->getPlayer() == playerProfile->getPlayer())
+    ++lostDropshipCount;
+  KnownUnit& known = knownUnits[unit];
+  known.alive = false;
+  known.player = unit->getPlayer();
+  known.type = unit->getType();
+  known.position = unit->getPosition();
+  known.lastSeenFrame = frame;
+}
+
+Player* GameState::getUnitPlayer(Unit* unit)
+{
+  if (unit->exists())
+    return unit->getPlayer();
+  const auto known = knownUnits.find(unit);
+  return known != knownUnits.end() ? known->second.player : nullptr;
+}
+
+Position GameState::getUnitPosition(Unit* unit)
+{
+  if (unit->exists())
+    return unit->getPosition();
+  const auto known = knownUnits.find(unit);
+  return known != knownUnits.end() ? known->second.position : Positions::None;
+}
+
+bool GameState::isUnitAlive(Unit* unit)
+{
+  if (unit->exists() && unit->getHitPoints() > 0)
+    return true;
+  const auto known = knownUnits.find(unit);
+  if (known == knownUnits.end() || !known->second.alive)
+    return false;
+  const UnitType type = known->second.type;
+  if (type.isNeutral() || !type.isBuilding())
+    return true;
+  // A building cannot walk away: on a visible tile and not seen, it is gone.
+  const Position at = getUnitPosition(unit);
+  if (Broodwar->isVisible(at.x() / 32, at.y() / 32))
+  {
+    known->second.alive = false;
+    return false;
+  }
+  return true;
+}
+
+int GameState::getDistanceToNearestEnemyBuilding(Position pos)
+{
+  int best = 9999999;
+  Player* self = playerProfile != nullptr ? playerProfile->getPlayer() : nullptr;
+  for (const auto& [unit, known] : knownUnits)
+  {
+    if (!isUnitAlive(unit) || self == nullptr || !self->isEnemy(getUnitPlayer(unit)) || !known.type.isBuilding() ||
+        known.type.isRefinery())
+      continue;
+    best = std::min(best, pos.getApproxDistance(getUnitPosition(unit)));
+  }
+  return best;
 }
 
 bool GameState::isWallOrdered() const
@@ -139,16 +206,44 @@ bool GameState::isWallOrdered() const
   return buildTerranWall != 0 || buildLooseTerranWall != 0;
 }
 
-void GameState::cancelScheduledExpansion() {}
+void GameState::cancelScheduledExpansion()
+{
+  if ((expansionFrame > 0 || expansionPriority > 0) && buildOrderManager != nullptr)
+    buildOrderManager->removeUnitType(UnitTypes::Terran_Command_Center);
+  expansionFrame = 0;
+  expansionPriority = 0;
+  autoMaintainWorkerCountStartTime = 0;
+  expansionDone = false;
+}
 
 void GameState::update()
 {
-  BRAMIX_STAND_IN_TRACE();
+  if (frame > 0 && frame % 48 == 0)
+    refreshGeyserStates();
+  // An index out of range or a null entry names no current chokepoint.
+  if (defenseChokepointIndex >= 0 && static_cast<std::size_t>(defenseChokepointIndex) < defenseChokepoints.size())
+    if (BWTA::Chokepoint* current = defenseChokepoints[static_cast<std::size_t>(defenseChokepointIndex)])
+      defenseChokepointTile = TilePosition(current->getCenter().x() / 32, current->getCenter().y() / 32);
 }
 
-void GameState::refreshGeyserStates() {}
-
-int getArmySupply(const UnitGroup&)
+void GameState::refreshGeyserStates()
 {
-  return 0;
+  for (Unit* geyser : Broodwar->getStaticGeysers())
+  {
+    const TilePosition at = geyser->getInitialTilePosition();
+    if (Broodwar->isVisible(at))
+      geyserHasGas[at] = geyser->getResources() > 0;
+  }
+}
+
+int getArmySupply(const UnitGroup& group)
+{
+  int supply = 0;
+  for (Unit* unit : group)
+  {
+    const UnitType type = unit->getType();
+    if (!unit->isHallucination() && type.canAttack() && !type.isWorker() && !type.isBuilding())
+      supply += type.supplyRequired();
+  }
+  return supply;
 }

@@ -1,7 +1,10 @@
 // The game-state record as its construction leaves it.
-#include "FakeGame.h"
+#include "FakeMap.h"
 
 #include "core/GameState.h"
+#include "core/PlayerProfile.h"
+#include "core/UnitGroup.h"
+#include "military/IUnitAgent.h"
 
 #include <gtest/gtest.h>
 
@@ -77,5 +80,140 @@ TEST_F(BramixGameState, ThresholdTables)
   EXPECT_EQ(state.upgradeMinMinerals.count(UpgradeTypes::Ion_Thrusters), 0u);
   EXPECT_EQ(state.upgradeMinGas[UpgradeTypes::Charon_Boosters], 120);
   EXPECT_EQ(state.upgradeMinMinerals.size(), 14u);
+}
+
+// The known-unit bookkeeping, on a map whose visibility the test sets.
+class BramixKnownUnits : public ::testing::Test
+{
+protected:
+  ~BramixKnownUnits() override
+  {
+    for (FakeUnit& unit : World.Units)
+      eraseUnitAgent(&unit);
+  }
+
+  MapWorld World;
+  GameState State;
+  PlayerProfile Profile{&State};
+};
+
+TEST_F(BramixKnownUnits, ShowHideDestroyKeepOneRecord)
+{
+  FakeUnit& marine = World.Add(&World.Foe, UnitTypes::Terran_Marine);
+  State.frame = 10;
+  State.onUnitShow(&marine);
+  EXPECT_TRUE(State.knownUnits[&marine].alive);
+  EXPECT_EQ(State.knownUnits[&marine].player, &World.Foe);
+  marine.At = Position(300, 400);
+  State.frame = 20;
+  State.onUnitHide(&marine);
+  EXPECT_TRUE(State.knownUnits[&marine].alive);
+  EXPECT_EQ(State.knownUnits[&marine].lastSeenFrame, 20);
+  marine.Exists = false;
+  EXPECT_EQ(State.getUnitPosition(&marine), Position(300, 400));
+  EXPECT_EQ(State.getUnitPlayer(&marine), &World.Foe);
+  EXPECT_TRUE(State.isUnitAlive(&marine));  // not a building: it may be anywhere
+  State.frame = 30;
+  State.onUnitDestroy(&marine);
+  EXPECT_FALSE(State.knownUnits[&marine].alive);
+  EXPECT_EQ(State.knownUnits[&marine].lastSeenFrame, 30);
+  EXPECT_EQ(State.knownUnits.size(), 1u);
+  EXPECT_FALSE(State.isUnitAlive(&marine));
+
+  // A unit never seen: nothing known, and nothing made by asking.
+  FakeUnit& stranger = World.Add(&World.Foe, UnitTypes::Zerg_Drone);
+  stranger.Exists = false;
+  EXPECT_EQ(State.getUnitPlayer(&stranger), nullptr);
+  EXPECT_EQ(State.getUnitPosition(&stranger), Positions::None);
+  EXPECT_FALSE(State.isUnitAlive(&stranger));
+  EXPECT_EQ(State.knownUnits.size(), 1u);
+}
+
+TEST_F(BramixKnownUnits, AnEnemyBuildingGoneFromAVisibleTileIsDeadAtTheFirstQuestion)
+{
+  EXPECT_EQ(State.getDistanceToNearestEnemyBuilding(Position(0, 0)), 9999999);
+  FakeUnit& pool = World.Add(&World.Foe, UnitTypes::Zerg_Spawning_Pool);
+  pool.At = Position(320, 320);
+  FakeUnit& extractor = World.Add(&World.Foe, UnitTypes::Zerg_Extractor);
+  extractor.At = Position(40, 40);
+  State.onUnitShow(&pool);
+  State.onUnitShow(&extractor);
+  pool.Exists = extractor.Exists = false;
+  EXPECT_EQ(State.getDistanceToNearestEnemyBuilding(Position(0, 320)), 320);  // refineries do not count
+  World.Map.Visible = {TilePosition(10, 10)};
+  EXPECT_EQ(State.getDistanceToNearestEnemyBuilding(Position(0, 320)), 9999999);
+  EXPECT_FALSE(State.knownUnits[&pool].alive);
+}
+
+TEST_F(BramixKnownUnits, OnlyAnOwnDropshipLostCounts)
+{
+  State.onUnitDestroy(&World.Add(&World.Foe, UnitTypes::Terran_Dropship));
+  EXPECT_EQ(State.lostDropshipCount, 0);
+  State.onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_Dropship));
+  EXPECT_EQ(State.lostDropshipCount, 1);
+}
+
+class Geyser : public FakeUnit
+{
+public:
+  int Gas = 0;
+  int getResources() const override { return Gas; }
+  TilePosition getInitialTilePosition() const override { return TilePosition(4, 4); }
+};
+
+TEST_F(BramixKnownUnits, VisibleGeysersAreRefreshedEvery48FramesButNotAtFrame0)
+{
+  Geyser geyser;
+  geyser.Gas = 5000;
+  World.Map.Geysers = {&geyser};
+  World.Map.Visible = {TilePosition(4, 4)};
+  for (int frame : {0, 47})
+  {
+    State.frame = frame;
+    State.update();
+    EXPECT_TRUE(State.geyserHasGas.empty()) << frame;
+  }
+  State.frame = 48;
+  State.update();
+  EXPECT_TRUE(State.geyserHasGas.at(TilePosition(4, 4)));
+  geyser.Gas = 0;
+  World.Map.Visible.clear();
+  State.frame = 96;
+  State.update();
+  EXPECT_TRUE(State.geyserHasGas.at(TilePosition(4, 4)));  // out of sight: as last seen
+  World.Map.Visible = {TilePosition(4, 4)};
+  State.frame = 144;
+  State.update();
+  EXPECT_FALSE(State.geyserHasGas.at(TilePosition(4, 4)));
+}
+
+TEST_F(BramixKnownUnits, NoCurrentChokepointLeavesItsTileAsItWas)
+{
+  State.defenseChokepointTile = TilePosition(7, 8);
+  State.defenseChokepoints = {nullptr};
+  State.update();
+  EXPECT_EQ(State.defenseChokepointTile, TilePosition(7, 8));
+  State.defenseChokepointIndex = 3;
+  State.update();
+  EXPECT_EQ(State.defenseChokepointTile, TilePosition(7, 8));
+}
+
+TEST_F(BramixKnownUnits, CancellingAnExpansionClearsItsFieldsEvenWithNoneScheduled)
+{
+  State.expansionFrame = 0;
+  State.expansionPriority = 0;
+  State.expansionDone = true;
+  State.cancelScheduledExpansion();
+  EXPECT_EQ(State.autoMaintainWorkerCountStartTime, 0);
+  EXPECT_FALSE(State.expansionDone);
+}
+
+TEST_F(BramixKnownUnits, ArmySupplyCountsArmedUnitsOnly)
+{
+  UnitGroup group;
+  for (UnitType type : {UnitTypes::Terran_Marine, UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitTypes::Terran_SCV,
+                        UnitTypes::Terran_Medic, UnitTypes::Terran_Bunker})
+    group.push_back(&World.Add(&World.Own, type));
+  EXPECT_EQ(getArmySupply(group), 2 + 4);
 }
 }  // namespace

@@ -102,7 +102,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "GameState::update(",
     "UnitListRegistry::refresh(",
     "refreshCombatLists(",
     "BorderManager::update(",
@@ -183,7 +182,6 @@ const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
-    "GameState::onUnitDestroy(",
     "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",

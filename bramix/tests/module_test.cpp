@@ -5,6 +5,7 @@
 #include "core/GameState.h"
 #include "core/MainManager.h"
 #include "core/PlayerProfile.h"
+#include "core/Walkability.h"
 
 using namespace BWAPI;
 
@@ -160,17 +161,31 @@ TEST_F(BramixModuleTest, SpeedKeysNeedControlAndTheFirstDigitHeldWins)
   }
 }
 
+const std::string Hash = "00112233445566778899aabbccddeeff00112233";
+const std::string CacheFiles[] = {"bwapi-data/BWTA/" + Hash + "_walkability.bwta",
+                                  "bwapi-data/BWTA/" + Hash + "_grnd_dst.bwta"};
+
+int CacheFilesWritten()
+{
+  int written = 0;
+  for (const std::string& file : CacheFiles)
+    written += std::filesystem::remove(file) ? 1 : 0;
+  return written;
+}
+
 TEST_F(BramixModuleTest, TwoEndsInOneFrameWriteTheCachesOnce)
 {
+  World.Game.Hash = Hash;
+  std::filesystem::create_directories("bwapi-data/BWTA");
   StartPlaying();
   Frame(300);
   Module->onEnd(true);
+  EXPECT_EQ(CacheFilesWritten(), 2);
   Module->onEnd(true);
-  EXPECT_EQ(TracesWith("saveWalkability").size(), 1u);
-  EXPECT_EQ(TracesWith("saveGroundDistances").size(), 1u);
+  EXPECT_EQ(CacheFilesWritten(), 0);
   Frame(301);
   Module->onEnd(true);
-  EXPECT_EQ(TracesWith("saveWalkability").size(), 2u);
+  EXPECT_EQ(CacheFilesWritten(), 2);
 }
 
 TEST_F(BramixModuleTest, WithoutACustomFileTheErrorLineStopsTheFrameWorkButNotTheEventsOrTheEnd)
@@ -186,9 +201,12 @@ TEST_F(BramixModuleTest, WithoutACustomFileTheErrorLineStopsTheFrameWorkButNotTh
   EXPECT_EQ(WorkedFrames(), 0);
   FakeUnit& unit = World.Add(&World.Own, UnitTypes::Terran_Marine);
   Module->onUnitDestroy(&unit);
-  EXPECT_EQ(TracesWith("GameState::onUnitDestroy").size(), 1u);
+  EXPECT_EQ(gameState->knownUnits.count(&unit), 1u);
+  World.Game.Hash = Hash;
+  std::filesystem::create_directories("bwapi-data/BWTA");
+  walkabilityFileName();
   Module->onEnd(true);
-  EXPECT_EQ(TracesWith("saveWalkability").size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(CacheFiles[0]));
   EXPECT_EQ(World.Game.Chat.size(), 2u);
 }
 

@@ -57,6 +57,8 @@ public:
   // The game settings and the leaving, in the order the module asked for them.
   std::vector<std::string> Calls;
   std::vector<std::string> Chat;
+  std::vector<std::string> Screen;
+  std::string Hash;
 
   int getFrameCount() override { return Frame; }
   bool isReplay() override { return Replay; }
@@ -68,6 +70,8 @@ public:
   const std::set<BWAPI::TilePosition>& getStartLocations() override { return StartLocations; }
   bool getKeyState(int key) override { return KeysDown.count(key) != 0; }
   void sendChatText(bool, const char* text) override { Chat.push_back(text); }
+  void printText(const char* text) override { Screen.push_back(text); }
+  std::string mapHash() override { return Hash; }
   void setLatCom(bool enabled) override { Calls.push_back(std::string("setLatCom ") + (enabled ? "1" : "0")); }
   void setCommandOptimizationLevel(int level) override
   {

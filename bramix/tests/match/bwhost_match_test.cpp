@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -86,5 +87,44 @@ TEST(BramixMatch, AsZergItSendsTheTwoLinesAndNothingMore)
   EXPECT_EQ(chatTexts(outcome.json),
             (std::vector<std::string>{"gl & hf by bramix bot ver 2.26",
                                       "ERROR: the AI currently only supports the Terran race!"}));
+}
+
+std::string slurp(const std::filesystem::path& path)
+{
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(BramixMatch, TheMapCachesComeBackWellFormedAlsoFromACutOrGarbageFile)
+{
+  namespace fs = std::filesystem;
+  const fs::path caches = testing::TempDir() + "bramix_caches_" + std::to_string(getpid());
+  fs::remove_all(caches);
+  const std::vector<std::string> args = {"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle",
+                                         "--frames",  "300", "--keep-caches", caches.string()};
+  const Outcome first = bwhost(args, "caches1");
+  ASSERT_EQ(first.code, 0) << first.output;
+  const std::size_t at = first.json.find("\"map_hash\": \"");
+  ASSERT_NE(at, std::string::npos);
+  const std::string hash = first.json.substr(at + 13, 40);
+  const fs::path walkability = caches / (hash + "_walkability.bwta"), ground = caches / (hash + "_grnd_dst.bwta");
+  ASSERT_EQ(slurp(walkability).substr(0, 2), "1\n");
+  ASSERT_EQ(slurp(ground).substr(0, 2), "1\n");
+
+  std::ofstream(walkability) << "1\ngarbage here\n3 3 1\n";
+  std::ofstream(ground) << "1\n3\n3\n4";
+  const Outcome second = bwhost(args, "caches2");
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_NE(second.json.find("_walkability.bwta: 1 bad line skipped"), std::string::npos);
+  EXPECT_NE(second.json.find("_grnd_dst.bwta: reading stopped at a pair cut short"), std::string::npos);
+  EXPECT_EQ(second.json.find("\"crashed\": true"), std::string::npos);
+  const std::string walkText = slurp(walkability);
+  EXPECT_EQ(walkText.substr(0, 2), "1\n");
+  EXPECT_EQ(walkText.find("garbage"), std::string::npos);
+  EXPECT_NE(walkText.find("\n3 3 1\n"), std::string::npos);
+  EXPECT_EQ(slurp(ground), "1\n");  // the cut pair dropped, and nothing asked yet
+  fs::remove_all(caches);
 }
 }  // namespace

@@ -1,0 +1,117 @@
+// The path and position helpers over the real terrain analysis of a small fake map.
+#include "FakeMap.h"
+
+#include "core/GameState.h"
+#include "core/PathHelpers.h"
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixPaths : public MapFixture
+{
+protected:
+  void SetUp() override
+  {
+    MapFixture::SetUp();
+    World.Map.Width = World.Map.Height = 32;
+    UseMap();
+  }
+};
+
+TEST_F(BramixPaths, NearByGroundMeansUnder384PixelsOfGround)
+{
+  const TilePosition from(2, 2);
+  auto& row = Distances.distances[from];
+  row[TilePosition(10, 2)] = 383;
+  row[TilePosition(14, 2)] = 384;
+  row[TilePosition(20, 2)] = -1;
+  EXPECT_TRUE(isNearByGround(Position(2 * 32 + 5, 2 * 32), Position(10 * 32, 2 * 32 + 31)));
+  EXPECT_FALSE(isNearByGround(Position(64, 64), Position(14 * 32, 64)));
+  EXPECT_FALSE(isNearByGround(Position(64, 64), Position(20 * 32, 64)));
+  EXPECT_TRUE(isGroundReachable(true, from, TilePosition(14, 2)));
+}
+
+TEST_F(BramixPaths, APathPointWithNoLengthIsThePathsSecondPoint)
+{
+  Analyze();
+  const TilePosition from(2, 2), to(12, 2);
+  EXPECT_EQ(getPathPoint(0, from, to), Position(3 * 32, 2 * 32));
+  EXPECT_EQ(getPathPoint(100, from, to), Position(6 * 32, 2 * 32));  // past 100 after four steps
+  EXPECT_EQ(getPathPoint(100000, from, to), Position(12 * 32, 2 * 32));
+  EXPECT_EQ(getPathPoint(0, from, TilePosition(3, 2)), Position(3 * 32, 2 * 32));  // two tiles: `to`
+  EXPECT_EQ(getPathPoint(0, from, from), Position(64, 64));
+}
+
+TEST_F(BramixPaths, APositionTowardsOrBeyondATargetStaysOnTheMap)
+{
+  EXPECT_EQ(getPositionTowards(0, false, Position(5, 5), Position(300, 400)), Position(5, 5));
+  EXPECT_EQ(getPositionTowards(100, false, Position(0, 0), Position(300, 0)), Position(100, 1));
+  const Position beyond = getPositionTowards(100, true, Position(0, 0), Position(300, 400));
+  EXPECT_GT(beyond.x(), 300);
+  EXPECT_GT(beyond.y(), 400);
+  EXPECT_EQ(getPositionTowards(2000, true, Position(10, 10), Position(1000, 10)), Position(32 * 32 - 1, 10));
+}
+
+TEST_F(BramixPaths, TheWalkableMapCentreIsComputedOnceNoneToo)
+{
+  Analyze();
+  World.Map.StartLocations = {TilePosition(2, 2)};
+  GameState state;
+  mapCenterWalkable = Positions::Invalid;
+  EXPECT_EQ(getMapCenterWalkable(), Position(16 * 32, 16 * 32));
+  World.Map.Walls = {TilePosition(16, 16)};
+  UseMap();
+  EXPECT_EQ(getMapCenterWalkable(), Position(16 * 32, 16 * 32));
+
+  // Every tile near the centre walled: None, and None from then on.
+  for (int k = -16; k <= 16; ++k)
+    World.Map.Walls.insert(TilePosition(16 + k, 16 + k));
+  UseMap();
+  mapCenterWalkable = Positions::Invalid;
+  EXPECT_EQ(getMapCenterWalkable(), Positions::None);
+  World.Map.Walls.clear();
+  UseMap();
+  EXPECT_EQ(getMapCenterWalkable(), Positions::None);
+  mapCenterWalkable = Positions::Invalid;
+}
+
+TEST_F(BramixPaths, RandomMapPositionsKeepOffTheFirstTwoColumnsAndRows)
+{
+  std::srand(3);
+  for (int i = 0; i < 2000; ++i)
+  {
+    const Position p = getRandomMapPosition(224, Position(10, 10));
+    EXPECT_GE(p.x(), 64);
+    EXPECT_GE(p.y(), 64);
+    EXPECT_LE(p.x(), (32 - 2) * 32);
+    EXPECT_EQ(p.x() % 32, 0);
+  }
+}
+
+TEST_F(BramixPaths, AReachablePositionGivesUpWhereNoneCanBeFound)
+{
+  // The target reachable from `from` only: every drawn point is walled off.
+  for (int x = 0; x < 32; ++x)
+    World.Map.Walls.insert(TilePosition(x, 20));
+  Analyze();
+  const Position from(5 * 32, 25 * 32), to(8 * 32, 25 * 32), center(16 * 32, 8 * 32);
+  std::srand(5);
+  const Position p = getRandomReachablePosition(center, from, to);
+  EXPECT_LT(p.y(), 20 * 32);
+  EXPECT_EQ(getGroundDistance(TilePosition(p.x() / 32, p.y() / 32), TilePosition(8, 25)), -1);
+}
+
+TEST_F(BramixPaths, PerpendicularPointsOfALevelSegmentLieOnItsLine)
+{
+  const auto [p1, p2] = getPerpendicularPoints(50, {Position(100, 200), Position(300, 200)});
+  EXPECT_EQ(p1, Position(150, 200));
+  EXPECT_EQ(p2, Position(250, 200));
+  const auto [q1, q2] = getPerpendicularPoints(50, {Position(200, 100), Position(200, 300)});
+  EXPECT_EQ(q1.y(), 200);
+  EXPECT_EQ(q2.y(), 200);
+  EXPECT_EQ(getChokepointSidePoints(nullptr), std::make_pair(Positions::None, Positions::None));
+}
+}  // namespace
