@@ -4,7 +4,10 @@
 #include "FakeGame.h"
 
 #include "core/BramixAIModule.h"
+#include "core/GameState.h"
+#include "core/PlayerProfile.h"
 #include "military/IUnitAgent.h"
+#include "military/UnitAgentType.h"
 #include "production/DebugLog.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,4 +96,21 @@ protected:
   FakeWorld World;
   bramixAIModule* Module = nullptr;
   std::filesystem::path Folder, Previous;
+};
+
+// Agents against the fake game, without the module: the agent types and the own player's
+// profile, which tells an agent whether its unit is own.
+class AgentFixture : public ModuleFixture
+{
+protected:
+  void SetUp() override
+  {
+    ModuleFixture::SetUp();
+    initUnitAgentTypes();
+    State = std::make_unique<GameState>();
+    Own = std::make_unique<PlayerProfile>(State.get());
+  }
+
+  std::unique_ptr<GameState> State;
+  std::unique_ptr<PlayerProfile> Own;
 };
