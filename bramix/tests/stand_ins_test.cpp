@@ -40,14 +40,6 @@ TEST(BramixRandom, EachNumberTakesTwoDrawsAndOneInZeroTakesNone)
 // Agents against a fake game with the own player's profile and the enemy profile in place.
 class BramixAgents : public AgentFixture
 {
-protected:
-  void SetUp() override
-  {
-    AgentFixture::SetUp();
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
-  }
-
-  std::unique_ptr<EnemyProfile> Enemies;
 };
 
 TEST_F(BramixAgents, AnAgentKeepsTheOwnerAndTypeOfItsCreation)

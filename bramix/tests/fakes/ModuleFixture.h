@@ -4,6 +4,7 @@
 #include "FakeGame.h"
 
 #include "core/BramixAIModule.h"
+#include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
 #include "military/IUnitAgent.h"
@@ -98,8 +99,8 @@ protected:
   std::filesystem::path Folder, Previous;
 };
 
-// Agents against the fake game, without the module: the agent types and the own player's
-// profile, which tells an agent whether its unit is own.
+// Agents against the fake game, without the module: the agent types, the own player's profile,
+// which tells an agent whether its unit is own, and the enemy profile a tank's agent reads.
 class AgentFixture : public ModuleFixture
 {
 protected:
@@ -109,8 +110,10 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
   }
 
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
+  std::unique_ptr<EnemyProfile> Enemies;
 };
