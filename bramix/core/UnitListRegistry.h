@@ -4,13 +4,19 @@
 #include "core/Declarations.h"
 #include "core/UnitGroup.h"
 
+#include <map>
+
 class UnitListRegistry
 {
 public:
   UnitListRegistry(GameState* gameState, IWarManagerStrategy* warManagerStrategy);
   void refresh();
+  void addUsableUnit(BWAPI::Unit* unit);
+  void classifyUnit(BWAPI::Unit* unit);
 
 private:
+  bool isCombatUnit(BWAPI::Unit* unit);
+
   GameState* gameState;
   IWarManagerStrategy* warManagerStrategy;
 };
@@ -32,4 +38,20 @@ extern UnitGroup enemyAirAttackers;
 extern UnitGroup mineralFields;
 extern UnitGroup geysers;
 extern UnitGroup neutralUnits;
+// The map's mineral fields as the match began; filled once, never refreshed.
 extern UnitGroup staticMinerals;
+
+// Units that guard a position, with it; they are in ownPositionDefenders, not ownWarUnits.
+extern std::map<BWAPI::Unit*, BWAPI::Position> positionDefenders;
+// Workers the defence manager has placed in chokepoint slots.
+extern std::map<BWAPI::Unit*, BWAPI::Position> defenseAssignments;
+
+UnitGroup getGeysers();
+UnitGroup getAllUnitsOfType(BWAPI::UnitType type);
+UnitGroup makeUnitGroup(BWAPI::Unit* unit);
+// Always true.
+bool setPositionDefender(BWAPI::Unit* unit, BWAPI::Position position);
+// Frees the living own defenders of exactly that position.
+void releasePositionDefenders(BWAPI::Position position);
+bool isPositionDefender(BWAPI::Unit* unit);
+bool hasDefenseAssignment(BWAPI::Unit* unit);

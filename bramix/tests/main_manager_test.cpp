@@ -87,7 +87,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "UnitListRegistry::refresh", "PlayerProfileExt::refreshHome", "BorderManager::recalculateBorder",
+      "PlayerProfileExt::refreshHome", "BorderManager::recalculateBorder",
       "PlayerProfile::onStart",    "EnemyProfile::onStart",         "BaseManager::refreshBases",
       "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
       "StrategyManager::onStart"};
@@ -102,7 +102,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "UnitListRegistry::refresh(",
     "refreshCombatLists(",
     "BorderManager::update(",
     "AutoObs::onFrame(",

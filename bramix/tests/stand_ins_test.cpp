@@ -38,21 +38,8 @@ TEST(BramixRandom, EachNumberTakesTwoDrawsAndOneInZeroTakesNone)
 }
 
 // Agents against a fake game with the own player's profile and the enemy profile in place.
-class BramixAgents : public ModuleFixture
+class BramixAgents : public AgentFixture
 {
-protected:
-  void SetUp() override
-  {
-    ModuleFixture::SetUp();
-    initUnitAgentTypes();
-    State = std::make_unique<GameState>();
-    Own = std::make_unique<PlayerProfile>(State.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
-  }
-
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<PlayerProfile> Own;
-  std::unique_ptr<EnemyProfile> Enemies;
 };
 
 TEST_F(BramixAgents, AnAgentKeepsTheOwnerAndTypeOfItsCreation)

@@ -4,7 +4,11 @@
 #include "FakeGame.h"
 
 #include "core/BramixAIModule.h"
+#include "core/EnemyProfile.h"
+#include "core/GameState.h"
+#include "core/PlayerProfile.h"
 #include "military/IUnitAgent.h"
+#include "military/UnitAgentType.h"
 #include "production/DebugLog.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,4 +97,23 @@ protected:
   FakeWorld World;
   bramixAIModule* Module = nullptr;
   std::filesystem::path Folder, Previous;
+};
+
+// Agents against the fake game, without the module: the agent types, the own player's profile,
+// which tells an agent whether its unit is own, and the enemy profile a tank's agent reads.
+class AgentFixture : public ModuleFixture
+{
+protected:
+  void SetUp() override
+  {
+    ModuleFixture::SetUp();
+    initUnitAgentTypes();
+    State = std::make_unique<GameState>();
+    Own = std::make_unique<PlayerProfile>(State.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+  }
+
+  std::unique_ptr<GameState> State;
+  std::unique_ptr<PlayerProfile> Own;
+  std::unique_ptr<EnemyProfile> Enemies;
 };
