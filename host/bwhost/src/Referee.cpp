@@ -1,6 +1,7 @@
 #include "Referee.h"
 
 #include "GameFolders.h"
+#include "HashTrace.h"
 #include "PlayerProcess.h"
 #include "Protocol.h"
 #include "Snapshot.h"
@@ -154,6 +155,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
   }
 
   std::unique_ptr<bwsim::World> world = makeWorld(config);
+  HashTrace trace(o.hashTrace);
   std::vector<int> counted;
   std::vector<Report> reports(config.players());
   std::vector<bool> dropped(config.players(), false);
@@ -280,7 +282,10 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       }
 
     if (world->isOver())
+    {
+      trace.frame(frame, world->stateHash(), std::string());
       break;
+    }
 
     // The frame's records in slot order, then issue order; a player who went out leaves.
     Step step;
@@ -302,6 +307,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
           step.chat.push_back(c);
     }
     std::string bytes = encode(step);
+    trace.frame(frame, world->stateHash(), bytes);
     for (Seat& s : seats.seats)
       if (s.live && !writeMessage(s.toChild, kStep, bytes))
         drop(s, "the player process died", true, false);
