@@ -439,7 +439,7 @@ void kill(World& world, int killer, UnitState& victim)
     }
   }
   // Loaded units come out of a Bunker and go down with any other transport.
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& c = world.unit(id);
     if (!c.alive || c.status.transport != victim.id)
@@ -618,7 +618,7 @@ void fire(World& world, UnitState& u, UnitState& t, WeaponType w)
 
 void step(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive)
@@ -627,7 +627,7 @@ void step(World& world)
     regenerate(u);
   }
   landMissiles(world);
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive || (u.inside && !inBunker(world, u)) || u.type == UnitTypes::Terran_Vulture_Spider_Mine)

@@ -259,6 +259,18 @@ void World::apply(const Command& c)
   default:
     break;
   }
-  recount();
+  // Orders, walks, trips and rally points move no count.
+  switch (c.type)
+  {
+  case kMove: case kRightClickPosition: case kAttackMove: case kPatrol: case kAttackUnit: case kFollow:
+  case kStop: case kHoldPosition: case kRightClickUnit: case kGather: case kReturnCargo: case kSetRallyPosition:
+  case kSetRallyUnit:
+#ifdef BWSIM_SELF_CHECKS
+    checkCountsUnmoved();
+#endif
+    return;
+  default:
+    recount();
+  }
 }
 }  // namespace bwsim

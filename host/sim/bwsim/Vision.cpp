@@ -47,7 +47,7 @@ bool Vision::sees(int player, int unitId, const World& world) const
 void Vision::update(const World& world)
 {
   std::fill(own_.begin(), own_.end(), 0);
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     const UnitState& u = world.unit(id);
     if (!u.alive || u.player < 0 || u.player >= players_ || world.player(u.player).neutral)
