@@ -1,7 +1,8 @@
 #pragma once
-// The ground units that block others, bucketed by their centre in square cells so that a step
-// is checked only against the units that can touch it. Rebuilt once a frame; a unit that moves
-// during the frame is moved to its new cell at once, so a look-up always sees live positions.
+// Units bucketed by their centre in square cells, so that a look-up around a place sees only
+// the units near it: the ground units that block others, for a step (a unit that moves during
+// the frame is moved to its new cell at once, so a look-up always sees live positions), and
+// each player's units, for combat's target searches. Rebuilt once a frame.
 #include <algorithm>
 #include <vector>
 
@@ -47,6 +48,17 @@ public:
     old.pop_back();
     cellOf_[id] = c;
     put(id, c);
+  }
+
+  // Calls `visit(id)` for every unit whose centre lies in the cells that the box [l, r] x [t, b]
+  // grown by the largest extent touches (every unit whose box can reach into it, and some others).
+  template <class Visit>
+  void forEach(int l, int t, int r, int b, Visit&& visit) const
+  {
+    any(l, t, r, b, [&](int id) {
+      visit(id);
+      return false;
+    });
   }
 
   // Calls `hit(id)` for every unit whose box can overlap the box [l, r) x [t, b), and for

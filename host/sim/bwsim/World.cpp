@@ -153,6 +153,10 @@ void World::start()
         sides.push_back(side);
     }
   sidesAtStart_ = static_cast<int>(sides.size());
+  enemies_.resize(players_.size() * players_.size());
+  for (int a = 0; a < playerCount(); ++a)
+    for (int b = 0; b < playerCount(); ++b)
+      enemies_[a * playerCount() + b] = enemyByRules(a, b);
   started_ = true;
   recount();
   creep_.fill(*this);
@@ -194,7 +198,7 @@ bool World::isAlly(int a, int b) const
   return pa.force >= 0 && pa.force == pb.force;
 }
 
-bool World::isEnemy(int a, int b) const
+bool World::enemyByRules(int a, int b) const
 {
   if (a == b || a < 0 || b < 0 || a >= playerCount() || b >= playerCount())
     return false;

@@ -102,6 +102,14 @@ public:
   Creep& creep() { return creep_; }
   const Vision& vision() const { return vision_; }
   Navigation& navigation() { return navigation_; }
+  // Each player's units by place, as combat bucketed them for its searches this frame.
+  struct PlacedUnits
+  {
+    std::vector<ColliderGrid> byPlayer;  // by player slot
+    bool current = false;                // true while combat steps
+  };
+  PlacedUnits& placedUnits() { return placedUnits_; }
+  const PlacedUnits& placedUnits() const { return placedUnits_; }
   const std::vector<ChatLine>& chat() const { return chat_; }
   // Attacks in flight, and the nuclear strikes of the match (kept after they end).
   std::vector<Missile>& missiles() { return missiles_; }
@@ -110,7 +118,13 @@ public:
   const std::vector<NukeStrike>& nukes() const { return nukes_; }
 
   bool isAlly(int a, int b) const;
-  bool isEnemy(int a, int b) const;
+  bool isEnemy(int a, int b) const
+  {
+    const int n = playerCount();
+    if (enemies_.size() == static_cast<size_t>(n) * n && a >= 0 && b >= 0 && a < n && b < n)
+      return enemies_[a * n + b];
+    return enemyByRules(a, b);
+  }
 
   // ---- Unit life (the rules and the test interface use these) ----
   // A new unit with its centre at (x, y) pixels; a building placed by its top-left tile uses
@@ -181,6 +195,7 @@ private:
   // Throws when the counts are not those of the units as they are (a self-check).
   void checkCountsUnmoved() const;
 
+  bool enemyByRules(int a, int b) const;
   void createStartUnits(int slot);
   void apply(const Command& command);
   void checkMatchEnd();
@@ -192,6 +207,7 @@ private:
   std::vector<ForceState> forces_;
   std::deque<UnitState> units_;
   std::vector<int> live_;  // see live()
+  std::vector<char> enemies_;  // by player pair, from the start on (sides never change)
   std::vector<CountKey> counted_;  // by unit id: the key its counts were last made from
   // Supply provided by player and race before the cap.
   std::vector<std::array<int, kSupplyRaces>> supplyProvided_;
@@ -202,6 +218,7 @@ private:
   Creep creep_;
   Vision vision_;
   Navigation navigation_;
+  PlacedUnits placedUnits_;
   int frame_ = 0;
   int frameLimit_ = 0;
   bool started_ = false;
