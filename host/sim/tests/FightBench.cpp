@@ -60,9 +60,10 @@ void timeFrames(benchmark::State& state, World& w, int frames, int units, double
   state.counters["us/unit-frame"] = 1000.0 * total / std::max<int64_t>(1, stepped) / units;
 }
 
-// N Zerglings, half of them each of two enemies' standing in blocks far apart: nothing to
-// fight, so every one of them looks for a target every frame.
-void BM_IdleCrowds(benchmark::State& state)
+// Steps a world on an open 128 x 128 map with two enemies of these races, whose units
+// `setUp(world, a, b, n)` places, `frames` frames after the set-up.
+template <class SetUp>
+void crowdBench(benchmark::State& state, Race raceA, Race raceB, int frames, SetUp setUp)
 {
   const int n = static_cast<int>(state.range(0));
   double total = 0;
@@ -71,33 +72,33 @@ void BM_IdleCrowds(benchmark::State& state)
   {
     state.PauseTiming();
     World w(Terrain(128, 128), 1);
-    int a = w.addPlayer({"a", Races::Zerg, -1, false, false});
-    int b = w.addPlayer({"b", Races::Zerg, -1, false, false});
+    int a = w.addPlayer({"a", raceA, -1, false, false});
+    int b = w.addPlayer({"b", raceB, -1, false, false});
     w.start();
+    setUp(w, a, b, n);
+    state.ResumeTiming();
+    timeFrames(state, w, frames, n, total, stepped);
+  }
+}
+
+// N Zerglings, half of them each of two enemies' standing in blocks far apart: nothing to
+// fight, so every one of them looks for a target every frame.
+void BM_IdleCrowds(benchmark::State& state)
+{
+  crowdBench(state, Races::Zerg, Races::Zerg, 100, [](World& w, int a, int b, int n) {
     for (int i = 0; i < n / 2; ++i)
     {
       w.createUnit(UnitTypes::Zerg_Zergling, a, 200 + (i % 20) * 20, 200 + (i / 20) * 20);
       w.createUnit(UnitTypes::Zerg_Zergling, b, 3500 - (i % 20) * 20, 3500 - (i / 20) * 20);
     }
-    state.ResumeTiming();
-    timeFrames(state, w, 100, n, total, stepped);
-  }
+  });
 }
 BENCHMARK(BM_IdleCrowds)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // N/2 Marines against N/2 Zerglings charging them, 300 frames of the whole simulation.
 void BM_FightNvN(benchmark::State& state)
 {
-  const int n = static_cast<int>(state.range(0));
-  double total = 0;
-  int64_t stepped = 0;
-  for (auto _ : state)
-  {
-    state.PauseTiming();
-    World w(Terrain(128, 128), 3);
-    int a = w.addPlayer({"a", Races::Terran, -1, false, false});
-    int b = w.addPlayer({"b", Races::Zerg, -1, false, false});
-    w.start();
+  crowdBench(state, Races::Terran, Races::Zerg, 300, [](World& w, int a, int b, int n) {
     std::vector<int> lings;
     for (int i = 0; i < n / 2; ++i)
     {
@@ -106,9 +107,7 @@ void BM_FightNvN(benchmark::State& state)
     }
     for (int id : lings)
       w.submit(Command{b, id, 0 /* attack-move */, -1, 1000, 1200 + (n / 40) * 10});
-    state.ResumeTiming();
-    timeFrames(state, w, 300, n, total, stepped);
-  }
+  });
 }
 BENCHMARK(BM_FightNvN)->Arg(200)->Arg(400)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(2);
 
