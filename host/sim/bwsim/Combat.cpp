@@ -106,7 +106,7 @@ void placeUnits(World& world)
   {
     const UnitState& u = world.unit(id);
     if (u.alive && u.player >= 0 && u.player < world.playerCount())
-      grids[u.player].add(id, u.x(), u.y(), facts(u.type).extent);
+      grids[u.player].add(id, u.x(), u.y(), ColliderGrid::Box{u.left(), u.top(), u.right(), u.bottom()});
   }
 }
 

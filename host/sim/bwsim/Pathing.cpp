@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 using namespace BWAPI;
 
@@ -43,9 +44,14 @@ bool collides(const UnitState& u)
          u.type != UnitTypes::Zerg_Larva && u.type != UnitTypes::Zerg_Egg && !passesThrough(u);
 }
 
-bool overlaps(int l1, int t1, int r1, int b1, const UnitState& o)
+bool overlaps(int l1, int t1, int r1, int b1, const ColliderGrid::Box& o)
 {
-  return l1 < o.right() && o.left() < r1 && t1 < o.bottom() && o.top() < b1;
+  return l1 < o.right && o.left < r1 && t1 < o.bottom && o.top < b1;
+}
+
+ColliderGrid::Box boxOf(const UnitState& u)
+{
+  return ColliderGrid::Box{u.left(), u.top(), u.right(), u.bottom()};
 }
 
 // Whether `u` may stand with its centre at (x, y): passable ground (unless it stands on a
@@ -63,15 +69,20 @@ bool freeOf(const World& world, const Navigation& nav, const UnitState& u, int x
   const int l = x - f.left, t = y - f.up, r = x + f.right, b = y + f.down;
   const int ul = u.left(), ut = u.top(), ur = u.right(), ub = u.bottom();
   // Blocked only by a unit it would newly overlap: a unit already overlapping may walk out.
-  auto blocks = [&](int id) {
-    if (id == u.id)
-      return false;
-    const UnitState& o = world.unit(id);
-    return overlaps(l, t, r, b, o) && !overlaps(ul, ut, ur, ub, o);
+  auto blocks = [&](int id, const ColliderGrid::Box& o) {
+    return id != u.id && overlaps(l, t, r, b, o) && !overlaps(ul, ut, ur, ub, o);
   };
   if (nav.checkAllPairs)
-    return std::none_of(nav.colliders.begin(), nav.colliders.end(), blocks);
-  return !nav.nearby.any(l, t, r, b, blocks);
+    return std::none_of(nav.colliders.begin(), nav.colliders.end(),
+                        [&](int id) { return blocks(id, boxOf(world.unit(id))); });
+  return !nav.nearby.any(l, t, r, b, [&](const ColliderGrid::Entry& e) {
+#ifdef BWSIM_SELF_CHECKS
+    const ColliderGrid::Box live = boxOf(world.unit(e.id));
+    if (live.left != e.box.left || live.top != e.box.top || live.right != e.box.right || live.bottom != e.box.bottom)
+      throw std::logic_error("pathing: a collider's kept box is not where the unit is");
+#endif
+    return blocks(e.id, e.box);
+  });
 }
 
 bool free(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing)
@@ -145,7 +156,7 @@ void prepare(World& world)
     if (!blocks && collides(u))
     {
       nav.colliders.push_back(id);
-      nav.nearby.add(id, u.x(), u.y(), facts(u.type).extent);
+      nav.nearby.add(id, u.x(), u.y(), boxOf(u));
     }
   }
   nav.nodesLeft = kFrameNodes;
@@ -231,7 +242,7 @@ void advance(World& world, UnitState& u, int speed256)
   u.velocityY256 = static_cast<int>(ny256 - u.y256);
   u.x256 = static_cast<int>(nx256);
   u.y256 = static_cast<int>(ny256);
-  nav.nearby.move(u.id, u.x(), u.y());
+  nav.nearby.move(u.id, u.x(), u.y(), boxOf(u));
   if (u.x() == wp.x && u.y() == wp.y && (u.x256 & 255) == 0 && (u.y256 & 255) == 0)
   {
     if (last && nav.partial[u.id] && route.size() > 1)
