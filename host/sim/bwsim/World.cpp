@@ -518,6 +518,7 @@ void World::step()
                    [](const Command& a, const Command& b) { return a.player < b.player; });
   std::vector<Command> batch;
   batch.swap(pending_);
+  commandsCounted_ = false;
   for (const Command& c : batch)
     apply(c);
 

@@ -209,6 +209,7 @@ private:
   std::vector<int> live_;  // see live()
   std::vector<char> enemies_;  // by player pair, from the start on (sides never change)
   std::vector<CountKey> counted_;  // by unit id: the key its counts were last made from
+  bool commandsCounted_ = false;   // a command of this frame has counted the units
   // Supply provided by player and race before the cap.
   std::vector<std::array<int, kSupplyRaces>> supplyProvided_;
   std::vector<Command> pending_;
