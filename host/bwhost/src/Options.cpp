@@ -13,6 +13,7 @@ const char kUsage[] =
     "              [--snapshot FRAME:FILE.png ...] [--scenario FILE] [--game-dir DIR]\n"
     "              [--keep-caches DIR] [--say PLAYER:FRAME:TEXT ...] [--quiet]\n"
     "              [--time-limits MS:COUNT,MS:COUNT,...] [--hash-every N]\n"
+    "              [--hash-trace FILE]\n"
     "  RACE is zerg, terran, protoss or random; MODULE is a module library or idle.\n"
     "  Players with the same TEAM (1-99) are allies. PLAYER in --say is a player index from 0.\n"
     "  Defaults: the shipped default map, 86400 frames, seed 1,\n"
@@ -107,7 +108,7 @@ Options parseOptions(const std::vector<std::string>& args)
       throw UsageError("unexpected argument '" + a + "'");
     static const char* const withValue[] = {"--map", "--player", "--observer", "--frames", "--seed", "--json",
                                             "--snapshot", "--scenario", "--game-dir", "--keep-caches", "--say",
-                                            "--time-limits", "--hash-every"};
+                                            "--time-limits", "--hash-every", "--hash-trace"};
     bool known = false;
     for (const char* name : withValue)
       known = known || a == name;
@@ -141,6 +142,8 @@ Options parseOptions(const std::vector<std::string>& args)
       o.keepCaches = v;
     else if (a == "--hash-every")
       o.hashEvery = number(a, v, 1, 100000);
+    else if (a == "--hash-trace")
+      o.hashTrace = v;
     else if (a == "--snapshot")
     {
       size_t colon = v.find(':');

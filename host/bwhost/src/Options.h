@@ -60,6 +60,7 @@ struct Options
   bool help = false;
   std::vector<TimeLimit> timeLimits{{55, 320}, {1000, 10}, {10000, 1}};
   int hashEvery = 24;
+  std::string hashTrace;  // empty: no trace
 };
 
 Options parseOptions(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 
 #include "Channel.h"
 #include "GameFolders.h"
+#include "HashTrace.h"
 #include "PlayerProcess.h"
 #include "Protocol.h"
 #include "Snapshot.h"
@@ -174,34 +175,6 @@ std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, cons
   return "";
 }
 
-// Test only: with BWHOST_HASH_TRACE=FILE in the environment the host writes its world's state
-// hash of every frame to FILE, so that two builds can be shown to play a match identically.
-class HashTrace
-{
-public:
-  HashTrace()
-  {
-    const char* path = std::getenv("BWHOST_HASH_TRACE");
-    if (path != nullptr && (file_ = std::fopen(path, "w")) == nullptr)
-      throw std::runtime_error(std::string("cannot write the hash trace ") + path);
-  }
-  ~HashTrace()
-  {
-    if (file_ != nullptr)
-      std::fclose(file_);
-  }
-  HashTrace(const HashTrace&) = delete;
-  HashTrace& operator=(const HashTrace&) = delete;
-  void add(const bwsim::World& world)
-  {
-    if (file_ != nullptr)
-      std::fprintf(file_, "%d %016llx\n", world.frame(), static_cast<unsigned long long>(world.stateHash()));
-  }
-
-private:
-  std::FILE* file_ = nullptr;
-};
-
 bool countsAsCompleted(BWAPI::UnitType t)
 {
   return t != BWAPI::UnitTypes::Zerg_Larva && t != BWAPI::UnitTypes::Zerg_Egg && t != BWAPI::UnitTypes::Zerg_Cocoon &&
@@ -280,7 +253,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
   }
 
   std::unique_ptr<bwsim::World> world = makeWorld(config);
-  HashTrace trace;
+  HashTrace trace(o.hashTrace);
   std::vector<int> counted;
   std::vector<Report> reports(config.players());
   std::vector<bool> dropped(config.players(), false);
@@ -380,7 +353,6 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       }
     }
 
-    trace.add(*world);
     for (int slot = 0; slot < config.players(); ++slot)
       if (defeatedAt[slot] < 0 && world->player(slot).defeated)
         defeatedAt[slot] = frame;
@@ -409,7 +381,10 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       }
 
     if (world->isOver())
+    {
+      trace.frame(frame, world->stateHash(), std::string());
       break;
+    }
 
     // The frame's records in slot order, then issue order; a player who went out leaves.
     Step step;
@@ -431,6 +406,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
           step.chat.push_back(c);
     }
     std::string bytes = encode(step);
+    trace.frame(frame, world->stateHash(), bytes);
     for (Seat& s : seats.seats)
       if (s.live && !s.channel->down().send(kStep, bytes))
         throw std::runtime_error("the step of frame " + std::to_string(frame) + " does not fit the exchange");

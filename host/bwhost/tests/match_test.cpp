@@ -426,6 +426,39 @@ TEST(Match, StopSignalsEndThePlayersAndRemoveTheTemporaryFolder)
   }
 }
 
+// The hash trace has a line a frame, from frame 0 to the last; two runs of one match give the
+// same trace, and a match that differs (another race) differs from its start.
+TEST(Match, HashTraceFingerprintsEveryFrame)
+{
+  auto trace = [](const std::string& race, const std::string& tag) {
+    std::string path = tempPath(tag + ".trace");
+    Outcome r = bwhost({"--map", kDuel, "--player", race + ":" + module("example"), "--player", "zerg:idle",
+                        "--frames", "120", "--hash-trace", path},
+                       tag);
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::string text = slurp(path);
+    std::remove(path.c_str());
+    return text;
+  };
+  const std::string a = trace("terran", "trace-a"), b = trace("terran", "trace-b"),
+                    other = trace("protoss", "trace-c");
+  std::istringstream lines(a);
+  std::string line;
+  int expected = 0;
+  while (std::getline(lines, line))
+  {
+    std::istringstream fields(line);
+    int frame = -1;
+    std::string world, steps, digest;
+    fields >> frame >> world >> steps >> digest;
+    EXPECT_EQ(frame, expected++) << line;
+    EXPECT_EQ(digest.size(), 16u) << line;
+  }
+  EXPECT_EQ(expected, 121);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.substr(0, a.find('\n')), other.substr(0, other.find('\n')));
+}
+
 TEST(Match, GameFoldersHoldTheDataAndCachesCarryOverMatches)
 {
   namespace fs = std::filesystem;

@@ -45,7 +45,8 @@ TEST(Options, ParsesEveryOption)
   Options o = parse({"--map", "m.map", "--player", "zerg:/a/b.so:2", "--player", "terran:idle", "--observer",
                      "protoss:obs.so", "--frames", "500", "--seed", "4294967295", "--json", "r.json", "--snapshot",
                      "10:a.png", "--snapshot", "0:b.png", "--scenario", "s.txt", "--game-dir", "g", "--keep-caches",
-                     "c", "--say", "1:20:hello: there", "--quiet", "--time-limits", "10:2,20:1"});
+                     "c", "--say", "1:20:hello: there", "--quiet", "--time-limits", "10:2,20:1", "--hash-every", "5", "--hash-trace",
+                     "t.trace"});
   EXPECT_EQ(o.map, "m.map");
   ASSERT_EQ(o.players.size(), 3u);
   EXPECT_EQ(o.players[0].race, "zerg");
@@ -66,6 +67,8 @@ TEST(Options, ParsesEveryOption)
   EXPECT_TRUE(o.quiet);
   ASSERT_EQ(o.timeLimits.size(), 2u);
   EXPECT_EQ(o.timeLimits[1].ms, 20);
+  EXPECT_EQ(o.hashEvery, 5);
+  EXPECT_EQ(o.hashTrace, "t.trace");
 }
 
 TEST(Options, Defaults)

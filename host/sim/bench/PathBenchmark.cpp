@@ -1,5 +1,6 @@
 // Ground path searches in their bad cases: long ways across the shipped maps, goals no ground
 // unit can reach, and a crowd ordered across the map at once.
+#include "bench/CpuTime.h"
 #include "bwsim/Pathing.h"
 #include "bwsim/World.h"
 
@@ -136,19 +137,23 @@ void BM_CrowdAcrossMap(benchmark::State& state)
 BENCHMARK(BM_CrowdAcrossMap)->Arg(100)->Arg(200)->Arg(430)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Two armies of N/2 mixed ground units each (a Zerg army at the supply cap is ~430) on open
-// ground, ordered through each other at once; 300 frames of the whole simulation. The second
-// argument 1 checks every step against every unit instead of the nearby ones, for comparison.
+// ground, ordered through each other at once; 300 frames of the whole simulation. The armies
+// stand 16 deep, their fronts 952 px apart, so a larger one is a longer column at the same
+// density (on a wider map past 430 units); CPU time. The second argument 1 checks every step
+// against every unit instead of the nearby ones, for comparison.
 void BM_ArmiesThroughEachOther(benchmark::State& state)
 {
   static const UnitType kTypes[] = {UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Hydralisk, UnitTypes::Zerg_Ultralisk,
                                     UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Drone};
   const int n = static_cast<int>(state.range(0));
+  const int widthTiles = n <= 430 ? 64 : 128;
+  const int west = widthTiles * 16 - 476, east = widthTiles * 16 + 476;
   double total = 0;
   int64_t frames = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
-    World w(Terrain(64, 64), 1);
+    World w(Terrain(widthTiles, 64), 1);
     int a = w.addPlayer({"a", Races::Zerg, -1, false, false});
     w.start();
     w.navigation().checkAllPairs = state.range(1) != 0;
@@ -156,23 +161,32 @@ void BM_ArmiesThroughEachOther(benchmark::State& state)
     for (int i = 0; i < n; ++i)
     {
       const int side = i % 2, k = i / 2;
-      const int x = side ? 1500 - (k / 16) * 28 : 548 + (k / 16) * 28, y = 800 + (k % 16) * 28;
+      const int x = side ? east + (k / 16) * 28 : west - (k / 16) * 28, y = 800 + (k % 16) * 28;
       ids.push_back(w.createUnit(kTypes[k % 5], a, x, y));
-      w.submit(Command{a, ids.back(), kMove, -1, side ? 548 : 1500, y});
+      w.submit(Command{a, ids.back(), kMove, -1, side ? west : east, y});
     }
     state.ResumeTiming();
     for (int f = 0; f < 300; ++f)
     {
-      auto t0 = std::chrono::steady_clock::now();
+      const double t0 = threadCpuMs();
       w.step();
-      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      total += threadCpuMs() - t0;
       ++frames;
     }
   }
   state.SetLabel(state.range(1) ? "all pairs" : "nearby");
   state.counters["ms/frame"] = total / std::max<int64_t>(1, frames);
+  state.counters["us/unit-frame"] = 1000.0 * total / std::max<int64_t>(1, frames) / n;
 }
-BENCHMARK(BM_ArmiesThroughEachOther)->Args({430, 0})->Args({430, 1})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ArmiesThroughEachOther)
+    ->Args({430, 0})
+    ->Args({430, 1})
+    ->Args({200, 0})
+    ->Args({400, 0})
+    ->Args({800, 0})
+    ->Args({1600, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -50,7 +50,7 @@ bool friendly(const World& world, const UnitState& a, const UnitState& b)
 int spaceUsed(const World& world, int transport)
 {
   int used = 0;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
     if (world.unit(id).alive && world.unit(id).status.transport == transport)
       used += world.unit(id).type.spaceRequired();
   return used;
@@ -177,7 +177,7 @@ void castAtPosition(World& world, UnitState& caster, TechType tech, int x, int y
 {
   if (tech == TechTypes::EMP_Shockwave)
   {
-    for (int id = 0; id < world.unitCount(); ++id)
+    for (int id : world.live())
     {
       UnitState& o = world.unit(id);
       if (!o.alive || o.inside || id == caster.id || edgeDistance(o, x, y) > kEmpRadius)
@@ -319,7 +319,7 @@ void stepTimers(World& world, UnitState& u)
   {
     --s.irradiateTimer;
     // Organic units next to the irradiated one burn with it.
-    for (int id = 0; id < world.unitCount(); ++id)
+    for (int id : world.live())
     {
       UnitState& o = world.unit(id);
       if (!o.alive || o.inside || !o.type.isOrganic() || o.type.isBuilding() || edgeDistance(u, o) > kIrradiateRadius)
@@ -783,7 +783,7 @@ void apply(World& world, const Command& c)
   case kUnload: unload(world, world.unit(c.target), u); break;
   case kUnloadAll:
   case kUnloadAllPosition:
-    for (int id = 0; id < world.unitCount(); ++id)
+    for (int id : world.live())
       if (world.unit(id).alive && world.unit(id).status.transport == u.id)
         unload(world, world.unit(id), world.unit(c.unit));
     break;
@@ -836,7 +836,7 @@ void apply(World& world, const Command& c)
 
 void detect(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive || !combat::hidden(u))
@@ -858,7 +858,7 @@ void detect(World& world)
 
 void step(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive)
@@ -875,7 +875,7 @@ void step(World& world)
       u.status.spiderMines = 3;
     }
   }
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     if (!world.unit(id).alive || world.unit(id).inside)
       continue;

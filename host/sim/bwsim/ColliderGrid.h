@@ -1,7 +1,8 @@
 #pragma once
-// The ground units that block others, bucketed by their centre in square cells so that a step
-// is checked only against the units that can touch it. Rebuilt once a frame; a unit that moves
-// during the frame is moved to its new cell at once, so a look-up always sees live positions.
+// Units bucketed by their centre in square cells with their boxes, so that a look-up around a
+// place sees only the units near it: the ground units that block others, for a step (a unit
+// that moves during the frame is moved at once, so a look-up always sees live boxes), and each
+// player's units, for combat's target searches. Rebuilt once a frame.
 #include <algorithm>
 #include <vector>
 
@@ -10,6 +11,17 @@ namespace bwsim
 class ColliderGrid
 {
 public:
+  // A unit's box, edges in pixels.
+  struct Box
+  {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  struct Entry
+  {
+    int id;
+    Box box;
+  };
+
   // Empties the grid and sizes it to a map of this many pixels and ids below `units`.
   void reset(int widthPx, int heightPx, int units)
   {
@@ -21,35 +33,52 @@ public:
     if (static_cast<int>(cells_.size()) < cols_ * rows_)
       cells_.resize(cols_ * rows_);
     cellOf_.assign(units, -1);
+    slotOf_.resize(units);
     reach_ = 0;
   }
 
-  // `extent`: the unit's largest distance from its centre to an edge of its box.
-  void add(int id, int x, int y, int extent)
+  // The unit with its centre at (x, y) and that box.
+  void add(int id, int x, int y, const Box& box)
   {
     const int c = cell(x, y);
     cellOf_[id] = c;
-    put(id, c);
-    reach_ = std::max(reach_, extent);
+    put(id, c, box);
+    reach_ = std::max({reach_, x - box.left, box.right - x, y - box.top, box.bottom - y});
   }
 
-  // The unit's centre is now at (x, y); units not on the grid are left off it.
-  void move(int id, int x, int y)
+  // The unit's centre is now at (x, y) and its box `box`; units not on the grid are left off it.
+  void move(int id, int x, int y, const Box& box)
   {
     if (id >= static_cast<int>(cellOf_.size()) || cellOf_[id] < 0)
       return;
     const int c = cell(x, y);
     const int was = cellOf_[id];
     if (c == was)
+    {
+      cells_[c][slotOf_[id]].box = box;
       return;
-    std::vector<int>& old = cells_[was];
-    *std::find(old.begin(), old.end(), id) = old.back();
+    }
+    std::vector<Entry>& old = cells_[was];
+    const int slot = slotOf_[id];
+    old[slot] = old.back();
+    slotOf_[old[slot].id] = slot;
     old.pop_back();
     cellOf_[id] = c;
-    put(id, c);
+    put(id, c, box);
   }
 
-  // Calls `hit(id)` for every unit whose box can overlap the box [l, r) x [t, b), and for
+  // Calls `visit(id)` for every unit whose centre lies in the cells that the box [l, r] x [t, b]
+  // grown by the largest extent touches (every unit whose box can reach into it, and some others).
+  template <class Visit>
+  void forEach(int l, int t, int r, int b, Visit&& visit) const
+  {
+    any(l, t, r, b, [&](const Entry& e) {
+      visit(e.id);
+      return false;
+    });
+  }
+
+  // Calls `hit(entry)` for every unit whose box can overlap the box [l, r) x [t, b), and for
   // some others near it; stops and returns true at the first call that returns true.
   template <class Hit>
   bool any(int l, int t, int r, int b, Hit&& hit) const
@@ -59,8 +88,8 @@ public:
     const int r0 = row(t - reach_), r1 = row(b + reach_);
     for (int ry = r0; ry <= r1; ++ry)
       for (int cx = c0; cx <= c1; ++cx)
-        for (int id : cells_[ry * cols_ + cx])
-          if (hit(id))
+        for (const Entry& e : cells_[ry * cols_ + cx])
+          if (hit(e))
             return true;
     return false;
   }
@@ -74,17 +103,19 @@ private:
   int col(int x) const { return x < 0 ? 0 : std::min(cols_ - 1, x >> kShift); }
   int row(int y) const { return y < 0 ? 0 : std::min(rows_ - 1, y >> kShift); }
   int cell(int x, int y) const { return row(y) * cols_ + col(x); }
-  void put(int id, int c)
+  void put(int id, int c, const Box& box)
   {
     if (cells_[c].empty())
       used_.push_back(c);
-    cells_[c].push_back(id);
+    slotOf_[id] = static_cast<int>(cells_[c].size());
+    cells_[c].push_back(Entry{id, box});
   }
 
   int cols_ = 1, rows_ = 1;
   int reach_ = 0;
-  std::vector<std::vector<int>> cells_;
+  std::vector<std::vector<Entry>> cells_;
   std::vector<int> cellOf_;  // by unit id, -1 when not on the grid
+  std::vector<int> slotOf_;  // by unit id: its place in its cell
   std::vector<int> used_;    // cells that held someone since the last reset
 };
 }  // namespace bwsim

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -89,34 +90,113 @@ bool armed(const World& world, const UnitState& u)
   return u.type.groundWeapon() != WeaponTypes::None || u.type.airWeapon() != WeaponTypes::None;
 }
 
+// How far a unit may have moved since combat bucketed it by place: out of a Bunker that died.
+constexpr int kPlacedSlack = 64;
+
+// Buckets every player's live units by place, for the searches of combat's step.
+void placeUnits(World& world)
+{
+  world.placedUnits().current = true;
+  std::vector<ColliderGrid>& grids = world.placedUnits().byPlayer;
+  grids.resize(world.playerCount());
+  const int width = world.terrain().width() * 32, height = world.terrain().height() * 32;
+  for (ColliderGrid& g : grids)
+    g.reset(width, height, world.unitCount());
+  for (int id : world.live())
+  {
+    const UnitState& u = world.unit(id);
+    if (u.alive && u.player >= 0 && u.player < world.playerCount())
+      grids[u.player].add(id, u.x(), u.y(), ColliderGrid::Box{u.left(), u.top(), u.right(), u.bottom()});
+  }
+}
+
+// Calls `visit(id)` for the units of the players `of(player)` accepts whose box may reach into
+// the box [l, r] x [t, b], and some others.
+template <class Of, class Visit>
+void forEachPlaced(const World& world, Of of, int l, int t, int r, int b, Visit visit)
+{
+  const std::vector<ColliderGrid>& grids = world.placedUnits().byPlayer;
+  for (int player = 0; player < static_cast<int>(grids.size()); ++player)
+    if (of(player))
+      grids[player].forEach(l - kPlacedSlack, t - kPlacedSlack, r + kPlacedSlack, b + kPlacedSlack, visit);
+}
+
+// Calls `visit(id)` in id order for every unit whose centre may lie in the box, and some
+// others; every unit when combat has not bucketed them this frame.
+template <class Visit>
+void forEachInOrder(const World& world, int l, int t, int r, int b, Visit visit)
+{
+  if (!world.placedUnits().current)
+  {
+    for (int id : world.live())
+      visit(id);
+    return;
+  }
+  std::vector<int> ids;
+  forEachPlaced(
+      world, [](int) { return true; }, l, t, r, b, [&](int id) { ids.push_back(id); });
+  std::sort(ids.begin(), ids.end());
+  for (int id : ids)
+    visit(id);
+}
+
+// Whether the candidate at (threat, d, id) comes before the best so far.
+bool before(bool threat, double d, int id, int best, bool bestThreat, double bestDist)
+{
+  if (best == kNoUnit || threat != bestThreat)
+    return best == kNoUnit || threat;
+  return d < bestDist || (d == bestDist && id < best);
+}
+
 // The enemy to engage: threats before the rest, then the nearest, then the lowest id.
-int acquire(const World& world, const UnitState& u, int radius)
+template <class ForEachCandidate>
+int acquireAmong(const World& world, const UnitState& u, int radius, ForEachCandidate forEachCandidate)
 {
   const UnitState& from = body(world, u);
   int best = kNoUnit;
   bool bestThreat = false;
   double bestDist = 0;
-  for (int id = 0; id < world.unitCount(); ++id)
-  {
+  forEachCandidate([&](int id) {
     const UnitState& t = world.unit(id);
-    if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))
-      continue;
     if (std::abs(t.x() - from.x()) > radius + 128 || std::abs(t.y() - from.y()) > radius + 128)
-      continue;
+      return;
+    if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))
+      return;
     if (!targetable(world, u, t) || weaponFor(world, u, t) == WeaponTypes::None)
-      continue;
+      return;
     const double d = edgeDistance(from, t);
     WeaponType w = weaponFor(world, u, t);
     if (d > radius || d < w.minRange())
-      continue;
-    const bool threat = t.type.canAttack() || t.type == UnitTypes::Terran_Bunker || t.type.isSpellcaster();
-    if (best == kNoUnit || (threat && !bestThreat) || (threat == bestThreat && d < bestDist))
+      return;
+    const TypeFacts& f = facts(t.type);
+    const bool threat = f.canAttack || t.type == UnitTypes::Terran_Bunker || f.spellcaster;
+    if (before(threat, d, id, best, bestThreat, bestDist))
     {
       best = id;
       bestThreat = threat;
       bestDist = d;
     }
-  }
+  });
+  return best;
+}
+
+int acquire(const World& world, const UnitState& u, int radius)
+{
+  const UnitState& from = body(world, u);
+  const int best = acquireAmong(world, u, radius, [&](auto visit) {
+    // Only a unit whose box comes within the radius of the body's box can be engaged.
+    forEachPlaced(
+        world, [&](int player) { return world.isEnemy(u.player, player); }, from.left() - radius,
+        from.top() - radius, from.right() + radius, from.bottom() + radius, visit);
+  });
+#ifdef BWSIM_SELF_CHECKS
+  const int everywhere = acquireAmong(world, u, radius, [&](auto visit) {
+    for (int id = 0; id < world.unitCount(); ++id)
+      visit(id);
+  });
+  if (best != everywhere)
+    throw std::logic_error("combat: the search by place found another target than the search of every unit");
+#endif
   return best;
 }
 
@@ -309,22 +389,21 @@ int nextBounce(const World& world, const Missile& m, const UnitState& last)
   const int reach = kGlaveBounceRadius + 128;  // box test before the exact distance
   int best = kNoUnit;
   double bestDist = 0;
-  for (int id = 0; id < world.unitCount(); ++id)
-  {
+  forEachInOrder(world, last.x() - reach, last.y() - reach, last.x() + reach, last.y() + reach, [&](int id) {
     const UnitState& o = world.unit(id);
     if (id == last.id || id == m.attacker || !o.alive || !world.isEnemy(m.player, o.player))
-      continue;
+      return;
     if (std::abs(o.x() - last.x()) > reach || std::abs(o.y() - last.y()) > reach)
-      continue;
+      return;
     if (!targetable(world, a, o) || weaponAgainst(a.type, o.flies()) == WeaponTypes::None)
-      continue;
+      return;
     const double d = edgeDistance(last, o);
     if (d <= kGlaveBounceRadius && (best == kNoUnit || d < bestDist))
     {
       best = id;
       bestDist = d;
     }
-  }
+  });
   return best;
 }
 
@@ -392,7 +471,8 @@ bool detectedBy(const UnitState& u, int player)
 
 bool targetable(const World& world, const UnitState& attacker, const UnitState& t)
 {
-  if (!t.alive || t.inside || t.type.isInvincible() || t.status.stasisTimer > 0 || t.type.isSpell())
+  const TypeFacts& f = facts(t.type);
+  if (!t.alive || t.inside || f.invincible || t.status.stasisTimer > 0 || f.spell)
     return false;
   return t.player == attacker.player || detectedBy(t, attacker.player);
 }
@@ -439,7 +519,7 @@ void kill(World& world, int killer, UnitState& victim)
     }
   }
   // Loaded units come out of a Bunker and go down with any other transport.
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& c = world.unit(id);
     if (!c.alive || c.status.transport != victim.id)
@@ -522,16 +602,15 @@ void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const 
   const int maxX = shape == SplashShape::Line ? static_cast<int>(std::max<double>(at.fromX, endX)) : at.x;
   const int minY = shape == SplashShape::Line ? static_cast<int>(std::min<double>(at.fromY, endY)) : at.y;
   const int maxY = shape == SplashShape::Line ? static_cast<int>(std::max<double>(at.fromY, endY)) : at.y;
-  for (int id = 0; id < world.unitCount(); ++id)
-  {
+  const int margin = outer + 64;
+  forEachInOrder(world, minX - margin, minY - margin, maxX + margin, maxY + margin, [&](int id) {
     UnitState& o = world.unit(id);
     if (id == at.skip || id == attacker || !o.alive || o.inside || o.type.isInvincible() || o.type.isSpell())
-      continue;
-    if (o.x() < minX - outer - 64 || o.x() > maxX + outer + 64 || o.y() < minY - outer - 64 ||
-        o.y() > maxY + outer + 64)
-      continue;
+      return;
+    if (o.x() < minX - margin || o.x() > maxX + margin || o.y() < minY - margin || o.y() > maxY + margin)
+      return;
     if (!inSplashLayer(world, shape, attackerPlayer, o, at.air))
-      continue;
+      return;
     int pct = 0;
     if (shape == SplashShape::Line)
       pct = segmentBoxDistance(at.fromX, at.fromY, endX, endY, o.left(), o.top(), o.right(), o.bottom()) <= outer
@@ -542,7 +621,7 @@ void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const 
       pct = splashPercent(w, static_cast<int>(edgeDistance(o, at.x, at.y)));
     if (pct > 0)
       damage(world, attacker, o, stats, pct);
-  }
+  });
 }
 
 void splash(World& world, int attacker, int attackerPlayer, WeaponType w, const AttackerStats& stats, int x, int y,
@@ -618,7 +697,7 @@ void fire(World& world, UnitState& u, UnitState& t, WeaponType w)
 
 void step(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive)
@@ -626,8 +705,9 @@ void step(World& world)
     tickCooldowns(u);
     regenerate(u);
   }
+  placeUnits(world);
   landMissiles(world);
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive || (u.inside && !inBunker(world, u)) || u.type == UnitTypes::Terran_Vulture_Spider_Mine)
@@ -636,6 +716,7 @@ void step(World& world)
     if (u.alive)
       resumeWalk(world, u);
   }
+  world.placedUnits().current = false;
 }
 }  // namespace combat
 }  // namespace bwsim

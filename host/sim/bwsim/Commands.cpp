@@ -165,17 +165,20 @@ void World::apply(const Command& c)
   {
     flight::apply(*this, c);
     recount();
+    commandsCounted_ = true;
     return;
   }
   if (merge::handles(c))
   {
     merge::apply(*this, c);
+    commandsCounted_ = false;  // a merge recounts only at the next count
     return;
   }
   if (abilities::handles(*this, c))
   {
     abilities::apply(*this, c);
     recount();
+    commandsCounted_ = true;
     return;
   }
   int x = c.x, y = c.y;
@@ -259,6 +262,23 @@ void World::apply(const Command& c)
   default:
     break;
   }
-  recount();
+  // Orders, walks, trips and rally points move no count: once this frame's commands have
+  // counted the units (units made before them, by a test or a scenario, were not), they skip it.
+  switch (c.type)
+  {
+  case kMove: case kRightClickPosition: case kAttackMove: case kPatrol: case kAttackUnit: case kFollow:
+  case kStop: case kHoldPosition: case kRightClickUnit: case kGather: case kReturnCargo: case kSetRallyPosition:
+  case kSetRallyUnit:
+    if (!commandsCounted_)
+      recount();
+#ifdef BWSIM_SELF_CHECKS
+    checkCountsUnmoved();
+#endif
+    commandsCounted_ = true;
+    return;
+  default:
+    recount();
+    commandsCounted_ = true;
+  }
 }
 }  // namespace bwsim

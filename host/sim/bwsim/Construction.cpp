@@ -168,7 +168,7 @@ bool hasPower(const World& world, int player, int tx, int ty, int width, int hei
 bool hasPowerAt(const World& world, int player, int x, int y)
 {
   const int64_t cx = x, cy = y;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     const UnitState& p = world.unit(id);
     if (!p.alive || !p.completed || p.player != player || p.type != UnitTypes::Protoss_Pylon)

@@ -52,7 +52,7 @@ void Creep::computeCover(const World& world)
 {
   std::fill(cover_.begin(), cover_.end(), 0);
   const Terrain& map = world.terrain();
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     const UnitState& u = world.unit(id);
     if (!u.alive || !u.type.isBuilding() || u.type.getRace() != Races::Zerg || u.type.isRefinery())
@@ -115,7 +115,7 @@ void Creep::step(const World& world)
     }
   creep_.swap(next_);
   // A Zerg building always stands on creep.
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     const UnitState& u = world.unit(id);
     if (!u.alive || !u.type.isBuilding() || u.type.getRace() != Races::Zerg || u.type.isRefinery())

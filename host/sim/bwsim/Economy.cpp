@@ -42,7 +42,7 @@ int nextField(const World& world, const UnitState& worker)
 {
   int best = kNoUnit;
   double bestDistance = kFieldSearchRadius + 1;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     const UnitState& f = world.unit(id);
     if (!f.alive || !f.type.isMineralField())
@@ -247,7 +247,7 @@ int nearestDepot(const World& world, const UnitState& worker)
 {
   int best = kNoUnit;
   double bestDistance = 0;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     const UnitState& d = world.unit(id);
     // A lifted Command Center takes no cargo.
@@ -291,7 +291,7 @@ void leaveTrip(World& world, UnitState& worker)
 
 void step(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (u.alive && u.type.isWorker() && (isMineralOrder(u) || isGasOrder(u)))

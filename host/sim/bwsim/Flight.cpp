@@ -67,7 +67,7 @@ void detachAddon(World& world, UnitState& b)
 void attachAddon(World& world, UnitState& b)
 {
   const int tx = b.tileX() + 4, ty = b.tileY() + 1;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& a = world.unit(id);
     if (!a.alive || !a.type.isAddon() || a.type.whatBuilds().first != b.type || a.addonParent != kNoUnit ||
@@ -181,7 +181,7 @@ void apply(World& world, const Command& c)
 
 void step(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive || !u.type.isFlyingBuilding())

@@ -19,7 +19,7 @@ bool isHangar(UnitType type)
 int count(const World& world, int unit)
 {
   int n = 0;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
     if (world.unit(id).alive && world.unit(id).hangar == unit)
       ++n;
   return n;
@@ -65,7 +65,7 @@ void fired(World& world, const UnitState& u)
 {
   if (u.type != UnitTypes::Protoss_Reaver)
     return;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
     if (world.unit(id).alive && world.unit(id).hangar == u.id)
     {
       world.killUnit(id);
@@ -78,7 +78,7 @@ void step(World& world)
 {
   for (int id = 0; id < world.unitCount(); ++id)
     world.unit(id).hangarCount = 0;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive)

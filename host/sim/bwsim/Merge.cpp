@@ -115,7 +115,7 @@ void apply(World& world, const Command& c)
 
 void step(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive)

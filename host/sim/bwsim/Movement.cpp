@@ -105,7 +105,7 @@ void approachPoint(const UnitState& unit, const UnitState& target, int& x, int& 
 void step(World& world)
 {
   pathing::prepare(world);
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive)

@@ -4,6 +4,7 @@
 #include "bwsim/ColliderGrid.h"
 #include "bwsim/PathFinder.h"
 
+#include <set>
 #include <vector>
 
 namespace bwsim
@@ -23,10 +24,12 @@ struct Navigation
 
   PathFinder finder;
   std::vector<Blocker> blockers;               // by unit id
+  std::set<int> blocking;                      // the ids whose blocker is on
   std::vector<std::vector<PathPoint>> routes;  // by unit id
   std::vector<int> routeStep;                  // the waypoint being walked to
   std::vector<char> partial;                   // the route ends short of its goal: plan on from there
   std::vector<int> colliders;                  // ground units that block others, this frame
+  std::vector<int> prepared;                   // the ids the frame's preparation looks at
   ColliderGrid nearby;                         // the same units by place, kept to their moves
   bool checkAllPairs = false;                  // tests: check every step against every collider
   int nodesLeft = 0;                           // cells this frame's path searches may still expand
@@ -51,6 +54,13 @@ struct Navigation
       finder.unblockBox(now.left, now.top, now.right, now.bottom);
     if (want.on)
       finder.blockBox(want.left, want.top, want.right, want.bottom);
+    if (now.on != want.on)
+    {
+      if (want.on)
+        blocking.insert(id);
+      else
+        blocking.erase(id);
+    }
     now = want;
   }
 };

@@ -18,7 +18,7 @@ void blast(World& world, const NukeStrike& n)
 {
   const WeaponType w = WeaponTypes::Nuclear_Strike;
   const int outer = w.outerSplashRadius();
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& o = world.unit(id);
     if (!o.alive || o.inside || o.type.isInvincible() || o.type.isSpell())

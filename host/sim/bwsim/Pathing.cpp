@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 using namespace BWAPI;
 
@@ -31,20 +32,26 @@ constexpr int kGhostFrames = 16;
 
 bool blocksGround(const UnitState& u)
 {
-  return u.alive && !u.inside && !u.flies() &&
-         (u.type.isBuilding() || u.type.isResourceContainer()) && u.order != Orders::BuildingLiftOff;
+  const TypeFacts& f = facts(u.type);
+  return u.alive && !u.inside && !u.flies() && (f.building || f.resourceContainer) &&
+         u.order != Orders::BuildingLiftOff;
 }
 
 bool collides(const UnitState& u)
 {
-  return u.alive && !u.inside && !u.type.isFlyer() && !u.type.isBuilding() && !u.type.isResourceContainer() &&
-         !u.status.burrowed && u.type != UnitTypes::Zerg_Larva && u.type != UnitTypes::Zerg_Egg &&
-         !passesThrough(u);
+  const TypeFacts& f = facts(u.type);
+  return u.alive && !u.inside && !f.flyer && !f.building && !f.resourceContainer && !u.status.burrowed &&
+         u.type != UnitTypes::Zerg_Larva && u.type != UnitTypes::Zerg_Egg && !passesThrough(u);
 }
 
-bool overlaps(int l1, int t1, int r1, int b1, const UnitState& o)
+bool overlaps(int l1, int t1, int r1, int b1, const ColliderGrid::Box& o)
 {
-  return l1 < o.right() && o.left() < r1 && t1 < o.bottom() && o.top() < b1;
+  return l1 < o.right && o.left < r1 && t1 < o.bottom && o.top < b1;
+}
+
+ColliderGrid::Box boxOf(const UnitState& u)
+{
+  return ColliderGrid::Box{u.left(), u.top(), u.right(), u.bottom()};
 }
 
 // Whether `u` may stand with its centre at (x, y): passable ground (unless it stands on a
@@ -58,18 +65,24 @@ bool freeOf(const World& world, const Navigation& nav, const UnitState& u, int x
     return false;
   if (passesThrough(u) || ghost)
     return true;
-  const int l = x - u.type.dimensionLeft(), t = y - u.type.dimensionUp();
-  const int r = x + u.type.dimensionRight(), b = y + u.type.dimensionDown();
+  const TypeFacts& f = facts(u.type);
+  const int l = x - f.left, t = y - f.up, r = x + f.right, b = y + f.down;
+  const int ul = u.left(), ut = u.top(), ur = u.right(), ub = u.bottom();
   // Blocked only by a unit it would newly overlap: a unit already overlapping may walk out.
-  auto blocks = [&](int id) {
-    if (id == u.id)
-      return false;
-    const UnitState& o = world.unit(id);
-    return overlaps(l, t, r, b, o) && !overlaps(u.left(), u.top(), u.right(), u.bottom(), o);
+  auto blocks = [&](int id, const ColliderGrid::Box& o) {
+    return id != u.id && overlaps(l, t, r, b, o) && !overlaps(ul, ut, ur, ub, o);
   };
   if (nav.checkAllPairs)
-    return std::none_of(nav.colliders.begin(), nav.colliders.end(), blocks);
-  return !nav.nearby.any(l, t, r, b, blocks);
+    return std::none_of(nav.colliders.begin(), nav.colliders.end(),
+                        [&](int id) { return blocks(id, boxOf(world.unit(id))); });
+  return !nav.nearby.any(l, t, r, b, [&](const ColliderGrid::Entry& e) {
+#ifdef BWSIM_SELF_CHECKS
+    const ColliderGrid::Box live = boxOf(world.unit(e.id));
+    if (live.left != e.box.left || live.top != e.box.top || live.right != e.box.right || live.bottom != e.box.bottom)
+      throw std::logic_error("pathing: a collider's kept box is not where the unit is");
+#endif
+    return blocks(e.id, e.box);
+  });
 }
 
 bool free(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing)
@@ -113,7 +126,7 @@ void plan(World& world, Navigation& nav, UnitState& u)
 bool passesThrough(const UnitState& u)
 {
   const Order o = u.order;
-  return u.type.isWorker() && (o == Orders::MoveToMinerals || o == Orders::ReturnMinerals ||
+  return facts(u.type).worker && (o == Orders::MoveToMinerals || o == Orders::ReturnMinerals ||
                                o == Orders::MoveToGas || o == Orders::ReturnGas ||
                                o == Orders::WaitForMinerals || o == Orders::WaitForGas);
 }
@@ -124,7 +137,17 @@ void prepare(World& world)
   nav.grow(world.unitCount());
   nav.colliders.clear();
   nav.nearby.reset(world.terrain().width() * 32, world.terrain().height() * 32, world.unitCount());
-  for (int id = 0; id < world.unitCount(); ++id)
+  // Every unit alive and every blocker of a unit gone since, in id order as the blockers
+  // change; a unit neither alive nor on the grid has nothing to change.
+  std::vector<int>& ids = nav.prepared;
+  ids.clear();
+  for (int id : world.live())
+    ids.push_back(id);
+  const size_t live = ids.size();
+  ids.insert(ids.end(), nav.blocking.begin(), nav.blocking.end());
+  std::inplace_merge(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(live), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  for (int id : ids)
   {
     const UnitState& u = world.unit(id);
     const bool blocks = blocksGround(u);
@@ -133,9 +156,7 @@ void prepare(World& world)
     if (!blocks && collides(u))
     {
       nav.colliders.push_back(id);
-      const UnitType t = u.type;
-      nav.nearby.add(id, u.x(), u.y(),
-                     std::max({t.dimensionLeft(), t.dimensionRight(), t.dimensionUp(), t.dimensionDown()}));
+      nav.nearby.add(id, u.x(), u.y(), boxOf(u));
     }
   }
   nav.nodesLeft = kFrameNodes;
@@ -221,7 +242,7 @@ void advance(World& world, UnitState& u, int speed256)
   u.velocityY256 = static_cast<int>(ny256 - u.y256);
   u.x256 = static_cast<int>(nx256);
   u.y256 = static_cast<int>(ny256);
-  nav.nearby.move(u.id, u.x(), u.y());
+  nav.nearby.move(u.id, u.x(), u.y(), boxOf(u));
   if (u.x() == wp.x && u.y() == wp.y && (u.x256 & 255) == 0 && (u.y256 & 255) == 0)
   {
     if (last && nav.partial[u.id] && route.size() > 1)

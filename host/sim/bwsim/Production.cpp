@@ -61,7 +61,7 @@ UnitType requiredAddon(UnitType producer, UnitType type)
 int larvaCount(const World& world, int depot)
 {
   int n = 0;
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     const UnitState& u = world.unit(id);
     if (u.alive && u.type == UnitTypes::Zerg_Larva && u.hatchery == depot)
@@ -223,7 +223,7 @@ Error checkTrain(const World& world, int unit, UnitType type, const Budget& comm
       return checkMorph(world, unit, type, committed);
     if (isZergDepot(u.type))
     {
-      for (int id = 0; id < world.unitCount(); ++id)
+      for (int id : world.live())
         if (world.unit(id).alive && world.unit(id).type == UnitTypes::Zerg_Larva && world.unit(id).hatchery == unit)
           return checkMorph(world, id, type, committed);
       return Errors::Unit_Does_Not_Exist;
@@ -251,7 +251,7 @@ void train(World& world, int unit, UnitType type)
       morph(world, unit, type);
       return;
     }
-    for (int id = 0; id < world.unitCount(); ++id)
+    for (int id : world.live())
       if (world.unit(id).alive && world.unit(id).type == UnitTypes::Zerg_Larva && world.unit(id).hatchery == unit)
       {
         morph(world, id, type);
@@ -435,7 +435,7 @@ void spawnLarvae(World& world, int depot, int count)
     {
       int x = d.x() - 32 + slot * 32;
       bool taken = false;
-      for (int id = 0; id < world.unitCount(); ++id)
+      for (int id : world.live())
       {
         const UnitState& l = world.unit(id);
         if (l.alive && l.type == UnitTypes::Zerg_Larva && l.hatchery == depot && l.x() == x)

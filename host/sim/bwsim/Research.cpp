@@ -173,7 +173,7 @@ void cancelUpgrade(World& world, int unit)
 
 void step(World& world)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
+  for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive)

@@ -2,6 +2,7 @@
 // The truth about one unit in the world. Plain data: the rules in the other files change it,
 // the views read it. A unit's record is never removed: a dead unit keeps its last values.
 #include "bwsim/Statuses.h"
+#include "bwsim/TypeFacts.h"
 
 #include <BWAPI/Order.h>
 #include <BWAPI/TechType.h>
@@ -106,15 +107,15 @@ struct UnitState
 
   int x() const { return x256 >> 8; }
   int y() const { return y256 >> 8; }
-  int left() const { return x() - type.dimensionLeft(); }
-  int top() const { return y() - type.dimensionUp(); }
-  int right() const { return x() + type.dimensionRight(); }
-  int bottom() const { return y() + type.dimensionDown(); }
+  int left() const { return x() - facts(type).left; }
+  int top() const { return y() - facts(type).up; }
+  int right() const { return x() + facts(type).right; }
+  int bottom() const { return y() + facts(type).down; }
   int hitPoints() const { return (hp256 + 255) >> 8; }
   // Flies now: a flyer type or a lifted building.
-  bool flies() const { return type.isFlyer() || lifted; }
-  int tileX() const { return (x() - 16 * type.tileWidth()) / 32; }
-  int tileY() const { return (y() - 16 * type.tileHeight()) / 32; }
+  bool flies() const { return facts(type).flyer || lifted; }
+  int tileX() const { return (x() - 16 * facts(type).tileWidth) / 32; }
+  int tileY() const { return (y() - 16 * facts(type).tileHeight) / 32; }
   bool isMorphing() const
   {
     return alive && (type == BWAPI::UnitTypes::Zerg_Egg || type == BWAPI::UnitTypes::Zerg_Lurker_Egg ||

@@ -23,6 +23,8 @@ public:
   void explore(int player, int tx, int ty);
 
 private:
+  // Throws when the tiles the units see differ from a count tile by tile (a self-check).
+  void checkOwn(const World& world) const;
   bool on(int player, int tx, int ty) const
   {
     return player >= 0 && player < players_ && tx >= 0 && ty >= 0 && tx < width_ && ty < height_;

@@ -153,6 +153,10 @@ void World::start()
         sides.push_back(side);
     }
   sidesAtStart_ = static_cast<int>(sides.size());
+  enemies_.resize(players_.size() * players_.size());
+  for (int a = 0; a < playerCount(); ++a)
+    for (int b = 0; b < playerCount(); ++b)
+      enemies_[a * playerCount() + b] = enemyByRules(a, b);
   started_ = true;
   recount();
   creep_.fill(*this);
@@ -194,7 +198,7 @@ bool World::isAlly(int a, int b) const
   return pa.force >= 0 && pa.force == pb.force;
 }
 
-bool World::isEnemy(int a, int b) const
+bool World::enemyByRules(int a, int b) const
 {
   if (a == b || a < 0 || b < 0 || a >= playerCount() || b >= playerCount())
     return false;
@@ -238,6 +242,8 @@ int World::createUnit(UnitType type, int player, int x, int y, bool completed)
   if (type.isBuilding() && !players_[player].neutral)
     players_[player].hadBuilding = true;
   units_.push_back(u);
+  live_.push_back(u.id);
+  counted_.emplace_back();
   return u.id;
 }
 
@@ -253,8 +259,9 @@ void World::killUnit(int id)
   if (!u.alive)
     return;
   // Workers inside a refinery and trainees inside a producer go with it or come out.
-  for (UnitState& other : units_)
+  for (int otherId : live())
   {
+    UnitState& other = units_[otherId];
     if (!other.alive || other.id == id)
       continue;
     // Workers of a lost resource: the trip rules send them on or idle them next step.
@@ -282,9 +289,9 @@ void World::killUnit(int id)
   if (u.addonParent != kNoUnit && validUnit(u.addonParent) && units_[u.addonParent].addon == id)
     units_[u.addonParent].addon = kNoUnit;
   // Interceptors and Scarabs go down with their Carrier or Reaver.
-  for (UnitState& other : units_)
-    if (other.alive && other.hangar == id)
-      killUnit(other.id);
+  for (int otherId : live())
+    if (units_[otherId].alive && units_[otherId].hangar == id)
+      killUnit(otherId);
 
   if (u.type.isRefinery())
   {
@@ -372,56 +379,122 @@ bool World::hasRequirement(int player, UnitType type) const
   return id >= 0 && id < kUnitTypeCount && players_[player].requirementCount[id] > 0;
 }
 
+World::CountKey World::countKey(const UnitState& u)
+{
+  CountKey k;
+  k.alive = u.alive;
+  if (!u.alive)
+    return k;
+  k.completed = u.completed;
+  k.waiting = u.buildUnit == kNoUnit;
+  k.player = u.player;
+  k.type = u.type.getID();
+  k.buildType = u.buildType.getID();
+  k.morphFrom = u.morphFrom.getID();
+  k.queueSize = u.queueSize;
+  for (int i = 0; i < u.queueSize && i < kQueueSize; ++i)
+    k.queue[i] = u.queue[i].getID();
+  return k;
+}
+
+void World::count(const CountKey& k, int sign)
+{
+  if (!k.alive || k.player < 0 || k.type < 0 || k.type >= kUnitTypeCount)
+    return;
+  PlayerState& p = players_[k.player];
+  const UnitType type(k.type);
+  (k.completed ? p.completedCount : p.incompleteCount)[k.type] += sign;
+  const int r = raceIndex(type.getRace());
+  if (r >= 0)
+  {
+    const bool egg = type == UnitTypes::Zerg_Egg || type == UnitTypes::Zerg_Lurker_Egg || type == UnitTypes::Zerg_Cocoon;
+    p.supplyUsed[r] += sign * (egg ? production::morphSupply(UnitType(k.buildType)) : type.supplyRequired());
+    if (k.completed)
+    {
+      const UnitType from(k.morphFrom);
+      supplyProvided_[k.player][r] += sign * (from != UnitTypes::None ? from.supplyProvided() : type.supplyProvided());
+    }
+    // Queued trainees that have not started yet.
+    for (int i = 1; i < k.queueSize; ++i)
+    {
+      const UnitType queued(k.queue[i]);
+      const int qr = raceIndex(queued.getRace());
+      p.supplyUsed[qr >= 0 ? qr : r] += sign * queued.supplyRequired();
+    }
+    if (k.queueSize > 0 && k.waiting)
+      p.supplyUsed[r] += sign * UnitType(k.queue[0]).supplyRequired();
+  }
+  if (k.completed)
+  {
+    // A building in the middle of a morph still counts as what it was.
+    const UnitType meets = k.morphFrom != UnitTypes::None ? UnitType(k.morphFrom) : type;
+    p.requirementCount[meets.getID()] += sign;
+    if (meets == UnitTypes::Zerg_Lair || meets == UnitTypes::Zerg_Hive)
+      p.requirementCount[UnitTypes::Zerg_Hatchery.getID()] += sign;
+    if (meets == UnitTypes::Zerg_Hive)
+      p.requirementCount[UnitTypes::Zerg_Lair.getID()] += sign;
+    if (meets == UnitTypes::Zerg_Greater_Spire)
+      p.requirementCount[UnitTypes::Zerg_Spire.getID()] += sign;
+  }
+}
+
 void World::recount()
 {
-  for (PlayerState& p : players_)
+  if (!started_)
+    return;
+  supplyProvided_.resize(players_.size());
+  counted_.resize(units_.size());
+  // A unit that died since the last count is still in the list: the list shrinks only as a
+  // frame begins, after the count that saw the death.
+  for (int id : live())
+  {
+    const CountKey key = countKey(units_[id]);
+    CountKey& was = counted_[id];
+    if (key == was)
+      continue;
+    count(was, -1);
+    count(key, 1);
+    was = key;
+  }
+  for (size_t slot = 0; slot < players_.size(); ++slot)
+    for (int r = 0; r < kSupplyRaces; ++r)
+      players_[slot].supplyTotal[r] = std::min(supplyProvided_[slot][r], kSupplyCap);
+#ifdef BWSIM_SELF_CHECKS
+  checkCountsUnmoved();
+#endif
+}
+
+void World::checkCountsUnmoved() const
+{
+  const std::vector<PlayerState> fresh = countedAfresh();
+  for (size_t slot = 0; slot < players_.size(); ++slot)
+  {
+    const PlayerState &a = players_[slot], &b = fresh[slot];
+    if (a.supplyUsed != b.supplyUsed || a.supplyTotal != b.supplyTotal || a.completedCount != b.completedCount ||
+        a.incompleteCount != b.incompleteCount || a.requirementCount != b.requirementCount)
+      throw std::logic_error("World: the kept counts differ from a fresh count at frame " + std::to_string(frame_));
+  }
+}
+
+std::vector<PlayerState> World::countedAfresh() const
+{
+  World copy(Terrain(1, 1));
+  copy.players_ = players_;
+  copy.started_ = true;
+  for (PlayerState& p : copy.players_)
   {
     p.supplyUsed.fill(0);
-    p.supplyTotal.fill(0);
     std::fill(p.completedCount.begin(), p.completedCount.end(), 0);
     std::fill(p.incompleteCount.begin(), p.incompleteCount.end(), 0);
     std::fill(p.requirementCount.begin(), p.requirementCount.end(), 0);
   }
+  copy.supplyProvided_.assign(players_.size(), {});
   for (const UnitState& u : units_)
-  {
-    if (!u.alive || u.player < 0)
-      continue;
-    PlayerState& p = players_[u.player];
-    int typeId = u.type.getID();
-    if (typeId < 0 || typeId >= kUnitTypeCount)
-      continue;
-    (u.completed ? p.completedCount : p.incompleteCount)[typeId]++;
-    int r = raceIndex(u.type.getRace());
-    if (r >= 0)
-    {
-      bool egg = u.type == UnitTypes::Zerg_Egg || u.type == UnitTypes::Zerg_Lurker_Egg ||
-                 u.type == UnitTypes::Zerg_Cocoon;
-      p.supplyUsed[r] += egg ? production::morphSupply(u.buildType) : u.type.supplyRequired();
-      if (u.completed)
-        p.supplyTotal[r] += u.morphFrom != UnitTypes::None ? u.morphFrom.supplyProvided() : u.type.supplyProvided();
-      // Queued trainees that have not started yet.
-      for (int i = 1; i < u.queueSize; ++i)
-        p.supplyUsed[raceIndex(u.queue[i].getRace()) >= 0 ? raceIndex(u.queue[i].getRace()) : r] +=
-            u.queue[i].supplyRequired();
-      if (u.queueSize > 0 && u.buildUnit == kNoUnit)
-        p.supplyUsed[r] += u.queue[0].supplyRequired();
-    }
-    if (u.completed)
-    {
-      // A building in the middle of a morph still counts as what it was.
-      UnitType meets = u.morphFrom != UnitTypes::None ? u.morphFrom : u.type;
-      p.requirementCount[meets.getID()]++;
-      if (meets == UnitTypes::Zerg_Lair || meets == UnitTypes::Zerg_Hive)
-        p.requirementCount[UnitTypes::Zerg_Hatchery.getID()]++;
-      if (meets == UnitTypes::Zerg_Hive)
-        p.requirementCount[UnitTypes::Zerg_Lair.getID()]++;
-      if (meets == UnitTypes::Zerg_Greater_Spire)
-        p.requirementCount[UnitTypes::Zerg_Spire.getID()]++;
-    }
-  }
-  for (PlayerState& p : players_)
+    copy.count(countKey(u), 1);
+  for (size_t slot = 0; slot < players_.size(); ++slot)
     for (int r = 0; r < kSupplyRaces; ++r)
-      p.supplyTotal[r] = std::min(p.supplyTotal[r], kSupplyCap);
+      copy.players_[slot].supplyTotal[r] = std::min(copy.supplyProvided_[slot][r], kSupplyCap);
+  return copy.players_;
 }
 
 void World::submit(const Command& command)
@@ -445,11 +518,13 @@ void World::step()
   if (!started_)
     start();
   ++frame_;
+  live_.erase(std::remove_if(live_.begin(), live_.end(), [this](int id) { return !units_[id].alive; }), live_.end());
   // Player-slot order, then submission order: the same everywhere whatever the timing.
   std::stable_sort(pending_.begin(), pending_.end(),
                    [](const Command& a, const Command& b) { return a.player < b.player; });
   std::vector<Command> batch;
   batch.swap(pending_);
+  commandsCounted_ = false;
   for (const Command& c : batch)
     apply(c);
 
@@ -481,8 +556,8 @@ void World::checkMatchEnd()
     if (p.observer || p.defeated)
       continue;
     bool hasBuilding = false;
-    for (const UnitState& u : units_)
-      if (u.alive && u.player == slot && u.type.isBuilding())
+    for (int id : live())
+      if (const UnitState& u = units_[id]; u.alive && u.player == slot && facts(u.type).building)
       {
         hasBuilding = true;
         break;

@@ -20,6 +20,7 @@
 
 #include <BWAPI/Error.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -41,6 +42,30 @@ struct ForceState
 {
   std::string name;
   std::vector<int> players;
+};
+
+// A walk over a growing list of ids that reads its length at every step.
+class LiveIds
+{
+public:
+  explicit LiveIds(const std::vector<int>& ids) : ids_(&ids) {}
+  struct Iterator
+  {
+    const std::vector<int>* ids;
+    size_t at;
+    int operator*() const { return (*ids)[at]; }
+    Iterator& operator++()
+    {
+      ++at;
+      return *this;
+    }
+    bool operator!=(const Iterator&) const { return at < ids->size(); }
+  };
+  Iterator begin() const { return Iterator{ids_, 0}; }
+  Iterator end() const { return Iterator{ids_, 0}; }
+
+private:
+  const std::vector<int>* ids_;
 };
 
 class World
@@ -69,10 +94,22 @@ public:
   const UnitState& unit(int id) const { return units_[id]; }
   UnitState& unit(int id) { return units_[id]; }
   bool validUnit(int id) const { return id >= 0 && id < unitCount(); }
+  // The ids of the units alive at the start of the frame and of every unit created since, in
+  // id order; a unit that died meanwhile is still listed, so loops check `alive` as before.
+  // A unit created during a loop joins its end, as it joins the end of every id.
+  LiveIds live() const { return LiveIds(live_); }
   const Creep& creep() const { return creep_; }
   Creep& creep() { return creep_; }
   const Vision& vision() const { return vision_; }
   Navigation& navigation() { return navigation_; }
+  // Each player's units by place, as combat bucketed them for its searches this frame.
+  struct PlacedUnits
+  {
+    std::vector<ColliderGrid> byPlayer;  // by player slot
+    bool current = false;                // true while combat steps
+  };
+  PlacedUnits& placedUnits() { return placedUnits_; }
+  const PlacedUnits& placedUnits() const { return placedUnits_; }
   const std::vector<ChatLine>& chat() const { return chat_; }
   // Attacks in flight, and the nuclear strikes of the match (kept after they end).
   std::vector<Missile>& missiles() { return missiles_; }
@@ -81,7 +118,13 @@ public:
   const std::vector<NukeStrike>& nukes() const { return nukes_; }
 
   bool isAlly(int a, int b) const;
-  bool isEnemy(int a, int b) const;
+  bool isEnemy(int a, int b) const
+  {
+    const int n = playerCount();
+    if (enemies_.size() == static_cast<size_t>(n) * n && a >= 0 && b >= 0 && a < n && b < n)
+      return enemies_[a * n + b];
+    return enemyByRules(a, b);
+  }
 
   // ---- Unit life (the rules and the test interface use these) ----
   // A new unit with its centre at (x, y) pixels; a building placed by its top-left tile uses
@@ -100,7 +143,8 @@ public:
   void refund(int player, int minerals, int gas);
   // Free supply of the player for units of that race (doubled counts).
   int freeSupply(int player, BWAPI::Race race) const;
-  // Recounts supply and unit counts; called after every change that can move them.
+  // Brings supply and unit counts up to date with the units; called after every change that
+  // can move them. Only the units whose counted facts changed since are counted again.
   void recount();
   // Completed own units meeting a requirement for that type (a Lair counts as a Hatchery...).
   bool hasRequirement(int player, BWAPI::UnitType type) const;
@@ -133,6 +177,28 @@ public:
   std::mt19937& rng() { return rng_; }
 
 private:
+  // What a unit adds to its player's counts depends on these alone.
+  struct CountKey
+  {
+    bool alive = false, completed = false, waiting = false;  // waiting: its first trainee has not started
+    int player = -1, type = -1, buildType = -1, morphFrom = -1, queueSize = 0;
+    std::array<int, kQueueSize> queue{};
+    bool operator==(const CountKey& o) const
+    {
+      return alive == o.alive && completed == o.completed && waiting == o.waiting && player == o.player &&
+             type == o.type && buildType == o.buildType && morphFrom == o.morphFrom && queueSize == o.queueSize &&
+             queue == o.queue;
+    }
+  };
+  static CountKey countKey(const UnitState& u);
+  // Adds (sign 1) or takes away (-1) what a unit of that key counts.
+  void count(const CountKey& key, int sign);
+  // The counts of every unit from nothing, as recount must leave them (a self-check).
+  std::vector<PlayerState> countedAfresh() const;
+  // Throws when the counts are not those of the units as they are (a self-check).
+  void checkCountsUnmoved() const;
+
+  bool enemyByRules(int a, int b) const;
   void createStartUnits(int slot);
   void apply(const Command& command);
   void checkMatchEnd();
@@ -143,6 +209,12 @@ private:
   std::vector<PlayerSetup> setups_;
   std::vector<ForceState> forces_;
   std::deque<UnitState> units_;
+  std::vector<int> live_;  // see live()
+  std::vector<char> enemies_;  // by player pair, from the start on (sides never change)
+  std::vector<CountKey> counted_;  // by unit id: the key its counts were last made from
+  bool commandsCounted_ = false;   // a command of this frame has counted the units
+  // Supply provided by player and race before the cap.
+  std::vector<std::array<int, kSupplyRaces>> supplyProvided_;
   std::vector<Command> pending_;
   std::vector<ChatLine> chat_;
   std::vector<Missile> missiles_;
@@ -150,6 +222,7 @@ private:
   Creep creep_;
   Vision vision_;
   Navigation navigation_;
+  PlacedUnits placedUnits_;
   int frame_ = 0;
   int frameLimit_ = 0;
   bool started_ = false;

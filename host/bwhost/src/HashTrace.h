@@ -1,0 +1,28 @@
+#pragma once
+// The match's fingerprint, one line a frame: the frame, the host world's state hash, a hash of
+// the command records and chat the players sent in that frame, and a running digest of all of
+// them since frame 0. Two runs of one match agree on a line exactly when they agree on every
+// frame up to it, so a recording keeps only sparse lines and still says where a change began.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace bwhost
+{
+class HashTrace
+{
+public:
+  HashTrace() = default;
+  // An empty path traces nothing. Throws std::runtime_error when the file cannot be made.
+  explicit HashTrace(const std::string& path);
+  ~HashTrace();
+  HashTrace(const HashTrace&) = delete;
+  HashTrace& operator=(const HashTrace&) = delete;
+
+  void frame(int frame, uint64_t worldHash, const std::string& stepBytes);
+
+private:
+  std::FILE* file_ = nullptr;
+  uint64_t digest_ = 1469598103934665603ull;
+};
+}  // namespace bwhost
