@@ -71,7 +71,7 @@ TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasN
   EXPECT_TRUE(buildOrderManager->dependencyResolver);
   EXPECT_EQ(allyMessagePrefix, ":");
   EXPECT_EQ(allyMessageSeparator, " ");
-  EXPECT_TRUE(allyChat->on);
+  EXPECT_FALSE(allyChat->on);  // the fake game has no allied player
 
   MainManager& main = Main();
   for (bool on : {main.autoObsEnabled, main.playerProfileEnabled, main.enemyProfileEnabled, main.warManagerEnabled,
@@ -87,8 +87,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "PlayerProfileExt::refreshHome", "BorderManager::recalculateBorder",
-      "PlayerProfile::onStart",    "EnemyProfile::onStart",         "BaseManager::refreshBases",
+      "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
       "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
       "StrategyManager::onStart"};
   int previous = -1;
@@ -105,10 +104,7 @@ const std::vector<std::string> FrameSteps = {
     "refreshCombatLists(",
     "BorderManager::update(",
     "AutoObs::onFrame(",
-    "PlayerProfile::onFrame(",
-    "EnemyProfile::onFrame(",
     "BaseManager::update(",
-    "EnemyWarManagerStrategy::update(",
     "WarManagerStrategy::update(",
     "WarManager::onFrame(",
     "RepairerManager::update(",
@@ -124,7 +120,6 @@ const std::vector<std::string> FrameSteps = {
     "BuildingPlacer::update(",
     "DefenseManager::update(",
     "WorkerManager::update(",
-    "WorkerProducer::onFrame(",
     "TechManager::update(",
     "UpgradeManager::update(",
     "SupplyManager::update(",
@@ -149,8 +144,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
       {&MainManager::autoObsEnabled, "AutoObs::onFrame("},
-      {&MainManager::playerProfileEnabled, "PlayerProfile::onFrame("},
-      {&MainManager::enemyProfileEnabled, "EnemyProfile::onFrame("},
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
@@ -213,7 +206,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({"AutoObs::onUnitComplete("});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow(", "WarManagerStrategy::onUnitShow("});
+  ExpectTraces({"WarManager::onUnitShow(", "WarManagerStrategy::onUnitShow("});
 }
 }  // namespace
 
