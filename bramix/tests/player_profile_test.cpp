@@ -1,82 +1,13 @@
 // The own player's profile and resources against the fake game: the loss test, the army size,
 // the research record and the resource thresholds.
-#include "ModuleFixture.h"
-
-#include "core/Cache.h"
-#include "core/PlayerProfileResources.h"
-#include "core/UnitListRegistry.h"
-
-#include <map>
+#include "ProfileFixture.h"
 
 using namespace BWAPI;
 
 namespace
 {
-// The own player with the readings a test sets.
-class Player : public FakePlayer
+class BramixPlayerProfile : public ProfileFixture
 {
-public:
-  int Minerals = 0, Gas = 0, Supply = 0;
-  int Gathered = 0, Repaired = 0, Refunded = 0;
-  std::set<TechType> Researched;
-  std::map<UpgradeType, int> Levels;
-
-  int minerals() const override { return Minerals; }
-  int gas() const override { return Gas; }
-  int supplyUsed() const override { return Supply; }
-  int gatheredMinerals() const override { return Gathered; }
-  int repairedMinerals() const override { return Repaired; }
-  int refundedMinerals() const override { return Refunded; }
-  int gatheredGas() const override { return 2 * Gathered; }
-  int repairedGas() const override { return 2 * Repaired; }
-  int refundedGas() const override { return 2 * Refunded; }
-  bool hasResearched(TechType tech) const override { return Researched.count(tech) != 0; }
-  int getUpgradeLevel(UpgradeType upgrade) const override
-  {
-    const auto level = Levels.find(upgrade);
-    return level != Levels.end() ? level->second : 0;
-  }
-};
-
-class BramixPlayerProfile : public ModuleFixture
-{
-protected:
-  void SetUp() override
-  {
-    ModuleFixture::SetUp();
-    World.Game.Self = &Me;
-    Me.Enemies.insert(&World.Foe);
-    initUnitAgentTypes();
-    State = std::make_unique<GameState>();
-    Frames = std::make_unique<Cache>(State.get());
-    Profile = std::make_unique<PlayerProfile>(State.get());
-    Resources = std::make_unique<PlayerProfileResources>(Profile.get());
-    for (UnitGroup* list : {&ownWorkers, &ownWarUnits, &ownUnits, &ownCompletedBuildings})
-      list->clear();
-  }
-
-  void TearDown() override
-  {
-    for (UnitGroup* list : {&ownWorkers, &ownWarUnits, &ownUnits, &ownCompletedBuildings})
-      list->clear();
-    cache = nullptr;
-    ModuleFixture::TearDown();
-  }
-
-  // The profile's frame at that frame number, reading the player.
-  void At(int frame)
-  {
-    State->frame = frame;
-    Profile->onFrame();
-  }
-
-  FakeUnit& Own(UnitType type) { return World.Add(&Me, type); }
-
-  Player Me;
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<Cache> Frames;
-  std::unique_ptr<PlayerProfile> Profile;
-  std::unique_ptr<PlayerProfileResources> Resources;
 };
 
 TEST_F(BramixPlayerProfile, TheMatchIsLostOnlyFromFrame4000WithoutWorkersMoneyAndArmy)
