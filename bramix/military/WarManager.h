@@ -44,6 +44,11 @@ public:
   int getAttackStage() override;
   bool isTargetUnknown() override;
   void refreshAttackPositionCount() override;
+
+  // The attack path and the place on it, as the real manager keeps them; tests set them.
+  std::vector<std::pair<int, int>> attackPositions;
+  int attackPositionIndex = 0;
+  int attackPositionCount = 0;
 };
 
 extern IWarManager* warManager;

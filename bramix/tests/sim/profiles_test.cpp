@@ -1,0 +1,251 @@
+// The module's profiles in simulated matches on the shipped maps: the home, its natural
+// expansion and chokepoint on every start location, the players counted, the enemy bases and
+// start locations, and the attack target.
+#include "core/BramixAIModule.h"
+#include "core/Chat.h"
+#include "core/EnemyProfile.h"
+#include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
+#include "core/PathHelpers.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/UnitListRegistry.h"
+#include "military/IUnitAgent.h"
+#include "military/WarManager.h"
+#include "production/BaseManager.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace BWAPI;
+
+namespace
+{
+class Idle : public AIModule
+{
+};
+
+TilePosition toTile(Position position)
+{
+  return TilePosition(position.x() / 32, position.y() / 32);
+}
+
+// One match with the module as one of its players, in a folder of its own that holds a
+// settings file, so the module does its frame work.
+class Scene
+{
+public:
+  Scene(const std::string& map, std::vector<bwsim::PlayerSetup> players, int me, uint32_t seed = 1)
+      : Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map + ".map")), seed),
+        Me(me)
+  {
+    Folder = std::filesystem::temp_directory_path() /
+             ("bramix_scene_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
+    std::filesystem::create_directories(Folder / "bwapi-data/BWTA");
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    std::ofstream("bwapi-data/AI/bramix_2_26/settings/common.txt") << "autoMaintainWorkerCountStartTime 12000\n";
+    // What an earlier match of this process left in the module's globals.
+    staticMinerals.clear();
+    mapCenterWalkable = Positions::Invalid;
+    allyChat = nullptr;
+    for (std::size_t i = 0; i < players.size(); ++i)
+    {
+      Match.addPlayer(players[i]);
+      if (static_cast<int>(i) == me)
+        Match.setModule(Match.world().playerCount() - 1, [](Game* game) {
+          Broodwar = game;
+          return new bramixAIModule();
+        });
+      else
+        Match.setModule(static_cast<int>(i), &Others);
+    }
+    Match.start();
+  }
+
+  ~Scene()
+  {
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      if (Unit* unit = Match.unit(Me, id))
+        eraseUnitAgent(unit);
+    Match.end();
+    Broodwar = nullptr;
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  // The own start depot.
+  Unit* Depot()
+  {
+    for (Unit* unit : Match.view(Me).self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        return unit;
+    return nullptr;
+  }
+
+  // A unit of the player placed at the pixel, seen by the module from the next frame on.
+  int Place(int player, UnitType type, Position at)
+  {
+    return Match.place(player, type, at.x(), at.y(), true);
+  }
+
+  void StepTo(int frame)
+  {
+    while (gameState->frame < frame)
+      Match.step(1);
+  }
+
+  Idle Others;
+  bwsim::TestMatch Match;
+  int Me;
+  std::filesystem::path Folder, Previous;
+};
+
+bwsim::PlayerSetup Player(const char* name, Race race, int team = -1)
+{
+  bwsim::PlayerSetup setup;
+  setup.name = name;
+  setup.race = race;
+  setup.team = team;
+  return setup;
+}
+
+// The ground distance the terrain analysis gives, as the cache keeps it.
+int groundDistance(TilePosition a, TilePosition b)
+{
+  return static_cast<int>(BWTA::getGroundDistance(a, b));
+}
+
+TEST(BramixProfiles, OnEveryMapAndStartTheHomeItsNaturalAndItsChokepoint)
+{
+  for (const char* map : {"Crossing", "Quadrant", "Alliance", "Outpost"})
+  {
+    const std::size_t starts =
+        bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map + ".map")).starts.size();
+    int withoutNatural = 0;
+    for (std::size_t me = 0; me < starts; ++me)
+    {
+      SCOPED_TRACE(::testing::Message() << map << " start " << me);
+      std::vector<bwsim::PlayerSetup> players;
+      for (std::size_t i = 0; i < starts; ++i)
+        players.push_back(Player(i == me ? "me" : "other", i == me ? Races::Terran : Races::Zerg));
+      Scene scene(map, players, static_cast<int>(me));
+      Unit* depot = scene.Depot();
+      ASSERT_NE(depot, nullptr);
+      const Position home = depot->getPosition() + Position(96, 96);
+      EXPECT_EQ(playerProfileExt->getHomePosition(), home);
+      EXPECT_EQ(playerProfileExt->getHomeTilePosition(), toTile(home));
+      EXPECT_EQ(playerProfileExt->getHomeRegion(), BWTA::getRegion(toTile(home)));
+      EXPECT_EQ(playerProfileExt->getHomeChokepoint(), BWTA::getNearestChokepoint(toTile(home)));
+      EXPECT_EQ(playerProfileExt->findBuildLocation(false), toTile(home) - TilePosition(3, 3));
+      EXPECT_EQ(gameState->defensePosition, home);
+
+      BWTA::BaseLocation* start = playerProfileExt->getStartLocation();
+      ASSERT_NE(start, nullptr);
+      EXPECT_EQ(start->getTilePosition(), depot->getTilePosition());
+      UnitGroup fields;
+      for (Unit* field : Broodwar->getStaticMinerals())
+        if (field->getPosition().getApproxDistance(start->getPosition()) <= 300)
+          fields.push_back(field);
+      ASSERT_FALSE(fields.empty());
+      const Position minerals = fields.getCenter();
+      EXPECT_EQ(playerProfileExt->getMineralLinePosition(),
+                Position((home.x() + minerals.x()) / 2, (home.y() + minerals.y()) / 2));
+
+      BWTA::BaseLocation* natural = nullptr;
+      int best = 1792;
+      for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      {
+        const int d = groundDistance(start->getTilePosition(), base->getTilePosition());
+        if (base != start && d > 0 && d < best)
+        {
+          natural = base;
+          best = d;
+        }
+      }
+      EXPECT_EQ(playerProfileExt->getNaturalExpansion(), natural);
+      if (natural == nullptr)
+      {
+        ++withoutNatural;
+        EXPECT_EQ(playerProfileExt->getNaturalChokepoint(), nullptr);
+        continue;
+      }
+      BWTA::Chokepoint* chokepoint = nullptr;
+      best = 9999999;
+      const TilePosition center = toTile(getMapCenterWalkable());
+      for (BWTA::Chokepoint* candidate : natural->getRegion()->getChokepoints())
+      {
+        const int d = groundDistance(center, toTile(candidate->getCenter()));
+        if (d > 0 && d < best)
+        {
+          chokepoint = candidate;
+          best = d;
+        }
+      }
+      EXPECT_NE(chokepoint, nullptr);
+      EXPECT_EQ(playerProfileExt->getNaturalChokepoint(), chokepoint);
+      EXPECT_FALSE(playerProfileExt->isNearbyExpansion(start));
+      EXPECT_TRUE(playerProfileExt->isNearbyExpansion(natural) ||
+                  natural->getRegion() == playerProfileExt->getHomeRegion());
+    }
+    // Only Outpost's east main has no base within reach.
+    EXPECT_EQ(withoutNatural, std::string(map) == "Outpost" ? 1 : 0) << map;
+  }
+}
+
+TEST(BramixProfiles, AGroundDistanceOf0MinusOneOr1792MakesNoNaturalAnd1792IsStillNearby)
+{
+  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  BWTA::BaseLocation* start = playerProfileExt->getStartLocation();
+  ASSERT_NE(start, nullptr);
+  std::vector<BWTA::BaseLocation*> others;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (base != start && base->getRegion() != playerProfileExt->getHomeRegion())
+      others.push_back(base);
+  ASSERT_GE(others.size(), 4u);
+  const TilePosition from = start->getTilePosition(), home = playerProfileExt->getHomeTilePosition();
+  auto& fromStart = groundDistanceCache->distances[from];
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    fromStart[base->getTilePosition()] = 5000;
+  fromStart[others[0]->getTilePosition()] = 0;
+  fromStart[others[1]->getTilePosition()] = -1;
+  fromStart[others[2]->getTilePosition()] = 1792;
+  fromStart[others[3]->getTilePosition()] = 1791;
+  // A profile of its own finds the home again with these distances.
+  int grid = -1;
+  PlayerProfileExt fresh(&grid, playerProfile);
+  fresh.setStartLocation(start);
+  fresh.refreshHome();
+  EXPECT_EQ(fresh.getNaturalExpansion(), others[3]);
+  fromStart[others[3]->getTilePosition()] = 5000;
+  PlayerProfileExt none(&grid, playerProfile);
+  none.setStartLocation(start);
+  none.refreshHome();
+  EXPECT_EQ(none.getNaturalExpansion(), nullptr);
+  EXPECT_EQ(none.getNaturalChokepoint(), nullptr);
+
+  auto& fromHome = groundDistanceCache->distances[home];
+  fromHome[others[0]->getTilePosition()] = 1792;
+  fromHome[others[1]->getTilePosition()] = 1793;
+  fromHome[others[2]->getTilePosition()] = -1;
+  EXPECT_TRUE(playerProfileExt->isNearbyExpansion(others[0]));
+  EXPECT_FALSE(playerProfileExt->isNearbyExpansion(others[1]));
+  EXPECT_TRUE(playerProfileExt->isNearbyExpansion(others[2]));
+  EXPECT_FALSE(playerProfileExt->isNearbyExpansion(start));
+  EXPECT_TRUE(playerProfileExt->isBaseInHomeRegion(start));
+}
+}  // namespace
