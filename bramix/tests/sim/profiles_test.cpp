@@ -249,3 +249,110 @@ TEST(BramixProfiles, AGroundDistanceOf0MinusOneOr1792MakesNoNaturalAnd1792IsStil
   EXPECT_TRUE(playerProfileExt->isBaseInHomeRegion(start));
 }
 }  // namespace
+
+namespace
+{
+TEST(BramixProfiles, AnObserverCountsNeitherWayAndWithoutAlliesAllyChatIsOff)
+{
+  bwsim::PlayerSetup observer = Player("observer", Races::Terran);
+  observer.observer = true;
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg), observer}, 0);
+  EXPECT_EQ(enemyProfile->getEnemyCount(), 1);
+  EXPECT_EQ(enemyProfile->getAllyCount(), 0);
+  EXPECT_FALSE(allyChat->on);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvz");
+  EXPECT_EQ(enemyProfile->getEnemyPlayer(), Broodwar->enemy());
+}
+
+TEST(BramixProfiles, TwoAgainstTwoOnAllianceCountsTheAllyAndTheEnemies)
+{
+  Scene scene("Alliance",
+              {Player("me", Races::Terran, 1), Player("ally", Races::Protoss, 1), Player("enemy", Races::Zerg, 2),
+               Player("enemy", Races::Zerg, 2)},
+              0);
+  EXPECT_EQ(enemyProfile->getAllyCount(), 1);
+  EXPECT_TRUE(enemyProfile->hasAllies());
+  EXPECT_TRUE(allyChat->on);
+  EXPECT_EQ(enemyProfile->getEnemyCount(), 2);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvMany");
+}
+
+TEST(BramixProfiles, ARandomOpponentReadsUnknownUntilItsRaceShows)
+{
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Random)}, 0);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvu");
+  const Race race = scene.Match.world().player(1).race;
+  const std::string letter = race == Races::Zerg ? "z" : race == Races::Terran ? "t" : "p";
+  scene.StepTo(24);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvu");
+  scene.Place(1, race.getWorker(), scene.Depot()->getPosition() + Position(0, 160));
+  scene.StepTo(30);
+  EXPECT_EQ(enemyProfile->getEnemyRace(), race);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tv" + letter);
+}
+
+// The enemy's start depot in sight of an own unit placed beside it.
+Unit* SeeEnemyDepot(Scene& scene, int enemy)
+{
+  for (int id = 0; id < scene.Match.world().unitCount(); ++id)
+  {
+    const bwsim::UnitState& state = scene.Match.world().unit(id);
+    if (state.player == enemy && state.type.isResourceDepot())
+    {
+      scene.Place(scene.Me, UnitTypes::Terran_Science_Vessel, Position(state.x(), state.y() + 96));
+      scene.StepTo(gameState->frame + 2);
+      return scene.Match.unit(scene.Me, id);
+    }
+  }
+  return nullptr;
+}
+
+TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneChangesNothing)
+{
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 1u);
+  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), TilePositions::None);
+  EXPECT_TRUE(gameState->earlyScout);
+  scene.StepTo(100);
+  Unit* hatchery = SeeEnemyDepot(scene, 1);
+  ASSERT_NE(hatchery, nullptr);
+  const int seenAt = gameState->frame;
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  BWTA::BaseLocation* base = *enemyProfile->getEnemyBaseLocations().begin();
+  EXPECT_EQ(base, BWTA::getNearestBaseLocation(hatchery->getTilePosition()));
+  EXPECT_FALSE(gameState->earlyScout);
+  const int stamped = baseManager->baseLocationFrames[base];
+  EXPECT_GE(stamped, seenAt - 2);
+
+  scene.StepTo(200);
+  scene.Place(1, UnitTypes::Zerg_Hatchery, hatchery->getPosition() + Position(0, 160));
+  scene.StepTo(210);
+  EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  EXPECT_EQ(baseManager->baseLocationFrames[base], stamped);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
+  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), toTile(hatchery->getPosition()));
+  EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+}
+
+TEST(BramixProfiles, FromFrame2500AtMostOneVisibleEmptyStartLocationGoesEvery24Frames)
+{
+  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  const std::set<TilePosition> possible = enemyProfile->getPossibleEnemyStartLocations();
+  ASSERT_EQ(possible.size(), 3u);
+  EXPECT_EQ(possible.count(scene.Depot()->getTilePosition()), 0u);
+  const bwsim::PlayerState& enemy = scene.Match.world().player(1);
+  const TilePosition enemyStart(enemy.startX, enemy.startY);
+  for (TilePosition start : possible)
+    scene.Place(0, UnitTypes::Terran_Science_Vessel, Position(start.x() * 32 + 64, start.y() * 32 + 48));
+  scene.StepTo(2519);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 3u);
+  scene.StepTo(2520);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 2u);
+  scene.StepTo(2543);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 2u);
+  scene.StepTo(2544);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations(), std::set<TilePosition>{enemyStart});
+  scene.StepTo(2600);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations(), std::set<TilePosition>{enemyStart});
+}
+}  // namespace
