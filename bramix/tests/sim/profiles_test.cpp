@@ -83,6 +83,7 @@ public:
       if (Unit* unit = Match.unit(Me, id))
         eraseUnitAgent(unit);
     Match.end();
+    staticMinerals.clear();
     Broodwar = nullptr;
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Folder);
@@ -354,5 +355,124 @@ TEST(BramixProfiles, FromFrame2500AtMostOneVisibleEmptyStartLocationGoesEvery24F
   EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations(), std::set<TilePosition>{enemyStart});
   scene.StepTo(2600);
   EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations(), std::set<TilePosition>{enemyStart});
+}
+}  // namespace
+
+namespace
+{
+class BramixAttackTarget : public ::testing::Test
+{
+protected:
+  BramixAttackTarget() : scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0)
+  {
+    scene.StepTo(24);
+    war = dynamic_cast<WarManager*>(warManager);
+  }
+
+  // An enemy Hatchery on the base location, in sight of an own unit, recorded.
+  Unit* Depot(BWTA::BaseLocation* base)
+  {
+    const int id = scene.Place(1, UnitTypes::Zerg_Hatchery, base->getPosition());
+    scene.Place(0, UnitTypes::Terran_Science_Vessel, base->getPosition() + Position(0, 96));
+    scene.StepTo(gameState->frame + 2);
+    return scene.Match.unit(0, id);
+  }
+
+  void Distance(Unit* depot, int distance)
+  {
+    groundDistanceCache->distances[playerProfileExt->getHomeTilePosition()][toTile(depot->getPosition())] = distance;
+  }
+
+  // The next frame that is no multiple of 12.
+  void OffCheck()
+  {
+    scene.StepTo(gameState->frame + 1);
+    if (gameState->frame % 12 == 0)
+      scene.StepTo(gameState->frame + 1);
+  }
+
+  Scene scene;
+  WarManager* war = nullptr;
+};
+
+TEST_F(BramixAttackTarget, OneKnownBaseIsTheTargetEvenWhenUnreachable)
+{
+  ASSERT_NE(war, nullptr);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), *enemyProfile->getPossibleEnemyStartLocations().begin());
+  EXPECT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
+  Unit* hatchery = SeeEnemyDepot(scene, 1);
+  ASSERT_NE(hatchery, nullptr);
+  Distance(hatchery, -1);
+  OffCheck();
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
+  EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+}
+
+TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheLastThird)
+{
+  std::vector<BWTA::BaseLocation*> free;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (!base->isStartLocation())
+      free.push_back(base);
+  ASSERT_GE(free.size(), 3u);
+  Unit* first = Depot(free[0]);
+  Unit* second = Depot(free[1]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 2u);
+  Distance(first, 3000);
+  Distance(second, 3000);
+  OffCheck();
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
+  Distance(second, 2999);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  EXPECT_EQ(war->attackPositionCount, 0);
+
+  // Three attack positions, heading for the third: the answer holds while the index is 2 or more.
+  war->attackPositions = {{1, 1}, {2, 2}, {3, 3}};
+  war->attackPositionCount = 3;
+  war->attackPositionIndex = 2;
+  Distance(first, 10);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  war->attackPositionIndex = 1;
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
+  EXPECT_EQ(war->attackPositionCount, 3);
+
+  // Held, but seen empty on a multiple of 12: dropped all the same.
+  war->attackPositionIndex = 2;
+  Distance(second, 5);
+  const TilePosition firstTile = toTile(first->getPosition());
+  scene.Match.world().killUnit(first->getID());
+  while (gameState->frame % 12 != 11)
+    scene.StepTo(gameState->frame + 1);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), firstTile);
+  scene.StepTo(gameState->frame + 1);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+}
+
+TEST_F(BramixAttackTarget, AnAttackTargetFallsBackOnTheLastKnownBuildingThenTheFirstStartLocation)
+{
+  const TilePosition first = *enemyProfile->getPossibleEnemyStartLocations().begin();
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), first);
+  BWTA::BaseLocation* free = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (!base->isStartLocation())
+      free = base;
+  ASSERT_NE(free, nullptr);
+  const int older = scene.Place(1, UnitTypes::Zerg_Spawning_Pool, free->getPosition() + Position(-160, 0));
+  const int newer = scene.Place(1, UnitTypes::Zerg_Evolution_Chamber, free->getPosition() + Position(160, 0));
+  scene.Place(0, UnitTypes::Terran_Science_Vessel, free->getPosition());
+  scene.StepTo(gameState->frame + 2);
+  Unit* pool = scene.Match.unit(0, older);
+  Unit* chamber = scene.Match.unit(0, newer);
+  ASSERT_TRUE(chamber->exists());
+  OffCheck();
+  // The walk runs from the last key of the records: the later unit's address.
+  Unit* last = pool < chamber ? chamber : pool;
+  Unit* earlier = pool < chamber ? pool : chamber;
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(last->getPosition()));
+  groundDistanceCache->distances[toTile(last->getPosition())][playerProfileExt->getHomeTilePosition()] = -1;
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(earlier->getPosition()));
 }
 }  // namespace
