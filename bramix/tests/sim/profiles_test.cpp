@@ -13,6 +13,7 @@
 #include "military/IUnitAgent.h"
 #include "military/WarManager.h"
 #include "production/BaseManager.h"
+#include "production/BuildOrderManager.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
@@ -474,5 +475,42 @@ TEST_F(BramixAttackTarget, AnAttackTargetFallsBackOnTheLastKnownBuildingThenTheF
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(last->getPosition()));
   groundDistanceCache->distances[toTile(last->getPosition())][playerProfileExt->getHomeTilePosition()] = -1;
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(earlier->getPosition()));
+}
+}  // namespace
+
+namespace
+{
+TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsTheBuildings)
+{
+  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  const bwsim::PlayerState& enemy = scene.Match.world().player(1);
+  BWTA::BaseLocation* other = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getStartLocations())
+    if (base != playerProfileExt->getStartLocation() && base->getTilePosition() != TilePosition(enemy.startX, enemy.startY))
+      other = base;
+  ASSERT_NE(other, nullptr);
+  const Position q(other->getTilePosition().x() * 32, other->getTilePosition().y() * 32);
+  scene.Place(0, UnitTypes::Terran_Command_Center, other->getPosition());
+  scene.Place(0, UnitTypes::Terran_Factory, q + Position(0, 300));
+  const int bunker = scene.Place(0, UnitTypes::Terran_Bunker, q + Position(300, 0));
+  scene.StepTo(3);
+  const TilePosition home = playerProfileExt->findBuildLocation(true);
+  EXPECT_EQ(home, playerProfileExt->getHomeTilePosition() - TilePosition(3, 3));
+  gameState->alternativePlacement = true;
+  EXPECT_EQ(playerProfileExt->findBuildLocation(true), other->getTilePosition());
+  // Without the Bunker the second run takes the first Command Center's base: the main.
+  scene.Match.world().killUnit(bunker);
+  scene.StepTo(6);
+  EXPECT_EQ(playerProfileExt->findBuildLocation(true), playerProfileExt->getStartLocation()->getTilePosition());
+}
+
+TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
+{
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  scene.StepTo(11999);
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 0);
+  scene.StepTo(12000);
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
+  EXPECT_EQ(buildOrderManager->totals[65][UnitTypes::Terran_SCV], 32);
 }
 }  // namespace
