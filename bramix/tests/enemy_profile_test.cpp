@@ -123,6 +123,8 @@ TEST_F(BramixEnemyProfile, ThePlayersCountedAndTheMatchupCode)
     EXPECT_EQ(Enemies->getMatchupCode(), code);
   }
   EXPECT_TRUE(Enemies->getReservedTable().empty());
+  // Nothing known and no start location left: no target.
+  EXPECT_EQ(Enemies->getAttackTargetPosition(), TilePositions::None);
   Me.Race = Races::Zerg;
   PlayerProfile zerg(State.get());
   EnemyProfile other(State.get(), &zerg, Home.get());

@@ -12,6 +12,7 @@
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
 #include "core/Walkability.h"
+#include "core/WorkerProducer.h"
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
 #include "military/ScoutManager.h"
@@ -79,6 +80,10 @@ TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasN
                   main.sweepScanManagerEnabled, main.bunkerManagerEnabled, main.adhocBuildOrderManagerEnabled})
     EXPECT_TRUE(on);
   EXPECT_FALSE(main.bidOverlay);
+  const auto* producer = dynamic_cast<WorkerProducer*>(main.workerProducer);
+  ASSERT_NE(producer, nullptr);
+  EXPECT_FALSE(producer->enabled);
+  EXPECT_EQ(producer->priority, 40);
   EXPECT_EQ(main.getName(), "Main Manager");
   EXPECT_EQ(main.getShortName(), "");
 }
