@@ -6,6 +6,7 @@
 #include "core/GameState.h"
 #include "core/GroundDistanceCache.h"
 #include "core/PathHelpers.h"
+#include "core/UnitListRegistry.h"
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "production/BaseManager.h"
@@ -260,8 +261,12 @@ protected:
 
   ~BramixBaseStamps() override
   {
+    // The agents of every unit the module met, so none outlives its match.
+    for (const auto& [unit, known] : gameState->knownUnits)
+      eraseUnitAgent(unit);
     for (Unit* unit : Match->view(Me).getAllUnits())
       eraseUnitAgent(unit);
+    staticMinerals = UnitGroup();  // gathered once a process, and the next match is another map
     Match->end();
     Module.reset();
     Match.reset();
