@@ -113,5 +113,13 @@ TEST(ScoutScene, TheFirstTwoVulturesScoutAndTheTrackerLearnsOfTheEnemyStart)
   ASSERT_TRUE(m.runUntil(4000, knowsEnemyStart));
   EXPECT_EQ(agents->scoutCount(), 2);
   EXPECT_FALSE(tracker->enemyHasFlyers);
+
+  m.match.world().killUnit(ids[0]);
+  m.match.step();
+  bool announced = false;
+  for (const bwsim::TextRecord& line : m.match.view(m.me).screen())
+    announced = announced || line.text == "Scout agent destroyed.";
+  EXPECT_TRUE(announced);
+  EXPECT_EQ(agents->scoutCount(), 1);
 }
 } // namespace
