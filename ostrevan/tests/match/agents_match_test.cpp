@@ -13,6 +13,7 @@
 
 #include <BWTA.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace BWAPI;
@@ -74,6 +75,24 @@ TEST_F(Scene, AVultureLaysAMineForAnEnemyZerglingAndNotASecondBesideIt)
   EXPECT_LT(mine->getDistance(Position(1000, 1000)), 50);
   m.match.step(150);
   EXPECT_EQ(vulture->getSpiderMineCount(), 2) << "no second mine within 50 of the first";
+}
+
+TEST(TrackerScene, OnQuadrantTheExploredOwnStartIsDroppedAndTheNextStartIsTheScoutTarget)
+{
+  bwsim::Terrain quadrant = shippedMap("Quadrant");
+  // The first slot takes the first start; make it the analysis's first (by tile, x then y).
+  std::sort(quadrant.starts.begin(), quadrant.starts.end(),
+            [](const bwsim::TileXY& a, const bwsim::TileXY& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  OstrevanMatch m(std::move(quadrant));
+  m.match.start();
+  m.match.step();
+  const std::set<BWTA::BaseLocation*>& starts = BWTA::getStartLocations();
+  ASSERT_EQ(starts.size(), 4u);
+  ASSERT_EQ((*starts.begin())->getTilePosition(), m.self()->getStartLocation());
+  const Position second = (*std::next(starts.begin()))->getPosition();
+  EnemyBuildingTracker* tracker = m.module->getEnemyBuildingTracker();
+  EXPECT_EQ(tracker->nextScoutTarget(), second);
+  EXPECT_EQ(tracker->nextScoutTarget(), second) << "until it is explored";
 }
 
 TEST(ScoutScene, TheFirstTwoVulturesScoutAndTheTrackerLearnsOfTheEnemyStart)
