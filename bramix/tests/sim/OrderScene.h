@@ -8,6 +8,8 @@
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
 #include "core/UnitListRegistry.h"
+#include "core/GroundDistanceCache.h"
+#include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
 #include "military/WarManagerStrategy.h"
@@ -77,6 +79,9 @@ protected:
     Own = std::make_unique<PlayerProfile>(State.get());
     Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    walkabilityGrid = Grid.data();
+    walkabilityWidth = groundMapWidth = State->mapWidth;
+    walkabilityHeight = groundMapHeight = State->mapHeight;
     static int scenes = 0;
     Base = ++scenes * 1000000;
   }
@@ -86,6 +91,7 @@ protected:
     for (BWAPI::Unit* unit : BWAPI::Broodwar->getAllUnits())
       eraseUnitAgent(unit);
     Match.end();
+    walkabilityGrid = nullptr;
     BWAPI::Broodwar = nullptr;
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Folder);
@@ -117,6 +123,22 @@ protected:
   bwsim::UnitState& S(int id) { return Match.world().unit(id); }
   void Hp(int id, int hitPoints) { S(id).hp256 = hitPoints * 256; }
 
+  // Research and upgrades of the own player, as the world keeps them.
+  void Research(BWAPI::TechType tech)
+  {
+    std::vector<char>& researched = Match.world().player(Me).researched;
+    if (researched.size() <= static_cast<std::size_t>(tech.getID()))
+      researched.resize(tech.getID() + 1);
+    researched[tech.getID()] = 1;
+  }
+  void Upgrade(BWAPI::UpgradeType upgrade, int level)
+  {
+    std::vector<int>& levels = Match.world().player(Me).upgradeLevel;
+    if (levels.size() <= static_cast<std::size_t>(upgrade.getID()))
+      levels.resize(upgrade.getID() + 1);
+    levels[upgrade.getID()] = level;
+  }
+
   // The own player's commands given since the last refresh, in order.
   std::vector<bwsim::Command> Issued()
   {
@@ -138,5 +160,6 @@ protected:
   std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   std::size_t Seen = 0;
+  std::vector<int> Grid = std::vector<int>(WalkabilityGridSize, -1);
   std::filesystem::path Folder, Previous;
 };
