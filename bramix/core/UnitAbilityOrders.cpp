@@ -60,8 +60,8 @@ bool scannedLately(Unit* enemy, int frame)
 // A fighter near the enemy that aims at it or at nothing and has it in range.
 bool fighterReady(const UnitGroup& fighters, Unit* enemy)
 {
-  const UnitGroup layer = enemy->getType().isFlyer() ? fighters(6) : fighters(7);
-  for (Unit* fighter : layer.inRadius(FighterReach, false, enemy->getPosition()))
+  const UnitGroup near = fighters.inRadius(FighterReach, false, enemy->getPosition());
+  for (Unit* fighter : enemy->getType().isFlyer() ? near(6) : near(7))
   {
     Unit* target = fighter->getTarget();
     if (target == nullptr)
@@ -114,6 +114,7 @@ void UnitGroup::useStimPacks() const
     return;
   const int frame = gameState->frame;
   const UnitGroup targets = enemyUnits(16).exclude(58);
+  const UnitGroup groundTargets = targets.exclude(69);
   for (Unit* unit : units)
   {
     if (frame - gateFrame(stimFrames, unit) <= StimPause)
@@ -122,7 +123,7 @@ void UnitGroup::useStimPacks() const
     const Position at = unit->getPosition();
     bool needed = false;
     if (type == UnitTypes::Terran_Firebat)
-      needed = anyWithin(targets.exclude(69), groundRange(unit), at);
+      needed = anyWithin(groundTargets, groundRange(unit), at);
     else if (type == UnitTypes::Terran_Marine)
       needed = anyWithin(targets, hasU238Shells() ? 160 : 128, at);
     if (needed && unit->getStimTimer() == 0)
@@ -141,6 +142,8 @@ void UnitGroup::loadIntoBunkers() const
   if (bunkers.empty())
     return;
   const UnitGroup targets = enemyUnits.exclude(58);
+  const UnitGroup groundTargets = targets.exclude(69);
+  const UnitGroup shortRanged = targets(2);
   for (Unit* unit : units)
   {
     Unit* bunker = bunkers.inRadius(BunkerReach, false, unit->getPosition()).last();
@@ -149,7 +152,7 @@ void UnitGroup::loadIntoBunkers() const
     const Position at = bunker->getPosition();
     bool enter;
     if (unit->getType() == UnitTypes::Terran_Firebat)
-      enter = anyWithin(targets.exclude(69), groundRange(unit), at) || anyWithin(targets(2), 96, unit->getPosition());
+      enter = anyWithin(groundTargets, groundRange(unit), at) || anyWithin(shortRanged, 96, unit->getPosition());
     else
       enter = anyWithin(targets, hasU238Shells() ? 192 : 160, at);
     if (enter)

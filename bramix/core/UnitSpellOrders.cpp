@@ -15,6 +15,7 @@
 
 using namespace BWAPI;
 
+// Every selection takes the units in reach first: the filters cost more than the distances.
 namespace
 {
 constexpr int LookPause = 24;
@@ -144,7 +145,7 @@ void UnitGroup::castOpticalFlare() const
   castOnFirst(
       *this, opticalFlareGates, TechTypes::Optical_Flare, 288,
       [](Unit* medic) {
-        return enemyUnits.usableUnits().inRadiusOfUnit(416, medic) + ownSpiderMines.inRadiusOfUnit(256, medic);
+        return enemyUnits.inRadiusOfUnit(416, medic).usableUnits() + ownSpiderMines.inRadiusOfUnit(256, medic);
       },
       [](Unit* medic, Unit* target, const UnitGroup&) {
         if (target->isBlind())
@@ -164,7 +165,7 @@ void UnitGroup::castIrradiate() const
 {
   castOnFirst(
       *this, irradiateGates, TechTypes::Irradiate, 288,
-      [](Unit* vessel) { return enemyUnits(73).exclude(86, 41, 58, 39).inRadiusOfUnit(500, vessel); },
+      [](Unit* vessel) { return enemyUnits.inRadiusOfUnit(500, vessel)(73).exclude(86, 41, 58, 39); },
       [](Unit* vessel, Unit* target, const UnitGroup& candidates) {
         if (target->isIrradiated())
           return false;
@@ -218,10 +219,10 @@ void UnitGroup::castDefensiveMatrix() const
       *this, matrixGates, TechTypes::Defensive_Matrix, 48,
       [](Unit* vessel) {
         const UnitGroup threats =
-            enemyUnits(66).inRadiusOfUnit(450, vessel).exclude(80, 40, 41, 58, 88).exclude(104, 71, 100);
+            enemyUnits.inRadiusOfUnit(450, vessel)(66).exclude(80, 40, 41, 58, 88).exclude(104, 71, 100);
         if (threats.empty())
           return UnitGroup();
-        return ownUsableUnits(94, 93, 96, 92, 99, 97)(0, "<=", 70)(0, ">=", 10).inRadiusOfUnit(450, vessel);
+        return ownUsableUnits.inRadiusOfUnit(450, vessel)(94, 93, 96, 92, 99, 97)(0, "<=", 70)(0, ">=", 10);
       },
       [](Unit*, Unit* target, const UnitGroup&) {
         return !(target->isDefenseMatrixed() && target->getDefenseMatrixPoints() >= 50 &&
@@ -233,7 +234,7 @@ void UnitGroup::castYamatoGun() const
 {
   castOnFirst(
       *this, yamatoGates, TechTypes::Yamato_Gun, 288,
-      [](Unit* cruiser) { return enemyUnits.exclude(41, 58, 42).inRadiusOfUnit(500, cruiser); },
+      [](Unit* cruiser) { return enemyUnits.inRadiusOfUnit(500, cruiser).exclude(41, 58, 42); },
       [](Unit* cruiser, Unit* target, const UnitGroup&) {
         const UnitType type = target->getType();
         if (isOneOf(type, {UnitTypes::Protoss_Arbiter, UnitTypes::Protoss_Carrier, UnitTypes::Protoss_Photon_Cannon,
@@ -257,7 +258,7 @@ void UnitGroup::castLockdown() const
       free.push_back(ghost);
   castOnFirst(
       free, lockdownGates, TechTypes::Lockdown, 72,
-      [](Unit* ghost) { return enemyUnits.heavyTargets().inRadiusOfUnit(450, ghost).exclude(41, 58); },
+      [](Unit* ghost) { return enemyUnits.inRadiusOfUnit(450, ghost).heavyTargets().exclude(41, 58); },
       [](Unit* ghost, Unit* target, const UnitGroup&) {
         if (target->isLockedDown() && target->getLockdownTimer() >= 2)
           return false;

@@ -49,7 +49,7 @@ bool UnitGroup::repairDamaged() const
       repairing = true;
       continue;
     }
-    const UnitGroup near = pool.without(scv)(8).inRadiusOfUnit(RepairReach, scv);
+    const UnitGroup near = pool.inRadiusOfUnit(RepairReach, scv).without(scv)(8);
     if (near.empty())
     {
       repairing = false;

@@ -161,6 +161,8 @@ const SpellCase SpellCases[] = {
      {{false, UnitTypes::Protoss_Photon_Cannon, 150, 0}}, 0, bwsim::kUseTechUnit},
     {"NoYamatoAt240OnAHighTemplar", &UnitGroup::castYamatoGun, Cruiser, 240, -1, false, false,
      {Shifted(HighTemplar, 50, 0)}, -1, 0},
+    {"YamatoAt250OnAHighTemplar", &UnitGroup::castYamatoGun, Cruiser, 250, -1, false, false,
+     {Shifted(HighTemplar, 50, 0)}, 0, bwsim::kUseTechUnit},
     {"LockdownOnACruiser", &UnitGroup::castLockdown, Ghost, 200, -1, false, false,
      {{false, UnitTypes::Terran_Battlecruiser, 150, 0}}, 0, bwsim::kUseTechUnit},
     {"NoLockdownByAnEngagedGhost", &UnitGroup::castLockdown, Ghost, 200, -1, true, false,
