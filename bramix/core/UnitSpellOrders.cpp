@@ -21,6 +21,9 @@ namespace
 constexpr int LookPause = 24;
 // After a cast the caster is looked at again 96 frames later.
 constexpr int CastPause = 72;
+// More than the half diagonal of any unit: the units around a target within reach of a caster
+// lie within reach plus the radius around the target plus this.
+constexpr int UnitSlack = 128;
 
 struct SpellGates
 {
@@ -91,17 +94,18 @@ bool nearRecentEmp(Position center, int frame)
   return false;
 }
 
-// The first candidate the Vessel may shock, with the units around it; null when none.
-Unit* chooseEmpCenter(const UnitGroup& candidates, int frame, bool healthy, Position& around)
+// The first candidate the Vessel may shock, with the units around it; null when none. The
+// units that may be hit are taken from the enemies near the Vessel, which hold them all.
+Unit* chooseEmpCenter(const UnitGroup& candidates, const UnitGroup& nearVessel, const UnitGroup& ownCasters,
+                      int frame, bool healthy, Position& around)
 {
-  const UnitGroup ownCasters = ownUsableUnits.exclude(4)(3, ">=", 65);
   for (Unit* center : candidates)
   {
     const int shields = center->getShields();
     if (frame - gateFrame(empGates.targets, center) < 480 || (shields >= 1 && shields <= 32))
       continue;
     const Position at = center->getPosition();
-    const UnitGroup hit = enemyUnits.inRadius(64, false, at).exclude(86, 41, 58);
+    const UnitGroup hit = nearVessel.inRadius(64, false, at);
     int shieldSum = 0, weight = 0;
     for (Unit* unit : hit)
     {
@@ -120,12 +124,13 @@ Unit* chooseEmpCenter(const UnitGroup& candidates, int frame, bool healthy, Posi
   return nullptr;
 }
 
-bool isNukeTarget(Unit* target)
+// `nearGhost`: the enemies near the Ghost, which hold every unit around its targets.
+bool isNukeTarget(Unit* target, const UnitGroup& nearGhost)
 {
   if (hitPointsAndShields(target) <= 32)
     return false;
   const Position at = target->getPosition();
-  const UnitGroup around = enemyUnits.inRadius(160, false, at).exclude(58);
+  const UnitGroup around = nearGhost.inRadius(160, false, at);
   int score = 0;
   for (Unit* unit : around)
   {
@@ -185,6 +190,8 @@ void UnitGroup::castIrradiate() const
 void UnitGroup::castEmpShockwave() const
 {
   const int frame = gameState->frame;
+  UnitGroup ownCasters;
+  bool castersKnown = false;
   for (Unit* vessel : units)
   {
     if (frame - gateFrame(empGates.casters, vessel) < LookPause)
@@ -193,9 +200,15 @@ void UnitGroup::castEmpShockwave() const
     const UnitGroup candidates = enemyUnits.inRadiusOfUnit(500, vessel).excludeBuildingsAnd(47, 41, 58, 134, 137);
     if (candidates.size() < 2)
       continue;
+    if (!castersKnown)
+    {
+      ownCasters = ownUsableUnits.exclude(4)(3, ">=", 65);
+      castersKnown = true;
+    }
+    const UnitGroup nearVessel = enemyUnits.inRadiusOfUnit(500 + 64 + UnitSlack, vessel).exclude(86, 41, 58);
     const bool healthy = hitPointsAndShields(vessel) >= 50;
     Position around = Positions::None;
-    Unit* center = chooseEmpCenter(candidates, frame, healthy, around);
+    Unit* center = chooseEmpCenter(candidates, nearVessel, ownCasters, frame, healthy, around);
     if (center == nullptr)
       continue;
     const Position target = center->getPosition();
@@ -303,9 +316,11 @@ void UnitGroup::launchNuke() const
     }
     bool struck = false;
     const UnitGroup near = enemyUnits.inRadiusOfUnit(512, ghost).exclude(58, 134, 137);
+    const UnitGroup nearGhost =
+        near.size() >= 2 ? enemyUnits.inRadiusOfUnit(512 + 160 + UnitSlack, ghost).exclude(58) : UnitGroup();
     if (near.size() >= 2)
       for (Unit* target : near)
-        if (isNukeTarget(target))
+        if (isNukeTarget(target, nearGhost))
         {
           ghost->useTech(TechTypes::Nuclear_Strike, target->getPosition());
           nukeCasterFrames[ghost] = frame + 120;
