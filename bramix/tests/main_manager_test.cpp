@@ -108,7 +108,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 const std::vector<std::string> FrameSteps = {
     "refreshCombatLists(",
     "BorderManager::update(",
-    "AutoObs::onFrame(",
     "BaseManager::update(",
     "WarManagerStrategy::update(",
     "WarManager::onFrame(",
@@ -148,7 +147,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 {
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
-      {&MainManager::autoObsEnabled, "AutoObs::onFrame("},
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
@@ -209,7 +207,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   TraceLines().clear();
   FakeUnit& unit = World.Add(&World.Own, UnitTypes::Terran_Marine);
   Module->onUnitComplete(&unit);
-  ExpectTraces({"AutoObs::onUnitComplete("});
+  ExpectTraces({});
   Module->onUnitShow(&unit);
   ExpectTraces({"WarManager::onUnitShow(", "WarManagerStrategy::onUnitShow("});
 }
