@@ -14,10 +14,15 @@ class BunkerManager : public virtual IBunkerManager, public MacroManager
 {
 public:
   BunkerManager(IPlayerProfileExt* playerProfileExt, IWarManagerStrategy* warManagerStrategy);
+  ~BunkerManager() override;
 
+  // Every 48 frames.
   void onFrame() override;
 
 private:
+  // True when a Bunker reached the loading step.
+  bool manageBunkers(const UnitGroup& bunkers);
+
   IPlayerProfileExt* playerProfileExt;
   IWarManagerStrategy* warManagerStrategy;
   std::map<BWAPI::Unit*, bool> unloadedBunkers;

@@ -220,10 +220,16 @@ void GameState::update()
 {
   if (frame > 0 && frame % 48 == 0)
     refreshGeyserStates();
+  if (BWTA::Chokepoint* current = currentDefenseChokepoint())
+    defenseChokepointTile = TilePosition(current->getCenter().x() / 32, current->getCenter().y() / 32);
+}
+
+BWTA::Chokepoint* GameState::currentDefenseChokepoint() const
+{
   // An index out of range or a null entry names no current chokepoint.
-  if (defenseChokepointIndex >= 0 && static_cast<std::size_t>(defenseChokepointIndex) < defenseChokepoints.size())
-    if (BWTA::Chokepoint* current = defenseChokepoints[static_cast<std::size_t>(defenseChokepointIndex)])
-      defenseChokepointTile = TilePosition(current->getCenter().x() / 32, current->getCenter().y() / 32);
+  if (defenseChokepointIndex < 0 || static_cast<std::size_t>(defenseChokepointIndex) >= defenseChokepoints.size())
+    return nullptr;
+  return defenseChokepoints[static_cast<std::size_t>(defenseChokepointIndex)];
 }
 
 void GameState::refreshGeyserStates()

@@ -41,6 +41,8 @@ public:
   void cancelScheduledExpansion();
   // Once a frame, before the unit lists are refreshed.
   void update();
+  // The entry of defenseChokepoints at defenseChokepointIndex; null when there is none.
+  BWTA::Chokepoint* currentDefenseChokepoint() const;
   void refreshGeyserStates();
 
   // ---- Settings and working values ----

@@ -12,9 +12,16 @@ class SweepScanManager : public virtual ISweepScanManager, public MacroManager
 public:
   SweepScanManager();
 
+  // From frame 7680, every 96 frames.
   void onFrame() override;
 
 private:
+  void chooseScan();
+  void scanEnemyBase();
+  void scanRandomBase();
+  // With the last Comsat Station that has the energy, near the point; false when none has.
+  bool castScan(int x, int y);
+
   bool noScanYet = true;
   int lastEnemyBaseScanFrame = 0;
 };

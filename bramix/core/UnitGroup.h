@@ -113,6 +113,20 @@ public:
   // Holds every unit that has neither an order target nor a target of a known type.
   void holdPositionIfUntargeted() const;
 
+  // ---- Movement orders ----
+  // Every 12 frames: near the target the group attack-moves in; on the way, leaders wait for
+  // the rest and lone runners step back towards the fallback.
+  static void swarmTowardsHome(UnitGroup& units, int idleRange, BWAPI::Position target, BWAPI::Position fallback);
+  // Ground units stop every 1200 frames; otherwise each unit heads for a random point of the
+  // map at most once in 72 frames.
+  void regroup() const;
+  // About one unit in ten holds its position.
+  void holdPositionRandomly() const;
+  // Each supporter follows an army unit within 450, in turn; false when one is left unplaced.
+  bool supportFollowArmy(bool moveWhenUnneeded, bool bionic, BWAPI::Position home) const;
+  // Units with fewer than three own units beside them stop.
+  void stopIfIsolated() const;
+
   // ---- Support orders: each unit is looked at once in 24 frames at most ----
   // SCVs repair the damaged SCVs right beside them; true while a repair is under way.
   bool repairDamaged() const;

@@ -114,8 +114,6 @@ const std::vector<std::string> FrameSteps = {
     "RepairerManager::update(",
     "TransportManager::update(",
     "VultureManager::update(",
-    "SweepScanManager::onFrame(",
-    "BunkerManager::onFrame(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
     "ConstructionManager::update(",
@@ -151,8 +149,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
       {&MainManager::vultureManagerEnabled, "VultureManager::update("},
-      {&MainManager::sweepScanManagerEnabled, "SweepScanManager::onFrame("},
-      {&MainManager::bunkerManagerEnabled, "BunkerManager::onFrame("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
   int frame = 0;

@@ -7,6 +7,7 @@
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "core/GroundDistanceCache.h"
 #include "core/Walkability.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SceneStrategy : public IWarManagerStrategy
@@ -59,7 +61,8 @@ protected:
   // The centre of the walled pocket.
   static constexpr int PocketX = 31 * 32 + 16, PocketY = 31 * 32 + 16;
 
-  explicit OrderScene(BWAPI::Race foeRace = BWAPI::Races::Zerg) : Match(sceneTerrain())
+  explicit OrderScene(BWAPI::Race foeRace = BWAPI::Races::Zerg, bwsim::Terrain terrain = sceneTerrain())
+      : Match(std::move(terrain))
   {
     Folder = std::filesystem::temp_directory_path() / ("bramix_scene_" + std::to_string(::getpid()) + "_" +
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -77,7 +80,10 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+    Ext = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Ext.get());
+    // As the module starts it: the enemy's start not known yet.
+    Enemies->onStart();
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     walkabilityGrid = Grid.data();
     walkabilityWidth = groundMapWidth = State->mapWidth;
@@ -92,6 +98,7 @@ protected:
       eraseUnitAgent(unit);
     Match.end();
     walkabilityGrid = nullptr;
+    enemyProfile = nullptr;
     BWAPI::Broodwar = nullptr;
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Folder);
@@ -157,6 +164,7 @@ protected:
   SceneStrategy Strategy;
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
+  std::unique_ptr<PlayerProfileExt> Ext;
   std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   std::size_t Seen = 0;

@@ -1,0 +1,518 @@
+// The bunker manager filling and emptying Bunkers and the sweep scan manager's schedule, in
+// scripted scenes.
+#include "OrderScene.h"
+
+#include "core/BunkerManager.h"
+#include "core/PlayerProfileExt.h"
+#include "core/SweepScanManager.h"
+#include "military/DefenseManager.h"
+#include "military/Random.h"
+#include "military/WarManager.h"
+#include "production/BaseManager.h"
+#include "production/ConstructionManager.h"
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class SceneWar : public IWarManager, public MacroManager
+{
+public:
+  void onFrame() override {}
+  Position getAttackCheckpoint() override { return checkpoint; }
+  int getAttackMode() override { return mode; }
+  int getAttackPositionCount() override { return static_cast<int>(positions.size()); }
+  int getAttackPositionIndex() override { return index; }
+  std::vector<std::pair<int, int>> getAttackPositions() override { return positions; }
+  int getAttackStage() override { return stage; }
+  bool isTargetUnknown() override { return targetUnknown; }
+  void refreshAttackPositionCount() override {}
+
+  Position checkpoint = Position(3000, 3000);
+  int mode = 0, stage = 0, index = 0;
+  bool targetUnknown = false;
+  std::vector<std::pair<int, int>> positions;
+};
+
+class BunkerStrategy : public SceneStrategy
+{
+public:
+  bool isBionic(bool) override { return bionic; }
+  bool isBionicArmyReady() override { return armyReady; }
+  bool bionic = false, armyReady = true;
+};
+
+class BramixBunkerManager : public OrderScene
+{
+protected:
+  BramixBunkerManager() : Defense(nullptr, State.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
+  {
+    warManager = &War;
+    Manager = std::make_unique<BunkerManager>(Ext.get(), &Plan);
+  }
+  ~BramixBunkerManager() override
+  {
+    warManager = nullptr;
+    defenseManager = nullptr;
+  }
+
+  void Pass(int frame)
+  {
+    State->frame = frame;
+    Manager->onFrame();
+  }
+  // The commands of the last pass applied and undone: every own unit back where it was
+  // placed, standing idle outside any transport.
+  void Settle()
+  {
+    Match.step(1);
+    for (const auto& [id, place] : Places)
+    {
+      bwsim::UnitState& unit = S(id);
+      unit.x256 = place.first;
+      unit.y256 = place.second;
+      unit.order = Orders::PlayerGuard;
+      unit.orderTarget = bwsim::kNoUnit;
+      unit.moving = false;
+      unit.hasTargetPosition = false;
+      unit.status.transport = bwsim::kNoUnit;
+      unit.status.attackFrame = unit.status.attackFrameEnd = -1000;
+    }
+    Refresh();
+  }
+  void Remember()
+  {
+    for (BWAPI::Unit* unit : Broodwar->self()->getUnits())
+      Places[unit->getID()] = {S(unit->getID()).x256, S(unit->getID()).y256};
+  }
+  // Put into the Bunker, or out of every one and busy walking.
+  void Load(int id, int bunker) { S(id).status.transport = bunker; }
+  void Park(int id)
+  {
+    S(id).status.transport = bwsim::kNoUnit;
+    S(id).order = Orders::Move;
+  }
+  void Idle(int id) { S(id).order = Orders::PlayerGuard; }
+  std::vector<int> Marines(int count, int x, int y)
+  {
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i)
+      ids.push_back(Add(Me, UnitTypes::Terran_Marine, x + 20 * i, y));
+    return ids;
+  }
+
+  DefenseManager Defense;
+  SceneWar War;
+  BunkerStrategy Plan;
+  std::unique_ptr<BunkerManager> Manager;
+  std::map<int, std::pair<int, int>> Places;
+};
+
+// A Bunker at home (beside the defended chokepoint's tile) and a Marine right beside it.
+TEST_F(BramixBunkerManager, PassesRunEvery48FramesUnlessTheAttackOrTheRushHoldsThemBack)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 880, 800);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  auto loads = [&] {
+    const auto issued = Issued();
+    return issued.size() == 1 && issued[0].unit == marine && issued[0].type == bwsim::kRightClickUnit &&
+           issued[0].target == bunker;
+  };
+
+  struct Case
+  {
+    int frame, mode, stage;
+    bool rush, targetUnknown, bionic;
+    int alarmAgo;  // frames since enemies were last at the defended chokepoint, -1 never
+    bool armyReady;
+    int flag;  // bunkerLoadingActive afterwards, 7 where the pass left it alone
+    bool loading;
+  };
+  const Case cases[] = {
+      {47, 0, 0, false, false, false, -1, true, 7, false},
+      {48, 0, 0, false, false, false, -1, true, 1, true},
+      {49, 0, 0, false, false, false, -1, true, 7, false},
+      {96, 0, 0, false, false, false, -1, true, 1, true},
+      {144, 0, 0, true, false, false, -1, true, 0, false},  // rush
+      {192, 0, 0, false, true, false, -1, true, 0, false},  // no target
+      // The mass attack: stage 2 only after frame 9000, stage 1 never.
+      {8976, 1, 2, false, false, false, -1, true, 0, false},
+      {9000, 1, 2, false, false, false, -1, true, 7, false},
+      {9024, 1, 2, false, false, false, -1, true, 1, true},
+      {9024, 1, 1, false, false, false, -1, true, 0, false},
+      {9024, 1, 0, false, false, false, -1, true, 1, true},
+      {9024, 1, 3, false, false, false, -1, true, 1, true},
+      // Bionic play with an attack under way and fewer than 20 war units: no filling.
+      {9072, 0, 1, false, false, true, -1, true, 0, false},
+      {9072, 0, 0, false, false, true, -1, true, 1, true},
+      // Enemies at the chokepoint within 1080 frames while the bionic army is not ready.
+      {9120, 0, 0, false, false, false, 1080, false, 0, false},
+      {9120, 0, 0, false, false, false, 1081, false, 1, true},
+      {9120, 0, 0, false, false, false, 1080, true, 1, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.frame);
+    bunkerLoadingActive = 7;
+    State->rush = c.rush ? 1 : 0;
+    War.mode = c.mode;
+    War.stage = c.stage;
+    War.targetUnknown = c.targetUnknown;
+    Plan.bionic = c.bionic;
+    Plan.armyReady = c.armyReady;
+    Defense.lastEnemiesAtChokeFrame = c.alarmAgo < 0 ? 0 : c.frame - c.alarmAgo;
+    Pass(c.frame);
+    EXPECT_EQ(bunkerLoadingActive, c.flag);
+    EXPECT_EQ(loads(), c.loading);
+    Settle();
+  }
+}
+
+TEST_F(BramixBunkerManager, ABunkerHoldingThreeTakesOneCandidate)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const std::vector<int> inside = Marines(3, 600, 600);
+  const int at96 = Add(Me, UnitTypes::Terran_Marine, 800, 670);
+  const int at100 = Add(Me, UnitTypes::Terran_Marine, 800, 925);
+  const int coming = Add(Me, UnitTypes::Terran_Marine, 500, 800);
+  // Two Dropships for twelve Marines loaded elsewhere.
+  const int dropships[] = {Add(Me, UnitTypes::Terran_Dropship, 300, 1500), Add(Me, UnitTypes::Terran_Dropship, 400, 1500)};
+  std::vector<int> elsewhere;
+  for (int i = 0; i < 2; ++i)
+    for (int id : Marines(6, 300, 1100 + 30 * i))
+      elsewhere.push_back(id);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  const Position corner(U(bunker)->getTilePosition().x() * 32, U(bunker)->getTilePosition().y() * 32);
+
+  struct Case
+  {
+    const char* name;
+    int candidate;
+    int distance;
+    bool incoming, twelveLoaded;
+    int type;  // the command the candidate gets, -1 none
+  };
+  const Case cases[] = {
+      {"at 96 pixels", at96, 96, false, false, bwsim::kRightClickUnit},
+      {"at 100 pixels", at100, 100, false, false, bwsim::kAttackMove},
+      {"at 100 with one coming", at100, 100, true, false, -1},
+      {"at 100 with twelve loaded", at100, 100, false, true, -1},
+      {"at 96 with twelve loaded", at96, 96, false, true, bwsim::kRightClickUnit},
+  };
+  int frame = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Settle();
+    for (int id : inside)
+      Load(id, bunker);
+    Park(coming);
+    Park(at96);
+    Park(at100);
+    Idle(c.candidate);
+    ASSERT_EQ(U(c.candidate)->getDistance(U(bunker)), c.distance);
+    S(coming).moving = c.incoming;
+    S(coming).hasTargetPosition = c.incoming;
+    S(coming).targetX = corner.x() + 16;
+    S(coming).targetY = corner.y() + 16;
+    for (std::size_t i = 0; i < elsewhere.size(); ++i)
+    {
+      Park(elsewhere[i]);
+      if (c.twelveLoaded)
+        Load(elsewhere[i], dropships[i / 6]);
+    }
+    Pass(frame += 48);
+    EXPECT_EQ(bunkerLoadingActive, 1);
+    const auto issued = Issued();
+    if (c.type == -1)
+    {
+      EXPECT_TRUE(issued.empty());
+      continue;
+    }
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].unit, c.candidate);
+    EXPECT_EQ(issued[0].type, c.type);
+    if (c.type == bwsim::kAttackMove)
+    {
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), corner);
+    }
+  }
+
+  // A Bunker holding one considers three candidates.
+  Settle();
+  Load(inside[0], bunker);
+  Park(inside[1]);
+  Park(inside[2]);
+  for (std::size_t i = 1; i < elsewhere.size(); ++i)
+    Park(elsewhere[i]);
+  Pass(frame += 48);
+  EXPECT_EQ(Issued().size(), 3u);
+}
+
+TEST_F(BramixBunkerManager, SixteenLoadedFillNothingButForwardBunkersAreStillEmptied)
+{
+  std::vector<int> full;
+  for (int i = 0; i < 4; ++i)
+  {
+    full.push_back(Add(Me, UnitTypes::Terran_Bunker, 650 + 100 * i, 800));
+    for (int id : Marines(4, 300, 1000 + 30 * i))
+      Load(id, full.back());
+  }
+  const int room = Add(Me, UnitTypes::Terran_Bunker, 800, 650);
+  Add(Me, UnitTypes::Terran_Marine, 800, 580);
+  const int forward = Add(Me, UnitTypes::Terran_Bunker, 1800, 300);
+  Ready();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  Pass(48);
+  EXPECT_EQ(bunkerLoadingActive, 0);
+  const auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, forward);
+  EXPECT_EQ(issued[0].type, bwsim::kUnloadAll);
+  (void)room;
+}
+
+// A Bunker outside the home and natural regions, 400 pixels from the attack checkpoint and
+// from the defended chokepoint's tile, no mineral field near, a Zergling 180 pixels away.
+TEST_F(BramixBunkerManager, AForwardBunkerIsEmptiedAndKeptEmptyUnlessAnEnemyIsInReach)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 1800, 400);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1800, 1000);
+  const int zergling = Add(Foe, UnitTypes::Zerg_Zergling, 1800, 584);
+  Ready();
+  Remember();
+  const Position at = U(bunker)->getPosition();
+  War.checkpoint = Position(at.x() - 400, at.y());
+  State->defenseChokepointTile = TilePosition(at.x() / 32, (at.y() + 400) / 32);
+  ASSERT_EQ(Match.unit(Me, zergling)->getDistance(at), 180);
+  ASSERT_GE(U(bunker)->getDistance(Position(State->defenseChokepointTile.x() * 32, State->defenseChokepointTile.y() * 32)),
+            320);
+
+  Pass(48);
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, bunker);
+  EXPECT_EQ(issued[0].type, bwsim::kUnloadAll);
+  EXPECT_EQ(bunkerLoadingActive, 0);
+  // Marked: left alone while the army and the defence stay away.
+  Pass(96);
+  EXPECT_TRUE(Issued().empty());
+  // The attack checkpoint comes near: it is filled again.
+  War.checkpoint = Position(at.x() - 200, at.y());
+  Pass(144);
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, marine);
+  War.checkpoint = Position(at.x() - 400, at.y());
+
+  // With U-238 Shells the Zergling is within reach: not emptied, filled.
+  Settle();
+  Manager = std::make_unique<BunkerManager>(Ext.get(), &Plan);
+  Upgrade(UpgradeTypes::U_238_Shells, 1);
+  Pass(192);
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, marine);
+  EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+  EXPECT_EQ(bunkerLoadingActive, 1);
+}
+
+TEST_F(BramixBunkerManager, NoBunkerIsEmptiedAtRandomBeforeFrame10000)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  for (int id : Marines(2, 600, 600))
+    Load(id, bunker);
+  Ready();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  for (int frame = 0; frame < 10000; frame += 48)
+    Pass(frame);
+  EXPECT_TRUE(Issued().empty());
+
+  // From 10000 on, a draw of 0 below 1000 empties it.
+  unsigned seed = 1;
+  for (;; ++seed)
+  {
+    std::srand(seed);
+    if (randomInt(1000) == 0)
+      break;
+  }
+  std::srand(seed + 1);
+  ASSERT_NE(randomInt(1000), 0);
+  std::srand(seed + 1);
+  Pass(10032);
+  EXPECT_TRUE(Issued().empty());
+  std::srand(seed);
+  Pass(10080);
+  const auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, bwsim::kUnloadAll);
+}
+
+class SceneEnemies : public EnemyProfile
+{
+public:
+  SceneEnemies(GameState* state, IPlayerProfile* own, IPlayerProfileExt* ext) : EnemyProfile(state, own, ext) {}
+  TilePosition getEnemyStartLocation() override { return start; }
+  TilePosition start = TilePositions::None;
+};
+
+class BramixSweepScans : public OrderScene
+{
+protected:
+  BramixSweepScans()
+      : Construction(nullptr, State.get(), Ext.get(), nullptr),
+        Bases(State.get(), &Construction, Ext.get()),
+        Scenery(State.get(), Own.get(), Ext.get())
+  {
+    Scenery.start = TilePosition(50, 50);
+  }
+  ~BramixSweepScans() override { baseManager = nullptr; }
+
+  void Decide(int frame)
+  {
+    State->frame = frame;
+    Manager.onFrame();
+  }
+  int Comsat(int x, int y, int energy)
+  {
+    const int id = Add(Me, UnitTypes::Terran_Comsat_Station, x, y);
+    Energy[id] = energy;
+    return id;
+  }
+  void Freshen(int frame)
+  {
+    for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      Bases.baseLocationFrames[base] = frame;
+  }
+  void Charge()
+  {
+    for (const auto& [id, energy] : Energy)
+      S(id).energy = energy;
+  }
+  // A scan near the enemy start; the scanner's id.
+  int ScanNearEnemyStart()
+  {
+    const auto issued = Issued();
+    if (issued.size() != 1)
+      return -1;
+    EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+    EXPECT_EQ(issued[0].extra, TechTypes::Scanner_Sweep.getID());
+    EXPECT_LE(std::abs(issued[0].x - 50 * 32), 299);
+    EXPECT_LE(std::abs(issued[0].y - 50 * 32), 299);
+    return issued[0].unit;
+  }
+
+  ConstructionManager Construction;
+  BaseManager Bases;
+  SceneEnemies Scenery;
+  SweepScanManager Manager;
+  std::map<int, int> Energy;
+};
+
+TEST_F(BramixSweepScans, TheFirstScanWantsFiftyEnergyAndEveryLaterOne150)
+{
+  const int comsat = Comsat(300, 1500, 60);
+  Ready();
+  Charge();
+  Decide(7584);
+  Decide(7700);
+  EXPECT_TRUE(Issued().empty());
+  Decide(7680);
+  EXPECT_EQ(ScanNearEnemyStart(), comsat);
+
+  // The enemy base waits 1200 frames. Every base location was looked at lately, so a random
+  // base drawn instead is none and the enemy base is scanned in its place, in the same frame.
+  Freshen(100000);
+  S(comsat).energy = 200;
+  for (int frame = 7776; frame < 7680 + 1200; frame += 96)
+    Decide(frame);
+  EXPECT_TRUE(Issued().empty());
+  S(comsat).energy = 149;
+  Decide(8928);
+  EXPECT_TRUE(Issued().empty());
+  S(comsat).energy = 150;
+  bool sawRandomBase = false;
+  for (int seed = 1; seed <= 8; ++seed)
+  {
+    std::srand(seed);
+    const bool randomBase = randomInt(100) <= 30;
+    sawRandomBase = sawRandomBase || randomBase;
+    SCOPED_TRACE(randomBase ? "a random base drawn" : "the enemy base drawn");
+    std::srand(seed);
+    Decide(8928 + 1248 * seed);
+    EXPECT_EQ(ScanNearEnemyStart(), comsat);
+  }
+  EXPECT_TRUE(sawRandomBase);
+
+  // Base locations not looked at for long: a random one drawn is scanned and stamped (a scan
+  // of the enemy base stamps none).
+  Freshen(0);
+  bool scannedBase = false;
+  for (int seed = 1; seed <= 40 && !scannedBase; ++seed)
+  {
+    std::srand(seed);
+    const int frame = 28800 + 96 * seed;
+    Decide(frame);
+    const auto issued = Issued();
+    if (issued.empty())
+      continue;
+    ASSERT_EQ(issued.size(), 1u);
+    for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      if (std::abs(issued[0].x - base->getPosition().x()) <= 299 &&
+          std::abs(issued[0].y - base->getPosition().y()) <= 299 && Bases.baseLocationFrames[base] == frame)
+        scannedBase = true;
+  }
+  EXPECT_TRUE(scannedBase);
+}
+
+TEST_F(BramixSweepScans, NoScanWhileTheEnemyStartIsInSightAndNoneWithoutOne)
+{
+  Comsat(300, 1500, 100);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 50 * 32 + 16, 50 * 32 + 16);
+  Ready();
+  Charge();
+  ASSERT_TRUE(Broodwar->isVisible(TilePosition(50, 50)));
+  Decide(7680);
+  EXPECT_TRUE(Issued().empty());
+  // Out of sight now; the next scan waits 1200 frames from the sighting.
+  S(marine).x256 = 300 * 256;
+  S(marine).y256 = 300 * 256;
+  Match.step(1);
+  Refresh();
+  ASSERT_FALSE(Broodwar->isVisible(TilePosition(50, 50)));
+  Charge();
+  Decide(7680 + 1152);
+  EXPECT_TRUE(Issued().empty());
+  Decide(7680 + 1248);
+  EXPECT_GE(ScanNearEnemyStart(), 0);
+
+  SweepScanManager unknown;
+  Scenery.start = TilePositions::None;
+  for (int frame = 7680; frame < 20000; frame += 96)
+  {
+    State->frame = frame;
+    unknown.onFrame();
+  }
+  EXPECT_TRUE(Issued().empty());
+}
+
+TEST_F(BramixSweepScans, OfTwoComsatStationsTheLastScans)
+{
+  Comsat(300, 1500, 60);
+  const int last = Comsat(300, 1700, 60);
+  Ready();
+  Charge();
+  Decide(7680);
+  const UnitGroup comsats = ownCompletedBuildings(148);
+  ASSERT_EQ(comsats.size(), 2u);
+  EXPECT_EQ(ScanNearEnemyStart(), comsats.last()->getID());
+  (void)last;
+}
+}  // namespace

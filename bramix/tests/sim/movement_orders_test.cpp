@@ -1,0 +1,347 @@
+// Groups swarming on a target, regrouping over the map, following the army and stopping when
+// alone, in scripted scenes.
+#include "OrderScene.h"
+
+#include "core/UnitGroup.h"
+#include "core/PathHelpers.h"
+#include "military/Random.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+// 96 x 64 tiles cut in two by a wall at columns 48 and 49 with a gap two tiles wide at rows 30
+// and 31: one chokepoint about 64 pixels wide.
+bwsim::Terrain chokeTerrain()
+{
+  std::vector<std::string> rows(64, std::string(96, '.'));
+  for (int y = 0; y < 64; ++y)
+    if (y != 30 && y != 31)
+      rows[y][48] = rows[y][49] = '#';
+  bwsim::Terrain terrain = bwsim::Terrain::fromRows(rows);
+  terrain.starts = {{8, 8}, {88, 50}};
+  return terrain;
+}
+
+class BramixMovementOrders : public OrderScene
+{
+protected:
+  explicit BramixMovementOrders(bwsim::Terrain terrain = sceneTerrain()) : OrderScene(Races::Zerg, std::move(terrain))
+  {
+    // A frame of the scene divisible by every period of the orders.
+    Round = (Base / 2400 + 1) * 2400;
+  }
+
+  void Frame(int frame) { State->frame = Round + frame; }
+
+  UnitGroup Group(std::initializer_list<int> ids)
+  {
+    UnitGroup group;
+    for (int id : ids)
+      group.push_back(U(id));
+    return group;
+  }
+
+  int Walker(int x, int y) { return Add(Me, UnitTypes::Terran_Marine, x, y); }
+  // On its way, as a group walking to the target.
+  void SetMoving(std::initializer_list<int> ids)
+  {
+    for (int id : ids)
+    {
+      S(id).moving = true;
+      S(id).order = Orders::Move;
+    }
+  }
+
+  static double Between(Position a, Position b)
+  {
+    return std::hypot(a.x() - b.x(), a.y() - b.y());
+  }
+
+  int Round = 0;
+};
+
+class BramixMovementAtAChokepoint : public BramixMovementOrders
+{
+protected:
+  BramixMovementAtAChokepoint() : BramixMovementOrders(chokeTerrain()) {}
+};
+
+TEST_F(BramixMovementOrders, NearTheTargetEveryUnitNotOccupiedAttackMovesWithTheIdleRangeOnMultiplesOf12)
+{
+  const Position target(1600, 400);
+  const int near1 = Add(Me, UnitTypes::Terran_Marine, 1600, 500);
+  const int near2 = Add(Me, UnitTypes::Terran_Marine, 1500, 400);
+  const int far = Add(Me, UnitTypes::Terran_Marine, 400, 1600);
+  const int wraith = Add(Me, UnitTypes::Terran_Wraith, 300, 1700);
+  const int busy = Add(Me, UnitTypes::Terran_Marine, 500, 1600);
+  const int zergling = Add(Foe, UnitTypes::Zerg_Zergling, 1000, 1800);
+  Ready();
+  S(busy).orderTarget = zergling;  // an order target keeps it occupied
+  UnitGroup group = Group({near1, near2, far, wraith, busy});
+  const Position home(200, 200);
+
+  UnitGroup empty;
+  Frame(12);
+  UnitGroup::swarmTowardsHome(empty, 192, target, home);
+  EXPECT_TRUE(Issued().empty());
+  Frame(13);
+  UnitGroup::swarmTowardsHome(group, 192, target, home);
+  EXPECT_TRUE(Issued().empty());
+
+  Frame(24);
+  UnitGroup::swarmTowardsHome(group, 192, target, home);
+  const auto issued = Issued();
+  std::vector<int> ordered;
+  for (const bwsim::Command& command : issued)
+  {
+    EXPECT_EQ(command.type, bwsim::kAttackMove);
+    // Within one and a half times the idle range of the target.
+    EXPECT_LE(Between(Position(command.x, command.y), target), 288.0);
+    ordered.push_back(command.unit);
+  }
+  EXPECT_EQ(ordered, (std::vector<int>{near1, near2, far, wraith}));
+
+  // One ground war unit near the target is not enough: the far, standing units walk in.
+  // The attack-moves applied and undone: the units stand again, one of them moved away.
+  Match.step(1);
+  for (int id : {near1, near2, far, wraith, busy})
+  {
+    S(id).order = Orders::PlayerGuard;
+    S(id).moving = false;
+  }
+  S(near2).x256 = 900 * 256;
+  S(near2).y256 = 900 * 256;
+  S(busy).orderTarget = zergling;
+  Refresh();
+  Frame(36);
+  UnitGroup::swarmTowardsHome(group, 0, target, home);
+  ordered.clear();
+  for (const bwsim::Command& command : Issued())
+  {
+    EXPECT_EQ(Position(command.x, command.y), target);
+    ordered.push_back(command.unit);
+  }
+  // The Marine beside the target, at 100 pixels, is farther than 60 from it and walks too.
+  EXPECT_EQ(ordered, (std::vector<int>{near1, near2, far, wraith}));
+}
+
+// Three Marines walking east along one line: the leader is far ahead of the two others.
+TEST_F(BramixMovementOrders, ALeaderWaitsForTheFewBehindItAndALoneRunnerStepsBackHome)
+{
+  // Each line has its target and home on its own row.
+  auto target = [](int y) { return Position(1950, y); };
+  auto home = [](int y) { return Position(100, y); };
+  // Four units, the leader with ratio 1/4 and 210 pixels from its friends' centre.
+  const int lead4 = Walker(1000, 300);
+  const int a = Walker(700, 300), b = Walker(720, 300), c = Walker(740, 300);
+  // Three units, the leader with ratio 1/3 and about 193 pixels from the centre.
+  const int lead3 = Walker(1000, 1000);
+  const int d = Walker(700, 1000), e = Walker(720, 1000);
+  // A runner with nobody within 500.
+  const int runner = Walker(1000, 1700);
+  const int f = Walker(200, 1700), g = Walker(220, 1700);
+  Ready();
+  SetMoving({lead4, a, b, c, lead3, d, e, runner, f, g});
+
+  Frame(48);
+  UnitGroup four = Group({lead4, a, b, c});
+  UnitGroup::swarmTowardsHome(four, 0, target(300), home(300));
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, lead4);
+  EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+  const Position centre4 = Group({lead4, a, b, c}).getCenter();
+  EXPECT_LT(Between(U(lead4)->getPosition(), centre4), 224.0);
+  EXPECT_GT(Between(U(lead4)->getPosition(), centre4), 128.0);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), getPositionTowards(80, false, U(lead4)->getPosition(), centre4));
+
+  UnitGroup three = Group({lead3, d, e});
+  UnitGroup::swarmTowardsHome(three, 0, target(1000), home(1000));
+  EXPECT_TRUE(Issued().empty());
+  // Beyond 224 from the centre it is pulled back.
+  S(lead3).x256 = 1100 * 256;
+  UnitGroup::swarmTowardsHome(three, 0, target(1000), home(1000));
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, lead3);
+  const Position centre3 = Group({lead3, d, e}).getCenter();
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), getPositionTowards(80, false, U(lead3)->getPosition(), centre3));
+
+  UnitGroup runners = Group({runner, f, g});
+  UnitGroup::swarmTowardsHome(runners, 0, target(1700), home(1700));
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, runner);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), getPositionTowards(80, false, U(runner)->getPosition(), home(1700)));
+}
+
+TEST_F(BramixMovementAtAChokepoint, AGroundUnitBesideANarrowChokepointOnlyAttackMovesWithRangeZero)
+{
+  ASSERT_EQ(BWTA::getChokepoints().size(), 1u);
+  BWTA::Chokepoint* choke = *BWTA::getChokepoints().begin();
+  ASSERT_LT(choke->getWidth(), 90.0);
+  const Position centre = choke->getCenter();
+  const Position target(2900, centre.y());
+  const Position home(100, centre.y());
+  // A leader walking through the gap far ahead of two others, nobody within 500 of it: away
+  // from the gap it steps back; beside it, moving, it gets no order.
+  const int leader = Walker(centre.x() - 100, centre.y());
+  const int b1 = Walker(centre.x() - 900, centre.y()), b2 = Walker(centre.x() - 920, centre.y());
+  Ready();
+  ASSERT_LT(U(leader)->getDistance(centre), 224.0);
+  SetMoving({leader, b1, b2});
+  UnitGroup group = Group({leader, b1, b2});
+  Frame(12);
+  UnitGroup::swarmTowardsHome(group, 192, target, home);
+  EXPECT_TRUE(Issued().empty());
+  S(leader).x256 = (centre.x() - 300) * 256;
+  ASSERT_GT(U(leader)->getDistance(centre), 224.0);
+  UnitGroup::swarmTowardsHome(group, 192, target, home);
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, leader);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), getPositionTowards(80, false, U(leader)->getPosition(), home));
+
+  // Standing beside the gap: straight at the target, range 0 even in mecha play.
+  const int standing = Add(Me, UnitTypes::Terran_Goliath, centre.x() - 150, centre.y() + 40);
+  Ready();
+  Frame(24);
+  UnitGroup alone = Group({standing});
+  UnitGroup::swarmTowardsHome(alone, 192, target, home);
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, standing);
+  EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), target);
+}
+
+TEST_F(BramixMovementAtAChokepoint, RegroupStopsGroundUnitsEvery1200FramesThenSpreadsThemOverTheMap)
+{
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 600, 600);
+  const int wraith = Add(Me, UnitTypes::Terran_Wraith, 700, 600);
+  Ready();
+  UnitGroup group = Group({marine, wraith});
+  UnitGroup().regroup();
+
+  Frame(0);
+  group.regroup();
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, marine);
+  EXPECT_EQ(issued[0].type, bwsim::kStop);
+
+  // y first, then x: the map is 96 x 64 tiles, so the two draws tell themselves apart.
+  std::srand(7);
+  const int y = 60 + randomInt(64 * 32 - 120);
+  const int x = 60 + randomInt(96 * 32 - 120);
+  std::srand(7);
+  Frame(1);
+  group.regroup();
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 2u);
+  EXPECT_EQ(issued[0].unit, marine);
+  EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), Position(x, y));
+  for (const bwsim::Command& command : issued)
+  {
+    EXPECT_GE(command.x, 60);
+    EXPECT_LT(command.x, 96 * 32 - 60);
+    EXPECT_GE(command.y, 60);
+    EXPECT_LT(command.y, 64 * 32 - 60);
+  }
+
+  Frame(73);
+  group.regroup();
+  EXPECT_TRUE(Issued().empty());
+  Frame(74);
+  group.regroup();
+  EXPECT_EQ(Issued().size(), 2u);
+}
+
+TEST_F(BramixMovementOrders, SupportersFollowTheArmyInTurnAndAreLookedAtAgainLater)
+{
+  const int m1 = Add(Me, UnitTypes::Terran_Medic, 600, 600);
+  const int m2 = Add(Me, UnitTypes::Terran_Medic, 620, 640);
+  for (int i = 0; i < 3; ++i)
+    Add(Me, UnitTypes::Terran_Goliath, 700 + 40 * i, 600);
+  const int alone = Add(Me, UnitTypes::Terran_Medic, 1700, 1800);
+  Ready();
+  State->defenseChokepointTile = TilePosition(40, 56);
+  const Position home(1800, 1800);
+  EXPECT_FALSE(UnitGroup().supportFollowArmy(true, false, home));
+
+  // Three candidates, the rotation at 0: the first follows index 1, the next the last.
+  Frame(48);
+  const UnitGroup supporters = Group({m1, m2});
+  // The candidates in the order of the own war units.
+  const UnitGroup candidates = ownWarUnits.mechAndShips().inRadiusOfUnit(450, U(m1));
+  ASSERT_EQ(candidates.size(), 3u);
+  EXPECT_TRUE(supporters.supportFollowArmy(false, false, home));
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 2u);
+  EXPECT_EQ(issued[0].type, bwsim::kFollow);
+  EXPECT_EQ(issued[0].unit, m1);
+  EXPECT_EQ(issued[0].target, candidates[1]->getID());
+  EXPECT_EQ(issued[1].unit, m2);
+  EXPECT_EQ(issued[1].target, candidates[2]->getID());
+
+  // Handled again 288 frames later; until then only a supporter that stopped following
+  // turns the result false.
+  Match.step(1);
+  Refresh();
+  ASSERT_TRUE(U(m1)->isFollowing());
+  Frame(48 + 287);
+  EXPECT_TRUE(supporters.supportFollowArmy(false, false, home));
+  S(m2).order = Orders::PlayerGuard;
+  EXPECT_FALSE(supporters.supportFollowArmy(false, false, home));
+  EXPECT_TRUE(Issued().empty());
+  Frame(48 + 288);
+  EXPECT_TRUE(supporters.supportFollowArmy(false, false, home));
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 2u);
+  // The rotation went on from 0: index 1, then the last.
+  EXPECT_EQ(issued[0].target, candidates[1]->getID());
+  EXPECT_EQ(issued[1].target, candidates[2]->getID());
+
+  // Nothing to follow: false, a walk towards home or the defended chokepoint, and again 48
+  // frames later.
+  const UnitGroup lonely = Group({alone});
+  Frame(48);
+  EXPECT_FALSE(lonely.supportFollowArmy(true, false, home));
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, bwsim::kRightClickPosition);
+  Frame(48 + 47);
+  EXPECT_FALSE(lonely.supportFollowArmy(true, false, home));
+  EXPECT_TRUE(Issued().empty());
+  Frame(48 + 48);
+  EXPECT_FALSE(lonely.supportFollowArmy(true, false, home));
+  EXPECT_EQ(Issued().size(), 1u);
+  // Without the move flag it stays.
+  Frame(48 + 96);
+  EXPECT_FALSE(lonely.supportFollowArmy(false, false, home));
+  EXPECT_TRUE(Issued().empty());
+}
+
+TEST_F(BramixMovementOrders, AUnitWithTwoNeighboursStopsAndOneWithThreeDoesNot)
+{
+  const int lonely = Add(Me, UnitTypes::Terran_Goliath, 400, 1200);
+  Add(Me, UnitTypes::Terran_Marine, 440, 1200);
+  Add(Me, UnitTypes::Terran_Marine, 360, 1200);
+  Add(Me, UnitTypes::Terran_Supply_Depot, 400, 1260);  // a building does not count
+  const int crowded = Add(Me, UnitTypes::Terran_Goliath, 1400, 1200);
+  for (int dx : {-40, 40})
+    Add(Me, UnitTypes::Terran_Marine, 1400 + dx, 1200);
+  Add(Me, UnitTypes::Terran_Marine, 1400, 1250);
+  Ready();
+  Group({lonely, crowded}).stopIfIsolated();
+  const auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, lonely);
+  EXPECT_EQ(issued[0].type, bwsim::kStop);
+}
+}  // namespace
