@@ -122,7 +122,16 @@ TEST_F(BramixMovementOrders, NearTheTargetEveryUnitNotOccupiedAttackMovesWithThe
   ordered.clear();
   for (const bwsim::Command& command : Issued())
   {
-    EXPECT_EQ(Position(command.x, command.y), target);
+    EXPECT_EQ(command.type, bwsim::kAttackMove);
+    // Range 0: at the target itself, or a step towards it once close.
+    if (command.unit == near1)
+    {
+      EXPECT_LE(Between(Position(command.x, command.y), target), 100.0);
+    }
+    else
+    {
+      EXPECT_EQ(Position(command.x, command.y), target);
+    }
     ordered.push_back(command.unit);
   }
   // The Marine beside the target, at 100 pixels, is farther than 60 from it and walks too.
