@@ -1,5 +1,8 @@
 #include "module/AIModule.h"
 
+#include "guard/BaseGuardManager.h"
+#include "guard/RepairManager.h"
+#include "module/ResultFile.h"
 #include "production/BuildManager.h"
 #include "units/UnitGroupManager.h"
 
@@ -15,6 +18,8 @@ AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
   UnitGroupManager::destroy();
+  delete baseGuardManager;
+  delete repairManager;
   delete buildManager;
 }
 
@@ -37,6 +42,11 @@ void AIModule::onStart()
 
   buildManager = new BuildManager(&arbitrator);
   managerRegistry[BuildManagerKey] = buildManager;
+  repairManager = new RepairManager(this);
+  managerRegistry[RepairManagerKey] = repairManager;
+  const TilePosition start = game->self()->getStartLocation();
+  baseGuardManager = new BaseGuardManager(this, Position(start.x() * 32, start.y() * 32));
+  managerRegistry[BaseGuardManagerKey] = baseGuardManager;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
 
@@ -46,7 +56,16 @@ void AIModule::onStart()
 void AIModule::onFrame()
 {
   buildManager->update();
+  baseGuardManager->update();
+  repairManager->update();
   arbitrator.update();
+  repairManager->draw();
+}
+
+void AIModule::onEnd(bool isWinner)
+{
+  if (writeResultEnabled)
+    writeResultFile(game, isWinner, "result.txt");
 }
 
 void AIModule::onSendText(std::string text)
@@ -115,5 +134,6 @@ void AIModule::onUnitDestroy(Unit* unit)
   buildManager->getConstructionManager()->onRemoveUnit(unit);
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
+  repairManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

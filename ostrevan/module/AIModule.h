@@ -15,6 +15,9 @@ class UnitGroupManager;
 
 namespace ostrevan
 {
+class BaseGuardManager;
+class RepairManager;
+
 class AIModule : public BWAPI::AIModule
 {
 public:
@@ -23,12 +26,16 @@ public:
   {
     BuildManagerKey = 2,
     UnitGroupManagerKey = 7,
+    BaseGuardManagerKey = 11,
+    RepairManagerKey = 12,
   };
 
   explicit AIModule(BWAPI::Game* game);
   ~AIModule() override;
 
   void onStart() override;
+  // Writes the result file only when writeResultEnabled is set, which nothing does.
+  void onEnd(bool isWinner) override;
   void onFrame() override;
   // Typed text: echoed, then obeyed when it is one of the commands.
   void onSendText(std::string text) override;
@@ -42,6 +49,7 @@ public:
   void* getManager(int key) const;
   void applySpeedSettings();
 
+  BWAPI::Game* getGame() const { return game; }
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
 
@@ -57,5 +65,7 @@ private:
   std::map<int, void*> managerRegistry;
   BuildManager* buildManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
+  BaseGuardManager* baseGuardManager = nullptr;
+  RepairManager* repairManager = nullptr;
 };
 } // namespace ostrevan
