@@ -7,6 +7,7 @@
 #include "guard/BaseGuardManager.h"
 #include "guard/RepairManager.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,13 @@ public:
       m.match.step();
       collect();
     }
+  }
+  // Steps until done() holds, at most `limit` frames; whether it holds.
+  bool runUntil(int limit, const std::function<bool()>& done)
+  {
+    for (int i = 0; i < limit && !done(); ++i)
+      stepTo(frame() + 1);
+    return done();
   }
   int frame() const { return m.match.world().frame(); }
   // The frames on which the line was printed, once per printing.
