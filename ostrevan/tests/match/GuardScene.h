@@ -1,7 +1,8 @@
 #pragma once
 // A main base on an open map for the base guard and repair scenes: the module's Command Center
 // on its start tile (10, 10), so the guarded centre is (320, 320); the enemy (an idle Zerg) and
-// the neutral player place what the scene needs. Every screen line is kept with its frame.
+// the neutral player place what the scene needs. Or a shipped map with the start units. Every
+// screen line is kept with its frame.
 #include "OstrevanMatch.h"
 
 #include "guard/BaseGuardManager.h"
@@ -21,6 +22,8 @@ public:
     m.match.addStartLocation(50, 50);
     m.match.placeAtTile(m.me, BWAPI::UnitTypes::Terran_Command_Center, 10, 10);
   }
+  // A match on the map as it is, both sides with their start units (the enemy an idle Zerg).
+  explicit GuardScene(bwsim::Terrain terrain) : m(std::move(terrain), true, BWAPI::Races::Zerg) {}
 
   // Units placed in rows of four from (x, y), 24 pixels apart, own unless another owner is
   // given; their ids.
