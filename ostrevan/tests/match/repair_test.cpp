@@ -56,6 +56,17 @@ TEST_F(Repair, ChecksRunAtFrame13AndEvery30FramesAfter)
   }
 }
 
+TEST_F(Repair, ABuildingUnderConstructionIsNotDamaged)
+{
+  const int rising = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 20, 16, false);
+  start();
+  m.giveMoney(500, 0);
+  stepTo(14);
+  ASSERT_LT(unit(rising)->getHitPoints(), UnitTypes::Terran_Barracks.maxHitPoints());
+  EXPECT_TRUE(repair().getDamagedUnits().empty());
+  EXPECT_TRUE(framesOf("Repair man acquired :)").empty());
+}
+
 TEST_F(Repair, NoRepairMenAndNoOrdersUntilMineralsExceed100)
 {
   damage(bunker, 100);
