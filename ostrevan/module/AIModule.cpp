@@ -1,8 +1,10 @@
 #include "module/AIModule.h"
 
+#include "agents/AgentManager.h"
 #include "guard/BaseGuardManager.h"
 #include "guard/RepairManager.h"
 #include "module/ResultFile.h"
+#include "plan/EnemyBuildingTracker.h"
 #include "production/BuildManager.h"
 #include "units/UnitGroupManager.h"
 
@@ -18,8 +20,10 @@ AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
   UnitGroupManager::destroy();
+  delete enemyBuildingTracker;
   delete baseGuardManager;
   delete repairManager;
+  delete agentManager;
   delete buildManager;
 }
 
@@ -42,11 +46,15 @@ void AIModule::onStart()
 
   buildManager = new BuildManager(&arbitrator);
   managerRegistry[BuildManagerKey] = buildManager;
+  agentManager = new AgentManager(this);
+  managerRegistry[AgentManagerKey] = agentManager;
   repairManager = new RepairManager(this);
   managerRegistry[RepairManagerKey] = repairManager;
   const TilePosition start = game->self()->getStartLocation();
   baseGuardManager = new BaseGuardManager(this, Position(start.x() * 32, start.y() * 32));
   managerRegistry[BaseGuardManagerKey] = baseGuardManager;
+  enemyBuildingTracker = new EnemyBuildingTracker(this);
+  managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
 
@@ -56,9 +64,12 @@ void AIModule::onStart()
 void AIModule::onFrame()
 {
   buildManager->update();
+  agentManager->update();
   baseGuardManager->update();
+  enemyBuildingTracker->update();
   repairManager->update();
   arbitrator.update();
+  enemyBuildingTracker->draw();
   repairManager->draw();
 }
 
@@ -111,6 +122,12 @@ void* AIModule::getManager(int key) const
 void AIModule::onUnitDiscover(Unit* unit)
 {
   unitGroupManager->onUnitDiscover(unit);
+  enemyBuildingTracker->onUnitDiscover(unit);
+}
+
+void AIModule::onUnitCreate(Unit* unit)
+{
+  agentManager->onUnitCreate(unit);
 }
 
 void AIModule::onUnitEvade(Unit* unit)
@@ -134,6 +151,7 @@ void AIModule::onUnitDestroy(Unit* unit)
   buildManager->getConstructionManager()->onRemoveUnit(unit);
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
+  agentManager->onRemoveUnit(unit);
   repairManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

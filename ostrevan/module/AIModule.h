@@ -11,10 +11,12 @@
 #include <string>
 
 class BuildManager;
+class EnemyBuildingTracker;
 class UnitGroupManager;
 
 namespace ostrevan
 {
+class AgentManager;
 class BaseGuardManager;
 class RepairManager;
 
@@ -26,6 +28,8 @@ public:
   {
     BuildManagerKey = 2,
     UnitGroupManagerKey = 7,
+    AgentManagerKey = 9,
+    EnemyBuildingTrackerKey = 10,
     BaseGuardManagerKey = 11,
     RepairManagerKey = 12,
   };
@@ -41,6 +45,7 @@ public:
   void onSendText(std::string text) override;
   void onUnitDiscover(BWAPI::Unit* unit) override;
   void onUnitEvade(BWAPI::Unit* unit) override;
+  void onUnitCreate(BWAPI::Unit* unit) override;
   void onUnitDestroy(BWAPI::Unit* unit) override;
   void onUnitMorph(BWAPI::Unit* unit) override;
   void onUnitRenegade(BWAPI::Unit* unit) override;
@@ -52,6 +57,8 @@ public:
   BWAPI::Game* getGame() const { return game; }
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
+  AgentManager* getAgentManager() const { return agentManager; }
+  EnemyBuildingTracker* getEnemyBuildingTracker() const { return enemyBuildingTracker; }
 
 private:
   BWAPI::Game* game;
@@ -65,6 +72,8 @@ private:
   std::map<int, void*> managerRegistry;
   BuildManager* buildManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
+  AgentManager* agentManager = nullptr;
+  EnemyBuildingTracker* enemyBuildingTracker = nullptr;
   BaseGuardManager* baseGuardManager = nullptr;
   RepairManager* repairManager = nullptr;
 };
