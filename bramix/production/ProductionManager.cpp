@@ -220,6 +220,8 @@ void ProductionManager::onRemoveUnit(Unit* unit)
   const auto held = trainers.find(unit);
   if (held == trainers.end())
     return;
-  trainQueues[unit->getType()].push_front({held->second.type, held->second.requireNoAddon});
+  // Filed by the request's maker, the type the building had when won: a destroyed unit's own
+  // type may read Unknown by now.
+  trainQueues[held->second.type.whatBuilds().first].push_front({held->second.type, held->second.requireNoAddon});
   trainers.erase(held);
 }
