@@ -159,7 +159,11 @@ TEST_F(BramixProducers, ALiftedBarracksStaysUpUntilFrame19000OrWhileTheArmyAdvan
     Match.command(Me, UnitCommand::lift(building));
   Frame(40);
   ASSERT_TRUE(barracks->isLifted());
-  ASSERT_TRUE(factory->isLifted() || factory->getOrder() == Orders::BuildingLand);
+  // The Factory comes down as soon as it is idle in the air, the Barracks stays up.
+  for (int i = 0; i < 300 && factory->isLifted(); ++i)
+    Frame();
+  EXPECT_FALSE(factory->isLifted());
+  EXPECT_TRUE(barracks->isLifted());
 
   struct Case
   {
