@@ -209,19 +209,23 @@ TEST_F(BramixProducers, ADestroyedTrainerReturnsItsRequestToTheFront)
 // in with false and these cases have nothing to show.
 TEST_F(BramixProducers, SavingForAnExpansionStopsEveryHeldBuildingThatFrame)
 {
+  // 460 minerals: a Vulture (75) would leave less than 400, a Marine (50) would not.
   State->lastExpansionFrame = State->frame;
   Construction.plannedExpansionCount = 1;
-  GiveMoney(420, 0);
-  if (!Requested.shouldSaveForExpansion(UnitTypes::Terran_Marine.mineralPrice()))
+  GiveMoney(460, 0);
+  Refresh();
+  if (!Requested.shouldSaveForExpansion(75) || Requested.shouldSaveForExpansion(50))
     GTEST_SKIP() << "the expansion saving gate is still a stand-in";
-  Unit* first = Building(UnitTypes::Terran_Barracks);
-  Unit* second = Building(UnitTypes::Terran_Barracks);
-  Production.train(UnitTypes::Terran_Marine, false);
+  Unit* factory = Building(UnitTypes::Terran_Factory);
+  Unit* barracks = Building(UnitTypes::Terran_Barracks);
+  Production.train(UnitTypes::Terran_Vulture, false);
   Production.train(UnitTypes::Terran_Marine, false);
   Frame(6);
-  EXPECT_EQ(Production.trainers.size(), 2u);
-  EXPECT_FALSE(first->isTraining());
-  EXPECT_FALSE(second->isTraining());
+  ASSERT_EQ(Production.trainers.size(), 2u);
+  // The Factory comes first in the walk, so the Barracks after it waits too.
+  ASSERT_EQ(Production.trainers.begin()->first, factory);
+  EXPECT_FALSE(factory->isTraining());
+  EXPECT_FALSE(barracks->isTraining());
 }
 
 TEST_F(BramixProducers, AnUpgradeAsksTheGateWithThePriceOfItsPlannedLevel)
