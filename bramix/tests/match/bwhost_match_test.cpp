@@ -127,4 +127,41 @@ TEST(BramixMatch, TheMapCachesComeBackWellFormedAlsoFromACutOrGarbageFile)
   EXPECT_EQ(slurp(ground), "1\n");  // the cut pair dropped, and nothing asked yet
   fs::remove_all(caches);
 }
+
+// Every shipped map against an idle opponent of each race, for a tournament's full hour.
+struct FullMatch
+{
+  const char* map;
+  const char* race;
+};
+
+void PrintTo(const FullMatch& match, std::ostream* out) { *out << match.map << " against " << match.race; }
+
+class BramixFullMatch : public testing::TestWithParam<FullMatch>
+{
+};
+
+TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAsItsOnlyLine)
+{
+  const FullMatch match = GetParam();
+  const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/" + match.map + ".map", "--player",
+                                  std::string("terran:") + BRAMIX_MODULE, "--player", std::string(match.race) + ":idle"},
+                                 std::string("full_") + match.map + "_" + match.race);
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  EXPECT_NE(outcome.json.find("\"frames\": 86400"), std::string::npos);
+  EXPECT_NE(outcome.json.find("\"end\": \"frame-limit\""), std::string::npos);
+  EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos);
+  EXPECT_EQ(outcome.json.find("\"left\": true"), std::string::npos);
+  EXPECT_EQ(chatTexts(outcome.json), std::vector<std::string>{"gl & hf by bramix bot ver 2.26"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixFullMatch,
+                         testing::ValuesIn(std::vector<FullMatch>{
+                             {"Crossing", "zerg"}, {"Crossing", "terran"}, {"Crossing", "protoss"},
+                             {"Quadrant", "zerg"}, {"Quadrant", "terran"}, {"Quadrant", "protoss"},
+                             {"Alliance", "zerg"}, {"Alliance", "terran"}, {"Alliance", "protoss"},
+                             {"Outpost", "zerg"}, {"Outpost", "terran"}, {"Outpost", "protoss"}}),
+                         [](const testing::TestParamInfo<FullMatch>& param) {
+                           return std::string(param.param.map) + "_" + param.param.race;
+                         });
 }  // namespace
