@@ -1,5 +1,10 @@
 #include "module/AIModule.h"
 
+#include "agents/AgentManager.h"
+#include "guard/BaseGuardManager.h"
+#include "guard/RepairManager.h"
+#include "module/ResultFile.h"
+#include "plan/EnemyBuildingTracker.h"
 #include "production/BuildManager.h"
 #include "units/UnitGroupManager.h"
 
@@ -15,6 +20,10 @@ AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
   UnitGroupManager::destroy();
+  delete enemyBuildingTracker;
+  delete baseGuardManager;
+  delete repairManager;
+  delete agentManager;
   delete buildManager;
 }
 
@@ -37,6 +46,15 @@ void AIModule::onStart()
 
   buildManager = new BuildManager(&arbitrator);
   managerRegistry[BuildManagerKey] = buildManager;
+  agentManager = new AgentManager(this);
+  managerRegistry[AgentManagerKey] = agentManager;
+  repairManager = new RepairManager(this);
+  managerRegistry[RepairManagerKey] = repairManager;
+  const TilePosition start = game->self()->getStartLocation();
+  baseGuardManager = new BaseGuardManager(this, Position(start.x() * 32, start.y() * 32));
+  managerRegistry[BaseGuardManagerKey] = baseGuardManager;
+  enemyBuildingTracker = new EnemyBuildingTracker(this);
+  managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
 
@@ -46,7 +64,19 @@ void AIModule::onStart()
 void AIModule::onFrame()
 {
   buildManager->update();
+  agentManager->update();
+  baseGuardManager->update();
+  enemyBuildingTracker->update();
+  repairManager->update();
   arbitrator.update();
+  enemyBuildingTracker->draw();
+  repairManager->draw();
+}
+
+void AIModule::onEnd(bool isWinner)
+{
+  if (writeResultEnabled)
+    writeResultFile(game, isWinner, "result.txt");
 }
 
 void AIModule::onSendText(std::string text)
@@ -92,6 +122,12 @@ void* AIModule::getManager(int key) const
 void AIModule::onUnitDiscover(Unit* unit)
 {
   unitGroupManager->onUnitDiscover(unit);
+  enemyBuildingTracker->onUnitDiscover(unit);
+}
+
+void AIModule::onUnitCreate(Unit* unit)
+{
+  agentManager->onUnitCreate(unit);
 }
 
 void AIModule::onUnitEvade(Unit* unit)
@@ -115,5 +151,7 @@ void AIModule::onUnitDestroy(Unit* unit)
   buildManager->getConstructionManager()->onRemoveUnit(unit);
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
+  agentManager->onRemoveUnit(unit);
+  repairManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

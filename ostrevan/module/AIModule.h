@@ -11,10 +11,15 @@
 #include <string>
 
 class BuildManager;
+class EnemyBuildingTracker;
 class UnitGroupManager;
 
 namespace ostrevan
 {
+class AgentManager;
+class BaseGuardManager;
+class RepairManager;
+
 class AIModule : public BWAPI::AIModule
 {
 public:
@@ -23,17 +28,24 @@ public:
   {
     BuildManagerKey = 2,
     UnitGroupManagerKey = 7,
+    AgentManagerKey = 9,
+    EnemyBuildingTrackerKey = 10,
+    BaseGuardManagerKey = 11,
+    RepairManagerKey = 12,
   };
 
   explicit AIModule(BWAPI::Game* game);
   ~AIModule() override;
 
   void onStart() override;
+  // Writes the result file only when writeResultEnabled is set, which nothing does.
+  void onEnd(bool isWinner) override;
   void onFrame() override;
   // Typed text: echoed, then obeyed when it is one of the commands.
   void onSendText(std::string text) override;
   void onUnitDiscover(BWAPI::Unit* unit) override;
   void onUnitEvade(BWAPI::Unit* unit) override;
+  void onUnitCreate(BWAPI::Unit* unit) override;
   void onUnitDestroy(BWAPI::Unit* unit) override;
   void onUnitMorph(BWAPI::Unit* unit) override;
   void onUnitRenegade(BWAPI::Unit* unit) override;
@@ -42,8 +54,11 @@ public:
   void* getManager(int key) const;
   void applySpeedSettings();
 
+  BWAPI::Game* getGame() const { return game; }
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
+  AgentManager* getAgentManager() const { return agentManager; }
+  EnemyBuildingTracker* getEnemyBuildingTracker() const { return enemyBuildingTracker; }
 
 private:
   BWAPI::Game* game;
@@ -57,5 +72,9 @@ private:
   std::map<int, void*> managerRegistry;
   BuildManager* buildManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
+  AgentManager* agentManager = nullptr;
+  EnemyBuildingTracker* enemyBuildingTracker = nullptr;
+  BaseGuardManager* baseGuardManager = nullptr;
+  RepairManager* repairManager = nullptr;
 };
 } // namespace ostrevan
