@@ -49,6 +49,8 @@ public:
   std::vector<std::pair<int, int>> attackPositions;
   int attackPositionIndex = 0;
   int attackPositionCount = 0;
+  // The stage getAttackStage answers; the stand-in never advances it.
+  int attackStage = 0;
 };
 
 extern IWarManager* warManager;

@@ -1,6 +1,9 @@
 #include "module/AIModule.h"
 
 #include "agents/AgentManager.h"
+#include "guard/BaseGuardManager.h"
+#include "guard/RepairManager.h"
+#include "module/ResultFile.h"
 #include "plan/EnemyBuildingTracker.h"
 #include "production/BuildManager.h"
 #include "units/UnitGroupManager.h"
@@ -18,6 +21,8 @@ AIModule::~AIModule()
   // What onStart made, in reverse order.
   UnitGroupManager::destroy();
   delete enemyBuildingTracker;
+  delete baseGuardManager;
+  delete repairManager;
   delete agentManager;
   delete buildManager;
 }
@@ -43,6 +48,11 @@ void AIModule::onStart()
   managerRegistry[BuildManagerKey] = buildManager;
   agentManager = new AgentManager(this);
   managerRegistry[AgentManagerKey] = agentManager;
+  repairManager = new RepairManager(this);
+  managerRegistry[RepairManagerKey] = repairManager;
+  const TilePosition start = game->self()->getStartLocation();
+  baseGuardManager = new BaseGuardManager(this, Position(start.x() * 32, start.y() * 32));
+  managerRegistry[BaseGuardManagerKey] = baseGuardManager;
   enemyBuildingTracker = new EnemyBuildingTracker(this);
   managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
@@ -55,9 +65,18 @@ void AIModule::onFrame()
 {
   buildManager->update();
   agentManager->update();
+  baseGuardManager->update();
   enemyBuildingTracker->update();
+  repairManager->update();
   arbitrator.update();
   enemyBuildingTracker->draw();
+  repairManager->draw();
+}
+
+void AIModule::onEnd(bool isWinner)
+{
+  if (writeResultEnabled)
+    writeResultFile(game, isWinner, "result.txt");
 }
 
 void AIModule::onSendText(std::string text)
@@ -133,5 +152,6 @@ void AIModule::onUnitDestroy(Unit* unit)
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
   agentManager->onRemoveUnit(unit);
+  repairManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

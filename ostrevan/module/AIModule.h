@@ -17,6 +17,8 @@ class UnitGroupManager;
 namespace ostrevan
 {
 class AgentManager;
+class BaseGuardManager;
+class RepairManager;
 
 class AIModule : public BWAPI::AIModule
 {
@@ -28,12 +30,16 @@ public:
     UnitGroupManagerKey = 7,
     AgentManagerKey = 9,
     EnemyBuildingTrackerKey = 10,
+    BaseGuardManagerKey = 11,
+    RepairManagerKey = 12,
   };
 
   explicit AIModule(BWAPI::Game* game);
   ~AIModule() override;
 
   void onStart() override;
+  // Writes the result file only when writeResultEnabled is set, which nothing does.
+  void onEnd(bool isWinner) override;
   void onFrame() override;
   // Typed text: echoed, then obeyed when it is one of the commands.
   void onSendText(std::string text) override;
@@ -48,6 +54,7 @@ public:
   void* getManager(int key) const;
   void applySpeedSettings();
 
+  BWAPI::Game* getGame() const { return game; }
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
   AgentManager* getAgentManager() const { return agentManager; }
@@ -67,5 +74,7 @@ private:
   UnitGroupManager* unitGroupManager = nullptr;
   AgentManager* agentManager = nullptr;
   EnemyBuildingTracker* enemyBuildingTracker = nullptr;
+  BaseGuardManager* baseGuardManager = nullptr;
+  RepairManager* repairManager = nullptr;
 };
 } // namespace ostrevan

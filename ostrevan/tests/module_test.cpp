@@ -3,6 +3,7 @@
 #include "module/Seed.h"
 #include "units/UnitGroupManager.h"
 
+#include "FakePlayer.h"
 #include "support/StubGame.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ public:
 
   std::vector<std::string> calls;
   std::set<TilePosition> starts;
+  FakePlayer me;
 
   void printText(const char* text) override { calls.push_back(text); }
   void enableFlag(int flag) override { calls.push_back("enableFlag(" + std::to_string(flag) + ")"); }
@@ -35,6 +37,7 @@ public:
   void setFrameSkip(int frames) override { calls.push_back("setFrameSkip(" + std::to_string(frames) + ")"); }
   std::string mapName() override { return "Crossing"; }
   const std::set<TilePosition>& getStartLocations() override { return starts; }
+  Player* self() override { return &me; }
 };
 
 class ModuleTest : public ::testing::Test
@@ -58,6 +61,8 @@ TEST_F(ModuleTest, OnStartGreetsAndAppliesTheSpeedSettingsInOrder)
     EXPECT_NE(module.getManager(2), nullptr);
     EXPECT_EQ(module.getManager(7), UnitGroupManager::instance());
     EXPECT_NE(module.getManager(7), nullptr);
+    EXPECT_NE(module.getManager(11), nullptr);
+    EXPECT_NE(module.getManager(12), nullptr);
     for (int key : {0, 1, 13, -1})
       EXPECT_EQ(module.getManager(key), nullptr) << key;
   }

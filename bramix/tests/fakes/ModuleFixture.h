@@ -118,6 +118,18 @@ protected:
     Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
   }
 
+  void TearDown() override
+  {
+    ModuleFixture::TearDown();
+    Enemies.reset();
+    Home.reset();
+    Own.reset();
+    State.reset();
+    gameState = nullptr;
+    playerProfile = nullptr;
+    enemyProfile = nullptr;
+  }
+
   int NoGrid = -1;
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;

@@ -62,10 +62,21 @@ protected:
     Strategy = std::make_unique<EnemyWarManagerStrategy>(State.get(), Enemies.get());
   }
 
+  // The objects gone, and the globals that named them with them.
   void TearDown() override
   {
     ClearLists();
+    Strategy.reset();
+    Enemies.reset();
+    Home.reset();
+    Resources.reset();
+    Profile.reset();
+    Frames.reset();
+    State.reset();
     cache = nullptr;
+    gameState = nullptr;
+    playerProfile = nullptr;
+    enemyProfile = nullptr;
     ModuleFixture::TearDown();
   }
 

@@ -80,11 +80,11 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
-    Ext = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Ext.get());
-    // As the module starts it: the enemy's start not known yet.
-    Enemies->onStart();
+    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    // Started as in a match: no enemy start location known yet.
+    Enemies->onStart();
     walkabilityGrid = Grid.data();
     walkabilityWidth = groundMapWidth = State->mapWidth;
     walkabilityHeight = groundMapHeight = State->mapHeight;
@@ -164,7 +164,7 @@ protected:
   SceneStrategy Strategy;
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
-  std::unique_ptr<PlayerProfileExt> Ext;
+  std::unique_ptr<PlayerProfileExt> Home;
   std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   std::size_t Seen = 0;

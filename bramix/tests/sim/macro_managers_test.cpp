@@ -50,7 +50,7 @@ protected:
   BramixBunkerManager() : Defense(nullptr, State.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)
   {
     warManager = &War;
-    Manager = std::make_unique<BunkerManager>(Ext.get(), &Plan);
+    Manager = std::make_unique<BunkerManager>(Home.get(), &Plan);
   }
   ~BramixBunkerManager() override
   {
@@ -314,7 +314,7 @@ TEST_F(BramixBunkerManager, AForwardBunkerIsEmptiedAndKeptEmptyUnlessAnEnemyIsIn
 
   // With U-238 Shells the Zergling is within reach: not emptied, filled.
   Settle();
-  Manager = std::make_unique<BunkerManager>(Ext.get(), &Plan);
+  Manager = std::make_unique<BunkerManager>(Home.get(), &Plan);
   Upgrade(UpgradeTypes::U_238_Shells, 1);
   Pass(192);
   issued = Issued();
@@ -367,9 +367,9 @@ class BramixSweepScans : public OrderScene
 {
 protected:
   BramixSweepScans()
-      : Construction(nullptr, State.get(), Ext.get(), nullptr),
-        Bases(State.get(), &Construction, Ext.get()),
-        Scenery(State.get(), Own.get(), Ext.get())
+      : Construction(nullptr, State.get(), Home.get(), nullptr),
+        Bases(State.get(), &Construction, Home.get()),
+        Scenery(State.get(), Own.get(), Home.get())
   {
     Scenery.start = TilePosition(50, 50);
   }

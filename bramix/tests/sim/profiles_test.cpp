@@ -68,9 +68,10 @@ public:
     {
       Match.addPlayer(players[i]);
       if (static_cast<int>(i) == me)
-        Match.setModule(Match.world().playerCount() - 1, [](Game* game) {
+        Match.setModule(Match.world().playerCount() - 1, [this](Game* game) {
           Broodwar = game;
-          return new bramixAIModule();
+          Module = std::make_unique<bramixAIModule>();
+          return Module.get();
         });
       else
         Match.setModule(static_cast<int>(i), &Others);
@@ -84,6 +85,7 @@ public:
       if (Unit* unit = Match.unit(Me, id))
         eraseUnitAgent(unit);
     Match.end();
+    Module.reset();
     staticMinerals.clear();
     Broodwar = nullptr;
     std::filesystem::current_path(Previous);
@@ -112,6 +114,7 @@ public:
   }
 
   Idle Others;
+  std::unique_ptr<bramixAIModule> Module;
   bwsim::TestMatch Match;
   int Me;
   std::filesystem::path Folder, Previous;
