@@ -382,7 +382,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 
     if (world->isOver())
     {
-      trace.frame(frame, world->stateHash(), std::string());
+      if (trace.active())
+        trace.frame(frame, world->stateHash(), std::string());
       break;
     }
 
@@ -406,7 +407,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
           step.chat.push_back(c);
     }
     std::string bytes = encode(step);
-    trace.frame(frame, world->stateHash(), bytes);
+    if (trace.active())
+      trace.frame(frame, world->stateHash(), bytes);
     for (Seat& s : seats.seats)
       if (s.live && !s.channel->down().send(kStep, bytes))
         throw std::runtime_error("the step of frame " + std::to_string(frame) + " does not fit the exchange");
