@@ -94,8 +94,11 @@ protected:
 
   ~OrderScene() override
   {
-    for (BWAPI::Unit* unit : BWAPI::Broodwar->getAllUnits())
-      eraseUnitAgent(unit);
+    // Every unit ever made, seen now or not: a unit seen once keeps its agent, whose owner
+    // would outlive this match's players.
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      if (BWAPI::Unit* unit = Match.unit(Me, id))
+        eraseUnitAgent(unit);
     Match.end();
     walkabilityGrid = nullptr;
     enemyProfile = nullptr;
