@@ -1,6 +1,14 @@
 #include "module/AIModule.h"
 
+#include "economy/BaseManager.h"
+#include "economy/BorderManager.h"
+#include "economy/InformationManager.h"
+#include "economy/WorkerManager.h"
 #include "production/BuildManager.h"
+#include "production/BuildOrderManager.h"
+#include "production/SupplyManager.h"
+#include "production/TechManager.h"
+#include "production/UpgradeManager.h"
 #include "units/UnitGroupManager.h"
 
 #include <BWTA.h>
@@ -14,8 +22,16 @@ AIModule::AIModule(Game* game) : game(game) {}
 AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
+  InformationManager::destroy();
+  BorderManager::destroy();
   UnitGroupManager::destroy();
+  delete buildOrderManager;
+  delete baseManager;
+  delete supplyManager;
+  delete upgradeManager;
+  delete techManager;
   delete buildManager;
+  delete workerManager;
 }
 
 void AIModule::onStart()
@@ -35,17 +51,50 @@ void AIModule::onStart()
   BWTA::readMap();
   BWTA::analyze();
 
+  workerManager = new WorkerManager(&arbitrator);
+  managerRegistry[WorkerManagerKey] = workerManager;
   buildManager = new BuildManager(&arbitrator);
   managerRegistry[BuildManagerKey] = buildManager;
+  techManager = new TechManager(&arbitrator);
+  managerRegistry[TechManagerKey] = techManager;
+  upgradeManager = new UpgradeManager(&arbitrator);
+  managerRegistry[UpgradeManagerKey] = upgradeManager;
+  supplyManager = new SupplyManager();
+  managerRegistry[SupplyManagerKey] = supplyManager;
+  baseManager = new BaseManager();
+  managerRegistry[BaseManagerKey] = baseManager;
+  buildOrderManager = new BuildOrderManager(buildManager, techManager, upgradeManager, workerManager, supplyManager);
+  managerRegistry[BuildOrderManagerKey] = buildOrderManager;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
+  borderManager = BorderManager::create();
+  managerRegistry[BorderManagerKey] = borderManager;
+  InformationManager::create();
 
+  workerManager->autoBuild = true;
+  workerManager->setBaseManager(baseManager);
+  workerManager->setBuildOrderManager(buildOrderManager);
+  supplyManager->setBuildManager(buildManager);
+  supplyManager->setBuildOrderManager(buildOrderManager);
+  techManager->setBuildingPlacer(buildManager->getBuildingPlacer());
+  upgradeManager->setBuildingPlacer(buildManager->getBuildingPlacer());
+  baseManager->setBuildOrderManager(buildOrderManager);
+  baseManager->setBorderManager(borderManager);
+  baseManager->setRefineryBuildPriority(50);
+  buildOrderManager->setDebug(debug);
   buildManager->setDebug(debug);
 }
 
 void AIModule::onFrame()
 {
+  workerManager->update();
   buildManager->update();
+  buildOrderManager->update();
+  baseManager->update();
+  techManager->update();
+  upgradeManager->update();
+  supplyManager->update();
+  borderManager->update();
   arbitrator.update();
 }
 
@@ -112,8 +161,12 @@ void AIModule::onUnitRenegade(Unit* unit)
 void AIModule::onUnitDestroy(Unit* unit)
 {
   arbitrator.onRemoveObject(unit);
+  workerManager->onRemoveUnit(unit);
   buildManager->getConstructionManager()->onRemoveUnit(unit);
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
+  techManager->onRemoveUnit(unit);
+  upgradeManager->onRemoveUnit(unit);
+  baseManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

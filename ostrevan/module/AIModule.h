@@ -10,8 +10,15 @@
 #include <map>
 #include <string>
 
+class BaseManager;
+class BorderManager;
 class BuildManager;
+class BuildOrderManager;
+class SupplyManager;
+class TechManager;
 class UnitGroupManager;
+class UpgradeManager;
+class WorkerManager;
 
 namespace ostrevan
 {
@@ -21,8 +28,15 @@ public:
   // Registry keys.
   enum Key
   {
+    WorkerManagerKey = 0,
+    BaseManagerKey = 1,
     BuildManagerKey = 2,
+    TechManagerKey = 3,
+    UpgradeManagerKey = 4,
+    SupplyManagerKey = 5,
+    BuildOrderManagerKey = 6,
     UnitGroupManagerKey = 7,
+    BorderManagerKey = 8,
   };
 
   explicit AIModule(BWAPI::Game* game);
@@ -55,7 +69,14 @@ private:
   bool writeResultEnabled = false;
   Arbitrator::Arbitrator<BWAPI::Unit*, double> arbitrator;
   std::map<int, void*> managerRegistry;
+  WorkerManager* workerManager = nullptr;
+  BaseManager* baseManager = nullptr;
   BuildManager* buildManager = nullptr;
+  TechManager* techManager = nullptr;
+  UpgradeManager* upgradeManager = nullptr;
+  SupplyManager* supplyManager = nullptr;
+  BuildOrderManager* buildOrderManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
+  BorderManager* borderManager = nullptr;
 };
 } // namespace ostrevan
