@@ -241,4 +241,48 @@ TEST(Bases, ExpansionsTakeGasFirstNeverIslandsOrTheStartAndQueueTheirBuildings)
       geysers += static_cast<int>(base->baseLocation->getGeysers().size());
   EXPECT_EQ(bases.getRefineryNeeded(), 1 + geysers);
 }
+TEST(Bases, ANearlyFinishedDepotActivatesItsBaseAtTheCheckAt231)
+{
+  OstrevanMatch m(shippedMap("Crossing"), false);
+  const auto start = m.match.world().terrain().starts[0];
+  const auto enemyStart = m.match.world().terrain().starts[1];
+  const int center = m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, start.x, start.y, false);
+  m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, enemyStart.x, enemyStart.y);
+  m.match.world().unit(center).remainingBuildTime = 240;
+  m.match.start();
+  Base* base = baseManager(m).getBase(BWTA::getStartLocation(m.self()));
+  ASSERT_NE(base, nullptr) << "an own depot on the location's tile makes it a base";
+  m.runUntil(230, [] { return false; });
+  ASSERT_EQ(m.match.world().frame(), 230);
+  EXPECT_FALSE(base->active);
+  EXPECT_EQ(base->resourceDepot, nullptr);
+  m.match.step();
+  EXPECT_EQ(base->resourceDepot, m.unit(center));
+  EXPECT_FALSE(m.unit(center)->isCompleted());
+  EXPECT_TRUE(base->active);
+}
+
+TEST(Bases, ADepotMoreThan600PxFromTheLocationIsNotTaken)
+{
+  for (int beyond : {0, 1})
+  {
+    OstrevanMatch m(shippedMap("Crossing"), false);
+    const auto enemyStart = m.match.world().terrain().starts[1];
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, enemyStart.x, enemyStart.y);
+    const int center = m.match.place(m.me, UnitTypes::Terran_Command_Center, 100, 100);
+    m.match.start();
+    BWTA::BaseLocation* location = baseManager(m).expand();
+    ASSERT_NE(location, nullptr);
+    const Position corner(location->getTilePosition().x() * 32, location->getTilePosition().y() * 32);
+    // Its left edge 600 or 601 px right of the point.
+    m.match.world().setPosition(center, corner.x() + 1000, corner.y());
+    const int left = m.match.world().unit(center).left();
+    m.match.world().setPosition(center, corner.x() + 1000 - (left - corner.x() - 600 - beyond), corner.y());
+    ASSERT_EQ(m.match.world().unit(center).left() - corner.x(), 600 + beyond);
+    ASSERT_TRUE(m.runUntil(300, [&] { return m.match.world().frame() == 231; }));
+    Base* base = baseManager(m).getBase(location);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->resourceDepot, beyond ? nullptr : m.unit(center)) << (beyond ? "601" : "600") << " px";
+  }
+}
 } // namespace
