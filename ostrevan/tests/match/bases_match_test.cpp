@@ -241,6 +241,24 @@ TEST(Bases, ExpansionsTakeGasFirstNeverIslandsOrTheStartAndQueueTheirBuildings)
       geysers += static_cast<int>(base->baseLocation->getGeysers().size());
   EXPECT_EQ(bases.getRefineryNeeded(), 1 + geysers);
 }
+TEST(Bases, OnOutpostTheIslandIsNeverChosen)
+{
+  OstrevanMatch m(shippedMap("Outpost"));
+  m.match.start();
+  int islands = 0;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    islands += location->isIsland();
+  ASSERT_GE(islands, 1);
+  std::set<BWTA::BaseLocation*> chosen;
+  for (BWTA::BaseLocation* location = baseManager(m).expand(); location != nullptr; location = baseManager(m).expand())
+  {
+    EXPECT_FALSE(location->isIsland());
+    EXPECT_NE(location, BWTA::getStartLocation(m.self()));
+    chosen.insert(location);
+  }
+  EXPECT_EQ(chosen.size() + islands + 1, BWTA::getBaseLocations().size()) << "every other location, once";
+}
+
 TEST(Bases, ANearlyFinishedDepotActivatesItsBaseAtTheCheckAt231)
 {
   OstrevanMatch m(shippedMap("Crossing"), false);

@@ -156,6 +156,38 @@ TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
   EXPECT_TRUE(sentTo == nullptr || !sentTo->getType().isResourceDepot()) << "the module sent it to no depot";
 }
 
+TEST(WorkerReturn, CargoHeadingForAnotherBasesDepotGoesToTheNearestDepot)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  BWTA::BaseLocation* home = BWTA::getStartLocation(m.self());
+  BWTA::BaseLocation* natural = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != home && !location->isStartLocation() &&
+        (natural == nullptr || home->getGroundDistance(location) < home->getGroundDistance(natural)))
+      natural = location;
+  ASSERT_NE(natural, nullptr);
+  const int second = m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, natural->getTilePosition().x(),
+                                         natural->getTilePosition().y());
+  runToSecondRebalance(m);
+  ASSERT_EQ(baseManager(m).getBase(natural)->resourceDepot, m.unit(second));
+  Unit* mainDepot = baseManager(m).getBase(home)->resourceDepot;
+  // A worker on its way back to the main's depot, put down by the natural.
+  Unit* worker = nullptr;
+  ASSERT_TRUE(m.runUntil(400, [&] {
+    for (const auto& held : workerManager(m).getWorkers())
+      if (held.first->getOrder() == Orders::ReturnMinerals && held.first->getTarget() == mainDepot &&
+          held.first->getPosition().getDistance(mainDepot->getPosition()) > 150)
+        worker = held.first;
+    return worker != nullptr;
+  }));
+  const Position at = natural->getPosition();
+  m.match.world().setPosition(worker->getID(), at.x() + 100, at.y() + 100);
+  m.match.step(3);
+  EXPECT_EQ(worker->getLastCommand().getTarget(), m.unit(second));
+  EXPECT_EQ(worker->getTarget(), m.unit(second));
+}
+
 TEST(WorkerFields, AFieldDestroyedIsClearedFromItsWorkersWhoAreAssignedAnew)
 {
   OstrevanMatch m(shippedMap("Crossing"));
