@@ -196,6 +196,9 @@ TEST_F(Border, ALostBaseLeavesTheBorderAtOnce)
   EXPECT_TRUE(border->ownBaseLocations.empty());
   EXPECT_TRUE(border->ownBorder.empty());
   EXPECT_EQ(baseManager(m).getBase(home), nullptr);
+  // The workers' next rebalance runs without the dropped base.
+  m.match.step(125);
+  EXPECT_TRUE(baseManager(m).getActiveBases().empty());
 }
 
 TEST(Bases, ExpansionsTakeGasFirstNeverIslandsOrTheStartAndQueueTheirBuildings)
