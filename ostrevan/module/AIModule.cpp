@@ -1,11 +1,19 @@
 #include "module/AIModule.h"
 
 #include "agents/AgentManager.h"
+#include "economy/BaseManager.h"
+#include "economy/BorderManager.h"
+#include "economy/InformationManager.h"
+#include "economy/WorkerManager.h"
 #include "guard/BaseGuardManager.h"
 #include "guard/RepairManager.h"
 #include "module/ResultFile.h"
 #include "plan/EnemyBuildingTracker.h"
 #include "production/BuildManager.h"
+#include "production/BuildOrderManager.h"
+#include "production/SupplyManager.h"
+#include "production/TechManager.h"
+#include "production/UpgradeManager.h"
 #include "units/UnitGroupManager.h"
 
 #include <BWTA.h>
@@ -19,12 +27,20 @@ AIModule::AIModule(Game* game) : game(game) {}
 AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
+  InformationManager::destroy();
+  BorderManager::destroy();
   UnitGroupManager::destroy();
   delete enemyBuildingTracker;
   delete baseGuardManager;
   delete repairManager;
   delete agentManager;
+  delete buildOrderManager;
+  delete baseManager;
+  delete supplyManager;
+  delete upgradeManager;
+  delete techManager;
   delete buildManager;
+  delete workerManager;
 }
 
 void AIModule::onStart()
@@ -44,8 +60,20 @@ void AIModule::onStart()
   BWTA::readMap();
   BWTA::analyze();
 
+  workerManager = new WorkerManager(&arbitrator);
+  managerRegistry[WorkerManagerKey] = workerManager;
   buildManager = new BuildManager(&arbitrator);
   managerRegistry[BuildManagerKey] = buildManager;
+  techManager = new TechManager(&arbitrator);
+  managerRegistry[TechManagerKey] = techManager;
+  upgradeManager = new UpgradeManager(&arbitrator);
+  managerRegistry[UpgradeManagerKey] = upgradeManager;
+  supplyManager = new SupplyManager();
+  managerRegistry[SupplyManagerKey] = supplyManager;
+  baseManager = new BaseManager();
+  managerRegistry[BaseManagerKey] = baseManager;
+  buildOrderManager = new BuildOrderManager(buildManager, techManager, upgradeManager, workerManager, supplyManager);
+  managerRegistry[BuildOrderManagerKey] = buildOrderManager;
   agentManager = new AgentManager(this);
   managerRegistry[AgentManagerKey] = agentManager;
   repairManager = new RepairManager(this);
@@ -57,13 +85,34 @@ void AIModule::onStart()
   managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
+  borderManager = BorderManager::create();
+  managerRegistry[BorderManagerKey] = borderManager;
+  InformationManager::create();
 
+  workerManager->autoBuild = true;
+  workerManager->setBaseManager(baseManager);
+  workerManager->setBuildOrderManager(buildOrderManager);
+  supplyManager->setBuildManager(buildManager);
+  supplyManager->setBuildOrderManager(buildOrderManager);
+  techManager->setBuildingPlacer(buildManager->getBuildingPlacer());
+  upgradeManager->setBuildingPlacer(buildManager->getBuildingPlacer());
+  baseManager->setBuildOrderManager(buildOrderManager);
+  baseManager->setBorderManager(borderManager);
+  baseManager->setRefineryBuildPriority(50);
+  buildOrderManager->setDebug(debug);
   buildManager->setDebug(debug);
 }
 
 void AIModule::onFrame()
 {
+  workerManager->update();
   buildManager->update();
+  buildOrderManager->update();
+  baseManager->update();
+  techManager->update();
+  upgradeManager->update();
+  supplyManager->update();
+  borderManager->update();
   agentManager->update();
   baseGuardManager->update();
   enemyBuildingTracker->update();
@@ -148,9 +197,13 @@ void AIModule::onUnitRenegade(Unit* unit)
 void AIModule::onUnitDestroy(Unit* unit)
 {
   arbitrator.onRemoveObject(unit);
+  workerManager->onRemoveUnit(unit);
   buildManager->getConstructionManager()->onRemoveUnit(unit);
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
+  techManager->onRemoveUnit(unit);
+  upgradeManager->onRemoveUnit(unit);
+  baseManager->onRemoveUnit(unit);
   agentManager->onRemoveUnit(unit);
   repairManager->onRemoveUnit(unit);
 }

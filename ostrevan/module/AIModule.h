@@ -10,9 +10,16 @@
 #include <map>
 #include <string>
 
+class BaseManager;
+class BorderManager;
 class BuildManager;
+class BuildOrderManager;
 class EnemyBuildingTracker;
+class SupplyManager;
+class TechManager;
 class UnitGroupManager;
+class UpgradeManager;
+class WorkerManager;
 
 namespace ostrevan
 {
@@ -26,8 +33,15 @@ public:
   // Registry keys.
   enum Key
   {
+    WorkerManagerKey = 0,
+    BaseManagerKey = 1,
     BuildManagerKey = 2,
+    TechManagerKey = 3,
+    UpgradeManagerKey = 4,
+    SupplyManagerKey = 5,
+    BuildOrderManagerKey = 6,
     UnitGroupManagerKey = 7,
+    BorderManagerKey = 8,
     AgentManagerKey = 9,
     EnemyBuildingTrackerKey = 10,
     BaseGuardManagerKey = 11,
@@ -70,8 +84,15 @@ private:
   bool writeResultEnabled = false;
   Arbitrator::Arbitrator<BWAPI::Unit*, double> arbitrator;
   std::map<int, void*> managerRegistry;
+  WorkerManager* workerManager = nullptr;
+  BaseManager* baseManager = nullptr;
   BuildManager* buildManager = nullptr;
+  TechManager* techManager = nullptr;
+  UpgradeManager* upgradeManager = nullptr;
+  SupplyManager* supplyManager = nullptr;
+  BuildOrderManager* buildOrderManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
+  BorderManager* borderManager = nullptr;
   AgentManager* agentManager = nullptr;
   EnemyBuildingTracker* enemyBuildingTracker = nullptr;
   BaseGuardManager* baseGuardManager = nullptr;
