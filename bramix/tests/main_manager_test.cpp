@@ -102,14 +102,12 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "refreshCombatLists(",
     "BorderManager::update(",
     "AutoObs::onFrame(",
     "PlayerProfile::onFrame(",
     "EnemyProfile::onFrame(",
     "BaseManager::update(",
     "EnemyWarManagerStrategy::update(",
-    "WarManagerStrategy::update(",
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
@@ -187,7 +185,6 @@ const std::vector<std::string> DestroySteps = {
     "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
-    "eraseUnitAgent(",
 };
 
 TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
@@ -198,11 +195,16 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
   ExpectTraces(DestroySteps);
 
   std::vector<std::string> own = DestroySteps;
-  own.insert(own.end() - 3, "DefenseManager::onRevoke 0.0");
+  own.insert(own.end() - 2, "DefenseManager::onRevoke 0.0");
   own.insert(own.begin() + 1,
              {"ConstructionManager::onRemoveUnit(", "ProductionManager::onRemoveUnit(", "MorphManager::onRemoveUnit("});
-  Module->onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_SCV));
+  // The agent made while the unit was own answers every receiver; the next one has the new owner.
+  FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
+  IUnitAgent::factory(&scv, true);
+  scv.Owner = &World.Foe;
+  Module->onUnitDestroy(&scv);
   ExpectTraces(own);
+  EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 
 TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEndsWithTheStrategies)
@@ -213,7 +215,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({"AutoObs::onUnitComplete("});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow(", "WarManagerStrategy::onUnitShow("});
+  ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow("});
 }
 }  // namespace
 
