@@ -72,7 +72,7 @@ protected:
   {
     if (Match)
     {
-      for (Unit* unit : Broodwar->getAllUnits())
+      for (Unit* unit : Seen)
         eraseUnitAgent(unit);
       for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
         list->clear();
@@ -131,6 +131,8 @@ protected:
     frameCopy = State->frame;
     Registry->refresh();
     refreshCombatLists();
+    for (Unit* unit : Broodwar->getAllUnits())
+      Seen.insert(unit);
   }
 
   void Step(int frames = 1)
@@ -179,6 +181,8 @@ protected:
   std::unique_ptr<WarManagerStrategy> Strategy;
   std::unique_ptr<UnitListRegistry> Registry;
   Position Base = Positions::None;
+  // Every unit that may have an agent, the dead ones too.
+  std::set<Unit*> Seen;
 };
 
 // A tank of the army as the war manager drives it: updateSiege while it is neither sieged nor
