@@ -157,6 +157,19 @@ protected:
 
   bwsim::UnitState& Truth(Unit* unit) { return Match->world().unit(unit->getID()); }
 
+  // The weapon cooling down and no attack under way; the enemy after the unit.
+  void CoolDown(Unit* unit)
+  {
+    Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 10;
+    Truth(unit).status.attackFrame = Truth(unit).status.attackFrameEnd = -1000;
+  }
+  void Aim(Unit* enemy, Unit* unit)
+  {
+    Truth(enemy).orderTarget = unit->getID();
+    Truth(enemy).order = Orders::AttackUnit;
+    CoolDown(unit);
+  }
+
   IUnitAgent* Agent(Unit* unit) { return IUnitAgent::factory(unit, false); }
   IUnitAgentSiegeTank* Tank(Unit* unit) { return dynamic_cast<IUnitAgentSiegeTank*>(Agent(unit)); }
 
@@ -277,5 +290,218 @@ TEST_F(BramixAgentScenes, SixMarinesRunByTheFightLoopKillFourZerglings)
   for (Unit* marine : marines)
     alive += marine->exists() ? 1 : 0;
   EXPECT_GE(alive, 3);
+}
+
+TEST_F(BramixAgentScenes, ATargetIsChosenByTheAttackersPriorityListThenByHitPoints)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* goliath = Place(Me, UnitTypes::Terran_Goliath, 160, 224 + 40);
+  Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, 160 + 60, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 60, 224 + 40);
+  Truth(zergling).hp256 = 5 * 256;
+  Refresh();
+  ASSERT_EQ(enemyTargets.inWeaponRangeOf(marine).size(), 2u);
+  EXPECT_EQ(Agent(marine)->chooseTarget(false, true)->getUnit(), zealot);
+  // A Goliath asked for flyers among ground enemies only: the weakest of them all the same.
+  EXPECT_EQ(Agent(goliath)->chooseTarget(true, false)->getUnit(), zergling);
+
+  // A Firebat has no list: the weakest non-building, so the Zealot before the Cannon.
+  Unit* firebat = Place(Me, UnitTypes::Terran_Firebat, 160 + 60, 224 + 70);
+  Unit* cannon = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 110, 224 + 100);
+  Truth(cannon).shields = 0;
+  Truth(cannon).hp256 = 10 * 256;
+  Refresh();
+  ASSERT_TRUE(firebat->isInWeaponRange(cannon));
+  ASSERT_TRUE(firebat->isInWeaponRange(zealot));
+  EXPECT_EQ(Agent(firebat)->chooseTarget(false, true)->getUnit(), zealot);
+
+}
+
+TEST_F(BramixAgentScenes, ASupplyDepotAloneGivesNoTargetAndANeutralIsTakenWhenAllowed)
+{
+  Load("Crossing.map", Races::Terran);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* depot = Place(Foe, UnitTypes::Terran_Supply_Depot, 160 + 100, 224);
+  ASSERT_TRUE(marine->isInWeaponRange(depot));
+  EXPECT_EQ(Agent(marine)->chooseTarget(false, true), nullptr);
+  EXPECT_EQ(Agent(marine)->chooseTarget(false, false), nullptr);
+
+  Unit* marine2 = Place(Me, UnitTypes::Terran_Marine, 160, 224 + 300);
+  Unit* rock = Place(Match->world().neutralPlayer(), UnitTypes::Zerg_Zergling, 160 + 80, 224 + 300);
+  ASSERT_NE(rock, nullptr);
+  Refresh();
+  EXPECT_EQ(Agent(marine2)->chooseTarget(false, true), nullptr);
+  IUnitAgent* neutral = Agent(marine2)->chooseTarget(false, false);
+  ASSERT_NE(neutral, nullptr);
+  EXPECT_EQ(neutral->getUnit(), rock);
+  EXPECT_EQ(Agent(marine2)->chooseTarget(true, false), nullptr);
+}
+
+TEST_F(BramixAgentScenes, ASiegedTankAvoidsTargetsBesideOwnUnitsAndOnesFourOthersShotAtLately)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  ASSERT_TRUE(tank->isSieged());
+  Unit* weak = Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 250, 224);
+  Unit* strong = Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 250, 224 + 80);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160 + 250, 224 - 40);
+  Truth(weak).shields = 0;
+  Refresh();
+  ASSERT_TRUE(tank->isInWeaponRange(weak));
+  ASSERT_TRUE(tank->isInWeaponRange(strong));
+  ASSERT_LE(marine->getDistance(weak->getPosition()), 32);
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), strong);
+
+  // Four other units shot at the free one within 16 frames: the one by the Marine after all.
+  std::vector<Unit*> others;
+  for (int i = 0; i < 4; ++i)
+    others.push_back(Place(Me, UnitTypes::Terran_Marine, 100, 120 + 24 * i));
+  for (Unit* other : others)
+    Enemies->Records[strong][other] = State->frame - 16;
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), weak);
+  Enemies->Records[strong][others[0]] = State->frame - 17;
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), strong);
+  // Its own fresh record first in the order keeps it (the tank was made before the others).
+  Enemies->Records[strong][others[0]] = State->frame;
+  Enemies->Records[strong][tank] = State->frame;
+  ASSERT_EQ(Enemies->Records[strong].begin()->first, tank);
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), strong);
+}
+
+TEST_F(BramixAgentScenes, AMarineCoolingDownKitesAZealotAtFortyPixelsButNotAtSixty)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 48, 224);
+  IUnitAgent* agent = Agent(marine);
+  Aim(zealot, marine);
+  Refresh();
+  const double distance = marine->getDistance(zealot->getPosition());
+  ASSERT_EQ(distance, 40);
+  ASSERT_FALSE(agent->isWeaponReady());
+  EXPECT_TRUE(agent->maneuver(0));
+  const UnitCommand kite = marine->getLastCommand();
+  EXPECT_EQ(kite.getType(), UnitCommandTypes::Right_Click_Position);
+  const Position at = marine->getPosition(), threat = zealot->getPosition();
+  const double k = 82.0 / 40;
+  EXPECT_EQ(kite.getTargetPosition(),
+            Position(static_cast<int>(at.x() - k * (threat.x() - at.x())), static_cast<int>(at.y() - k * (threat.y() - at.y()))));
+  // Not again within four frames.
+  EXPECT_FALSE(agent->maneuver(0));
+
+  // At 60 pixels the Zealot does not reach it soon: 60 >= 50 + 1.
+  Unit* marine2 = Place(Me, UnitTypes::Terran_Marine, 160, 224 + 300);
+  Unit* zealot2 = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 68, 224 + 300);
+  Aim(zealot2, marine2);
+  Refresh();
+  ASSERT_EQ(marine2->getDistance(zealot2->getPosition()), 60);
+  const UnitCommand before = marine2->getLastCommand();
+  EXPECT_FALSE(Agent(marine2)->maneuver(0));
+  EXPECT_EQ(marine2->getLastCommand().getType(), before.getType());
+}
+
+TEST_F(BramixAgentScenes, ALightFighterBesideOwnTanksHoldsAndAMatrixOfFiftyStopsTheManeuver)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  struct Case
+  {
+    UnitType type;
+    int tankDistance;
+    bool holds;
+  };
+  const Case cases[] = {{UnitTypes::Terran_Marine, 190, true},
+                        {UnitTypes::Terran_Goliath, 190, false},
+                        {UnitTypes::Terran_Goliath, 126, true}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.tankDistance));
+    const int y = 100 + 120 * row++;
+    Unit* unit = Place(Me, c.type, 160, y);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 20 + c.type.dimensionRight(), y);
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 - c.tankDistance, y);
+    Aim(zealot, unit);
+    Refresh();
+    const int gap = unit->getDistance(tank);
+    ASSERT_TRUE(c.type == UnitTypes::Terran_Marine ? gap <= 192 && gap > 128 : (c.holds ? gap <= 128 : gap > 128));
+    ASSERT_TRUE(unit->isInWeaponRange(zealot));
+    const UnitCommand before = unit->getLastCommand();
+    const bool moved = Agent(unit)->maneuver(0);
+    if (c.holds)
+    {
+      EXPECT_FALSE(moved);
+      EXPECT_EQ(unit->getLastCommand().getType(), before.getType());
+    }
+    else
+      EXPECT_TRUE(moved);  // falls back to the tank or kites
+    Match->world().killUnit(zealot->getID());
+    Match->world().killUnit(tank->getID());
+    Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+TEST_F(BramixAgentScenes, WithoutAThreatWithin512TheUnitIsLeftEightFramesAndAStrongMatrixStopsIt)
+{
+  Load("Crossing.map", Races::Terran);
+  Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, 160, 224);
+  IUnitAgent* agent = Agent(wraith);
+  const int start = State->frame;
+  EXPECT_FALSE(agent->maneuver(0));
+  // Within its range the Goliath shoots without walking up: the threat stays where it was put.
+  Place(Foe, UnitTypes::Terran_Goliath, 160 + 120, 224);
+  auto ready = [&] {
+    CoolDown(wraith);
+    Truth(wraith).hp256 = 120 * 256;
+    Refresh();
+  };
+  while (State->frame < start + 8)
+  {
+    ready();
+    EXPECT_FALSE(agent->maneuver(0)) << State->frame - start;
+    Step();
+  }
+  ASSERT_EQ(State->frame, start + 8);
+  // A matrix of 50 with timer 2 stops the maneuver before anything is stamped.
+  Truth(wraith).status.matrixTimer = 2;
+  Truth(wraith).status.matrixPoints256 = 50 * 256;
+  ready();
+  EXPECT_FALSE(agent->maneuver(0));
+  Truth(wraith).status.matrixTimer = 0;
+  ready();
+  EXPECT_TRUE(agent->maneuver(0));
+  EXPECT_EQ(wraith->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  // One of 49 does not: the maneuver goes on (its attacker's target is matrixed, so it finds
+  // no threat and stamps the frame, and a call right after it waits).
+  Step(4);
+  Truth(wraith).status.matrixTimer = 2;
+  Truth(wraith).status.matrixPoints256 = 49 * 256;
+  ready();
+  EXPECT_FALSE(agent->maneuver(0));
+  Truth(wraith).status.matrixTimer = 0;
+  ready();
+  EXPECT_FALSE(agent->maneuver(0));
+  Step(4);
+  ready();
+  EXPECT_TRUE(agent->maneuver(0));
+}
+
+TEST_F(BramixAgentScenes, AKiteNearTheMapsLeftEdgeEndsAtXOne)
+{
+  Load("Crossing.map", Races::Terran);
+  const int id = Match->place(Me, UnitTypes::Terran_Wraith, 20, 600);
+  const int foe = Match->place(Foe, UnitTypes::Terran_Goliath, 100, 600);
+  Step();
+  Unit* wraith = Match->unit(Me, id);
+  Unit* goliath = Match->unit(Me, foe);
+  ASSERT_NE(goliath, nullptr);
+  ASSERT_TRUE(enemyAirAttackers.inRadius(300, false, wraith->getPosition()).size() == 1u);
+  CoolDown(wraith);
+  Refresh();
+  EXPECT_TRUE(Agent(wraith)->maneuver(0));
+  EXPECT_EQ(wraith->getLastCommand().getTargetPosition().x(), 1);
+  EXPECT_EQ(wraith->getLastCommand().getTargetPosition().y(), 600);
 }
 }  // namespace
