@@ -15,6 +15,7 @@
 #include "military/UnitAgent.h"
 #include "military/UnitAgentSiegeTank.h"
 #include "military/UnitAgentType.h"
+#include "military/WarManager.h"
 #include "military/WarManagerStrategy.h"
 #include "production/DebugLog.h"
 
@@ -503,5 +504,194 @@ TEST_F(BramixAgentScenes, AKiteNearTheMapsLeftEdgeEndsAtXOne)
   EXPECT_TRUE(Agent(wraith)->maneuver(0));
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition().x(), 1);
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition().y(), 600);
+}
+
+// The war manager's stage and checkpoint as the test sets them.
+class FakeWar : public virtual IWarManager, public MacroManager
+{
+public:
+  int Stage = 0;
+  Position Checkpoint = Positions::None;
+  Position getAttackCheckpoint() override { return Checkpoint; }
+  int getAttackMode() override { return 0; }
+  int getAttackPositionCount() override { return 0; }
+  int getAttackPositionIndex() override { return 0; }
+  std::vector<std::pair<int, int>> getAttackPositions() override { return {}; }
+  int getAttackStage() override { return Stage; }
+  bool isTargetUnknown() override { return true; }
+  void refreshAttackPositionCount() override {}
+  void onFrame() override {}
+};
+
+// A seed after which the draws answer as asked, the first one first.
+unsigned int SeedFor(const std::vector<std::pair<int, bool>>& draws)
+{
+  for (unsigned int seed = 1;; ++seed)
+  {
+    std::srand(seed);
+    bool fits = true;
+    for (const auto& [n, answer] : draws)
+      fits = fits && oneIn(n) == answer;
+    if (fits)
+      return seed;
+  }
+}
+
+TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMarks)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  BWTA::Chokepoint* ramp = BWTA::getNearestChokepoint(Base);
+  ASSERT_EQ(ramp->getWidth(), 96);
+  const int id = Match->place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, ramp->getCenter().x() - 40,
+                              ramp->getCenter().y() - 80);
+  Step();
+  Unit* unit = Match->unit(Me, id);
+  ASSERT_LE(unit->getDistance(ramp->getCenter()), 128);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  EXPECT_FALSE(tank->siege(true, -1, false));
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+  EXPECT_EQ(tank->getState(), 0);
+  EXPECT_EQ(Count("skipping sieging because too close to a narrow chokepoint"), 1);
+  EXPECT_FALSE(tank->siege(false, -1, false));
+  EXPECT_EQ(tank->getState(), 6);
+  // Away from the ramp the siege is ordered and counts from the frame given.
+  EXPECT_TRUE(tank->siege(true, State->frame + 50, true));
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Siege);
+  EXPECT_EQ(SiegeStartMap[unit], State->frame + 50);
+  EXPECT_EQ(tank->getState(), 0);
+  EXPECT_FALSE(tank->isCommandReady());
+
+  setSiegeFrame(unit, 0);
+  EXPECT_EQ(getSiegeFrame(unit), 1);
+  Unit* far = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  setSiegeFrame(far, 700);
+  ASSERT_GT(far->getDistance(unit->getPosition()), 40);
+  clearSiegeFramesBeyond(40, unit->getPosition());
+  EXPECT_EQ(SiegeFrameMap.count(far), 0u);
+  EXPECT_EQ(getSiegeFrame(unit), 1);
+  clearSiegeFramesBeyond(0, Positions::None);
+  EXPECT_TRUE(SiegeFrameMap.empty());
+}
+
+TEST_F(BramixAgentScenes, ATankSiegesNearAPositionOnlyAfter1080FramesAndTakesNoDrawBefore)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  Place(Foe, UnitTypes::Protoss_Zealot, 160 + 280, 224);
+  UnitGroup sieged;
+  UnitGroup enemies = enemyGroundTargets;
+  ASSERT_EQ(enemies.size(), 1u);
+  ASSERT_TRUE(enemies.inWeaponRangeOf(unit).empty());
+  NearSiegeFrameMap[unit] = State->frame - 1079;
+  std::srand(7);
+  const int next = std::rand();
+  std::srand(7);
+  EXPECT_FALSE(Tank(unit)->siegeNearPosition(unit->getPosition(), sieged, enemies));
+  EXPECT_EQ(std::rand(), next);
+  NearSiegeFrameMap[unit] = State->frame - 1080;
+  std::srand(SeedFor({{siegeChanceDivisor, true}}));
+  EXPECT_TRUE(Tank(unit)->siegeNearPosition(unit->getPosition(), sieged, enemies));
+  EXPECT_EQ(NearSiegeFrameMap[unit], State->frame);
+  EXPECT_GE(SiegeStartMap[unit], State->frame + 48);
+  EXPECT_LT(SiegeStartMap[unit], State->frame + 144);
+}
+
+TEST_F(BramixAgentScenes, TheNearSiegeDecisionWeighsTheEnemiesAndTheSiegedNeighbours)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  std::vector<int> lings;
+  for (int i = 0; i < 11; ++i)
+    lings.push_back(Match->place(Foe, UnitTypes::Zerg_Zergling, Base.x() + 160 + 250 + 16 * (i % 4),
+                                 Base.y() + 224 - 40 + 20 * (i / 4)));
+  Step();
+  ASSERT_EQ(enemyGroundTargets.inRadius(384, false, unit->getPosition()).size(), 11u);
+  EXPECT_FALSE(tank->updateSiege());
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+  Match->world().killUnit(lings.back());
+  Step();
+  ASSERT_EQ(enemyGroundTargets.size(), 10u);
+  EXPECT_FALSE(tank->updateSiege());  // only melee attackers and no spellcaster
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+}
+
+TEST_F(BramixAgentScenes, ADragoonOutOfRangeWithOneSiegedNeighbourSiegesTheTankAtTheFrame)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  ASSERT_EQ(State->tankSiegeCount, 0);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  ASSERT_EQ(State->tankSiegeCount, 1);
+  Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224 + 60);
+  Unit* dragoon = Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 330, 224);
+  Refresh();
+  ASSERT_FALSE(unit->isInWeaponRange(dragoon));
+  ASSERT_LE(unit->getDistance(dragoon), 384);
+  std::srand(SeedFor({{25, false}, {20, false}}));
+  EXPECT_TRUE(Tank(unit)->updateSiege());
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Siege);
+  EXPECT_EQ(SiegeStartMap[unit], State->frame);
+}
+
+TEST_F(BramixAgentScenes, FarFromEnemiesATankDrawsNothingAgainstTerranAndJoinsASiegedNeighbour)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 + 150, 224);
+  Place(Foe, UnitTypes::Terran_Marine, 160 + 150 + 300, 224);
+  Refresh();
+  ASSERT_EQ(enemyGroundTargets.size(), 1u);
+  ASSERT_GT(unit->getDistance(enemyGroundTargets[0]), 384);
+  std::srand(9);
+  const int next = std::rand();
+  std::srand(9);
+  EXPECT_FALSE(Tank(unit)->updateSiege());
+  EXPECT_EQ(std::rand(), next);
+
+  // Against Zerg, the joining path: the start 48 frames ahead even when the game refuses.
+  Enemies->setEnemyRace(Races::Zerg);
+  Match->world().player(Me).researched[TechTypes::Tank_Siege_Mode.getID()] = 0;
+  std::srand(SeedFor({{24, true}, {2 * siegeChanceDivisor, false}}));
+  EXPECT_TRUE(Tank(unit)->updateSiege());
+  EXPECT_EQ(SiegeStartMap[unit], State->frame + 48);
+  Step(60);
+  EXPECT_FALSE(unit->isSieged());
+}
+
+TEST_F(BramixAgentScenes, ASiegedTankStaysForTheWarManagersMarksUnlessDefensiveAndInFormationWithoutPush)
+{
+  Load("Crossing.map", Races::Zerg);
+  FakeWar war;
+  warManager = &war;
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  Place(Foe, UnitTypes::Zerg_Zergling, 160 + 500, 224);
+  Step(300);
+  ASSERT_TRUE(unit->isSieged());
+  ASSERT_TRUE(enemyGroundTargets.inWeaponRangeOf(unit).empty());
+  SiegeStartMap[unit] = 0;
+
+  // Held by the defence while the army mobilises, or at the checkpoint: stays.
+  SiegeFrameMap[unit] = 1;
+  tank->updateUnsiege(1, false);
+  war.Stage = 1;
+  war.Checkpoint = Position(unit->getPosition().x() + 60, unit->getPosition().y());
+  tank->updateUnsiege(1, false);
+  // In formation without a push: stays whatever the timer.
+  war.Checkpoint = Positions::None;
+  SiegeFrameMap[unit] = 2;
+  tank->updateUnsiege(0, false);
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+  // The defence's own call passes over the marks and the old siege ends.
+  war.Stage = 0;
+  SiegeFrameMap[unit] = 1;
+  tank->updateUnsiege(0, true);
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Unsiege);
+  warManager = nullptr;
 }
 }  // namespace
