@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <type_traits>
 
 using namespace BWAPI;
 
@@ -147,6 +148,10 @@ TEST_F(BramixAgentTest, TypeQuestionsFollowTheGamesData)
   IUnitAgent* agent = IUnitAgent::factory(&barracks, false);
   EXPECT_TRUE(agent->isImmobile());
 }
+
+// Owners free agents and types through their interfaces; an agent frees its type with itself.
+static_assert(std::has_virtual_destructor_v<IUnitAgent>, "agents are deleted through IUnitAgent");
+static_assert(std::has_virtual_destructor_v<IUnitAgentType>, "types are deleted through IUnitAgentType");
 
 TEST_F(BramixAgentTest, WeaponDamageScalesByTheTargetsSizeAndIsZeroForATargetWithoutAWeaponOfItsLayer)
 {
