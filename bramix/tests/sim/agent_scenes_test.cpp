@@ -58,6 +58,9 @@ public:
   using EnemyProfile::EnemyProfile;
   std::map<Unit*, std::map<Unit*, int>> Records;
   std::map<Unit*, std::map<Unit*, int>> getReservedTable() override { return Records; }
+  // The core's count of enemy defences near a place is still a placeholder.
+  int Defences = 0;
+  int countEnemyBuildingsNear(int, Position, std::string) override { return Defences; }
 };
 
 std::vector<std::string>& Traces()
@@ -693,5 +696,37 @@ TEST_F(BramixAgentScenes, ASiegedTankStaysForTheWarManagersMarksUnlessDefensiveA
   tank->updateUnsiege(0, true);
   EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Unsiege);
   warManager = nullptr;
+}
+
+TEST_F(BramixAgentScenes, OutnumberedByDefendedEnemiesAReadyMarineFallsBackWithTheWiderRadius)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 108, 224);
+  IUnitAgent* agent = Agent(marine);
+  auto aimReady = [&] {
+    Truth(zealot).orderTarget = marine->getID();
+    Truth(zealot).order = Orders::AttackUnit;
+    Truth(marine).status.groundCooldown = Truth(marine).status.airCooldown = 0;
+    Truth(marine).status.attackFrame = Truth(marine).status.attackFrameEnd = -1000;
+    Refresh();
+  };
+  aimReady();
+  const double distance = marine->getDistance(zealot->getPosition());
+  ASSERT_GT(distance, 51);
+  ASSERT_LT(distance, 129);
+  ASSERT_TRUE(agent->isWeaponReady());
+  EXPECT_FALSE(agent->maneuver(0));  // no reason to fall back: it shoots instead
+
+  // A defence near and 40 own against 4/3 of 160 enemy points: it falls back, radius 128.
+  Enemies->Defences = 1;
+  Step(4);
+  aimReady();
+  std::srand(SeedFor({{10, false}}));
+  EXPECT_TRUE(agent->maneuver(0));
+  const Position at = marine->getPosition(), threat = zealot->getPosition();
+  const double d = marine->getDistance(threat), k = 160.0 / d;
+  EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+            Position(static_cast<int>(at.x() - k * (threat.x() - at.x())), static_cast<int>(at.y() - k * (threat.y() - at.y()))));
 }
 }  // namespace
