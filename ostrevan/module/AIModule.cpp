@@ -1,5 +1,7 @@
 #include "module/AIModule.h"
 
+#include "agents/AgentManager.h"
+#include "plan/EnemyBuildingTracker.h"
 #include "production/BuildManager.h"
 #include "units/UnitGroupManager.h"
 
@@ -15,6 +17,8 @@ AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
   UnitGroupManager::destroy();
+  delete enemyBuildingTracker;
+  delete agentManager;
   delete buildManager;
 }
 
@@ -37,6 +41,10 @@ void AIModule::onStart()
 
   buildManager = new BuildManager(&arbitrator);
   managerRegistry[BuildManagerKey] = buildManager;
+  agentManager = new AgentManager(this);
+  managerRegistry[AgentManagerKey] = agentManager;
+  enemyBuildingTracker = new EnemyBuildingTracker(this);
+  managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
 
@@ -46,7 +54,10 @@ void AIModule::onStart()
 void AIModule::onFrame()
 {
   buildManager->update();
+  agentManager->update();
+  enemyBuildingTracker->update();
   arbitrator.update();
+  enemyBuildingTracker->draw();
 }
 
 void AIModule::onSendText(std::string text)
@@ -92,6 +103,12 @@ void* AIModule::getManager(int key) const
 void AIModule::onUnitDiscover(Unit* unit)
 {
   unitGroupManager->onUnitDiscover(unit);
+  enemyBuildingTracker->onUnitDiscover(unit);
+}
+
+void AIModule::onUnitCreate(Unit* unit)
+{
+  agentManager->onUnitCreate(unit);
 }
 
 void AIModule::onUnitEvade(Unit* unit)
@@ -115,5 +132,6 @@ void AIModule::onUnitDestroy(Unit* unit)
   buildManager->getConstructionManager()->onRemoveUnit(unit);
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
+  agentManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

@@ -11,10 +11,13 @@
 #include <string>
 
 class BuildManager;
+class EnemyBuildingTracker;
 class UnitGroupManager;
 
 namespace ostrevan
 {
+class AgentManager;
+
 class AIModule : public BWAPI::AIModule
 {
 public:
@@ -23,6 +26,8 @@ public:
   {
     BuildManagerKey = 2,
     UnitGroupManagerKey = 7,
+    AgentManagerKey = 9,
+    EnemyBuildingTrackerKey = 10,
   };
 
   explicit AIModule(BWAPI::Game* game);
@@ -34,6 +39,7 @@ public:
   void onSendText(std::string text) override;
   void onUnitDiscover(BWAPI::Unit* unit) override;
   void onUnitEvade(BWAPI::Unit* unit) override;
+  void onUnitCreate(BWAPI::Unit* unit) override;
   void onUnitDestroy(BWAPI::Unit* unit) override;
   void onUnitMorph(BWAPI::Unit* unit) override;
   void onUnitRenegade(BWAPI::Unit* unit) override;
@@ -44,6 +50,8 @@ public:
 
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
+  AgentManager* getAgentManager() const { return agentManager; }
+  EnemyBuildingTracker* getEnemyBuildingTracker() const { return enemyBuildingTracker; }
 
 private:
   BWAPI::Game* game;
@@ -57,5 +65,7 @@ private:
   std::map<int, void*> managerRegistry;
   BuildManager* buildManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
+  AgentManager* agentManager = nullptr;
+  EnemyBuildingTracker* enemyBuildingTracker = nullptr;
 };
 } // namespace ostrevan
