@@ -94,7 +94,7 @@ bool EnemyProfile::isAttackTargetSafe(Position)
   return false;
 }
 
-std::map<int, std::set<int>> EnemyProfile::getReservedTable()
+std::map<Unit*, std::map<Unit*, int>> EnemyProfile::getReservedTable()
 {
   return reservedTable;
 }

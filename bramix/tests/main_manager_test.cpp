@@ -102,13 +102,11 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "refreshCombatLists(",
     "BorderManager::update(",
     "PlayerProfile::onFrame(",
     "EnemyProfile::onFrame(",
     "BaseManager::update(",
     "EnemyWarManagerStrategy::update(",
-    "WarManagerStrategy::update(",
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
@@ -176,7 +174,6 @@ const std::vector<std::string> DestroySteps = {
     "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
-    "eraseUnitAgent(",
 };
 
 TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
@@ -187,10 +184,15 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
   ExpectTraces(DestroySteps);
 
   std::vector<std::string> own = DestroySteps;
-  own.insert(own.end() - 3, "DefenseManager::onRevoke 0.0");
+  own.insert(own.end() - 2, "DefenseManager::onRevoke 0.0");
   own.insert(own.begin(), "ConstructionManager::onRemoveUnit(");
-  Module->onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_SCV));
+  // The agent made while the unit was own answers every receiver; the next one has the new owner.
+  FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
+  IUnitAgent::factory(&scv, true);
+  scv.Owner = &World.Foe;
+  Module->onUnitDestroy(&scv);
   ExpectTraces(own);
+  EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 
 TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEndsWithTheStrategies)
@@ -201,7 +203,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow(", "WarManagerStrategy::onUnitShow("});
+  ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow("});
 }
 }  // namespace
 

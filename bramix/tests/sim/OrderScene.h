@@ -31,10 +31,19 @@ class SceneStrategy : public IWarManagerStrategy
 public:
   void update() override {}
   void onUnitShow(BWAPI::Unit*) override {}
-  bool checkCounterForce() override { return true; }
   bool isBionic(bool) override { return true; }
-  bool isBionicArmyReady() override { return true; }
   bool isMecha(bool) override { return false; }
+  bool shouldTrainInfantry(bool) override { return false; }
+  bool isBionicArmyReady() override { return true; }
+  bool shouldGhostsFight() override { return true; }
+  bool hasResourceSurplus() override { return false; }
+  void setToBionic() override {}
+  void setToMecha() override {}
+  void setReactionLevel(BWAPI::UnitType, int) override {}
+  void setThreatValue(BWAPI::UnitType, int) override {}
+  int getAntiAirStage() override { return 0; }
+  void enableReaction(BWAPI::UnitType, bool) override {}
+  bool isReactionEnabled(BWAPI::UnitType) override { return false; }
 };
 
 class SceneModule : public BWAPI::AIModule

@@ -31,10 +31,19 @@ class SceneStrategy : public IWarManagerStrategy
 public:
   void update() override {}
   void onUnitShow(BWAPI::Unit*) override {}
-  bool checkCounterForce() override { return false; }
   bool isBionic(bool) override { return false; }
-  bool isBionicArmyReady() override { return false; }
   bool isMecha(bool) override { return false; }
+  bool shouldTrainInfantry(bool) override { return false; }
+  bool isBionicArmyReady() override { return false; }
+  bool shouldGhostsFight() override { return false; }
+  bool hasResourceSurplus() override { return false; }
+  void setToBionic() override {}
+  void setToMecha() override {}
+  void setReactionLevel(BWAPI::UnitType, int) override {}
+  void setThreatValue(BWAPI::UnitType, int) override {}
+  int getAntiAirStage() override { return 0; }
+  void enableReaction(BWAPI::UnitType, bool) override {}
+  bool isReactionEnabled(BWAPI::UnitType) override { return false; }
 };
 
 // The home and the natural as the test sets them.
