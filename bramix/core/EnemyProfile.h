@@ -50,6 +50,9 @@ public:
 
   void onStart() override;
   void onFrame() override;
+  void onUnitShow(BWAPI::Unit* unit) override;
+  void onUnitHide(BWAPI::Unit* unit) override;
+  void onUnitDestroy(BWAPI::Unit* unit) override;
 
   int getAllyCount() override;
   bool hasAllies() override;
@@ -78,10 +81,19 @@ public:
   BWAPI::TilePosition getAttackTargetPosition() override;
   std::string getMatchupCode() override;
 
+  // One pass removes at most the first possible start location seen without enemy buildings.
+  void pruneStartLocations();
+  // The first base location (in BWTA's order) whose recorded depot it is leaves the enemy bases.
+  void forgetEnemyDepot(BWAPI::Unit* depot);
+
 private:
-  GameState* gameState;
-  IPlayerProfile* playerProfile;
-  IPlayerProfileExt* playerProfileExt;
+  void countPlayers();
+  KnownUnit& recordOutOfSight(BWAPI::Unit* unit);
+  BWAPI::TilePosition getFallbackTarget();
+
+  GameState* gameState = nullptr;
+  IPlayerProfile* playerProfile = nullptr;
+  IPlayerProfileExt* playerProfileExt = nullptr;
   std::map<BWAPI::Unit*, KnownUnit> knownEnemyUnits;
   std::map<BWAPI::Unit*, std::map<BWAPI::Unit*, int>> reservedTable;
   BWAPI::Race enemyRace = BWAPI::Races::None;

@@ -12,6 +12,7 @@
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
 #include "core/Walkability.h"
+#include "core/WorkerProducer.h"
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
 #include "military/ScoutManager.h"
@@ -71,7 +72,7 @@ TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasN
   EXPECT_TRUE(buildOrderManager->dependencyResolver);
   EXPECT_EQ(allyMessagePrefix, ":");
   EXPECT_EQ(allyMessageSeparator, " ");
-  EXPECT_TRUE(allyChat->on);
+  EXPECT_FALSE(allyChat->on);  // the fake game has no allied player
 
   MainManager& main = Main();
   for (bool on : {main.autoObsEnabled, main.playerProfileEnabled, main.enemyProfileEnabled, main.warManagerEnabled,
@@ -79,6 +80,10 @@ TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasN
                   main.sweepScanManagerEnabled, main.bunkerManagerEnabled, main.adhocBuildOrderManagerEnabled})
     EXPECT_TRUE(on);
   EXPECT_FALSE(main.bidOverlay);
+  const auto* producer = dynamic_cast<WorkerProducer*>(main.workerProducer);
+  ASSERT_NE(producer, nullptr);
+  EXPECT_FALSE(producer->enabled);
+  EXPECT_EQ(producer->priority, 40);
   EXPECT_EQ(main.getName(), "Main Manager");
   EXPECT_EQ(main.getShortName(), "");
 }
@@ -87,8 +92,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "PlayerProfileExt::refreshHome", "BorderManager::recalculateBorder",
-      "PlayerProfile::onStart",    "EnemyProfile::onStart",         "BaseManager::refreshBases",
+      "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
       "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
       "StrategyManager::onStart"};
   int previous = -1;
@@ -103,10 +107,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 
 const std::vector<std::string> FrameSteps = {
     "BorderManager::update(",
-    "PlayerProfile::onFrame(",
-    "EnemyProfile::onFrame(",
     "BaseManager::update(",
-    "EnemyWarManagerStrategy::update(",
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
@@ -118,7 +119,6 @@ const std::vector<std::string> FrameSteps = {
     "ConstructionManager::update(",
     "DefenseManager::update(",
     "WorkerManager::update(",
-    "WorkerProducer::onFrame(",
     "SupplyManager::update(",
     "ScoutManager::update(",
     "ExpansionManager::onFrame(",
@@ -139,8 +139,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 {
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
-      {&MainManager::playerProfileEnabled, "PlayerProfile::onFrame("},
-      {&MainManager::enemyProfileEnabled, "EnemyProfile::onFrame("},
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
@@ -203,7 +201,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow("});
+  ExpectTraces({"WarManager::onUnitShow("});
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "core/GroundDistanceCache.h"
 #include "core/Walkability.h"
@@ -86,8 +87,11 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    // Started as in a match: no enemy start location known yet.
+    Enemies->onStart();
     walkabilityGrid = Grid.data();
     walkabilityWidth = groundMapWidth = State->mapWidth;
     walkabilityHeight = groundMapHeight = State->mapHeight;
@@ -166,6 +170,7 @@ protected:
   SceneStrategy Strategy;
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
+  std::unique_ptr<PlayerProfileExt> Home;
   std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   std::size_t Seen = 0;

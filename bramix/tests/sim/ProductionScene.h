@@ -152,6 +152,7 @@ protected:
   void Refresh()
   {
     State->frame = BWAPI::Broodwar->getFrameCount();
+    Own->onFrame();
     Registry->refresh();
   }
 

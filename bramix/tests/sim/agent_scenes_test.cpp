@@ -8,6 +8,7 @@
 #include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
@@ -112,7 +113,8 @@ protected:
     Distances = std::make_unique<GroundDistanceCache>();
     Own = std::make_unique<ResearchedProfile>(State.get());
     Own->onStart();
-    Enemies = std::make_unique<RecordsProfile>(State.get(), Own.get(), nullptr);
+    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
+    Enemies = std::make_unique<RecordsProfile>(State.get(), Own.get(), Home.get());
     Enemies->setEnemyRace(foe);
     FrameCache = std::make_unique<Cache>(State.get());
     EnemyMix = std::make_unique<EnemyWarManagerStrategy>(State.get(), Enemies.get());
@@ -192,6 +194,7 @@ protected:
   std::unique_ptr<GameState> State;
   std::unique_ptr<GroundDistanceCache> Distances;
   std::unique_ptr<ResearchedProfile> Own;
+  std::unique_ptr<PlayerProfileExt> Home;
   std::unique_ptr<RecordsProfile> Enemies;
   std::unique_ptr<Cache> FrameCache;
   std::unique_ptr<EnemyWarManagerStrategy> EnemyMix;

@@ -4,6 +4,7 @@
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
@@ -68,7 +69,8 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+    Home = std::make_unique<PlayerProfileExt>(&NoGrid, Own.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     for (Unit* unit : Broodwar->self()->getUnits())
       if (unit->getType().isResourceDepot())
@@ -99,6 +101,8 @@ protected:
   FakeStrategy Strategy;
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
+  int NoGrid = -1;
+  std::unique_ptr<PlayerProfileExt> Home;
   std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   Position Base = Positions::None;
