@@ -13,7 +13,8 @@
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
-#include "military/WarManagerStrategy.h"
+
+#include "SceneStrategy.h"
 
 #include "bwsim/TestMatch.h"
 
@@ -26,26 +27,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class SceneStrategy : public IWarManagerStrategy
-{
-public:
-  void update() override {}
-  void onUnitShow(BWAPI::Unit*) override {}
-  bool isBionic(bool) override { return true; }
-  bool isMecha(bool) override { return false; }
-  bool shouldTrainInfantry(bool) override { return false; }
-  bool isBionicArmyReady() override { return true; }
-  bool shouldGhostsFight() override { return true; }
-  bool hasResourceSurplus() override { return false; }
-  void setToBionic() override {}
-  void setToMecha() override {}
-  void setReactionLevel(BWAPI::UnitType, int) override {}
-  void setThreatValue(BWAPI::UnitType, int) override {}
-  int getAntiAirStage() override { return 0; }
-  void enableReaction(BWAPI::UnitType, bool) override {}
-  bool isReactionEnabled(BWAPI::UnitType) override { return false; }
-};
 
 class SceneModule : public BWAPI::AIModule
 {
@@ -167,7 +148,7 @@ protected:
   SceneModule MyModule, FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0, Base = 0;
-  SceneStrategy Strategy;
+  SceneStrategy Strategy{true, true};
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
   std::unique_ptr<PlayerProfileExt> Home;

@@ -11,9 +11,10 @@
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
-#include "military/WarManagerStrategy.h"
 #include "production/BuildingPlacer.h"
 #include "production/DebugLog.h"
+
+#include "SceneStrategy.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
@@ -25,26 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class SceneStrategy : public IWarManagerStrategy
-{
-public:
-  void update() override {}
-  void onUnitShow(BWAPI::Unit*) override {}
-  bool isBionic(bool) override { return false; }
-  bool isMecha(bool) override { return false; }
-  bool shouldTrainInfantry(bool) override { return false; }
-  bool isBionicArmyReady() override { return false; }
-  bool shouldGhostsFight() override { return false; }
-  bool hasResourceSurplus() override { return false; }
-  void setToBionic() override {}
-  void setToMecha() override {}
-  void setReactionLevel(BWAPI::UnitType, int) override {}
-  void setThreatValue(BWAPI::UnitType, int) override {}
-  int getAntiAirStage() override { return 0; }
-  void enableReaction(BWAPI::UnitType, bool) override {}
-  bool isReactionEnabled(BWAPI::UnitType) override { return false; }
-};
 
 // The home and the natural as the test sets them.
 class SceneHome : public virtual IPlayerProfileExt, public CommonManager
@@ -189,7 +170,7 @@ protected:
   BWAPI::AIModule FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0;
-  SceneStrategy Strategy;
+  SceneStrategy Strategy{false, false};
   SceneHome Home;
   std::unique_ptr<GameState> State;
   std::unique_ptr<SceneProfile> Own;
