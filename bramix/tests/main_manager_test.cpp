@@ -117,7 +117,6 @@ const std::vector<std::string> FrameSteps = {
     "BunkerManager::onFrame(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
-    "ConstructionManager::update(",
     "DefenseManager::update(",
     "WorkerManager::update(",
     "WorkerProducer::onFrame(",
@@ -188,7 +187,6 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
 
   std::vector<std::string> own = DestroySteps;
   own.insert(own.end() - 3, "DefenseManager::onRevoke 0.0");
-  own.insert(own.begin(), "ConstructionManager::onRemoveUnit(");
   Module->onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_SCV));
   ExpectTraces(own);
 }

@@ -57,6 +57,18 @@ protected:
     return PlaceAtTile(Me, type, site.x(), site.y());
   }
 
+  // A Command Center queued at a base location other than the start.
+  void QueueExpansion()
+  {
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location->getTilePosition() != Depot->getTilePosition())
+      {
+        Construction.build(UnitTypes::Terran_Command_Center, location->getTilePosition());
+        break;
+      }
+    ASSERT_EQ(Construction.countPlannedExpansions(true), 1);
+  }
+
   double TopBid(Unit* unit)
   {
     const auto bidders = Arbiter.getAllBidders(unit);
@@ -211,7 +223,7 @@ TEST_F(BramixProducers, SavingForAnExpansionStopsEveryHeldBuildingThatFrame)
 {
   // 460 minerals: a Vulture (75) would leave less than 400, a Marine (50) would not.
   State->lastExpansionFrame = State->frame;
-  Construction.plannedExpansionCount = 1;
+  QueueExpansion();
   GiveMoney(460, 0);
   Refresh();
   if (!Requested.shouldSaveForExpansion(75) || Requested.shouldSaveForExpansion(50))
@@ -244,7 +256,7 @@ TEST_F(BramixProducers, AnUpgradeAsksTheGateWithThePriceOfItsPlannedLevel)
   // Planned level 2: the price asked is 100 + 2 x 50 = 200, which leaves 399 of 599.
   Upgrades.plannedLevels[weapons] = 2;
   State->lastExpansionFrame = State->frame;
-  Construction.plannedExpansionCount = 1;
+  QueueExpansion();
   GiveMoney(599, 500);
   Refresh();
   if (Requested.shouldSaveForExpansion(199) || !Requested.shouldSaveForExpansion(200))
