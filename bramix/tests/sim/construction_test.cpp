@@ -1,0 +1,297 @@
+// The construction manager on Crossing: tasks and their counts, the builder bids, a Supply Depot
+// built from request to completion, a Machine Shop whose Factory must move, and the rules that
+// hold back, drop or cancel a task (each cancellation refunds the queue).
+#include "ProductionScene.h"
+
+#include "core/GameState.h"
+#include "production/BuildOrderManager.h"
+#include "production/ConstructionManager.h"
+
+#include <BWTA.h>
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixConstruction : public ProductionScene
+{
+protected:
+  BramixConstruction()
+      : Queue(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        Construction(&Arbiter, State.get(), &Home, Placer.get())
+  {
+    buildOrderManager = &Queue;
+    GiveMoney(5000, 5000);
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType().isWorker())
+        Scvs.push_back(unit);
+    Natural = nullptr;
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location != BWTA::getStartLocation(Broodwar->self()) &&
+          (Natural == nullptr || location->getGroundDistance(BWTA::getStartLocation(Broodwar->self())) <
+                                     Natural->getGroundDistance(BWTA::getStartLocation(Broodwar->self()))))
+        Natural = location;
+  }
+  ~BramixConstruction() override { buildOrderManager = nullptr; }
+
+  void Frame(int frames = 1)
+  {
+    for (int i = 0; i < frames; ++i)
+    {
+      Match.step(1);
+      Refresh();
+      Construction.update();
+      Arbiter.update();
+    }
+  }
+
+  double BidOn(Unit* unit)
+  {
+    for (const auto& [bidder, bid] : Arbiter.getAllBidders(unit))
+      if (bidder == &Construction)
+        return bid;
+    return 0;
+  }
+
+  // A queued task whose site is already chosen there.
+  ConstructionTask& Sited(UnitType type, TilePosition tile, TilePosition goal = TilePositions::None)
+  {
+    Construction.build(type, goal == TilePositions::None ? tile : goal);
+    ConstructionTask& task = Construction.tasks.back();
+    task.tile = tile;
+    task.position = Position(tile.x() * 32 + 16 * type.tileWidth(), tile.y() * 32 + 16 * type.tileHeight());
+    task.region = BWTA::getRegion(tile);
+    return task;
+  }
+
+  TilePosition FreeSite(UnitType type) { return Placer->getBuildLocation(Home.HomeTile, type, 0); }
+
+  BuildOrderManager Queue;
+  Arbitrator::Arbitrator<Unit*, double> Arbiter;
+  ConstructionManager Construction;
+  std::vector<Unit*> Scvs;
+  BWTA::BaseLocation* Natural = nullptr;
+};
+
+TEST_F(BramixConstruction, TasksAreCountedPerRequestAndExpansionsPerBaseLocation)
+{
+  EXPECT_FALSE(Construction.build(UnitTypes::Terran_Marine, Home.HomeTile));
+  const TilePosition seed(Home.HomeTile.x() + 6, Home.HomeTile.y());
+  EXPECT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, seed));
+  EXPECT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, seed));
+  EXPECT_EQ(Construction.tasks.size(), 2u);
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 2);
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Marine), 0);
+
+  // The first matching task decides, even when a later one has no building.
+  Construction.tasks.front().building = Depot;
+  EXPECT_TRUE(Construction.isQueuedAt(UnitTypes::Terran_Supply_Depot, false, seed));
+  EXPECT_FALSE(Construction.isQueuedAt(UnitTypes::Terran_Supply_Depot, true, seed));
+  Construction.tasks.front().building = nullptr;
+
+  ASSERT_NE(Natural, nullptr);
+  Construction.build(UnitTypes::Terran_Command_Center, Natural->getTilePosition());
+  Construction.build(UnitTypes::Terran_Command_Center, Natural->getTilePosition());
+  Construction.build(UnitTypes::Terran_Command_Center, TilePosition(Natural->getTilePosition().x() + 1,
+                                                                    Natural->getTilePosition().y()));
+  EXPECT_EQ(Construction.countPlannedExpansions(false), 1);
+  EXPECT_EQ(Construction.plannedExpansionCount, 1);
+}
+
+TEST_F(BramixConstruction, AWorkerBidsByDistanceToTheNearestWaitingSite)
+{
+  ASSERT_FALSE(Scvs.empty());
+  Unit* scv = Scvs.front();
+  const struct
+  {
+    int offset;
+    double bid;
+  } cases[] = {{8, 80.0}, {5000, 80.0 - 60.0 * 4990 / 8192}, {20000, 20.0}};
+  for (const auto& c : cases)
+  {
+    Construction.tasks.clear();
+    Construction.tasksNeedingBuilder.clear();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+    task.position = Position(scv->getPosition().x() + c.offset, scv->getPosition().y());
+    Construction.update();  // the task starts waiting
+    Construction.update();
+    EXPECT_NEAR(BidOn(scv), c.bid, 1e-9) << c.offset;
+  }
+  // A builder already held gets no new bid.
+  Arbiter.removeBid(&Construction, scv);
+  Construction.builderTasks[scv] = &Construction.tasks.back();
+  Construction.update();
+  EXPECT_EQ(BidOn(scv), 0);
+}
+
+TEST_F(BramixConstruction, ASupplyDepotIsBuiltByAnOfferedScvThatIsThenReleased)
+{
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, Home.HomeTile));
+  Unit* builder = nullptr;
+  for (int frame = 0; frame < 3000 && !Construction.tasks.empty(); ++frame)
+  {
+    Frame();
+    if (builder == nullptr && !Construction.tasks.empty())
+      builder = Construction.tasks.front().builder;
+  }
+  ASSERT_NE(builder, nullptr);
+  EXPECT_TRUE(Construction.tasks.empty());
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 0);
+  EXPECT_TRUE(Construction.builderTasks.empty());
+  EXPECT_EQ(Broodwar->self()->completedUnitCount(UnitTypes::Terran_Supply_Depot), 1);
+  EXPECT_EQ(BidOn(builder), 0);
+  EXPECT_EQ(Queue.usedMinerals, 0);  // completed: no refund
+}
+
+TEST_F(BramixConstruction, OfTwoTasksSharingABuilderTheEarlierKeepsIt)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  ConstructionTask& first = Sited(UnitTypes::Terran_Supply_Depot, site);
+  ConstructionTask& second = Sited(UnitTypes::Terran_Supply_Depot, TilePosition(site.x(), site.y() + 4));
+  first.builder = second.builder = scv;
+  Construction.builderTasks[scv] = &second;
+  Construction.update();
+  EXPECT_EQ(first.builder, scv);
+  EXPECT_EQ(second.builder, nullptr);
+  EXPECT_EQ(Construction.builderTasks[scv], &first);
+  EXPECT_EQ(Construction.tasksNeedingBuilder[UnitTypes::Terran_SCV].count(&second), 1u);
+  // Removing the keeper leaves no entry naming a gone task.
+  Construction.onRemoveUnit(scv);
+  EXPECT_EQ(first.builder, nullptr);
+  EXPECT_TRUE(Construction.builderTasks.empty());
+}
+
+TEST_F(BramixConstruction, ASiteStillBlockedAfter240FramesIsSearchedAnew)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site(scv->getTilePosition().x(), scv->getTilePosition().y());
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  task.position = scv->getPosition();  // the builder stands at the site
+  PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y());  // blocks it
+  task.builder = scv;
+  lastBuilderOrderFrame[scv] = State->frame;
+  Construction.update();
+  EXPECT_EQ(task.tile, site);
+  Match.step(241);
+  Refresh();
+  Construction.update();
+  EXPECT_EQ(task.tile, TilePositions::None);
+  EXPECT_EQ(task.position, Positions::None);
+  lastBuilderOrderFrame.erase(scv);
+}
+
+TEST_F(BramixConstruction, ProductionBuildingsAreHeldBackWhileTheEconomyAndArmyAreSmall)
+{
+  for (int i = 0; i < 9; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Marine, Depot->getPosition().x() - 150 + 16 * i, Depot->getPosition().y() + 120);
+  GiveMoney(460, 100);
+  Refresh();
+  ASSERT_EQ(ownWarUnits.size(), 9u);
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+  for (int i = 0; i < 2; ++i)
+  {
+    const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+    PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+    Placer->reserveTiles(site, 6, 3);
+  }
+  GiveMoney(460, 100);
+  Refresh();
+  EXPECT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Supply_Depot));
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Machine_Shop));
+  const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+  PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+  GiveMoney(700, 250);
+  Refresh();
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+  GiveMoney(699, 250);
+  Refresh();
+  EXPECT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+}
+
+TEST_F(BramixConstruction, AZerglingNearAnUnstartedSiteDropsItKeepsABunkerAndCancelsACommandCenter)
+{
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  const Position centre(site.x() * 32 + 32, site.y() * 32 + 32);
+  const struct
+  {
+    UnitType type;
+    UnitType enemy;
+    bool siteKept;
+    bool taskKept;
+  } cases[] = {
+      {UnitTypes::Terran_Supply_Depot, UnitTypes::Zerg_Zergling, false, true},
+      {UnitTypes::Terran_Bunker, UnitTypes::Zerg_Zergling, true, true},
+      {UnitTypes::Terran_Command_Center, UnitTypes::Zerg_Zergling, false, false},
+      {UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_SCV, true, true},
+  };
+  for (const auto& c : cases)
+  {
+    Construction.tasks.clear();
+    Queue.usedMinerals = 0;
+    const int enemy = Match.place(Foe, c.enemy, centre.x() + 300, centre.y());
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(enemyUnits.size(), 1u);
+    ConstructionTask& task = Sited(c.type, site);
+    task.position = centre;
+    Construction.update();
+    ASSERT_EQ(Construction.tasks.size(), c.taskKept ? 1u : 0u) << c.type.getName();
+    if (c.taskKept)
+      EXPECT_EQ(Construction.tasks.front().tile != TilePositions::None, c.siteKept) << c.type.getName();
+    else
+      EXPECT_EQ(Queue.usedMinerals, -c.type.mineralPrice());
+    Match.world().killUnit(enemy);
+    Match.step(1);
+    Refresh();
+  }
+}
+
+TEST_F(BramixConstruction, ACommandCenterSiteTenTilesFromItsGoalIsCancelledWithARefund)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition goal = Natural->getTilePosition();
+  const struct
+  {
+    int dx, dy;
+    bool kept;
+  } cases[] = {{7, 7, true}, {6, 8, false}};
+  for (const auto& c : cases)
+  {
+    Construction.tasks.clear();
+    Queue.usedMinerals = Queue.usedGas = 0;
+    Sited(UnitTypes::Terran_Command_Center, TilePosition(goal.x() + c.dx, goal.y() + c.dy), goal);
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.dx << "," << c.dy;
+    EXPECT_EQ(Queue.usedMinerals, c.kept ? 0 : -400);
+  }
+}
+
+TEST_F(BramixConstruction, AThirdBuilderCancelsFromFrame6000OrAtAnyFrameUnderConstruction)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  const struct
+  {
+    int frame;
+    bool started;
+    bool kept;
+  } cases[] = {{5999, false, true}, {6000, false, false}, {100, true, false}};
+  for (const auto& c : cases)
+  {
+    Construction.tasks.clear();
+    Construction.builderTasks.clear();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+    if (c.started)
+      task.building = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, site.x(), site.y(), false);
+    task.builder = scv;
+    task.lastBuilder = Scvs.back();
+    task.builderChanges = 2;
+    State->frame = c.frame;
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.frame;
+  }
+}
+}  // namespace
