@@ -294,4 +294,47 @@ TEST_F(BramixConstruction, AThirdBuilderCancelsFromFrame6000OrAtAnyFrameUnderCon
     EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.frame;
   }
 }
+TEST_F(BramixConstruction, AFactoryWhoseAddonSpaceIsBlockedMovesThenBuildsItsMachineShop)
+{
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, start.x() + 4, start.y() + 1);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  bool lifted = false;
+  for (int frame = 0; frame < 4000 && !Construction.tasks.empty(); ++frame)
+  {
+    Frame();
+    lifted = lifted || factory->isLifted();
+  }
+  EXPECT_TRUE(lifted);
+  ASSERT_TRUE(Construction.tasks.empty());
+  EXPECT_NE(factory->getTilePosition(), start);
+  ASSERT_NE(factory->getAddon(), nullptr);
+  EXPECT_TRUE(factory->getAddon()->isCompleted());
+  EXPECT_EQ(Queue.usedMinerals, 0);
+
+  // A Factory that has its Machine Shop is never taken for another one.
+  Construction.build(UnitTypes::Terran_Machine_Shop, start);
+  Frame(3);
+  EXPECT_EQ(BidOn(factory), 0);
+  Construction.onOffer({factory});
+  EXPECT_TRUE(Construction.builderTasks.empty());
+  EXPECT_EQ(Construction.tasks.front().builder, nullptr);
+}
+
+TEST_F(BramixConstruction, AComsatStationWhoseCommandCenterWouldHaveToMoveIsCancelled)
+{
+  const TilePosition academy = FreeSite(UnitTypes::Terran_Academy);
+  PlaceAtTile(Me, UnitTypes::Terran_Academy, academy.x(), academy.y());
+  const TilePosition home = Depot->getTilePosition();
+  PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, home.x() + 4, home.y() + 1);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Comsat_Station, home));
+  for (int frame = 0; frame < 10 && !Construction.tasks.empty(); ++frame)
+    Frame();
+  EXPECT_TRUE(Construction.tasks.empty());
+  EXPECT_FALSE(Depot->isLifted());
+  EXPECT_EQ(Queue.usedMinerals, -UnitTypes::Terran_Comsat_Station.mineralPrice());
+  EXPECT_EQ(Queue.usedGas, -UnitTypes::Terran_Comsat_Station.gasPrice());
+}
 }  // namespace
