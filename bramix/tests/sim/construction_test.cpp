@@ -10,6 +10,9 @@
 #include <BWTA.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using namespace BWAPI;
 
 namespace
@@ -336,5 +339,54 @@ TEST_F(BramixConstruction, AComsatStationWhoseCommandCenterWouldHaveToMoveIsCanc
   EXPECT_FALSE(Depot->isLifted());
   EXPECT_EQ(Queue.usedMinerals, -UnitTypes::Terran_Comsat_Station.mineralPrice());
   EXPECT_EQ(Queue.usedGas, -UnitTypes::Terran_Comsat_Station.gasPrice());
+}
+TEST_F(BramixConstruction, RemoteStaticDefenceIsCancelledOnlyOnceTwoTurretsStand)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition remote(Natural->getTilePosition().x(), Natural->getTilePosition().y() + 5);
+  ASSERT_NE(BWTA::getRegion(remote), Home.HomeRegion);
+  for (int turrets = 1; turrets <= 2; ++turrets)
+  {
+    const TilePosition site = FreeSite(UnitTypes::Terran_Missile_Turret);
+    PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y());
+    Construction.tasks.clear();
+    Sited(UnitTypes::Terran_Bunker, remote);
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), turrets < 2 ? 1u : 0u) << turrets;
+  }
+}
+
+TEST_F(BramixConstruction, ARefineryTaskKeepsItsSiteOnceItsOwnRefineryStandsThere)
+{
+  ASSERT_FALSE(geysers.empty());
+  Unit* geyser = geysers.getNearest(false, Depot->getPosition());
+  const TilePosition site = geyser->getTilePosition();
+  Sited(UnitTypes::Terran_Refinery, site);
+  Construction.update();
+  EXPECT_EQ(Construction.tasks.front().tile, site);  // a free geyser is a good site
+
+  Unit* refinery = PlaceAtTile(Me, UnitTypes::Terran_Refinery, site.x(), site.y(), false);
+  ASSERT_NE(refinery, nullptr);
+  Construction.update();
+  ASSERT_EQ(Construction.tasks.size(), 1u);
+  EXPECT_EQ(Construction.tasks.front().tile, site);
+  EXPECT_EQ(Construction.tasks.front().building, refinery);
+  EXPECT_EQ(Queue.usedMinerals, 0);
+}
+
+TEST_F(BramixConstruction, ABunkerWithoutASiteIsCancelledAndADepotKeepsTrying)
+{
+  // Off the map nothing can be found.
+  const TilePosition nowhere(State->mapWidth + 50, State->mapHeight + 50);
+  Construction.build(UnitTypes::Terran_Bunker, nowhere);
+  Construction.build(UnitTypes::Terran_Supply_Depot, nowhere);
+  SceneTraces().clear();
+  Frame(48);
+  ASSERT_EQ(Construction.tasks.size(), 1u);
+  EXPECT_EQ(Construction.tasks.front().type, UnitTypes::Terran_Supply_Depot);
+  EXPECT_EQ(Queue.usedMinerals, -UnitTypes::Terran_Bunker.mineralPrice());
+  const std::string text = "Canceling a turret / bunker, too far from any CC 1! (" + std::to_string(nowhere.x()) +
+                           ", " + std::to_string(nowhere.y()) + ")";
+  EXPECT_NE(std::find(SceneTraces().begin(), SceneTraces().end(), text), SceneTraces().end());
 }
 }  // namespace
