@@ -389,4 +389,38 @@ TEST_F(BramixConstruction, ABunkerWithoutASiteIsCancelledAndADepotKeepsTrying)
                            ", " + std::to_string(nowhere.y()) + ")";
   EXPECT_NE(std::find(SceneTraces().begin(), SceneTraces().end(), text), SceneTraces().end());
 }
+TEST_F(BramixConstruction, ADamagedConstructionUnderAttackIsCancelledAfterFrame6000)
+{
+  const struct
+  {
+    UnitType type;
+    int hitPoints;
+    bool kept;
+  } cases[] = {
+      {UnitTypes::Terran_Factory, 390, false},     {UnitTypes::Terran_Factory, 410, true},
+      {UnitTypes::Terran_Bunker, 140, false},         {UnitTypes::Terran_Bunker, 160, true},
+      {UnitTypes::Terran_Barracks, 100, true},
+  };
+  for (const auto& c : cases)
+  {
+    Construction.tasks.clear();
+    const TilePosition site = FreeSite(c.type);
+    const int id = Match.placeAtTile(Me, c.type, site.x(), site.y(), false);
+    Match.world().unit(id).hp256 = c.hitPoints * 256;
+    const int enemy = Match.place(Foe, UnitTypes::Zerg_Zergling, site.x() * 32 + 150, site.y() * 32 + 150);
+    Match.step(1);
+    Match.command(Foe, UnitCommand::attack(Match.unit(Foe, enemy), Match.unit(Foe, id)));
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(Match.unit(Me, enemy)->getOrderTarget(), Match.unit(Me, id)) << c.type.getName();
+    Sited(c.type, site);
+    State->frame = 6006;
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.type.getName() << " " << c.hitPoints;
+    Match.world().killUnit(enemy);
+    Match.world().killUnit(id);
+    Match.step(1);
+    Refresh();
+  }
+}
 }  // namespace
