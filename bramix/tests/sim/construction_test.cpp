@@ -3,6 +3,7 @@
 // hold back, drop or cancel a task (each cancellation refunds the queue).
 #include "ProductionScene.h"
 
+#include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "production/BuildOrderManager.h"
 #include "production/ConstructionManager.h"
@@ -17,6 +18,15 @@ using namespace BWAPI;
 
 namespace
 {
+// The enemy's buildings near a place, by kind, as the test sets them.
+class SceneEnemy : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  int countEnemyBuildingsNear(int, Position, std::string kind) override { return Near[kind]; }
+  std::map<std::string, int> Near;
+};
+
 class BramixConstruction : public ProductionScene
 {
 protected:
@@ -126,6 +136,14 @@ TEST_F(BramixConstruction, AWorkerBidsByDistanceToTheNearestWaitingSite)
   Construction.builderTasks[scv] = &Construction.tasks.back();
   Construction.update();
   EXPECT_EQ(BidOn(scv), 0);
+
+  // An add-on's parent bids 80 wherever it stands.
+  const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+  Construction.build(UnitTypes::Terran_Machine_Shop, site);
+  Construction.update();
+  Construction.update();
+  EXPECT_EQ(BidOn(factory), 80.0);
 }
 
 TEST_F(BramixConstruction, ASupplyDepotIsBuiltByAnOfferedScvThatIsThenReleased)
@@ -422,5 +440,29 @@ TEST_F(BramixConstruction, ADamagedConstructionUnderAttackIsCancelledAfterFrame6
     Match.step(1);
     Refresh();
   }
+}
+TEST_F(BramixConstruction, AnEnemyBuildingOtherThanARefineryAtTheSiteCancelsIt)
+{
+  SceneEnemy enemy(State.get(), Own.get(), &Home);
+  enemyProfile = &enemy;
+  Unit* scv = Scvs.front();
+  const struct
+  {
+    const char* what;
+    int all, safe;
+    bool kept;
+  } cases[] = {{"nothing", 0, 0, true}, {"an Extractor", 1, 1, true}, {"a Hatchery", 1, 0, false}};
+  for (const auto& c : cases)
+  {
+    Construction.tasks.clear();
+    Construction.builderTasks.clear();
+    enemy.Near = {{"enemy_buildings", c.all}, {"enemy_safe_buildings", c.safe}};
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+    task.position = scv->getPosition();
+    task.builder = scv;
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.what;
+  }
+  enemyProfile = nullptr;
 }
 }  // namespace
