@@ -163,8 +163,8 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   }
 }
 
-// What every destroyed unit reaches, in order; an own unit reaches the construction manager first
-// and the defence before the last two.
+// What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
+// last three.
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
