@@ -465,4 +465,19 @@ TEST_F(BramixConstruction, AnEnemyBuildingOtherThanARefineryAtTheSiteCancelsIt)
   }
   enemyProfile = nullptr;
 }
+TEST_F(BramixConstruction, AWorkerCarryingMineralsGetsNoBidUntilItHasDroppedThem)
+{
+  Unit* scv = Scvs.front();
+  scv->rightClick(mineralFields.getNearest(false, scv->getPosition()));
+  for (int frame = 0; frame < 1000 && !scv->isCarryingMinerals(); ++frame)
+    Frame();
+  ASSERT_TRUE(scv->isCarryingMinerals());
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+  task.position = scv->getPosition();
+  Refresh();
+  Construction.update();
+  Construction.update();
+  EXPECT_EQ(BidOn(scv), 0);
+  EXPECT_GT(BidOn(Scvs.back()), 0);
+}
 }  // namespace
