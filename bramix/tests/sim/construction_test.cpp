@@ -35,6 +35,7 @@ protected:
         Construction(&Arbiter, State.get(), &Home, Placer.get())
   {
     buildOrderManager = &Queue;
+    enemyProfile = nullptr;  // an earlier scene's profile may be gone without clearing it
     GiveMoney(5000, 5000);
     for (Unit* unit : Broodwar->self()->getUnits())
       if (unit->getType().isWorker())
@@ -76,6 +77,14 @@ protected:
     task.position = Position(tile.x() * 32 + 16 * type.tileWidth(), tile.y() * 32 + 16 * type.tileHeight());
     task.region = BWTA::getRegion(tile);
     return task;
+  }
+
+  // Forgets every task, with the pointers to them.
+  void ClearTasks()
+  {
+    Construction.tasks.clear();
+    Construction.tasksNeedingBuilder.clear();
+    Construction.builderTasks.clear();
   }
 
   TilePosition FreeSite(UnitType type) { return Placer->getBuildLocation(Home.HomeTile, type, 0); }
@@ -123,8 +132,7 @@ TEST_F(BramixConstruction, AWorkerBidsByDistanceToTheNearestWaitingSite)
   } cases[] = {{8, 80.0}, {5000, 80.0 - 60.0 * 4990 / 8192}, {20000, 20.0}};
   for (const auto& c : cases)
   {
-    Construction.tasks.clear();
-    Construction.tasksNeedingBuilder.clear();
+    ClearTasks();
     ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
     task.position = Position(scv->getPosition().x() + c.offset, scv->getPosition().y());
     Construction.update();  // the task starts waiting
@@ -250,7 +258,7 @@ TEST_F(BramixConstruction, AZerglingNearAnUnstartedSiteDropsItKeepsABunkerAndCan
   };
   for (const auto& c : cases)
   {
-    Construction.tasks.clear();
+    ClearTasks();
     Queue.usedMinerals = 0;
     const int enemy = Match.place(Foe, c.enemy, centre.x() + 300, centre.y());
     Match.step(1);
@@ -281,7 +289,7 @@ TEST_F(BramixConstruction, ACommandCenterSiteTenTilesFromItsGoalIsCancelledWithA
   } cases[] = {{7, 7, true}, {6, 8, false}};
   for (const auto& c : cases)
   {
-    Construction.tasks.clear();
+    ClearTasks();
     Queue.usedMinerals = Queue.usedGas = 0;
     Sited(UnitTypes::Terran_Command_Center, TilePosition(goal.x() + c.dx, goal.y() + c.dy), goal);
     Construction.update();
@@ -302,8 +310,7 @@ TEST_F(BramixConstruction, AThirdBuilderCancelsFromFrame6000OrAtAnyFrameUnderCon
   } cases[] = {{5999, false, true}, {6000, false, false}, {100, true, false}};
   for (const auto& c : cases)
   {
-    Construction.tasks.clear();
-    Construction.builderTasks.clear();
+    ClearTasks();
     ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
     if (c.started)
       task.building = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, site.x(), site.y(), false);
@@ -367,7 +374,7 @@ TEST_F(BramixConstruction, RemoteStaticDefenceIsCancelledOnlyOnceTwoTurretsStand
   {
     const TilePosition site = FreeSite(UnitTypes::Terran_Missile_Turret);
     PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y());
-    Construction.tasks.clear();
+    ClearTasks();
     Sited(UnitTypes::Terran_Bunker, remote);
     Construction.update();
     EXPECT_EQ(Construction.tasks.size(), turrets < 2 ? 1u : 0u) << turrets;
@@ -421,7 +428,7 @@ TEST_F(BramixConstruction, ADamagedConstructionUnderAttackIsCancelledAfterFrame6
   };
   for (const auto& c : cases)
   {
-    Construction.tasks.clear();
+    ClearTasks();
     const TilePosition site = FreeSite(c.type);
     const int id = Match.placeAtTile(Me, c.type, site.x(), site.y(), false);
     Match.world().unit(id).hp256 = c.hitPoints * 256;
@@ -454,8 +461,7 @@ TEST_F(BramixConstruction, AnEnemyBuildingOtherThanARefineryAtTheSiteCancelsIt)
   } cases[] = {{"nothing", 0, 0, true}, {"an Extractor", 1, 1, true}, {"a Hatchery", 1, 0, false}};
   for (const auto& c : cases)
   {
-    Construction.tasks.clear();
-    Construction.builderTasks.clear();
+    ClearTasks();
     enemy.Near = {{"enemy_buildings", c.all}, {"enemy_safe_buildings", c.safe}};
     ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
     task.position = scv->getPosition();
