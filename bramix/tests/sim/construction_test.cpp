@@ -486,4 +486,41 @@ TEST_F(BramixConstruction, AWorkerCarryingMineralsGetsNoBidUntilItHasDroppedThem
   EXPECT_EQ(BidOn(scv), 0);
   EXPECT_GT(BidOn(Scvs.back()), 0);
 }
+TEST_F(BramixConstruction, ALostBuilderOrBuildingLeavesItsTaskAndALostBuildingFreesItsFootprint)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  Placer->reserveTiles(site, 3, 2);
+  task.builder = scv;
+  Construction.builderTasks[scv] = &task;
+  Construction.onRemoveUnit(scv);
+  EXPECT_EQ(task.builder, nullptr);
+  EXPECT_TRUE(Construction.builderTasks.empty());
+  EXPECT_TRUE(Placer->reservedTiles.get(site.x(), site.y()));  // a worker frees nothing
+
+  task.building = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, site.x(), site.y(), false);
+  Construction.onRemoveUnit(task.building);
+  EXPECT_EQ(task.building, nullptr);
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x(), site.y()));
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x() + 2, site.y() + 1));
+}
+
+TEST_F(BramixConstruction, ACommandCenterBuilderAttacksAnOwnSpiderMineAtItsSite)
+{
+  ASSERT_NE(Natural, nullptr);
+  Unit* scv = Scvs.front();
+  ConstructionTask& task = Sited(UnitTypes::Terran_Command_Center, Natural->getTilePosition());
+  task.position = scv->getPosition();
+  task.builder = scv;
+  Unit* mine = PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, scv->getPosition().x() + 60, scv->getPosition().y());
+  ASSERT_NE(mine, nullptr);
+  ASSERT_EQ(ownSpiderMines.size(), 1u);
+  State->frame = 1000;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 1000);
+  Match.step(1);
+  EXPECT_EQ(scv->getOrderTarget(), mine);
+  lastBuilderOrderFrame.erase(scv);
+}
 }  // namespace
