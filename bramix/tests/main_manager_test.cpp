@@ -116,7 +116,6 @@ const std::vector<std::string> FrameSteps = {
     "BunkerManager::onFrame(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
-    "ConstructionManager::update(",
     "DefenseManager::update(",
     "WorkerManager::update(",
     "SupplyManager::update(",
@@ -160,8 +159,8 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   }
 }
 
-// What every destroyed unit reaches, in order; an own unit reaches the construction manager first
-// and the defence before the last two.
+// What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
+// last three.
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
@@ -183,7 +182,6 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
 
   std::vector<std::string> own = DestroySteps;
   own.insert(own.end() - 2, "DefenseManager::onRevoke 0.0");
-  own.insert(own.begin(), "ConstructionManager::onRemoveUnit(");
   // The agent made while the unit was own answers every receiver; the next one has the new owner.
   FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
   IUnitAgent::factory(&scv, true);

@@ -59,12 +59,16 @@ public:
   BWTA::Chokepoint* NaturalChokepoint = nullptr;
 };
 
-// The profile's race is still to be built: the test's race stands in.
+// The profile's race and per-frame money are still to be built: the test's race and the game's
+// money and supply stand in.
 class SceneProfile : public PlayerProfile
 {
 public:
   using PlayerProfile::PlayerProfile;
   BWAPI::Race getRace() override { return Race; }
+  int getMinerals() override { return BWAPI::Broodwar->self()->minerals(); }
+  int getGas() override { return BWAPI::Broodwar->self()->gas(); }
+  int getSupplyUsed() override { return BWAPI::Broodwar->self()->supplyUsed(); }
   BWAPI::Race Race = BWAPI::Races::Terran;
 };
 
