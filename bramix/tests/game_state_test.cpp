@@ -1,10 +1,12 @@
 // The game-state record as its construction leaves it.
 #include "FakeMap.h"
+#include "ModuleFixture.h"
 
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
 #include "core/UnitGroup.h"
 #include "military/IUnitAgent.h"
+#include "production/BuildOrderManager.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,35 @@ TEST_F(BramixKnownUnits, CancellingAnExpansionClearsItsFieldsEvenWithNoneSchedul
   State.cancelScheduledExpansion();
   EXPECT_EQ(State.autoMaintainWorkerCountStartTime, 0);
   EXPECT_FALSE(State.expansionDone);
+}
+
+// With the module's own production queue: only a scheduled expansion takes its Command
+// Centers out of the queue.
+class BramixExpansionCancel : public ModuleFixture
+{
+};
+
+TEST_F(BramixExpansionCancel, OnlyAScheduledExpansionIsTakenOutOfTheQueue)
+{
+  Start();
+  ASSERT_NE(buildOrderManager, nullptr);
+  const UnitType center = UnitTypes::Terran_Command_Center;
+  buildOrderManager->build(buildOrderManager->getPlannedCount(center, 0) + 1, center, 60, TilePositions::None);
+  const int queued = buildOrderManager->getPlannedCount(center, 0);
+  gameState->expansionFrame = 0;
+  gameState->expansionPriority = 0;
+  gameState->cancelScheduledExpansion();
+  EXPECT_EQ(buildOrderManager->getPlannedCount(center, 0), queued);
+  for (const auto& [frame, priority] : {std::pair{9000, 0}, std::pair{0, 60}})
+  {
+    buildOrderManager->build(queued, center, 60, TilePositions::None);
+    gameState->expansionFrame = frame;
+    gameState->expansionPriority = priority;
+    gameState->cancelScheduledExpansion();
+    EXPECT_LT(buildOrderManager->getPlannedCount(center, 0), queued) << frame << ", " << priority;
+    EXPECT_EQ(gameState->expansionFrame, 0);
+    EXPECT_EQ(gameState->expansionPriority, 0);
+  }
 }
 
 TEST_F(BramixKnownUnits, ArmySupplyCountsArmedUnitsOnly)

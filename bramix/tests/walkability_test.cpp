@@ -84,6 +84,7 @@ TEST_F(BramixWalkability, BadLinesAreSkippedWithOneScreenLineAndAnOversizedFileI
       {"two numbers", good + "5 5\n", 1, "1 bad line skipped"},
       {"text", good + "five 5 1\n5 5 1 extra\n", 1, "2 bad lines skipped"},
       {"a cut last line", good + "5 5 1\n6 6", 2, "1 bad line skipped"},
+      {"no version", "v1\n3 4 1\n", 0, "no version number, ignored"},
       {"2 MiB", good + std::string(2 << 20, ' '), 0, "ignored, larger than 1048576 bytes"},
   };
   for (const BadCacheFile& file : files)

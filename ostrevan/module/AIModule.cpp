@@ -1,9 +1,11 @@
 #include "module/AIModule.h"
 
+#include "agents/AgentManager.h"
 #include "economy/BaseManager.h"
 #include "economy/BorderManager.h"
 #include "economy/InformationManager.h"
 #include "economy/WorkerManager.h"
+#include "plan/EnemyBuildingTracker.h"
 #include "production/BuildManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/SupplyManager.h"
@@ -25,6 +27,8 @@ AIModule::~AIModule()
   InformationManager::destroy();
   BorderManager::destroy();
   UnitGroupManager::destroy();
+  delete enemyBuildingTracker;
+  delete agentManager;
   delete buildOrderManager;
   delete baseManager;
   delete supplyManager;
@@ -65,6 +69,10 @@ void AIModule::onStart()
   managerRegistry[BaseManagerKey] = baseManager;
   buildOrderManager = new BuildOrderManager(buildManager, techManager, upgradeManager, workerManager, supplyManager);
   managerRegistry[BuildOrderManagerKey] = buildOrderManager;
+  agentManager = new AgentManager(this);
+  managerRegistry[AgentManagerKey] = agentManager;
+  enemyBuildingTracker = new EnemyBuildingTracker(this);
+  managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
   borderManager = BorderManager::create();
@@ -95,7 +103,10 @@ void AIModule::onFrame()
   upgradeManager->update();
   supplyManager->update();
   borderManager->update();
+  agentManager->update();
+  enemyBuildingTracker->update();
   arbitrator.update();
+  enemyBuildingTracker->draw();
 }
 
 void AIModule::onSendText(std::string text)
@@ -141,6 +152,12 @@ void* AIModule::getManager(int key) const
 void AIModule::onUnitDiscover(Unit* unit)
 {
   unitGroupManager->onUnitDiscover(unit);
+  enemyBuildingTracker->onUnitDiscover(unit);
+}
+
+void AIModule::onUnitCreate(Unit* unit)
+{
+  agentManager->onUnitCreate(unit);
 }
 
 void AIModule::onUnitEvade(Unit* unit)
@@ -168,5 +185,6 @@ void AIModule::onUnitDestroy(Unit* unit)
   techManager->onRemoveUnit(unit);
   upgradeManager->onRemoveUnit(unit);
   baseManager->onRemoveUnit(unit);
+  agentManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

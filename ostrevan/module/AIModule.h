@@ -14,6 +14,7 @@ class BaseManager;
 class BorderManager;
 class BuildManager;
 class BuildOrderManager;
+class EnemyBuildingTracker;
 class SupplyManager;
 class TechManager;
 class UnitGroupManager;
@@ -22,6 +23,8 @@ class WorkerManager;
 
 namespace ostrevan
 {
+class AgentManager;
+
 class AIModule : public BWAPI::AIModule
 {
 public:
@@ -37,6 +40,8 @@ public:
     BuildOrderManagerKey = 6,
     UnitGroupManagerKey = 7,
     BorderManagerKey = 8,
+    AgentManagerKey = 9,
+    EnemyBuildingTrackerKey = 10,
   };
 
   explicit AIModule(BWAPI::Game* game);
@@ -48,6 +53,7 @@ public:
   void onSendText(std::string text) override;
   void onUnitDiscover(BWAPI::Unit* unit) override;
   void onUnitEvade(BWAPI::Unit* unit) override;
+  void onUnitCreate(BWAPI::Unit* unit) override;
   void onUnitDestroy(BWAPI::Unit* unit) override;
   void onUnitMorph(BWAPI::Unit* unit) override;
   void onUnitRenegade(BWAPI::Unit* unit) override;
@@ -58,6 +64,8 @@ public:
 
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
+  AgentManager* getAgentManager() const { return agentManager; }
+  EnemyBuildingTracker* getEnemyBuildingTracker() const { return enemyBuildingTracker; }
 
 private:
   BWAPI::Game* game;
@@ -78,5 +86,7 @@ private:
   BuildOrderManager* buildOrderManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
   BorderManager* borderManager = nullptr;
+  AgentManager* agentManager = nullptr;
+  EnemyBuildingTracker* enemyBuildingTracker = nullptr;
 };
 } // namespace ostrevan

@@ -32,6 +32,8 @@ TEST(OstrevanStart, OnCrossingGreetsAppliesItsSettingsAndRegistersItsManagers)
   EXPECT_EQ(settings.localSpeed, 0);
   EXPECT_EQ(settings.frameSkip, 8);
   EXPECT_EQ(m.module->getManager(2), m.module->getBuildManager());
+  EXPECT_EQ(m.module->getManager(9), m.module->getAgentManager());
+  EXPECT_EQ(m.module->getManager(10), m.module->getEnemyBuildingTracker());
   EXPECT_NE(m.module->getManager(7), nullptr);
   EXPECT_EQ(m.module->getManager(13), nullptr);
   EXPECT_EQ(m.module->getManager(-1), nullptr);

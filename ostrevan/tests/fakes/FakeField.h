@@ -1,0 +1,115 @@
+#pragma once
+// A small battlefield for the agents' and the tracker's tests: units at pixel positions whose
+// states the test sets, radius queries by centre distance over the units placed, and the
+// tiles that the test makes visible or explored. Players: own, enemy, an ally and neutral.
+#include "FakePlayer.h"
+#include "FakeUnit.h"
+
+#include <deque>
+#include <set>
+#include <utility>
+
+class FieldGame;
+
+class FieldUnit : public FakeUnit
+{
+public:
+  FieldUnit(FieldGame* game, BWAPI::Player* owner, BWAPI::UnitType type, BWAPI::Position at)
+      : FakeUnit(type, BWAPI::TilePosition(at)), Game(game), At(at)
+  {
+    Owner = owner;
+  }
+
+  FieldGame* Game;
+  BWAPI::Position At;
+  bool Sieged = false, Moving = false, UnderAttack = false, Attacking = false, Selected = false;
+  bool Cloaked = false, Burrowed = false;
+  int SpiderMines = 0;
+  BWAPI::Position TargetPosition = BWAPI::Positions::None;
+
+  BWAPI::Position getPosition() const override { return At; }
+  BWAPI::TilePosition getTilePosition() const override { return BWAPI::TilePosition(At); }
+  double getDistance(BWAPI::Position target) const override { return At.getDistance(target); }
+  std::set<BWAPI::Unit*> getUnitsInRadius(int radius) const override;
+  bool isSieged() const override { return Sieged; }
+  bool isMoving() const override { return Moving; }
+  bool isUnderAttack() const override { return UnderAttack; }
+  bool isAttacking() const override { return Attacking; }
+  bool isSelected() const override { return Selected; }
+  bool isCloaked() const override { return Cloaked; }
+  bool isBurrowed() const override { return Burrowed; }
+  int getSpiderMineCount() const override { return SpiderMines; }
+  BWAPI::Position getTargetPosition() const override { return TargetPosition; }
+
+  // The commands of the given type given so far.
+  int count(BWAPI::UnitCommandType type) const
+  {
+    int n = 0;
+    for (const BWAPI::UnitCommand& command : commands)
+      n += command.getType() == type;
+    return n;
+  }
+};
+
+class FieldGame : public bwtest::StubGame
+{
+public:
+  FieldGame()
+  {
+    Own.Id = 0;
+    Foe.Id = 1;
+    Friend.Id = 2;
+    Nature.Id = 11;
+    Nature.Type = BWAPI::PlayerTypes::Neutral;
+    Nature.Neutral = true;
+    Own.Enemies = {&Foe};
+    Foe.Enemies = {&Own, &Friend};
+    Friend.Enemies = {&Foe};
+    Own.Allies = {&Friend};
+    Friend.Allies = {&Own};
+    players = {&Own, &Foe, &Friend, &Nature};
+    BWAPI::Broodwar = this;
+  }
+  ~FieldGame() override { BWAPI::Broodwar = nullptr; }
+
+  FakePlayer Own, Foe, Friend, Nature;
+  std::deque<FieldUnit> Units;
+  std::set<std::pair<int, int>> Visible, Explored;
+  std::set<BWAPI::Player*> players;
+
+  FieldUnit& add(BWAPI::Player* owner, BWAPI::UnitType type, BWAPI::Position at)
+  {
+    Units.emplace_back(this, owner, type, at);
+    return Units.back();
+  }
+
+  BWAPI::Player* self() override { return &Own; }
+  BWAPI::Player* enemy() override { return &Foe; }
+  BWAPI::Player* neutral() override { return &Nature; }
+  const std::set<BWAPI::Player*>& getPlayers() override { return players; }
+  bool isVisible(int x, int y) override { return Visible.count({x, y}) != 0; }
+  bool isExplored(int x, int y) override { return Explored.count({x, y}) != 0; }
+  std::set<BWAPI::Unit*> getUnitsInRadius(BWAPI::Position center, int radius) override
+  {
+    std::set<BWAPI::Unit*> found;
+    for (FieldUnit& unit : Units)
+      if (unit.Exists && unit.At.getDistance(center) <= radius)
+        found.insert(&unit);
+    return found;
+  }
+  std::set<BWAPI::Unit*> getUnitsOnTile(int x, int y) override
+  {
+    std::set<BWAPI::Unit*> found;
+    for (FieldUnit& unit : Units)
+      if (unit.Exists && unit.getTilePosition() == BWAPI::TilePosition(x, y))
+        found.insert(&unit);
+    return found;
+  }
+};
+
+inline std::set<BWAPI::Unit*> FieldUnit::getUnitsInRadius(int radius) const
+{
+  std::set<BWAPI::Unit*> found = Game->getUnitsInRadius(At, radius);
+  found.erase(const_cast<FieldUnit*>(this));
+  return found;
+}

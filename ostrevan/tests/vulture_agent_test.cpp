@@ -1,0 +1,199 @@
+// The Vulture agent: running home or kiting once away from home, its spider mines, and its
+// choice of target by score.
+#include "agents/VultureAgent.h"
+
+#include "FakeField.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+const Position Home(1000, 1000);
+
+class VultureAgentTest : public ::testing::Test
+{
+protected:
+  VultureAgentTest() : vulture(game.add(&game.Own, UnitTypes::Terran_Vulture, Home)), agent(&vulture)
+  {
+    game.frame = 1;
+  }
+  // Runs updates until the frame; the moves given meanwhile.
+  int runTo(int frame)
+  {
+    const int before = vulture.count(UnitCommandTypes::Move);
+    for (; game.frame < frame; ++game.frame)
+      agent.update();
+    return vulture.count(UnitCommandTypes::Move) - before;
+  }
+
+  FieldGame game;
+  FieldUnit& vulture;
+  ostrevan::VultureAgent agent;
+};
+
+TEST_F(VultureAgentTest, NearHomeItNeverRunsButMinesOrFights)
+{
+  vulture.At = Position(1080, 1000);
+  vulture.UnderAttack = true;
+  FieldUnit& zealot = game.add(&game.Foe, UnitTypes::Protoss_Zealot, Position(1150, 1000));
+  agent.update();
+  EXPECT_FALSE(agent.isRunningAway());
+  ASSERT_EQ(vulture.commands.size(), 1u);
+  EXPECT_EQ(vulture.lastCommand(), UnitCommandTypes::Attack_Unit);
+  EXPECT_EQ(vulture.commands.back().getTarget(), &zealot);
+
+  vulture.SpiderMines = 1;
+  ++game.frame;
+  agent.update();
+  EXPECT_FALSE(agent.isRunningAway());
+  EXPECT_EQ(vulture.lastCommand(), UnitCommandTypes::Use_Tech_Position);
+  EXPECT_EQ(vulture.commands.back().getTargetPosition(), vulture.At);
+  EXPECT_TRUE(agent.isLayingMine());
+}
+
+TEST_F(VultureAgentTest, AwayUnderAttackWithNoThreatInRangeItRunsHomeUntilNearThenStopsAndFights)
+{
+  vulture.At = Position(1500, 1000);
+  vulture.UnderAttack = true;
+  game.frame = 10;
+  agent.update();
+  EXPECT_TRUE(agent.isRunningAway());
+  ASSERT_EQ(vulture.lastCommand(), UnitCommandTypes::Move);
+  EXPECT_EQ(vulture.commands.back().getTargetPosition(), Home);
+  ++game.frame;
+  EXPECT_EQ(runTo(22), 0);
+  EXPECT_EQ(runTo(23), 1) << "the move again at frame 22 (7 mod 15)";
+  EXPECT_TRUE(agent.isRunningAway());
+
+  vulture.At = Position(1090, 1000);
+  game.add(&game.Foe, UnitTypes::Terran_Supply_Depot, Position(1250, 1000));
+  agent.update();
+  EXPECT_FALSE(agent.isRunningAway());
+  ASSERT_GE(vulture.commands.size(), 2u);
+  EXPECT_EQ(vulture.commands[vulture.commands.size() - 2].getType(), UnitCommandTypes::Stop);
+  EXPECT_EQ(vulture.lastCommand(), UnitCommandTypes::Attack_Unit) << "fights again in the same update";
+}
+
+TEST_F(VultureAgentTest, UnpressedARunningVultureStopsWhereverItIs)
+{
+  vulture.At = Position(1500, 1000);
+  vulture.UnderAttack = true;
+  agent.update();
+  ASSERT_TRUE(agent.isRunningAway());
+  vulture.UnderAttack = false;
+  ++game.frame;
+  agent.update();
+  EXPECT_FALSE(agent.isRunningAway());
+  EXPECT_EQ(vulture.count(UnitCommandTypes::Stop), 1);
+}
+
+TEST_F(VultureAgentTest, KitingAwayFromThreatsChangesItsMoveOnlyOnFrames7Mod15)
+{
+  vulture.At = Position(1500, 1000);
+  game.add(&game.Foe, UnitTypes::Zerg_Zergling, Position(1600, 1000));
+  game.frame = 3;
+  agent.update();
+  ASSERT_EQ(vulture.lastCommand(), UnitCommandTypes::Move);
+  // No map analysis here: the ground distance is -1, so the flee point stands.
+  EXPECT_EQ(vulture.commands.back().getTargetPosition(), Position(1300, 1000));
+  ++game.frame;
+  EXPECT_EQ(runTo(7), 0);
+  EXPECT_EQ(runTo(8), 1);
+  EXPECT_EQ(runTo(22), 0);
+  EXPECT_EQ(runTo(23), 1);
+}
+
+TEST_F(VultureAgentTest, TwoSymmetricThreatsGiveItsOwnPositionAsFleePoint)
+{
+  vulture.At = Position(1500, 1000);
+  game.add(&game.Foe, UnitTypes::Zerg_Zergling, Position(1600, 1000));
+  game.add(&game.Foe, UnitTypes::Zerg_Zergling, Position(1400, 1000));
+  agent.update();
+  ASSERT_EQ(vulture.lastCommand(), UnitCommandTypes::Move);
+  EXPECT_EQ(vulture.commands.back().getTargetPosition(), Position(1500, 1000));
+}
+
+TEST_F(VultureAgentTest, ItsLastMineIsLaidOnlyForAnEnemyGroundAttackerInRange)
+{
+  std::srand(7);
+  vulture.SpiderMines = 1;
+  vulture.Moving = true;
+  game.add(&game.Foe, UnitTypes::Terran_Supply_Depot, Position(1200, 1000));
+  game.add(&game.Foe, UnitTypes::Zerg_Mutalisk, Position(1200, 1000));
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_FALSE(agent.wantsMineHere()) << "draw " << i;
+  const int radius = UnitTypes::Terran_Vulture.sightRange() + 200;
+  FieldUnit& marine = game.add(&game.Foe, UnitTypes::Terran_Marine, Position(1000 + radius + 5, 1000));
+  EXPECT_FALSE(agent.wantsMineHere());
+  marine.At = Position(1000 + radius - 5, 1000);
+  EXPECT_TRUE(agent.wantsMineHere());
+}
+
+TEST_F(VultureAgentTest, WithMinesToSpareItSometimesLaysOneWhileMovingAwayFromItsOwnBuildings)
+{
+  std::srand(7);
+  vulture.SpiderMines = 3;
+  vulture.Moving = true;
+  int laid = 0;
+  for (int i = 0; i < 2010; ++i)
+    laid += agent.wantsMineHere();
+  EXPECT_GT(laid, 0);
+  EXPECT_LT(laid, 40);
+  game.add(&game.Own, UnitTypes::Terran_Supply_Depot, Position(1200, 1000));
+  for (int i = 0; i < 2010; ++i)
+    ASSERT_FALSE(agent.wantsMineHere());
+}
+
+TEST_F(VultureAgentTest, NoMineBesideASpiderMineOrASiegedTankOfAnyOwner)
+{
+  vulture.SpiderMines = 3;
+  EXPECT_TRUE(agent.canLayMine());
+  const struct
+  {
+    Player* owner;
+    UnitType type;
+    bool sieged;
+    int distance;
+    bool allowed;
+  } rows[] = {
+      {&game.Foe, UnitTypes::Terran_Vulture_Spider_Mine, false, 45, false},
+      {&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, false, 45, false},
+      {&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, false, 55, true},
+      {&game.Own, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 70, false},
+      {&game.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 70, false},
+      {&game.Own, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 80, true},
+      {&game.Own, UnitTypes::Terran_Siege_Tank_Tank_Mode, false, 40, true},
+  };
+  for (const auto& row : rows)
+  {
+    FieldUnit& other = game.add(row.owner, row.type, Position(1000 + row.distance, 1000));
+    other.Sieged = row.sieged;
+    EXPECT_EQ(agent.canLayMine(), row.allowed) << row.type.getName() << " at " << row.distance;
+    other.Exists = false;
+  }
+  vulture.SpiderMines = 0;
+  EXPECT_FALSE(agent.canLayMine());
+}
+
+TEST_F(VultureAgentTest, AMarineOutranksADepotAndAnOwnMineBesideASiegedTankOutranksBoth)
+{
+  FieldUnit& depot = game.add(&game.Foe, UnitTypes::Terran_Supply_Depot, Position(1100, 1000));
+  FieldUnit& marine = game.add(&game.Foe, UnitTypes::Terran_Marine, Position(1100, 1100));
+  agent.chooseTarget();
+  EXPECT_EQ(agent.getChosenTarget(), &marine);
+  marine.Exists = false;
+  agent.chooseTarget();
+  EXPECT_EQ(agent.getChosenTarget(), &depot);
+  marine.Exists = true;
+  FieldUnit& mine = game.add(&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, Position(900, 1000));
+  agent.chooseTarget();
+  EXPECT_EQ(agent.getChosenTarget(), &marine) << "an own mine alone scores nothing";
+  game.add(&game.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode, Position(900, 1060)).Sieged = true;
+  agent.chooseTarget();
+  EXPECT_EQ(agent.getChosenTarget(), &mine);
+}
+} // namespace
