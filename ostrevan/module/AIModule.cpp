@@ -6,6 +6,7 @@
 #include "economy/InformationManager.h"
 #include "economy/WorkerManager.h"
 #include "plan/EnemyBuildingTracker.h"
+#include "plan/GamePlanManager.h"
 #include "production/BuildManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/SupplyManager.h"
@@ -14,6 +15,8 @@
 #include "units/UnitGroupManager.h"
 
 #include <BWTA.h>
+
+#include <algorithm>
 
 using namespace BWAPI;
 
@@ -24,6 +27,7 @@ AIModule::AIModule(Game* game) : game(game) {}
 AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
+  delete gamePlanManager;
   InformationManager::destroy();
   BorderManager::destroy();
   UnitGroupManager::destroy();
@@ -91,6 +95,8 @@ void AIModule::onStart()
   baseManager->setRefineryBuildPriority(50);
   buildOrderManager->setDebug(debug);
   buildManager->setDebug(debug);
+
+  gamePlanManager = new GamePlanManager(this);
 }
 
 void AIModule::onFrame()
@@ -105,7 +111,9 @@ void AIModule::onFrame()
   borderManager->update();
   agentManager->update();
   enemyBuildingTracker->update();
+  gamePlanManager->update();
   arbitrator.update();
+  updateAutoCamera();
   enemyBuildingTracker->draw();
 }
 
@@ -113,7 +121,19 @@ void AIModule::onSendText(std::string text)
 {
   // Typed text is shown as it is, never used as a format.
   game->printf("%s", text.c_str());
-  if (text == "gsn")
+  if (text == "dbg")
+  {
+    debug = !debug;
+    buildOrderManager->setDebug(debug);
+    buildManager->setDebug(debug);
+    game->printf("Debug turned %s.", debug ? "on" : "off");
+  }
+  else if (text == "atc")
+  {
+    autoCamera = !autoCamera;
+    game->printf("Autocam turned %s.", autoCamera ? "on" : "off");
+  }
+  else if (text == "gsn")
   {
     localSpeed = 30;
     frameSkip = 0;
@@ -131,6 +151,13 @@ void AIModule::onSendText(std::string text)
     frameSkip = 8;
     applySpeedSettings();
   }
+  else if (text == "atk")
+  {
+    // The map point under the mouse.
+    const Position target = game->getMousePosition() + game->getScreenPosition();
+    agentManager->attackPosition(target);
+    game->printf("Issued manual attack at %d %d.", target.x(), target.y());
+  }
 }
 
 void AIModule::applySpeedSettings()
@@ -141,6 +168,18 @@ void AIModule::applySpeedSettings()
   game->setLocalSpeed(localSpeed);
   game->printf("Frameskip set to %d", frameSkip);
   game->setFrameSkip(frameSkip);
+}
+
+// While the left button is up, the screen follows the first known unit that is attacking.
+void AIModule::updateAutoCamera()
+{
+  if (game->getMouseState(M_LEFT) || !autoCamera)
+    return;
+  const UnitGroup attackers = allUnits()(3);
+  if (attackers.empty())
+    return;
+  const Position at = (*attackers.begin())->getPosition();
+  game->setScreenPosition(std::max(0, at.x() - 320), std::max(0, at.y() - 140));
 }
 
 void* AIModule::getManager(int key) const

@@ -15,6 +15,7 @@ class BorderManager;
 class BuildManager;
 class BuildOrderManager;
 class EnemyBuildingTracker;
+class GamePlanManager;
 class SupplyManager;
 class TechManager;
 class UnitGroupManager;
@@ -61,11 +62,15 @@ public:
   // The manager under the key; null when none is registered there.
   void* getManager(int key) const;
   void applySpeedSettings();
+  void updateAutoCamera();
 
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
   AgentManager* getAgentManager() const { return agentManager; }
   EnemyBuildingTracker* getEnemyBuildingTracker() const { return enemyBuildingTracker; }
+  GamePlanManager* getGamePlanManager() const { return gamePlanManager; }
+  bool isDebug() const { return debug; }
+  bool isAutoCamera() const { return autoCamera; }
 
 private:
   BWAPI::Game* game;
@@ -88,5 +93,6 @@ private:
   BorderManager* borderManager = nullptr;
   AgentManager* agentManager = nullptr;
   EnemyBuildingTracker* enemyBuildingTracker = nullptr;
+  GamePlanManager* gamePlanManager = nullptr;
 };
 } // namespace ostrevan
