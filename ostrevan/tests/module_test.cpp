@@ -87,11 +87,13 @@ TEST_F(ModuleTest, TypedTextIsEchoedAndOnlyExactCommandsAct)
       {" gsn", {" gsn"}},
       {"gsn ", {"gsn "}},
       {"%s%d", {"%s%d"}},
-      {"dbg", {"dbg"}},
-      {"atc", {"atc"}},
-      {"atk", {"atk"}},
+      {"dbg", {"dbg", "Debug turned on."}},
+      {"atc", {"atc", "Autocam turned off."}},
+      {"atk", {"atk", "Issued manual attack at 0 0."}},
+      {"Dbg", {"Dbg"}},
   };
   ostrevan::AIModule module(&game);
+  module.onStart();
   for (const auto& row : rows)
   {
     game.calls.clear();

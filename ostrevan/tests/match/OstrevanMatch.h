@@ -22,13 +22,16 @@ inline bwsim::Terrain shippedMap(const std::string& name)
 class OstrevanMatch
 {
 public:
-  // With startUnits false neither side has units; the test places them.
+  // With startUnits false neither side has units; the test places them. With foeAlly the
+  // enemy has an ally that starts with nothing, so the match outlives the enemy's base.
   explicit OstrevanMatch(bwsim::Terrain terrain, bool startUnits = true,
-                         BWAPI::Race enemyRace = BWAPI::Races::Terran)
+                         BWAPI::Race enemyRace = BWAPI::Races::Terran, bool foeAlly = false)
       : match(std::move(terrain))
   {
     me = match.addPlayer({"me", BWAPI::Races::Terran, -1, false, startUnits});
-    foe = match.addPlayer({"enemy", enemyRace, -1, false, startUnits});
+    foe = match.addPlayer({"enemy", enemyRace, foeAlly ? 1 : -1, false, startUnits});
+    if (foeAlly)
+      match.addPlayer({"enemy ally", enemyRace, 1, false, false});
     match.setModule(me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
       BWAPI::Broodwar = game;
       module.reset(new ostrevan::AIModule(game));

@@ -11,6 +11,7 @@
 
 #include <BWTA.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace BWAPI;
@@ -30,7 +31,7 @@ bool asked(OstrevanMatch& m, int priority, UnitType type)
 void playProductionGame(const std::string& map, Race enemyRace)
 {
   std::srand(11);
-  OstrevanMatch m(shippedMap(map), true, enemyRace);
+  OstrevanMatch m(shippedMap(map), true, enemyRace, true);
   m.match.start();
   m.match.step(3);  // frame 2's orders carried out
   std::set<Unit*> fields;
@@ -95,6 +96,7 @@ void playProductionGame(const std::string& map, Race enemyRace)
   EXPECT_TRUE(firstScout == UnitTypes::Terran_Marine || firstScout == UnitTypes::Terran_Vulture)
       << firstScout.getName();
   EXPECT_FALSE(m.match.over());
+  std::printf("checks held at frame %d\n", m.match.world().frame());
 }
 
 TEST(PlanMatch, CrossingAgainstAnIdleTerran)
