@@ -109,6 +109,32 @@ TEST_F(Producers, ADestroyedBarracksPutsItsMarineBackAtTheEndOfTheQueue)
   EXPECT_EQ(production().getPlannedCount(UnitTypes::Terran_Marine), 1);
 }
 
+TEST_F(Producers, ATrainThatComesToNothingIsRetriedMoreThanTwiceTheLatencyLater)
+{
+  const int barracks = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 20, 20);
+  m.match.start();
+  m.giveMoney(5000, 0);
+  ASSERT_TRUE(production().train(UnitTypes::Terran_Marine, false));
+  Unit* building = m.unit(barracks);
+  // Every Marine started is cancelled at once; the frames at which a train shows up follow
+  // the manager's retries (latency 2: more than 4 frames after the last).
+  std::vector<int> shown;
+  bool training = false;
+  for (int i = 0; i < 60; ++i)
+  {
+    m.match.step();
+    if (building->isTraining() && !training)
+      shown.push_back(m.match.world().frame());
+    training = building->isTraining();
+    if (building->getBuildUnit() != nullptr)
+      m.match.command(m.me, UnitCommand::cancelTrain(building, -2));
+  }
+  ASSERT_GE(shown.size(), 4u);
+  for (size_t i = 1; i < shown.size(); ++i)
+    EXPECT_EQ(shown[i] - shown[i - 1], 5) << i;
+  EXPECT_EQ(production().getBuildType(building), UnitTypes::Terran_Marine);
+}
+
 TEST_F(Producers, ResearchAskedAgainPilesDuplicatesThatAreNeverTakenOnceResearched)
 {
   const int factory = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
