@@ -111,7 +111,8 @@ void AIModule::onFrame()
   borderManager->update();
   agentManager->update();
   enemyBuildingTracker->update();
-  gamePlanManager->update();
+  if (gamePlanManager != nullptr)
+    gamePlanManager->update();
   arbitrator.update();
   updateAutoCamera();
   enemyBuildingTracker->draw();
@@ -168,6 +169,12 @@ void AIModule::applySpeedSettings()
   game->setLocalSpeed(localSpeed);
   game->printf("Frameskip set to %d", frameSkip);
   game->setFrameSkip(frameSkip);
+}
+
+void AIModule::dropGamePlan()
+{
+  delete gamePlanManager;
+  gamePlanManager = nullptr;
 }
 
 // While the left button is up, the screen follows the first known unit that is attacking.

@@ -63,6 +63,8 @@ public:
   void* getManager(int key) const;
   void applySpeedSettings();
   void updateAutoCamera();
+  // For tests of single managers in a match: the module plays on without its game plan.
+  void dropGamePlan();
 
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }

@@ -32,6 +32,7 @@ void playProductionGame(const std::string& map, Race enemyRace)
 {
   std::srand(11);
   OstrevanMatch m(shippedMap(map), true, enemyRace, true);
+  m.withPlan = true;
   m.match.start();
   m.match.step(3);  // frame 2's orders carried out
   std::set<Unit*> fields;
