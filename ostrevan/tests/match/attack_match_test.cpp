@@ -34,24 +34,25 @@ struct Lines
   }
 };
 
-TEST(AttackScene, AnAttackCalledOffFallsBackToTheFirstOwnBorderChokepoint)
+// Nine Goliaths are enough with the one active base; six are not.
+TEST(AttackScene, NineAttackWithOneActiveBaseAndAnAttackCalledOffFallsBackToTheBorder)
 {
   bwsim::Terrain crossing = shippedMap("Crossing");
   const Position home(crossing.starts[0].x * 32, crossing.starts[0].y * 32);
   OstrevanMatch m(std::move(crossing));
   m.withPlan = true;
   std::vector<int> army;
-  for (int i = 0; i < 15; ++i)
+  for (int i = 0; i < 9; ++i)
     army.push_back(m.match.place(m.me, UnitTypes::Terran_Goliath, home.x() + 160 + 24 * (i % 5), home.y() + 200 + 24 * (i / 5)));
   m.match.start();
   GamePlanManager& plan = *m.module->getGamePlanManager();
   Lines lines;
-  ASSERT_TRUE(m.runUntil(200, [&] {
+  ASSERT_TRUE(m.runUntil(600, [&] {
     lines.collect(m.match.view(m.me));
     return plan.attacking;
   }));
-  EXPECT_TRUE(lines.any("Commencing attack with 15 units"));
-  for (int i = 0; i < 8; ++i)
+  EXPECT_TRUE(lines.any("Commencing attack with 9 units"));
+  for (int i = 0; i < 3; ++i)
     m.match.world().killUnit(army[i]);
   ASSERT_TRUE(m.runUntil(200, [&] {
     lines.collect(m.match.view(m.me));
