@@ -61,8 +61,9 @@ public:
     (type == UnitTypes::Resource_Vespene_Geyser ? StaticGeysers : StaticMinerals).insert(&Resources.back());
     return Resources.back();
   }
-  bool isWalkable(int, int) override { return Open; }
-  bool isBuildable(int, int, bool) override { return Open; }
+  int WallTile = -1;  // a wall down this tile column, open only across tiles 60 to 67
+  bool isWalkable(int x, int y) override { return Open && !(x / 4 == WallTile && (y / 4 < 60 || y / 4 > 67)); }
+  bool isBuildable(int x, int y, bool) override { return isWalkable(x * 4, y * 4); }
   const std::set<Unit*>& getStaticMinerals() override { return StaticMinerals; }
   const std::set<Unit*>& getStaticGeysers() override { return StaticGeysers; }
   const std::set<TilePosition>& getStartLocations() override { return Starts; }
@@ -618,6 +619,46 @@ TEST(GamePlan, AttackReadinessTargetsRetargetingAndFallback)
     unit->Completed = true;
   p.run(743);
   EXPECT_FALSE(p.plan().attacking) << "not while defending";
+}
+
+// A wall with a gap: the analysis puts a chokepoint in the gap.
+TEST(GamePlan, AChokepointBlockerIsAttackedFirstAndNotCountedAsARetargetCheck)
+{
+  Plan p([](PlanGame& game) {
+    game.Open = true;
+    game.WallTile = 64;
+  });
+  ASSERT_FALSE(BWTA::getChokepoints().empty());
+  const Position center = (*BWTA::getChokepoints().begin())->getCenter();
+  FieldUnit& blocker = p.put(&p.game.Nature, UnitTypes::Special_Power_Generator, center);
+  p.put(&p.game.Foe, UnitTypes::Terran_Barracks, Position(3000, 3000));
+  p.tracker().onUnitDiscover(&p.game.Units.back());
+  std::vector<FieldUnit*> army;
+  for (int i = 0; i < 2; ++i)
+    army.push_back(&p.agent(UnitTypes::Terran_Goliath, center + Position(-60, 20 * i)));
+  for (int i = 0; i < 13; ++i)
+    army.push_back(&p.agent(UnitTypes::Terran_Goliath, Position(300, 300 + 10 * i)));
+  FieldUnit& marine = p.put(&p.game.Own, UnitTypes::Terran_Marine, center + Position(200, 0));
+  p.put(&p.game.Own, UnitTypes::Terran_SCV, center + Position(60, 0));
+  p.put(&p.game.Own, UnitTypes::Terran_Missile_Turret, center + Position(0, -60));
+  EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "2 own Goliaths near, the worker and the turret not counted";
+
+  army.back()->At = center + Position(0, 80);
+  EXPECT_EQ(p.plan().findChokepointBlockers(), std::set<Unit*>{&blocker});
+  blocker.Type = UnitTypes::Terran_Supply_Depot;
+  EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "not a special building";
+  blocker.Type = UnitTypes::Special_Power_Generator;
+
+  p.run(43);
+  EXPECT_TRUE(p.plan().attacking);
+  EXPECT_EQ(p.agents().agentOf(army[0])->getTargetUnit(), &blocker);
+  EXPECT_EQ(marine.commands.back().getTarget(), &blocker);
+  EXPECT_EQ(p.game.pings, std::vector<Position>{center});
+  EXPECT_EQ(p.plan().retargetCounter, 0);
+  blocker.Exists = false;
+  p.run(143);
+  EXPECT_EQ(p.agents().agentOf(army[0])->getTargetPosition(), Position(3000, 3000));
+  EXPECT_EQ(p.plan().retargetCounter, 1);
 }
 
 TEST(Chat, DebugCameraAndManualAttack)
