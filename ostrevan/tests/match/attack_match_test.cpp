@@ -4,6 +4,7 @@
 #include "OstrevanMatch.h"
 
 #include "agents/AgentManager.h"
+#include "economy/BaseManager.h"
 #include "economy/BorderManager.h"
 #include "plan/GamePlanManager.h"
 #include "units/UnitGroupManager.h"
@@ -62,6 +63,43 @@ TEST(AttackScene, NineAttackWithOneActiveBaseAndAnAttackCalledOffFallsBackToTheB
   const std::set<BWTA::Chokepoint*>& border = BorderManager::instance()->ownBorder;
   ASSERT_FALSE(border.empty());
   const Position center = (*border.begin())->getCenter();
+  for (const auto& held : m.module->getAgentManager()->getAgents())
+    EXPECT_EQ(held.second->getTargetPosition(), center);
+}
+
+// With a second base active nine are not enough; with exactly two Command Centers every check
+// that finds the army too small sends it to the border.
+TEST(AttackScene, NineDoNotAttackWithTwoActiveBasesAndStandAtTheBorder)
+{
+  bwsim::Terrain crossing = shippedMap("Crossing");
+  const Position home(crossing.starts[0].x * 32, crossing.starts[0].y * 32);
+  OstrevanMatch m(std::move(crossing));
+  m.withPlan = true;
+  for (int i = 0; i < 9; ++i)
+    m.match.place(m.me, UnitTypes::Terran_Goliath, home.x() + 160 + 24 * (i % 5), home.y() + 200 + 24 * (i / 5));
+  m.match.start();
+  BWTA::BaseLocation* start = BWTA::getStartLocation(m.self());
+  ASSERT_NE(start, nullptr);
+  BWTA::BaseLocation* natural = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != start && start->getGroundDistance(location) > 0 &&
+        (natural == nullptr || start->getGroundDistance(location) < start->getGroundDistance(natural)))
+      natural = location;
+  ASSERT_NE(natural, nullptr);
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, natural->getTilePosition().x(),
+                      natural->getTilePosition().y());
+  BaseManager& bases = *static_cast<BaseManager*>(m.module->getManager(ostrevan::AIModule::BaseManagerKey));
+  ASSERT_TRUE(m.runUntil(700, [&] { return bases.getActiveBases().size() == 2; }));
+  GamePlanManager& plan = *m.module->getGamePlanManager();
+  Lines lines;
+  m.runUntil(101, [&] {
+    lines.collect(m.match.view(m.me));
+    return m.match.world().frame() % 100 == 44;  // a check has run
+  });
+  EXPECT_FALSE(plan.attacking);
+  EXPECT_FALSE(lines.any("Commencing attack with "));
+  EXPECT_FALSE(lines.any("Attack failed, fallback.")) << "no attack to call off";
+  const Position center = (*BorderManager::instance()->ownBorder.begin())->getCenter();
   for (const auto& held : m.module->getAgentManager()->getAgents())
     EXPECT_EQ(held.second->getTargetPosition(), center);
 }
