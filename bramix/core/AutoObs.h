@@ -3,6 +3,10 @@
 // and nothing in the module toggles it.
 #include "core/CommonManager.h"
 
+#include <BWAPI.h>
+
+class UnitGroup;
+
 class IAutoObs : public virtual ICommonManager
 {
 public:
@@ -20,6 +24,12 @@ public:
   void toggle() override;
 
 private:
+  // On, and at least that many seconds of game time since the last move.
+  bool rested(int seconds) const;
+  void moveTo(BWAPI::Position position);
+  // Moves to the first existing unit that fires or casts; false when none does.
+  bool findAction(const UnitGroup& group);
+
   bool enabled = false;
   int lastMoveFrame = 0;
 };

@@ -113,6 +113,32 @@ public:
   // Holds every unit that has neither an order target nor a target of a known type.
   void holdPositionIfUntargeted() const;
 
+  // ---- Support orders: each unit is looked at once in 24 frames at most ----
+  // SCVs repair the damaged SCVs right beside them; true while a repair is under way.
+  bool repairDamaged() const;
+  // Medics under fire step back to the fighters when none is close.
+  void retreatToNearbyFighters() const;
+  // Medics walk to the nearest reachable wounded organic unit.
+  void healNearbyWounded() const;
+
+  // ---- Spells: at most one cast per caster and call ----
+  void castOpticalFlare() const;
+  void castIrradiate() const;
+  void castEmpShockwave() const;
+  void castDefensiveMatrix() const;
+  void castYamatoGun() const;
+  void castLockdown() const;
+  // Ghosts cloak while a nuke is ready, then paint a strike on a crowded target.
+  void launchNuke() const;
+
+  // ---- Cloak, scans, stims and bunkers ----
+  void cloakWhenTargeted() const;
+  void decloakWhenSafe() const;
+  // This group: hidden enemy units; a Comsat Station scans one an own fighter could hit.
+  void scanCloakedEnemies() const;
+  void useStimPacks() const;
+  void loadIntoBunkers() const;
+
 private:
   template <typename Keep> UnitGroup where(Keep keep) const;
   UnitGroup passingAny(std::initializer_list<int> filters) const;

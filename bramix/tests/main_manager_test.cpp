@@ -104,7 +104,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 const std::vector<std::string> FrameSteps = {
     "refreshCombatLists(",
     "BorderManager::update(",
-    "AutoObs::onFrame(",
     "PlayerProfile::onFrame(",
     "EnemyProfile::onFrame(",
     "BaseManager::update(",
@@ -148,7 +147,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 {
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
-      {&MainManager::autoObsEnabled, "AutoObs::onFrame("},
       {&MainManager::playerProfileEnabled, "PlayerProfile::onFrame("},
       {&MainManager::enemyProfileEnabled, "EnemyProfile::onFrame("},
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
@@ -211,7 +209,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   TraceLines().clear();
   FakeUnit& unit = World.Add(&World.Own, UnitTypes::Terran_Marine);
   Module->onUnitComplete(&unit);
-  ExpectTraces({"AutoObs::onUnitComplete("});
+  ExpectTraces({});
   Module->onUnitShow(&unit);
   ExpectTraces({"WarManager::onUnitShow(", "EnemyWarManagerStrategy::onUnitShow(", "WarManagerStrategy::onUnitShow("});
 }

@@ -1,0 +1,165 @@
+#pragma once
+// Scripted scenes for the group orders: a simulated match on a small open map, with the game
+// state, the profiles and the unit lists the orders read. Units are placed, their energy, hit
+// points and statuses set in the world, and the orders' commands read from the world's queue
+// before they are applied. The pacing maps of the orders outlive a scene, so every scene
+// works at frames of its own (`At`).
+#include "core/EnemyProfile.h"
+#include "core/GameState.h"
+#include "core/PlayerProfile.h"
+#include "core/UnitListRegistry.h"
+#include "core/GroundDistanceCache.h"
+#include "core/Walkability.h"
+#include "military/IUnitAgent.h"
+#include "military/UnitAgentType.h"
+#include "military/WarManagerStrategy.h"
+
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SceneStrategy : public IWarManagerStrategy
+{
+public:
+  void update() override {}
+  void onUnitShow(BWAPI::Unit*) override {}
+  bool checkCounterForce() override { return true; }
+  bool isBionic(bool) override { return true; }
+  bool isBionicArmyReady() override { return true; }
+  bool isMecha(bool) override { return false; }
+};
+
+class SceneModule : public BWAPI::AIModule
+{
+};
+
+// 64 x 64 tiles of open ground but a walled pocket: tiles 30..32 on both axes, ringed by
+// unwalkable tiles 29 and 33. The starts are at tiles (8, 8) and (50, 50), far from the scenes.
+inline bwsim::Terrain sceneTerrain()
+{
+  std::vector<std::string> rows(64, std::string(64, '.'));
+  for (int i = 29; i <= 33; ++i)
+    rows[29][i] = rows[33][i] = rows[i][29] = rows[i][33] = '#';
+  bwsim::Terrain terrain = bwsim::Terrain::fromRows(rows);
+  terrain.starts = {{8, 8}, {50, 50}};
+  return terrain;
+}
+
+class OrderScene : public ::testing::Test
+{
+protected:
+  // The centre of the walled pocket.
+  static constexpr int PocketX = 31 * 32 + 16, PocketY = 31 * 32 + 16;
+
+  explicit OrderScene(BWAPI::Race foeRace = BWAPI::Races::Zerg) : Match(sceneTerrain())
+  {
+    Folder = std::filesystem::temp_directory_path() / ("bramix_scene_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(Folder / "bwapi-data/BWTA");
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    Me = Match.addPlayer({"me", BWAPI::Races::Terran});
+    Foe = Match.addPlayer({"enemy", foeRace});
+    Match.setModule(Me, &MyModule);
+    Match.setModule(Foe, &FoeModule);
+    Match.start();
+    BWAPI::Broodwar = &Match.view(Me);
+    BWTA::readMap();
+    BWTA::analyze();
+    initUnitAgentTypes();
+    State = std::make_unique<GameState>();
+    Own = std::make_unique<PlayerProfile>(State.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+    Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    walkabilityGrid = Grid.data();
+    walkabilityWidth = groundMapWidth = State->mapWidth;
+    walkabilityHeight = groundMapHeight = State->mapHeight;
+    static int scenes = 0;
+    Base = ++scenes * 1000000;
+  }
+
+  ~OrderScene() override
+  {
+    for (BWAPI::Unit* unit : BWAPI::Broodwar->getAllUnits())
+      eraseUnitAgent(unit);
+    Match.end();
+    walkabilityGrid = nullptr;
+    BWAPI::Broodwar = nullptr;
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  // A unit of the player (completed), known to the views from the next `Ready`.
+  int Add(int player, BWAPI::UnitType type, int x, int y)
+  {
+    return Match.place(player, type, x, y, true);
+  }
+
+  // One frame, so that the views know the placed units; then the lists refreshed.
+  void Ready()
+  {
+    Match.step(1);
+    Refresh();
+  }
+
+  void Refresh()
+  {
+    Registry->refresh();
+    Seen = Match.world().pending().size();
+  }
+
+  // The scene's frame: the orders read only the game state's.
+  void At(int frame) { State->frame = Base + frame; }
+
+  BWAPI::Unit* U(int id) const { return Match.unit(Me, id); }
+  bwsim::UnitState& S(int id) { return Match.world().unit(id); }
+  void Hp(int id, int hitPoints) { S(id).hp256 = hitPoints * 256; }
+
+  // Research and upgrades of the own player, as the world keeps them.
+  void Research(BWAPI::TechType tech)
+  {
+    std::vector<char>& researched = Match.world().player(Me).researched;
+    if (researched.size() <= static_cast<std::size_t>(tech.getID()))
+      researched.resize(tech.getID() + 1);
+    researched[tech.getID()] = 1;
+  }
+  void Upgrade(BWAPI::UpgradeType upgrade, int level)
+  {
+    std::vector<int>& levels = Match.world().player(Me).upgradeLevel;
+    if (levels.size() <= static_cast<std::size_t>(upgrade.getID()))
+      levels.resize(upgrade.getID() + 1);
+    levels[upgrade.getID()] = level;
+  }
+
+  // The own player's commands given since the last refresh, in order.
+  std::vector<bwsim::Command> Issued()
+  {
+    std::vector<bwsim::Command> issued;
+    const auto& pending = Match.world().pending();
+    for (std::size_t i = Seen; i < pending.size(); ++i)
+      if (pending[i].player == Me)
+        issued.push_back(pending[i]);
+    Seen = pending.size();
+    return issued;
+  }
+
+  SceneModule MyModule, FoeModule;
+  bwsim::TestMatch Match;
+  int Me = 0, Foe = 0, Base = 0;
+  SceneStrategy Strategy;
+  std::unique_ptr<GameState> State;
+  std::unique_ptr<PlayerProfile> Own;
+  std::unique_ptr<EnemyProfile> Enemies;
+  std::unique_ptr<UnitListRegistry> Registry;
+  std::size_t Seen = 0;
+  std::vector<int> Grid = std::vector<int>(WalkabilityGridSize, -1);
+  std::filesystem::path Folder, Previous;
+};

@@ -1,0 +1,202 @@
+// Cloak and decloak, scans of hidden enemies, Stim Packs and Bunkers in scripted scenes.
+#include "OrderScene.h"
+
+#include "core/UnitGroup.h"
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixAbilityOrders : public OrderScene
+{
+protected:
+  BramixAbilityOrders()
+  {
+    for (TechType tech : {TechTypes::Cloaking_Field, TechTypes::Personnel_Cloaking, TechTypes::Stim_Packs})
+      Research(tech);
+  }
+  ~BramixAbilityOrders() override { clearTrackedTargets(); }
+
+  // The commands' types since the last look.
+  std::vector<int> Types()
+  {
+    std::vector<int> types;
+    for (const bwsim::Command& command : Issued())
+      types.push_back(command.type);
+    return types;
+  }
+
+  void Hidden(int id, bool detected)
+  {
+    S(id).status.burrowed = true;
+    S(id).status.detectedMask = detected ? 1 << Me : 0;
+  }
+
+  // A Comsat Station with energy for a scan, far from the scenes.
+  int Comsat()
+  {
+    return Add(Me, UnitTypes::Terran_Comsat_Station, 1800, 300);
+  }
+};
+
+TEST_F(BramixAbilityOrders, AWraithCloakedAt1000IsNotAskedAgainBefore1360)
+{
+  const int wraith = Add(Me, UnitTypes::Terran_Wraith, 600, 600);
+  const int hydralisk = Add(Foe, UnitTypes::Zerg_Hydralisk, 700, 600);
+  const int ghost = Add(Me, UnitTypes::Terran_Ghost, 640, 640);
+  const int cloaked = Add(Me, UnitTypes::Terran_Ghost, 1200, 1400);  // nobody near
+  Ready();
+  for (int unit : {wraith, ghost, cloaked})
+    S(unit).energy = 100;
+  S(cloaked).status.cloaked = true;
+  S(hydralisk).orderTarget = wraith;
+  UnitGroup wraiths = makeUnitGroup(U(wraith));
+
+  At(1000);
+  wraiths.cloakWhenTargeted();
+  EXPECT_EQ(Types(), std::vector<int>{bwsim::kCloak});
+  S(wraith).status.cloaked = true;
+  At(1359);
+  wraiths.decloakWhenSafe();
+  S(wraith).status.cloaked = false;
+  wraiths.cloakWhenTargeted();
+  EXPECT_TRUE(Issued().empty());
+  At(1360);
+  wraiths.cloakWhenTargeted();
+  EXPECT_EQ(Types(), std::vector<int>{bwsim::kCloak});
+
+  // A Ghost the nuke holds is neither cloaked nor decloaked; free, it is.
+  S(hydralisk).orderTarget = ghost;
+  engagedUnits[U(ghost)] = 1;
+  engagedUnits[U(cloaked)] = 1;
+  makeUnitGroup(U(ghost)).cloakWhenTargeted();
+  makeUnitGroup(U(cloaked)).decloakWhenSafe();
+  EXPECT_TRUE(Issued().empty());
+  engagedUnits[U(ghost)] = 0;
+  engagedUnits[U(cloaked)] = 0;
+  makeUnitGroup(U(ghost)).cloakWhenTargeted();
+  makeUnitGroup(U(cloaked)).decloakWhenSafe();
+  EXPECT_EQ(Types(), (std::vector<int>{bwsim::kCloak, bwsim::kDecloak}));
+}
+
+TEST_F(BramixAbilityOrders, AHiddenEnemyIsScannedOnlyForAFreeFighterInRangeAndFarFromDetectorsAndScans)
+{
+  const int comsat = Comsat();
+  const int detected = Add(Foe, UnitTypes::Zerg_Lurker, 400, 1200);
+  Add(Me, UnitTypes::Terran_Marine, 400, 1150);
+  const int watched = Add(Foe, UnitTypes::Zerg_Lurker, 1000, 400);
+  Add(Me, UnitTypes::Terran_Marine, 1000, 350);
+  Add(Me, UnitTypes::Terran_Science_Vessel, 1200, 400);  // 200 px off
+  const int aimedAway = Add(Foe, UnitTypes::Zerg_Lurker, 1500, 1000);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1500, 950);
+  const int decoy = Add(Foe, UnitTypes::Zerg_Zergling, 1450, 950);
+  const int scanned = Add(Foe, UnitTypes::Zerg_Lurker, 700, 700);
+  Add(Me, UnitTypes::Terran_Marine, 700, 650);
+  const int near = Add(Foe, UnitTypes::Zerg_Lurker, 950, 700);  // 250 px from the first scan
+  Add(Me, UnitTypes::Terran_Marine, 950, 650);
+  Ready();
+  S(comsat).energy = 100;
+  Hidden(detected, true);
+  for (int lurker : {watched, aimedAway, scanned, near})
+    Hidden(lurker, false);
+  S(marine).target = decoy;
+
+  At(1000);
+  UnitGroup hidden;
+  for (int lurker : {detected, watched, aimedAway, scanned})
+    hidden.push_back(U(lurker));
+  hidden.scanCloakedEnemies();
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, comsat);
+  EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), U(scanned)->getPosition());
+
+  At(1200);
+  makeUnitGroup(U(near)).scanCloakedEnemies();
+  EXPECT_TRUE(Issued().empty());
+  At(1217);
+  makeUnitGroup(U(near)).scanCloakedEnemies();
+  EXPECT_EQ(Types(), std::vector<int>{bwsim::kUseTechPosition});
+
+  // No Comsat Station with 50 energy: nothing.
+  S(comsat).energy = 49;
+  At(5000);
+  makeUnitGroup(U(scanned)).scanCloakedEnemies();
+  EXPECT_TRUE(Issued().empty());
+}
+
+TEST_F(BramixAbilityOrders, MarinesStimOnceIn49FramesAndReachFurtherWithU238Shells)
+{
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 400, 1200);
+  Add(Foe, UnitTypes::Zerg_Zergling, 500, 1200);
+  const int far = Add(Me, UnitTypes::Terran_Marine, 1200, 400);
+  Add(Foe, UnitTypes::Zerg_Zergling, 1200 + 158, 400);  // 150 px from its edge
+  const int firebat = Add(Me, UnitTypes::Terran_Firebat, 700, 1500);
+  Add(Foe, UnitTypes::Zerg_Mutalisk, 720, 1500);
+  Ready();
+
+  UnitGroup all;
+  for (int unit : {marine, far, firebat})
+    all.push_back(U(unit));
+  At(1000);
+  all.useStimPacks();
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, marine);
+  EXPECT_EQ(issued[0].type, bwsim::kUseTech);
+
+  At(1048);
+  makeUnitGroup(U(marine)).useStimPacks();
+  EXPECT_TRUE(Issued().empty());
+  S(marine).status.stimTimer = 10;
+  At(1049);
+  makeUnitGroup(U(marine)).useStimPacks();
+  EXPECT_TRUE(Issued().empty());
+  S(marine).status.stimTimer = 0;
+  At(1050);
+  makeUnitGroup(U(marine)).useStimPacks();
+  EXPECT_EQ(Types(), std::vector<int>{bwsim::kUseTech});
+
+  Upgrade(UpgradeTypes::U_238_Shells, 1);
+  At(1098);
+  all.useStimPacks();
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, far);
+}
+
+TEST_F(BramixAbilityOrders, MarinesEnterABunkerWithRoomAndFirebatsForShortRangedEnemiesBesideThem)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  std::vector<int> loaded;
+  for (int i = 0; i < 4; ++i)
+    loaded.push_back(Add(Me, UnitTypes::Terran_Marine, 700 + 10 * i, 700));
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 800, 880);
+  Add(Foe, UnitTypes::Zerg_Zergling, 800, 958);  // 150 px from the Bunker's centre
+  const int otherBunker = Add(Me, UnitTypes::Terran_Bunker, 1400, 1400);
+  const int firebat = Add(Me, UnitTypes::Terran_Firebat, 1300, 1400);
+  const int idleFirebat = Add(Me, UnitTypes::Terran_Firebat, 1500, 1400);
+  Add(Foe, UnitTypes::Protoss_Zealot, 1220, 1400);
+  Ready();
+  for (int i = 0; i < 3; ++i)
+    S(loaded[i]).status.transport = bunker;
+
+  UnitGroup infantry;
+  for (int unit : {marine, firebat, idleFirebat})
+    infantry.push_back(U(unit));
+  At(1000);
+  infantry.loadIntoBunkers();
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 2u);
+  EXPECT_EQ(issued[0].unit, marine);
+  EXPECT_EQ(issued[0].type, bwsim::kRightClickUnit);
+  EXPECT_EQ(issued[0].target, bunker);
+  EXPECT_EQ(issued[1].unit, firebat);
+  EXPECT_EQ(issued[1].target, otherBunker);
+
+  S(loaded[3]).status.transport = bunker;
+  makeUnitGroup(U(marine)).loadIntoBunkers();
+  EXPECT_TRUE(Issued().empty());
+}
+}  // namespace

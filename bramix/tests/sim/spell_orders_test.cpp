@@ -1,0 +1,286 @@
+// The spells in scripted scenes: one table of single casts, then the EMP's approach and its
+// memory of recent centres.
+#include "OrderScene.h"
+
+#include "core/UnitGroup.h"
+
+#include "bwsim/Nuke.h"
+
+using namespace BWAPI;
+
+namespace
+{
+// A unit of the scene, placed relative to the caster.
+struct Piece
+{
+  bool own;
+  UnitType type;
+  int dx, dy;
+  int hitPoints = -1;  // -1: full
+  int shields = -1;    // -1: the type's
+  int matrixPoints = 0;
+  bool cloaked = false;
+  bool armed = false;  // a Nuclear Silo holding a missile
+};
+
+struct SpellCase
+{
+  const char* name;
+  void (UnitGroup::*order)() const;
+  UnitType caster;
+  int energy;
+  int casterHitPoints;  // -1: full
+  bool engaged, casterCloaked;
+  std::vector<Piece> pieces;
+  int target;   // the piece cast on; -1 for no command
+  int command;  // the caster's command
+};
+
+constexpr int CasterX = 600, CasterY = 1000;
+
+void PrintTo(const SpellCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixSpellOrders : public OrderScene
+{
+protected:
+  BramixSpellOrders() : OrderScene(Races::Protoss)
+  {
+    for (TechType tech : {TechTypes::Optical_Flare, TechTypes::Irradiate, TechTypes::EMP_Shockwave,
+                          TechTypes::Yamato_Gun, TechTypes::Lockdown, TechTypes::Personnel_Cloaking})
+      Research(tech);
+  }
+  ~BramixSpellOrders() override { clearTrackedTargets(); }
+
+  int Put(const Piece& piece, int x, int y)
+  {
+    const int id = Add(piece.own ? Me : Foe, piece.type, x, y);
+    if (piece.armed)
+      bwsim::nuke::store(Match.world(), id, Add(Me, UnitTypes::Terran_Nuclear_Missile, x, y));
+    return id;
+  }
+
+  void Dress(int id, const Piece& piece)
+  {
+    bwsim::UnitState& state = S(id);
+    if (piece.hitPoints >= 0)
+      Hp(id, piece.hitPoints);
+    if (piece.shields >= 0)
+      state.shields = piece.shields;
+    if (piece.matrixPoints > 0)
+    {
+      state.status.matrixTimer = 5;
+      state.status.matrixPoints256 = piece.matrixPoints * 256;
+    }
+    state.status.cloaked = piece.cloaked;
+  }
+};
+
+class BramixSpellTable : public BramixSpellOrders, public ::testing::WithParamInterface<SpellCase>
+{
+};
+
+const Piece Hydralisk40{false, UnitTypes::Zerg_Hydralisk, 100, 0, 40};
+const Piece Hydralisk80{false, UnitTypes::Zerg_Hydralisk, 100, 0, 80};
+const Piece Zergling{false, UnitTypes::Zerg_Zergling, 100, 0};
+const Piece SpareZergling{false, UnitTypes::Zerg_Zergling, 100, 100};
+const Piece TankAt60{true, UnitTypes::Terran_Siege_Tank_Tank_Mode, 100, 0, 60};
+const Piece Zealot{false, UnitTypes::Protoss_Zealot, 100, 150};
+const Piece Silo{true, UnitTypes::Terran_Nuclear_Silo, -300, 0, -1, -1, 0, false, true};
+const Piece Turret{false, UnitTypes::Terran_Missile_Turret, 350, 0};
+const Piece Spotter{true, UnitTypes::Terran_Marine, 350, 80};
+
+Piece Shifted(Piece piece, int dx, int dy)
+{
+  piece.dx += dx;
+  piece.dy += dy;
+  return piece;
+}
+
+Piece WithShields(Piece piece, int shields)
+{
+  piece.shields = shields;
+  return piece;
+}
+
+const UnitType Medic = UnitTypes::Terran_Medic, Vessel = UnitTypes::Terran_Science_Vessel,
+               Ghost = UnitTypes::Terran_Ghost, Cruiser = UnitTypes::Terran_Battlecruiser;
+const Piece HighTemplar{false, UnitTypes::Protoss_High_Templar, 100, 0};
+const Piece DarkArchon{false, UnitTypes::Protoss_Dark_Archon, 100, 0, -1, 0};
+
+const SpellCase SpellCases[] = {
+    {"FlareAt230Spares40", &UnitGroup::castOpticalFlare, Medic, 230, -1, false, false, {Hydralisk40}, -1, 0},
+    {"FlareAt230Blinds80", &UnitGroup::castOpticalFlare, Medic, 230, -1, false, false, {Hydralisk80}, 0,
+     bwsim::kUseTechUnit},
+    {"FlareAt260Blinds40", &UnitGroup::castOpticalFlare, Medic, 260, -1, false, false, {Hydralisk40}, 0,
+     bwsim::kUseTechUnit},
+    {"FlareAt150Spares40", &UnitGroup::castOpticalFlare, Medic, 150, -1, false, false, {Hydralisk40}, -1, 0},
+    {"FlareAt150Blinds80", &UnitGroup::castOpticalFlare, Medic, 150, -1, false, false, {Hydralisk80}, 0,
+     bwsim::kUseTechUnit},
+    {"FlareOnAnOwnMineFirst", &UnitGroup::castOpticalFlare, Medic, 260, -1, false, false,
+     {Hydralisk80, {true, UnitTypes::Terran_Vulture_Spider_Mine, 60, 60}}, 1, bwsim::kUseTechUnit},
+    {"IrradiateByAWoundedVesselOnAnyone", &UnitGroup::castIrradiate, Vessel, 100, 45, false, false, {Zergling}, 0,
+     bwsim::kUseTechUnit},
+    {"IrradiateSparesALoneZergling", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false, {Zergling}, -1, 0},
+    {"IrradiateOnACluster",
+     &UnitGroup::castIrradiate,
+     Vessel,
+     100,
+     -1,
+     false,
+     false,
+     {Zergling, Shifted(Zergling, 20, 0), Shifted(Zergling, 0, 20), Shifted(Zergling, 20, 20),
+      Shifted(Zergling, 10, 10)},
+     0,
+     bwsim::kUseTechUnit},
+    {"EmpNeverOnACentreWith20Shields", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 20), WithShields(Shifted(Zealot, 0, -50), 20)}, -1, 0},
+    {"EmpOnASpellcasterOfWeight2", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0), SpareZergling}, 0, bwsim::kUseTechPosition},
+    {"EmpNotOnASpellcasterOfWeight1", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {DarkArchon, SpareZergling}, -1, 0},
+    {"MatrixAt40Points", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {[] {
+        Piece tank = TankAt60;
+        tank.matrixPoints = 40;
+        return tank;
+      }(),
+      Zealot},
+     0, bwsim::kUseTechUnit},
+    {"NoMatrixAt60PointsWithTimer5", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {[] {
+        Piece tank = TankAt60;
+        tank.matrixPoints = 60;
+        return tank;
+      }(),
+      Zealot},
+     -1, 0},
+    {"YamatoAt240OnAPhotonCannon", &UnitGroup::castYamatoGun, Cruiser, 240, -1, false, false,
+     {{false, UnitTypes::Protoss_Photon_Cannon, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"NoYamatoAt240OnAHighTemplar", &UnitGroup::castYamatoGun, Cruiser, 240, -1, false, false,
+     {WithShields(Shifted(HighTemplar, 50, 0), 40)}, -1, 0},
+    {"YamatoAt250OnAHighTemplar", &UnitGroup::castYamatoGun, Cruiser, 250, -1, false, false,
+     {WithShields(Shifted(HighTemplar, 50, 0), 40)}, 0, bwsim::kUseTechUnit},
+    {"LockdownOnACruiser", &UnitGroup::castLockdown, Ghost, 200, -1, false, false,
+     {{false, UnitTypes::Terran_Battlecruiser, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"NoLockdownByAnEngagedGhost", &UnitGroup::castLockdown, Ghost, 200, -1, true, false,
+     {{false, UnitTypes::Terran_Battlecruiser, 150, 0}}, -1, 0},
+    {"ANukeReadyReleasesAGhostAt98", &UnitGroup::launchNuke, Ghost, 98, -1, true, false, {Silo}, -1, 0},
+    {"ANukeReadyCloaksAGhostAt99", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak},
+    {"AStrikeOnThreeTurrets", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, 1, bwsim::kUseTechPosition},
+    {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter, Shifted(Spotter, 20, 0),
+      Shifted(Spotter, 40, 0)},
+     -1, 0},
+};
+
+TEST_P(BramixSpellTable, OneCasterOneCall)
+{
+  const SpellCase& c = GetParam();
+  const int caster = Add(Me, c.caster, CasterX, CasterY);
+  std::vector<int> pieces;
+  for (const Piece& piece : c.pieces)
+    pieces.push_back(Put(piece, CasterX + piece.dx, CasterY + piece.dy));
+  Ready();
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    Dress(pieces[i], c.pieces[i]);
+  S(caster).energy = c.energy;
+  if (c.casterHitPoints >= 0)
+    Hp(caster, c.casterHitPoints);
+  S(caster).status.cloaked = c.casterCloaked;
+  if (c.engaged)
+    engagedUnits[U(caster)] = 1;
+
+  At(1000);
+  (makeUnitGroup(U(caster)).*c.order)();
+  const auto issued = Issued();
+  if (c.command == 0)
+  {
+    EXPECT_TRUE(issued.empty()) << issued.size() << " commands, the first of type " << issued.front().type;
+    if (c.order == &UnitGroup::launchNuke && c.engaged)
+    {
+      EXPECT_EQ(engagedUnits[U(caster)], 0);
+    }
+    return;
+  }
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, caster);
+  EXPECT_EQ(issued[0].type, c.command);
+  if (c.command == bwsim::kUseTechUnit)
+  {
+    EXPECT_EQ(issued[0].target, pieces[c.target]);
+  }
+  else if (c.command == bwsim::kUseTechPosition)
+  {
+    EXPECT_EQ(Position(issued[0].x, issued[0].y), U(pieces[c.target])->getPosition());
+  }
+  else
+  {
+    EXPECT_EQ(engagedUnits[U(caster)], 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixSpellTable, ::testing::ValuesIn(SpellCases),
+                         [](const ::testing::TestParamInfo<SpellCase>& row) { return row.param.name; });
+
+TEST_F(BramixSpellOrders, AHealthyVesselMovesCloserAndCastsSixFramesLater)
+{
+  const int vessel = Add(Me, Vessel, CasterX, CasterY);
+  const int templar = Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 320, CasterY);
+  Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 320, CasterY + 100);
+  Add(Me, UnitTypes::Terran_Medic, CasterX + 250, CasterY + 200);  // sees them, fights nobody
+  Ready();
+  S(vessel).energy = 100;
+  S(templar).shields = 0;
+  At(1000);
+  makeUnitGroup(U(vessel)).castEmpShockwave();
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, bwsim::kRightClickPosition);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), Position(CasterX + 96, CasterY));
+
+  for (int frame = 0; frame < 40 && U(vessel)->getPosition().x() < CasterX + 96; ++frame)
+    Match.step(1);
+  Refresh();
+  ASSERT_LT(U(vessel)->getDistance(U(templar)->getPosition()), 288);
+  At(1005);
+  makeUnitGroup(U(vessel)).castEmpShockwave();
+  EXPECT_TRUE(Issued().empty());
+  At(1006);
+  makeUnitGroup(U(vessel)).castEmpShockwave();
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+}
+
+TEST_F(BramixSpellOrders, ACentreNearARecentShockWaits168FramesButNot169)
+{
+  const int first = Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 100, CasterY);
+  const int second = Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 190, CasterY);
+  std::vector<int> vessels;
+  for (int i = 0; i < 3; ++i)
+    vessels.push_back(Add(Me, Vessel, CasterX, CasterY + 40 * i));
+  Ready();
+  S(first).shields = S(second).shields = 0;
+  for (int vessel : vessels)
+    S(vessel).energy = 200;
+
+  At(1000);
+  makeUnitGroup(U(vessels[0])).castEmpShockwave();
+  auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), U(first)->getPosition());
+  // The second Templar, 90 px from the centre of that shock, waits while it is recent.
+  At(1168);
+  makeUnitGroup(U(vessels[1])).castEmpShockwave();
+  EXPECT_TRUE(Issued().empty());
+  At(1169);
+  makeUnitGroup(U(vessels[2])).castEmpShockwave();
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), U(second)->getPosition());
+}
+}  // namespace
