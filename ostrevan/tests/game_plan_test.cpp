@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -563,6 +564,25 @@ TEST(GamePlan, AntiAirTheInfantryTakesOnFlyersItOutnumbersAThirdOf)
     for (FieldUnit* marine : infantry)
       EXPECT_EQ(marine->commands.size(), marines == 2 ? 1u : 0u) << marines << " Marines";
   }
+}
+
+TEST(GamePlan, AntiAirWithoutFlyersInSightRoamsBelowAndRightOfTheFirstCommandCenter)
+{
+  Plan p;
+  p.tracker().enemyHasFlyers = true;
+  FieldUnit& marine = p.put(&p.game.Own, UnitTypes::Terran_Marine, Position(500, 500));
+  p.run(10241);
+  EXPECT_TRUE(marine.commands.empty()) << "no Command Center: no order";
+  p.put(&p.game.Own, UnitTypes::Terran_Command_Center, Position(1000, 1200), false);
+  p.run(10141);
+  EXPECT_TRUE(marine.commands.empty()) << "only on frames 41 mod 300";
+  std::srand(3);
+  const int dx = std::rand() % 1000;
+  const int dy = std::rand() % 1000;
+  std::srand(3);
+  p.run(10541);
+  ASSERT_EQ(marine.commands.size(), 1u);
+  EXPECT_EQ(marine.commands[0].getTargetPosition(), Position(1000 + dx, 1200 + dy));
 }
 
 // The attack rule on a map without base locations: no active base, so 8 is not enough.
