@@ -25,6 +25,12 @@ GameState::GameState()
   fillTypeTables();
 }
 
+GameState::~GameState()
+{
+  if (gameState == this)
+    gameState = nullptr;
+}
+
 void GameState::fillGuardedUnitTypes()
 {
   guardedUnitTypes = {UnitTypes::Terran_Wraith,       UnitTypes::Terran_Science_Vessel,

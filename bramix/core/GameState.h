@@ -25,6 +25,10 @@ class GameState
 public:
   // Reads the map size and the start locations: the game must be set.
   GameState();
+  // The process-wide pointer never outlives the record it names.
+  ~GameState();
+  GameState(const GameState&) = delete;
+  GameState& operator=(const GameState&) = delete;
 
   void fillGuardedUnitTypes();
   void fillTypeTables();

@@ -60,7 +60,7 @@ std::vector<std::pair<int, int>> WarManager::getAttackPositions()
 
 int WarManager::getAttackStage()
 {
-  return 0;
+  return attackStage;
 }
 
 bool WarManager::isTargetUnknown()

@@ -44,6 +44,9 @@ public:
   int getAttackStage() override;
   bool isTargetUnknown() override;
   void refreshAttackPositionCount() override;
+
+  // The stage getAttackStage answers; the stand-in never advances it.
+  int attackStage = 0;
 };
 
 extern IWarManager* warManager;

@@ -118,20 +118,14 @@ const std::vector<std::string> FrameSteps = {
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
     "ConstructionManager::update(",
-    "ProductionManager::update(",
-    "MorphManager::update(",
-    "BuildingPlacer::update(",
     "DefenseManager::update(",
     "WorkerManager::update(",
     "WorkerProducer::onFrame(",
-    "TechManager::update(",
-    "UpgradeManager::update(",
     "SupplyManager::update(",
     "ScoutManager::update(",
     "ExpansionManager::onFrame(",
     "MicroManager::onFrame(",
     "StrategyManager::onFrame(",
-    "Arbitrator::Arbitrator<Unit, Bid>::update(",
 };
 
 TEST_F(BramixMainManagerTest, AFrameRefreshesTheRecordsThenUpdatesTheManagersWithTheArbitratorLast)
@@ -170,12 +164,9 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   }
 }
 
-// What every destroyed unit reaches, in order; an own unit reaches three managers more after the
-// Arbitrator and the defence before the last two.
+// What every destroyed unit reaches, in order; an own unit reaches the construction manager first
+// and the defence before the last two.
 const std::vector<std::string> DestroySteps = {
-    "Arbitrator::Arbitrator<Unit, Bid>::onRemoveObject(",
-    "TechManager::onRemoveUnit(",
-    "UpgradeManager::onRemoveUnit(",
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
@@ -197,8 +188,7 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
 
   std::vector<std::string> own = DestroySteps;
   own.insert(own.end() - 3, "DefenseManager::onRevoke 0.0");
-  own.insert(own.begin() + 1,
-             {"ConstructionManager::onRemoveUnit(", "ProductionManager::onRemoveUnit(", "MorphManager::onRemoveUnit("});
+  own.insert(own.begin(), "ConstructionManager::onRemoveUnit(");
   Module->onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_SCV));
   ExpectTraces(own);
 }

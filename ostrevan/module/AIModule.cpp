@@ -5,6 +5,9 @@
 #include "economy/BorderManager.h"
 #include "economy/InformationManager.h"
 #include "economy/WorkerManager.h"
+#include "guard/BaseGuardManager.h"
+#include "guard/RepairManager.h"
+#include "module/ResultFile.h"
 #include "plan/EnemyBuildingTracker.h"
 #include "plan/GamePlanManager.h"
 #include "production/BuildManager.h"
@@ -32,6 +35,8 @@ AIModule::~AIModule()
   BorderManager::destroy();
   UnitGroupManager::destroy();
   delete enemyBuildingTracker;
+  delete baseGuardManager;
+  delete repairManager;
   delete agentManager;
   delete buildOrderManager;
   delete baseManager;
@@ -75,6 +80,11 @@ void AIModule::onStart()
   managerRegistry[BuildOrderManagerKey] = buildOrderManager;
   agentManager = new AgentManager(this);
   managerRegistry[AgentManagerKey] = agentManager;
+  repairManager = new RepairManager(this);
+  managerRegistry[RepairManagerKey] = repairManager;
+  const TilePosition start = game->self()->getStartLocation();
+  baseGuardManager = new BaseGuardManager(this, Position(start.x() * 32, start.y() * 32));
+  managerRegistry[BaseGuardManagerKey] = baseGuardManager;
   enemyBuildingTracker = new EnemyBuildingTracker(this);
   managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
@@ -110,12 +120,21 @@ void AIModule::onFrame()
   supplyManager->update();
   borderManager->update();
   agentManager->update();
+  baseGuardManager->update();
   enemyBuildingTracker->update();
+  repairManager->update();
   if (gamePlanManager != nullptr)
     gamePlanManager->update();
   arbitrator.update();
   updateAutoCamera();
   enemyBuildingTracker->draw();
+  repairManager->draw();
+}
+
+void AIModule::onEnd(bool isWinner)
+{
+  if (writeResultEnabled)
+    writeResultFile(game, isWinner, "result.txt");
 }
 
 void AIModule::onSendText(std::string text)
@@ -232,5 +251,6 @@ void AIModule::onUnitDestroy(Unit* unit)
   upgradeManager->onRemoveUnit(unit);
   baseManager->onRemoveUnit(unit);
   agentManager->onRemoveUnit(unit);
+  repairManager->onRemoveUnit(unit);
 }
 } // namespace ostrevan

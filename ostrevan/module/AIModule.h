@@ -25,6 +25,8 @@ class WorkerManager;
 namespace ostrevan
 {
 class AgentManager;
+class BaseGuardManager;
+class RepairManager;
 
 class AIModule : public BWAPI::AIModule
 {
@@ -43,12 +45,16 @@ public:
     BorderManagerKey = 8,
     AgentManagerKey = 9,
     EnemyBuildingTrackerKey = 10,
+    BaseGuardManagerKey = 11,
+    RepairManagerKey = 12,
   };
 
   explicit AIModule(BWAPI::Game* game);
   ~AIModule() override;
 
   void onStart() override;
+  // Writes the result file only when writeResultEnabled is set, which nothing does.
+  void onEnd(bool isWinner) override;
   void onFrame() override;
   // Typed text: echoed, then obeyed when it is one of the commands.
   void onSendText(std::string text) override;
@@ -66,6 +72,7 @@ public:
   // For tests of single managers in a match: the module plays on without its game plan.
   void dropGamePlan();
 
+  BWAPI::Game* getGame() const { return game; }
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
   AgentManager* getAgentManager() const { return agentManager; }
@@ -95,6 +102,8 @@ private:
   BorderManager* borderManager = nullptr;
   AgentManager* agentManager = nullptr;
   EnemyBuildingTracker* enemyBuildingTracker = nullptr;
+  BaseGuardManager* baseGuardManager = nullptr;
+  RepairManager* repairManager = nullptr;
   GamePlanManager* gamePlanManager = nullptr;
 };
 } // namespace ostrevan

@@ -5,6 +5,7 @@
 #include "module/Seed.h"
 #include "units/UnitGroupManager.h"
 
+#include "FakePlayer.h"
 #include "support/StubGame.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ public:
 
   std::vector<std::string> calls;
   std::set<TilePosition> starts;
+  FakePlayer me;
 
   void printText(const char* text) override { calls.push_back(text); }
   void enableFlag(int flag) override { calls.push_back("enableFlag(" + std::to_string(flag) + ")"); }
@@ -37,6 +39,7 @@ public:
   void setFrameSkip(int frames) override { calls.push_back("setFrameSkip(" + std::to_string(frames) + ")"); }
   std::string mapName() override { return "Crossing"; }
   const std::set<TilePosition>& getStartLocations() override { return starts; }
+  Player* self() override { return &me; }
 };
 
 class ModuleTest : public ::testing::Test
@@ -62,6 +65,8 @@ TEST_F(ModuleTest, OnStartGreetsAndAppliesTheSpeedSettingsInOrder)
     EXPECT_EQ(module.getManager(7), UnitGroupManager::instance());
     EXPECT_EQ(module.getManager(8), BorderManager::instance());
     EXPECT_NE(InformationManager::instance(), nullptr);
+    for (int key = 9; key <= 12; ++key)
+      EXPECT_NE(module.getManager(key), nullptr) << key;
     for (int key : {13, -1})
       EXPECT_EQ(module.getManager(key), nullptr) << key;
   }

@@ -19,6 +19,8 @@ public:
   HashTrace(const HashTrace&) = delete;
   HashTrace& operator=(const HashTrace&) = delete;
 
+  // Whether frames are traced: the world's hash is worth computing only then.
+  bool active() const { return file_ != nullptr; }
   void frame(int frame, uint64_t worldHash, const std::string& stepBytes);
 
 private:

@@ -357,9 +357,10 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       if (defeatedAt[slot] < 0 && world->player(slot).defeated)
         defeatedAt[slot] = frame;
 
-    // Completions, as the host's world shows them.
+    // Completions, as the host's world shows them: only a living unit counts, so the walk
+    // needs only the ids the world still lists as live, not every unit ever made.
     counted.resize(world->unitCount(), -1);
-    for (int id = 0; id < world->unitCount(); ++id)
+    for (int id : world->live())
     {
       const bwsim::UnitState& u = world->unit(id);
       if (!u.alive || !u.completed || u.player < 0 || u.player >= config.players() || counted[id] == u.type.getID() ||
@@ -382,7 +383,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 
     if (world->isOver())
     {
-      trace.frame(frame, world->stateHash(), std::string());
+      if (trace.active())
+        trace.frame(frame, world->stateHash(), std::string());
       break;
     }
 
@@ -406,7 +408,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
           step.chat.push_back(c);
     }
     std::string bytes = encode(step);
-    trace.frame(frame, world->stateHash(), bytes);
+    if (trace.active())
+      trace.frame(frame, world->stateHash(), bytes);
     for (Seat& s : seats.seats)
       if (s.live && !s.channel->down().send(kStep, bytes))
         throw std::runtime_error("the step of frame " + std::to_string(frame) + " does not fit the exchange");

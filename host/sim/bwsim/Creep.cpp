@@ -83,8 +83,25 @@ void Creep::fill(const World& world)
 
 void Creep::step(const World& world)
 {
+  // Creep grows and recedes only on a ring's frame; on any other the scan would leave every
+  // tile as it is, so it runs only then.
+  if (world.frame() % kSpreadPeriod == 0)
+    spread(world);
+  // A Zerg building always stands on creep.
+  for (int id : world.live())
+  {
+    const UnitState& u = world.unit(id);
+    if (!u.alive || !u.type.isBuilding() || u.type.getRace() != Races::Zerg || u.type.isRefinery())
+      continue;
+    for (int y = u.tileY(); y < u.tileY() + u.type.tileHeight(); ++y)
+      for (int x = u.tileX(); x < u.tileX() + u.type.tileWidth(); ++x)
+        set(x, y, true);
+  }
+}
+
+void Creep::spread(const World& world)
+{
   computeCover(world);
-  const bool ring = world.frame() % kSpreadPeriod == 0;
   next_ = creep_;
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
@@ -94,14 +111,14 @@ void Creep::step(const World& world)
       {
         // Under a building at once; elsewhere one ring a period from the creep already there.
         bool grows = false;
-        for (int d = 0; d < 4 && ring && !grows; ++d)
+        for (int d = 0; d < 4 && !grows; ++d)
         {
           int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
           grows = has(nx, ny);
         }
         next_[i] = grows;
       }
-      else if (!cover_[i] && creep_[i] && ring)
+      else if (!cover_[i] && creep_[i])
       {
         // Recedes from its edge inward.
         bool edge = false;
@@ -114,15 +131,5 @@ void Creep::step(const World& world)
       }
     }
   creep_.swap(next_);
-  // A Zerg building always stands on creep.
-  for (int id : world.live())
-  {
-    const UnitState& u = world.unit(id);
-    if (!u.alive || !u.type.isBuilding() || u.type.getRace() != Races::Zerg || u.type.isRefinery())
-      continue;
-    for (int y = u.tileY(); y < u.tileY() + u.type.tileHeight(); ++y)
-      for (int x = u.tileX(); x < u.tileX() + u.type.tileWidth(); ++x)
-        set(x, y, true);
-  }
 }
 }  // namespace bwsim

@@ -28,6 +28,8 @@ public:
 
 private:
   void computeCover(const World& world);
+  // One ring's growth and recession.
+  void spread(const World& world);
 
   int width_ = 0, height_ = 0;
   std::vector<uint8_t> creep_;

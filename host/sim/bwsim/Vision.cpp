@@ -20,6 +20,14 @@ int64_t ceilDiv(int64_t a, int64_t b)
 {
   return -floorDiv(-a, b);
 }
+
+// to[i] |= from[i] for arrays that never overlap: so the loop runs many bytes at a time, where a
+// byte loop through the vectors reloads their pointers after every byte it stores.
+void orInto(uint8_t* __restrict to, const uint8_t* __restrict from, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    to[i] |= from[i];
+}
 }  // namespace
 
 void Vision::init(int players, int width, int height)
@@ -99,17 +107,18 @@ void Vision::update(const World& world)
   checkOwn(world);
 #endif
   visible_ = own_;
+  const uint8_t* own = own_.data();
+  uint8_t* visible = visible_.data();
+  uint8_t* explored = explored_.data();
+  const size_t n = static_cast<size_t>(width_) * height_;
   for (int p = 0; p < players_; ++p)
     for (int q = 0; q < players_; ++q)
     {
       if (p == q || !world.isAlly(p, q))
         continue;
-      const size_t base = index(p, 0, 0), other = index(q, 0, 0), n = static_cast<size_t>(width_) * height_;
-      for (size_t i = 0; i < n; ++i)
-        visible_[base + i] |= own_[other + i];
+      orInto(visible + index(p, 0, 0), own + index(q, 0, 0), n);
     }
-  for (size_t i = 0; i < visible_.size(); ++i)
-    explored_[i] |= visible_[i];
+  orInto(explored, visible, visible_.size());
 }
 
 #ifdef BWSIM_SELF_CHECKS

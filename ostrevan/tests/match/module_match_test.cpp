@@ -2,6 +2,7 @@
 // match, and its unit sets following the game's unit events.
 #include "OstrevanMatch.h"
 
+#include "guard/BaseGuardManager.h"
 #include "units/UnitGroupManager.h"
 
 #include <cstdlib>
@@ -35,6 +36,11 @@ TEST(OstrevanStart, OnCrossingGreetsAppliesItsSettingsAndRegistersItsManagers)
   EXPECT_EQ(m.module->getManager(9), m.module->getAgentManager());
   EXPECT_EQ(m.module->getManager(10), m.module->getEnemyBuildingTracker());
   EXPECT_NE(m.module->getManager(7), nullptr);
+  const auto* guard = static_cast<ostrevan::BaseGuardManager*>(m.module->getManager(11));
+  ASSERT_NE(guard, nullptr);
+  const TilePosition start = m.self()->getStartLocation();
+  EXPECT_EQ(guard->getBasePosition(), Position(start.x() * 32, start.y() * 32)) << "the start tile's corner";
+  EXPECT_NE(m.module->getManager(12), nullptr);
   EXPECT_EQ(m.module->getManager(13), nullptr);
   EXPECT_EQ(m.module->getManager(-1), nullptr);
 }

@@ -1,0 +1,189 @@
+#pragma once
+// A simulated match on a shipped map with the terrain analysed, the records the production
+// classes read (game state, own profile, unit lists) and a home the test sets: the extended
+// profile is still to be built, so a fake one answers with the start base.
+#include "core/CommonManager.h"
+#include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/UnitListRegistry.h"
+#include "core/Walkability.h"
+#include "military/IUnitAgent.h"
+#include "military/UnitAgentType.h"
+#include "military/WarManagerStrategy.h"
+#include "production/BuildingPlacer.h"
+#include "production/DebugLog.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class SceneStrategy : public IWarManagerStrategy
+{
+public:
+  void update() override {}
+  void onUnitShow(BWAPI::Unit*) override {}
+  bool checkCounterForce() override { return false; }
+  bool isBionic(bool) override { return false; }
+  bool isBionicArmyReady() override { return false; }
+  bool isMecha(bool) override { return false; }
+};
+
+// The home and the natural as the test sets them.
+class SceneHome : public virtual IPlayerProfileExt, public CommonManager
+{
+public:
+  void onFrame() override {}
+  void refreshHome() override {}
+  BWAPI::Position getMineralLinePosition() override { return BWAPI::Positions::None; }
+  void setStartLocation(BWTA::BaseLocation*) override {}
+  BWTA::BaseLocation* getStartLocation() override { return nullptr; }
+  BWTA::BaseLocation* getNaturalExpansion() override { return Natural; }
+  BWTA::Chokepoint* getNaturalChokepoint() override { return NaturalChokepoint; }
+  void setHomeChokepoint(BWTA::Chokepoint*) override {}
+  BWTA::Chokepoint* getHomeChokepoint() override { return nullptr; }
+  BWAPI::Position getHomePosition() override
+  {
+    return BWAPI::Position(HomeTile.x() * 32, HomeTile.y() * 32);
+  }
+  BWAPI::TilePosition getHomeTilePosition() override { return HomeTile; }
+  bool isBaseInHomeRegion(BWTA::BaseLocation*) override { return false; }
+  bool isNearbyExpansion(BWTA::BaseLocation*) override { return false; }
+  BWTA::Region* getHomeRegion() override { return HomeRegion; }
+  void setOuterRegion(BWTA::Region*) override {}
+  BWTA::Region* getOuterRegion() override { return nullptr; }
+  BWTA::Region* getExtraRegion() override { return nullptr; }
+  BWAPI::TilePosition findBuildLocation(bool) override { return HomeTile; }
+
+  BWAPI::TilePosition HomeTile = BWAPI::TilePositions::None;
+  BWTA::Region* HomeRegion = nullptr;
+  BWTA::BaseLocation* Natural = nullptr;
+  BWTA::Chokepoint* NaturalChokepoint = nullptr;
+};
+
+// The profile's race is still to be built: the test's race stands in.
+class SceneProfile : public PlayerProfile
+{
+public:
+  using PlayerProfile::PlayerProfile;
+  BWAPI::Race getRace() override { return Race; }
+  BWAPI::Race Race = BWAPI::Races::Terran;
+};
+
+inline std::vector<std::string>& SceneTraces()
+{
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class ProductionScene : public ::testing::Test
+{
+protected:
+  class Analysing : public BWAPI::AIModule
+  {
+  public:
+    void onStart() override
+    {
+      BWTA::readMap();
+      BWTA::analyze();
+    }
+  };
+
+  explicit ProductionScene(const std::string& map = "Crossing")
+      : Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map + ".map")))
+  {
+    Me = Match.addPlayer({"me", BWAPI::Races::Terran});
+    Foe = Match.addPlayer({"enemy", BWAPI::Races::Zerg});
+    Match.setModule(Me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
+      BWAPI::Broodwar = game;
+      return &Analyser;
+    });
+    Match.setModule(Foe, &FoeModule);
+    Match.start();
+    BWAPI::Broodwar = &Match.view(Me);
+    SceneTraces().clear();
+    debugLogCapture = [](const char* line) { SceneTraces().push_back(line); };
+    initUnitAgentTypes();
+    State = std::make_unique<GameState>();
+    Own = std::make_unique<SceneProfile>(State.get());
+    Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    walkabilityGrid = nullptr;
+    walkabilityWidth = State->mapWidth;
+    walkabilityHeight = State->mapHeight;
+    groundDistanceCache = nullptr;
+    for (BWAPI::Unit* unit : BWAPI::Broodwar->self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        Depot = unit;
+    Home.HomeTile = Depot->getTilePosition();
+    Home.HomeRegion = BWTA::getRegion(Home.HomeTile);
+    Placer = std::make_unique<BuildingPlacer>(State.get(), Own.get(), &Home);
+    Refresh();
+  }
+
+  ~ProductionScene() override
+  {
+    Placer.reset();
+    // Every unit object, seen or not, so that no agent outlives its unit into the next test.
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      eraseUnitAgent(Match.view(Me).unitView(id));
+    debugLogCapture = nullptr;
+    Match.end();
+    BWAPI::Broodwar = nullptr;
+  }
+
+  // The records as the main manager refreshes them before its managers run.
+  void Refresh()
+  {
+    State->frame = BWAPI::Broodwar->getFrameCount();
+    Registry->refresh();
+  }
+
+  // A unit with its top-left tile there, after a frame so that the game shows it, seen by the
+  // game state, and the lists refreshed. Null when the own player does not see it.
+  BWAPI::Unit* PlaceAtTile(int player, BWAPI::UnitType type, int tileX, int tileY, bool completed = true)
+  {
+    const int id = Match.placeAtTile(player, type, tileX, tileY, completed);
+    Match.step(1);
+    BWAPI::Unit* unit = Match.unit(Me, id);
+    if (unit != nullptr)
+      State->onUnitShow(unit);
+    Refresh();
+    return unit;
+  }
+  BWAPI::Unit* PlaceAt(int player, BWAPI::UnitType type, int x, int y)
+  {
+    const int id = Match.place(player, type, x, y);
+    Match.step(1);
+    BWAPI::Unit* unit = Match.unit(Me, id);
+    if (unit != nullptr)
+      State->onUnitShow(unit);
+    Refresh();
+    return unit;
+  }
+
+  void GiveMoney(int minerals, int gas)
+  {
+    Match.world().player(Me).minerals = minerals;
+    Match.world().player(Me).gas = gas;
+  }
+
+  Analysing Analyser;
+  BWAPI::AIModule FoeModule;
+  bwsim::TestMatch Match;
+  int Me = 0, Foe = 0;
+  SceneStrategy Strategy;
+  SceneHome Home;
+  std::unique_ptr<GameState> State;
+  std::unique_ptr<SceneProfile> Own;
+  std::unique_ptr<UnitListRegistry> Registry;
+  std::unique_ptr<BuildingPlacer> Placer;
+  BWAPI::Unit* Depot = nullptr;
+};

@@ -1,0 +1,354 @@
+// The building placer on shipped maps: the site tests with reservations, spider mines, enemies
+// and the map's edge, the turret records, and the search's type rules and distance limits.
+#include "ProductionScene.h"
+
+#include "core/UnitGroup.h"
+#include "production/BuildingPlacer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixPlacer : public ProductionScene
+{
+protected:
+  BramixPlacer() { std::srand(7); }
+
+  // Open ground for the type in the home region, found by the search itself.
+  TilePosition OpenSite(UnitType type)
+  {
+    const TilePosition site = Placer->getBuildLocation(TilePositions::None, type, 0);
+    EXPECT_NE(site, TilePositions::None) << type.getName();
+    return site;
+  }
+
+  BWTA::Chokepoint* ChokepointWider(double low, double high)
+  {
+    for (BWTA::Chokepoint* chokepoint : BWTA::getChokepoints())
+      if (chokepoint->getWidth() > low && chokepoint->getWidth() < high)
+        return chokepoint;
+    return nullptr;
+  }
+};
+
+TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintAndTheRightColumnNotTheLeft)
+{
+  const TilePosition site = OpenSite(UnitTypes::Terran_Supply_Depot);
+  ASSERT_TRUE(Broodwar->canBuildHere(nullptr, site, UnitTypes::Terran_Supply_Depot));
+  Placer->reserveTiles(TilePosition(site.x() + 1, site.y() + 1), 1, 1);
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Supply_Depot, site));
+  Placer->freeTiles(TilePosition(site.x() + 1, site.y() + 1), 1, 1);
+  ASSERT_TRUE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
+
+  Placer->reserveTiles(TilePosition(site.x() - 1, site.y()), 1, 1);
+  EXPECT_TRUE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
+  Placer->freeTiles(TilePosition(site.x() - 1, site.y()), 1, 1);
+  Placer->reserveTiles(TilePosition(site.x() + 3, site.y()), 1, 1);
+  EXPECT_FALSE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
+
+  // The map's edge: reads outside answer reserved, writes outside are skipped.
+  Placer->reserveTiles(TilePosition(State->mapWidth - 2, 5), 6, 1);
+  EXPECT_TRUE(Placer->reservedTiles.get(State->mapWidth - 1, 5));
+  EXPECT_TRUE(Placer->reservedTiles.get(State->mapWidth, 5));
+  Placer->reserveTiles(TilePositions::None, 2, 2);
+  EXPECT_EQ(SceneTraces(), std::vector<std::string>{"An invalid position passed to building placer(res tiles)"});
+}
+
+TEST_F(BramixPlacer, ACommandCenterMayStandOnOwnSpiderMinesOnly)
+{
+  BWTA::BaseLocation* target = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location->getTilePosition() != Home.HomeTile && !location->isStartLocation())
+      target = location;
+  ASSERT_NE(target, nullptr);
+  const TilePosition tile = target->getTilePosition();
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, tile));
+  for (int i = 0; i < 2; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, tile.x() * 32 + 40 + 48 * i, tile.y() * 32 + 40);
+  ASSERT_FALSE(Broodwar->canBuildHere(nullptr, tile, UnitTypes::Terran_Command_Center));
+  EXPECT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, tile));
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, TilePosition(tile.x() + 1, tile.y())));
+  PlaceAt(Me, UnitTypes::Terran_SCV, tile.x() * 32 + 100, tile.y() * 32 + 70);
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, tile));
+}
+
+TEST_F(BramixPlacer, AwayFromHomeEnemiesNearbyRefuseTheSite)
+{
+  // Open ground outside the home region, clear of every base location's keep-out.
+  TilePosition site = TilePositions::None;
+  for (int y = 4; y < State->mapHeight - 4 && site == TilePositions::None; y += 2)
+    for (int x = 4; x < State->mapWidth - 30 && site == TilePositions::None; x += 2)
+    {
+      const TilePosition tile(x, y);
+      if (BWTA::getRegion(tile) != Home.HomeRegion && Placer->canBuildHere(UnitTypes::Terran_Barracks, tile) &&
+          Placer->canBuildHere(UnitTypes::Terran_Missile_Turret, tile) && isWalkableTile(nullptr, x + 9, y) &&
+          BWTA::getRegion(TilePosition(x + 19, y)) == BWTA::getRegion(tile) &&
+          Broodwar->isBuildable(x + 19, y) && Broodwar->isBuildable(x + 20, y) && Broodwar->isBuildable(x + 21, y))
+        site = tile;
+    }
+  ASSERT_NE(site, TilePositions::None);
+  const Position at(site.x() * 32, site.y() * 32);
+  // A Marine beside the site sees what the test places there.
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Marine, at.x() + 200, at.y() + 16), nullptr);
+  Unit* zergling = PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 300, at.y());
+  ASSERT_NE(zergling, nullptr);
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Barracks, site));
+  EXPECT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Missile_Turret, site));
+  Match.world().killUnit(zergling->getID());
+  Match.step(1);
+  Refresh();
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Barracks, site));
+
+  // An Evolution Chamber, three tiles wide, centred 600 and then 601 pixels to the right.
+  for (int distance : {600, 601})
+  {
+    SCOPED_TRACE(distance);
+    PlaceAt(Me, UnitTypes::Terran_Marine, at.x() + distance, at.y() + 64);
+    Unit* chamber = PlaceAt(Foe, UnitTypes::Zerg_Evolution_Chamber, at.x() + distance, at.y());
+    ASSERT_NE(chamber, nullptr);
+    ASSERT_EQ(State->getDistanceToNearestEnemyBuilding(at), distance);
+    EXPECT_EQ(Placer->canBuildHere(UnitTypes::Terran_Barracks, site), distance > 600);
+    EXPECT_EQ(Placer->canBuildHere(UnitTypes::Terran_Missile_Turret, site), distance > 600);
+    Match.world().killUnit(chamber->getID());
+    Match.step(1);
+    State->onUnitDestroy(chamber);
+    Refresh();
+  }
+}
+
+TEST_F(BramixPlacer, TurretRecordsLeave1200FramesAfterAcceptanceAtAMultipleOf120)
+{
+  Placer->turretRecords[TilePosition(10, 10)] = 120;
+  Placer->turretRecords[TilePosition(12, 10)] = 121;
+  for (int frame : {1200, 1319})
+  {
+    State->frame = frame;
+    Placer->update();
+  }
+  EXPECT_EQ(Placer->turretRecords.size(), 2u);
+  State->frame = 1320;
+  Placer->update();
+  EXPECT_EQ(Placer->turretRecords.count(TilePosition(10, 10)), 0u);
+  EXPECT_EQ(Placer->turretRecords.count(TilePosition(12, 10)), 1u);
+  EXPECT_EQ(Placer->countMissileTurretsNear(64, TilePosition(10, 10)), 1);
+  EXPECT_EQ(Placer->countMissileTurretsNear(63, TilePosition(10, 10)), 0);
+}
+
+TEST_F(BramixPlacer, ARefineryGoesOnTheGeyserNearTheSeedOrNowhere)
+{
+  Unit* geyser = nullptr;
+  for (Unit* unit : getGeysers())
+    if (geyser == nullptr || unit->getDistance(Depot) < geyser->getDistance(Depot))
+      geyser = unit;
+  ASSERT_NE(geyser, nullptr);
+  const TilePosition at = geyser->getTilePosition();
+  EXPECT_EQ(Placer->getBuildLocation(TilePosition(at.x() + 1, at.y()), UnitTypes::Terran_Refinery, 0),
+            TilePosition(at.x() + 1, at.y()));
+  EXPECT_EQ(Placer->getBuildLocation(TilePosition(at.x() + 8, at.y()), UnitTypes::Terran_Refinery, 0), at);
+  for (int y = 0; y < State->mapHeight; y += 4)
+    for (int x = 0; x < State->mapWidth; x += 4)
+    {
+      const Position pixel(x * 32, y * 32);
+      Unit* nearest = getGeysers().getNearest(false, pixel);
+      if (nearest->getDistance(pixel) >= 330)
+      {
+        EXPECT_EQ(Placer->getBuildLocation(TilePosition(x, y), UnitTypes::Terran_Refinery, 0), TilePositions::None);
+        return;
+      }
+    }
+  ADD_FAILURE() << "no tile far from every geyser";
+}
+
+TEST_F(BramixPlacer, TheFirstWallBuildingsGoToTheWallTileWithThePlainTest)
+{
+  // Beside a Factory the plain test passes where the test with space does not.
+  const TilePosition factory = OpenSite(UnitTypes::Terran_Factory);
+  PlaceAtTile(Me, UnitTypes::Terran_Factory, factory.x(), factory.y());
+  const TilePosition wall(factory.x() + 4, factory.y());
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Barracks, wall));
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Supply_Depot, wall));
+  ASSERT_FALSE(Placer->canBuildHereWithSpace(wall, UnitTypes::Terran_Supply_Depot, false));
+
+  // Two depot sites elsewhere, found before the wall is ordered.
+  const TilePosition first = OpenSite(UnitTypes::Terran_Supply_Depot);
+  Placer->reserveTiles(first, 3, 2);
+  const TilePosition second = OpenSite(UnitTypes::Terran_Supply_Depot);
+  Placer->freeTiles(first, 3, 2);
+
+  State->buildTerranWall = 1;
+  State->wallTile = wall;
+  State->expansionFrame = 0;
+  EXPECT_EQ(Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Barracks, 0), wall);
+  for (int depots = 0; depots < 3; ++depots)
+  {
+    SCOPED_TRACE(depots);
+    const TilePosition site = Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Supply_Depot, 0);
+    ASSERT_NE(site, TilePositions::None);
+    EXPECT_EQ(site == wall, depots < 2);
+    if (depots < 2)
+      PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, (depots == 0 ? first : second).x(),
+                  (depots == 0 ? first : second).y());
+  }
+  ASSERT_EQ(ownBuildings.ofType(UnitTypes::Terran_Supply_Depot).size(), 2u);
+}
+
+TEST_F(BramixPlacer, TheFirstBunkerKeepsClearOfANarrowChokepointOnly)
+{
+  BWTA::Chokepoint* ramp = ChokepointWider(0, 120);
+  BWTA::Chokepoint* wide = ChokepointWider(120, 1000);
+  ASSERT_NE(ramp, nullptr);
+  ASSERT_NE(wide, nullptr);
+  const UnitType bunker = UnitTypes::Terran_Bunker;
+  for (BWTA::Chokepoint* chokepoint : {ramp, wide})
+  {
+    const TilePosition centre(chokepoint->getCenter().x() / 32, chokepoint->getCenter().y() / 32);
+    const TilePosition topLeft(centre.x() - 1, centre.y());  // the bunker's centre tile on the choke's
+    EXPECT_EQ(Placer->isClearOfNarrowChoke(topLeft, 3, bunker), chokepoint == wide);
+    EXPECT_TRUE(Placer->isClearOfNarrowChoke(topLeft, 0, bunker));
+  }
+
+  BWTA::Chokepoint* homeRamp = BWTA::getNearestChokepoint(Home.HomeTile);
+  ASSERT_LT(homeRamp->getWidth(), 120);
+  State->defenseChokepoints = {homeRamp};
+  State->defenseChokepointIndex = 0;
+  State->update();
+  const TilePosition chokeTile = State->defenseChokepointTile;
+  const TilePosition site = Placer->getBuildLocation(TilePositions::None, bunker, 0);
+  ASSERT_NE(site, TilePositions::None);
+  const double dx = site.x() + 1 - chokeTile.x(), dy = site.y() + 1 - chokeTile.y();
+  EXPECT_GE(std::sqrt(dx * dx + dy * dy), 3.0);
+  EXPECT_LE(std::abs(site.x() - chokeTile.x()) + std::abs(site.y() - chokeTile.y()), 20);
+  EXPECT_EQ(Placer->bunkerRecords.count(site), 1u);
+  EXPECT_EQ(SceneTraces().back(),
+            "Building the first bunker on choke at " + std::to_string(chokeTile.x()) + ", " +
+                std::to_string(chokeTile.y()));
+
+  // An index that names no chokepoint leaves the seed's own region to the search.
+  State->defenseChokepointIndex = 3;
+  EXPECT_NE(Placer->getBuildLocation(TilePositions::None, bunker, 0), TilePositions::None);
+}
+
+TEST_F(BramixPlacer, AMissileTurretAtTheChokeTileSearches24RingsAndARecentFailureNone)
+{
+  BWTA::Chokepoint* homeRamp = BWTA::getNearestChokepoint(Home.HomeTile);
+  State->defenseChokepoints = {homeRamp};
+  State->update();
+  const TilePosition seed = State->defenseChokepointTile;
+  for (int x = seed.x() - 24; x <= seed.x() + 24; ++x)
+    for (int y = seed.y() - 24; y <= seed.y() + 24; ++y)
+      if (std::abs(x - seed.x()) + std::abs(y - seed.y()) <= 24)
+        Placer->reserveTiles(TilePosition(x, y), 1, 1);
+  EXPECT_EQ(Placer->getBuildLocation(seed, UnitTypes::Terran_Missile_Turret, 0), TilePositions::None);
+  Placer->failedSearches.clear();  // the search strayed too far from the seed
+  EXPECT_NE(Placer->getBuildLocation(seed, UnitTypes::Terran_Missile_Turret, 30), TilePositions::None);
+
+  const TilePosition depotSeed = OpenSite(UnitTypes::Terran_Supply_Depot);
+  State->frame = 5000;
+  for (int age : {719, 720})
+  {
+    Placer->failedSearches[depotSeed][UnitTypes::Terran_Supply_Depot] = 5000 - age;
+    EXPECT_EQ(Placer->getBuildLocation(depotSeed, UnitTypes::Terran_Supply_Depot, 0) == TilePositions::None,
+              age == 719);
+  }
+}
+
+TEST_F(BramixPlacer, AfterTheFirstTooFarCandidateAFarSiteIsTakenInTheLastPass)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const Position home(Home.HomeTile.x() * 32, Home.HomeTile.y() * 32);
+  // The farthest open site the rings reach from home.
+  TilePosition far = TilePositions::None;
+  for (int y = 2; y < State->mapHeight - 2; ++y)
+    for (int x = 2; x < State->mapWidth - 2; ++x)
+      if (std::abs(x - Home.HomeTile.x()) + std::abs(y - Home.HomeTile.y()) < State->mapWidth &&
+          (far == TilePositions::None || home.getDistance(Position(x * 32, y * 32)) >
+                                             home.getDistance(Position(far.x() * 32, far.y() * 32))) &&
+          Placer->canBuildHereWithSpace(TilePosition(x, y), depot, false))
+        far = TilePosition(x, y);
+  ASSERT_NE(far, TilePositions::None);
+  ASSERT_GT(home.getDistance(Position(far.x() * 32, far.y() * 32)), 2500);
+  for (int x = 0; x < State->mapWidth; ++x)
+    for (int y = 0; y < State->mapHeight; ++y)
+      if (x < far.x() || x > far.x() + 3 || y < far.y() || y > far.y() + 2)
+        Placer->reserveTiles(TilePosition(x, y), 1, 1);
+
+  ASSERT_FALSE(State->alternativePlacement);
+  EXPECT_EQ(Placer->getBuildLocation(Home.HomeTile, depot, 0), far);
+  EXPECT_TRUE(State->alternativePlacement);
+  EXPECT_EQ(Placer->failedSearches[Home.HomeTile][depot], State->frame);
+  // 5000 pixels from a seed: only the last pass takes it.
+  const Position seed(far.x() * 32 - 5000, far.y() * 32);
+  for (int pass : {2, 3})
+    EXPECT_EQ(Placer->isSuitableLocation(far, depot, pass, 0, false, BWTA::getRegion(far), false, seed, Home.HomeTile),
+              pass == 3);
+  EXPECT_TRUE(State->alternativePlacement);
+}
+
+// A flat map: the space test at the map's edges.
+class BramixPlacerEdges : public ProductionScene
+{
+protected:
+  BramixPlacerEdges() : ProductionScene("fixtures/open-duel") {}
+};
+
+TEST_F(BramixPlacerEdges, TheSpaceTestKeepsOffTheFirstRowAndColumnAndTheLastTwoColumns)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const int last = State->mapWidth - 1;
+  // The game allows a depot at every tile tested, so only the space test's edge rule differs.
+  auto allowed = [&](std::initializer_list<TilePosition> tiles) {
+    for (TilePosition tile : tiles)
+    {
+      if (!Placer->canBuildHere(depot, tile))
+        return false;
+      for (int x = std::max(0, tile.x() - 1); x <= std::min(last, tile.x() + 3); ++x)
+        for (int y = std::max(0, tile.y() - 1); y <= tile.y() + 2; ++y)
+          if (!Broodwar->isBuildable(x, y) || !isWalkableTile(nullptr, x, y) || !Broodwar->getUnitsOnTile(x, y).empty())
+            return false;
+    }
+    return true;
+  };
+  int row = 4;
+  while (row < State->mapHeight - 4 &&
+         !allowed({TilePosition(0, row), TilePosition(1, row), TilePosition(last - 4, row), TilePosition(last - 3, row),
+                   TilePosition(last - 2, row)}))
+    ++row;
+  int column = 4;
+  while (column < State->mapWidth - 4 && !allowed({TilePosition(column, 0), TilePosition(column, 1)}))
+    ++column;
+  ASSERT_LT(row, State->mapHeight - 4);
+  ASSERT_LT(column, State->mapWidth - 4);
+  const std::pair<TilePosition, bool> cases[] = {
+      {TilePosition(0, row), false},         {TilePosition(1, row), true},
+      {TilePosition(last - 4, row), true},   {TilePosition(last - 3, row), false},
+      {TilePosition(last - 2, row), false},  {TilePosition(column, 0), false},
+      {TilePosition(column, 1), true},
+  };
+  for (const auto& [tile, passes] : cases)
+    EXPECT_EQ(Placer->canBuildHereWithSpace(tile, depot, false), passes) << tile.x() << ", " << tile.y();
+}
+
+TEST(BramixPlacerWithoutPointers, AnswersFalseOrNone)
+{
+  std::vector<std::string> traces;
+  static std::vector<std::string>* sink;
+  sink = &traces;
+  debugLogCapture = [](const char* line) { sink->push_back(line); };
+  buildingPlacer = nullptr;
+  BuildingPlacer placer(nullptr, nullptr, nullptr);
+  debugLogCapture = nullptr;
+  EXPECT_EQ(traces, std::vector<std::string>{"Invalid arg passed in calling BuildingPlacer()!"});
+  EXPECT_EQ(buildingPlacer, nullptr);
+  EXPECT_EQ(placer.reservedTiles.getWidth(), 1);
+  EXPECT_TRUE(placer.reservedTiles.get(3, 0));
+  placer.reserveTiles(TilePosition(0, 0), 4, 4);
+  placer.update();
+  EXPECT_FALSE(placer.canBuildHere(UnitTypes::Terran_Barracks, TilePosition(3, 3)));
+  EXPECT_FALSE(placer.buildable(TilePosition(0, 0), TerrainTest::None, false));
+  EXPECT_FALSE(placer.canBuildHereWithSpace(TilePosition(3, 3), UnitTypes::Terran_Barracks, false));
+  EXPECT_EQ(placer.getBuildLocation(TilePosition(3, 3), UnitTypes::Terran_Barracks, 0), TilePositions::None);
+}
+}  // namespace

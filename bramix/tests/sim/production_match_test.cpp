@@ -1,0 +1,171 @@
+// The module in a simulated match on Crossing, made in process as newAIModule makes it: a unit,
+// two researches and two upgrades handed to its managers are made in the buildings the test
+// gives, and the bids on those buildings follow the work.
+#include "core/BramixAIModule.h"
+#include "core/MainManager.h"
+#include "military/IUnitAgent.h"
+#include "production/ProductionManager.h"
+#include "production/TechManager.h"
+#include "production/UpgradeManager.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixProductionMatch : public ::testing::Test
+{
+protected:
+  BramixProductionMatch()
+      : Folder(std::filesystem::temp_directory_path() / ("bramix_match_" + std::to_string(::getpid()))),
+        Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
+  {
+    // The shipped settings file makes the main manager do its frame work.
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
+    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
+                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    ::setenv("BWAI_SEED", "5", 1);
+
+    Me = Match.addPlayer({"me", Races::Terran});
+    Match.addPlayer({"enemy", Races::Zerg});
+    Match.setModule(Me, [this](Game* game) -> AIModule* {
+      Broodwar = game;
+      Module = std::make_unique<bramixAIModule>();
+      return Module.get();
+    });
+    Match.start();
+    Main = dynamic_cast<MainManager*>(Module->mainManager);
+  }
+
+  ~BramixProductionMatch() override
+  {
+    Match.end();
+    Module.reset();
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      eraseUnitAgent(Match.view(Me).unitView(id));
+    Broodwar = nullptr;
+    ::unsetenv("BWAI_SEED");
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  // A completed building on the first free site right of the start base, rows apart.
+  Unit* Give(UnitType type, int row)
+  {
+    const TilePosition base = Match.view(Me).self()->getStartLocation();
+    for (int dx = 6; dx < 30; ++dx)
+    {
+      const TilePosition at(base.x() + dx, base.y() - 6 + 4 * row);
+      if (Broodwar->canBuildHere(nullptr, at, type))
+      {
+        const int id = Match.placeAtTile(Me, type, at.x(), at.y());
+        Match.step(1);
+        return Match.unit(Me, id);
+      }
+    }
+    ADD_FAILURE() << "no site for " << type.getName();
+    return nullptr;
+  }
+
+  double ProductionBid(Unit* unit, Arbitrator::Controller<Unit*, double>* bidder)
+  {
+    for (const auto& [controller, bid] : Main->arbitrator->getAllBidders(unit))
+      if (controller == bidder)
+        return bid;
+    return 0;
+  }
+
+  std::filesystem::path Folder, Previous;
+  std::unique_ptr<bramixAIModule> Module;  // outlives the match, which does not own it
+  bwsim::TestMatch Match;
+  int Me = 0;
+  MainManager* Main = nullptr;
+};
+
+TEST_F(BramixProductionMatch, AUnitTwoResearchesAndTwoUpgradesAreMadeInTheBuildingsBidFor)
+{
+  ASSERT_NE(Main, nullptr);
+  ASSERT_TRUE(Main->enabled);
+  Unit* barracks = Give(UnitTypes::Terran_Barracks, 0);
+  Unit* academy = Give(UnitTypes::Terran_Academy, 1);
+  Unit* bay = Give(UnitTypes::Terran_Engineering_Bay, 2);
+  ASSERT_TRUE(barracks && academy && bay);
+  Match.world().player(Me).minerals = 10000;
+  Match.world().player(Me).gas = 10000;
+
+  ProductionManager* production = Main->productionManager;
+  TechManager* tech = Main->techManager;
+  UpgradeManager* upgrades = Main->upgradeManager;
+  ASSERT_TRUE(production->train(UnitTypes::Terran_Marine, false));
+  tech->research(TechTypes::Stim_Packs);
+  tech->research(TechTypes::Restoration);
+  ASSERT_TRUE(upgrades->upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+  ASSERT_TRUE(upgrades->upgrade(UpgradeTypes::Terran_Infantry_Armor));
+
+  Player* self = Match.view(Me).self();
+  auto done = [&] {
+    return self->completedUnitCount(UnitTypes::Terran_Marine) >= 1 && self->hasResearched(TechTypes::Stim_Packs) &&
+           self->hasResearched(TechTypes::Restoration) &&
+           self->getUpgradeLevel(UpgradeTypes::Terran_Infantry_Weapons) >= 1 &&
+           self->getUpgradeLevel(UpgradeTypes::Terran_Infantry_Armor) >= 1;
+  };
+  // A building is won at 100; from the next frame on a held one waits at 50.
+  int academyWaits = 0, bayWaits = 0, barracksHeld = 0;
+  bool academyHeld = false, bayHeld = false;
+  for (int frame = 0; frame < 12000 && !done(); ++frame)
+  {
+    Match.step(1);
+    // Research and upgrade times shortened: the rules under test do not depend on them.
+    for (Unit* building : {academy, bay})
+    {
+      bwsim::UnitState& state = Match.world().unit(building->getID());
+      state.remainingResearchTime = std::min(state.remainingResearchTime, 40);
+      state.remainingUpgradeTime = std::min(state.remainingUpgradeTime, 40);
+    }
+    if (self->completedUnitCount(UnitTypes::Terran_Marine) == 0 && production->getBuildType(barracks) != UnitTypes::None)
+    {
+      EXPECT_EQ(ProductionBid(barracks, production), 100) << frame;
+      ++barracksHeld;
+    }
+    const bool academyWaiting = !tech->researchQueues[UnitTypes::Terran_Academy].empty();
+    if (academyHeld && tech->researchers.count(academy) != 0 && academyWaiting)
+    {
+      EXPECT_EQ(ProductionBid(academy, tech), 50) << frame;
+      ++academyWaits;
+    }
+    academyHeld = tech->researchers.count(academy) != 0;
+    const bool bayWaiting = !upgrades->upgradeQueues[UnitTypes::Terran_Engineering_Bay].empty();
+    if (bayHeld && upgrades->upgraders.count(bay) != 0 && bayWaiting)
+    {
+      EXPECT_EQ(ProductionBid(bay, upgrades), 50) << frame;
+      ++bayWaits;
+    }
+    bayHeld = upgrades->upgraders.count(bay) != 0;
+  }
+  ASSERT_TRUE(done());
+  EXPECT_GT(barracksHeld, 0);
+  EXPECT_GT(academyWaits, 0);
+  EXPECT_GT(bayWaits, 0);
+  // Two frames for the managers to see the work done.
+  Match.step(2);
+  for (Unit* building : {barracks, academy, bay})
+  {
+    EXPECT_TRUE(Main->arbitrator->getAllBidders(building).empty()) << building->getType().getName();
+    EXPECT_EQ(Main->arbitrator->owners.count(building), 0u);
+  }
+  EXPECT_EQ(production->getPlannedCount(UnitTypes::Terran_Marine), 0);
+}
+}  // namespace
