@@ -28,7 +28,8 @@ public:
   virtual int getEnemyArmySize() = 0;
   virtual bool isOwnArmyLarger() = 0;
   virtual bool isAttackTargetSafe(BWAPI::Position target) = 0;
-  virtual std::map<int, std::set<int>> getReservedTable() = 0;
+  // Per enemy unit, the own units recorded against it with the frame of each record.
+  virtual std::map<BWAPI::Unit*, std::map<BWAPI::Unit*, int>> getReservedTable() = 0;
   virtual const std::set<BWTA::BaseLocation*>& getEnemyBaseLocations() = 0;
   virtual std::set<BWAPI::TilePosition> getPossibleEnemyStartLocations() = 0;
   virtual BWTA::Region* getEnemyStartRegion() = 0;
@@ -49,6 +50,9 @@ public:
 
   void onStart() override;
   void onFrame() override;
+  void onUnitShow(BWAPI::Unit* unit) override;
+  void onUnitHide(BWAPI::Unit* unit) override;
+  void onUnitDestroy(BWAPI::Unit* unit) override;
 
   int getAllyCount() override;
   bool hasAllies() override;
@@ -64,7 +68,7 @@ public:
   int getEnemyArmySize() override;
   bool isOwnArmyLarger() override;
   bool isAttackTargetSafe(BWAPI::Position target) override;
-  std::map<int, std::set<int>> getReservedTable() override;
+  std::map<BWAPI::Unit*, std::map<BWAPI::Unit*, int>> getReservedTable() override;
   const std::set<BWTA::BaseLocation*>& getEnemyBaseLocations() override;
   std::set<BWAPI::TilePosition> getPossibleEnemyStartLocations() override;
   BWTA::Region* getEnemyStartRegion() override;
@@ -77,12 +81,21 @@ public:
   BWAPI::TilePosition getAttackTargetPosition() override;
   std::string getMatchupCode() override;
 
+  // One pass removes at most the first possible start location seen without enemy buildings.
+  void pruneStartLocations();
+  // The first base location (in BWTA's order) whose recorded depot it is leaves the enemy bases.
+  void forgetEnemyDepot(BWAPI::Unit* depot);
+
 private:
-  GameState* gameState;
-  IPlayerProfile* playerProfile;
-  IPlayerProfileExt* playerProfileExt;
+  void countPlayers();
+  KnownUnit& recordOutOfSight(BWAPI::Unit* unit);
+  BWAPI::TilePosition getFallbackTarget();
+
+  GameState* gameState = nullptr;
+  IPlayerProfile* playerProfile = nullptr;
+  IPlayerProfileExt* playerProfileExt = nullptr;
   std::map<BWAPI::Unit*, KnownUnit> knownEnemyUnits;
-  std::map<int, std::set<int>> reservedTable;
+  std::map<BWAPI::Unit*, std::map<BWAPI::Unit*, int>> reservedTable;
   BWAPI::Race enemyRace = BWAPI::Races::None;
   BWTA::Region* enemyStartRegion = nullptr;
   BWAPI::Player* enemyPlayer = nullptr;

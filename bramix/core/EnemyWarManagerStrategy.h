@@ -4,6 +4,7 @@
 #include "core/Declarations.h"
 #include <BWAPI.h>
 
+#include <map>
 #include <vector>
 
 class IEnemyWarManagerStrategy
@@ -50,7 +51,19 @@ public:
   int getEnemyAirArmyCount() override;
   bool hasEnemyHeavyUnits() override;
 
+  // The type's remembered count and stamp, from the visible enemy units; once a frame at most.
+  void refreshTypeCount(BWAPI::UnitType type);
+  void markTypeSeen(BWAPI::UnitType type);
+
 private:
   GameState* gameState;
   IEnemyProfile* enemyProfile;
+  std::vector<BWAPI::UnitType> trackedTypes;
+  std::map<BWAPI::UnitType, int> enemyTypeCounts;
+  std::map<BWAPI::UnitType, int> enemyTypeFrames;
+  std::map<int, bool> threatFlags;
+  std::map<int, int> threatExpiry;
+  int airThreatLevel = 0;
+  int dropThreatLevel = 0;
+  int cloakThreatLevel = 0;
 };

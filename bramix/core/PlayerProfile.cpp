@@ -1,26 +1,81 @@
 #include "core/PlayerProfile.h"
 
-#include "production/StandIn.h"
+#include "core/Cache.h"
+#include "core/GameState.h"
+#include "core/UnitListRegistry.h"
+#include "production/DebugLog.h"
 
 using namespace BWAPI;
 
 IPlayerProfile* playerProfile = nullptr;
 
-PlayerProfile::PlayerProfile(GameState* gameState) : gameState(gameState), race(Races::None), player(Broodwar->self())
+namespace
 {
+constexpr int ArmySizeKey = 1;
+constexpr int ValkyrieFilter = 119;
+constexpr int CommandCenterFilter = 147;
+constexpr int LossCheckFromFrame = 4000;
+}  // namespace
+
+PlayerProfile::PlayerProfile(GameState* gameState) : race(Races::None), player(nullptr)
+{
+  if (gameState == nullptr)
+    debugLog("Invalid args to PlayerProfile()!");
+  this->gameState = gameState;
   playerProfile = this;
+  player = Broodwar->self();
+  race = player != nullptr ? player->getRace() : Races::None;
 }
 
-// Only the player is known yet; resources, research, the army and the loss test are still to
-// be built.
+PlayerProfile::~PlayerProfile()
+{
+  researchedTechs.clear();
+  upgradeLevels.clear();
+}
+
 void PlayerProfile::onStart()
 {
-  BRAMIX_STAND_IN_TRACE();
+  gameState->guardedTechTypes = {TechTypes::Spider_Mines,  TechTypes::Tank_Siege_Mode, TechTypes::EMP_Shockwave,
+                                 TechTypes::Irradiate,     TechTypes::Cloaking_Field,  TechTypes::Yamato_Gun,
+                                 TechTypes::Lockdown,      TechTypes::Stim_Packs,      TechTypes::Optical_Flare,
+                                 TechTypes::Restoration,   TechTypes::Personnel_Cloaking};
+  for (TechType tech : gameState->guardedTechTypes)
+    researchedTechs[tech] = false;
+  gameState->guardedUpgradeTypes = {
+      UpgradeTypes::Charon_Boosters,        UpgradeTypes::Colossus_Reactor,       UpgradeTypes::Caduceus_Reactor,
+      UpgradeTypes::Apollo_Reactor,         UpgradeTypes::U_238_Shells,           UpgradeTypes::Ion_Thrusters,
+      UpgradeTypes::Ocular_Implants,        UpgradeTypes::Moebius_Reactor,        UpgradeTypes::Titan_Reactor,
+      UpgradeTypes::Terran_Vehicle_Weapons, UpgradeTypes::Terran_Vehicle_Plating, UpgradeTypes::Terran_Ship_Weapons,
+      UpgradeTypes::Terran_Ship_Plating,    UpgradeTypes::Terran_Infantry_Weapons, UpgradeTypes::Terran_Infantry_Armor};
+  for (UpgradeType upgrade : gameState->guardedUpgradeTypes)
+    upgradeLevels[upgrade] = 0;
+  refreshResearch();
 }
 
 void PlayerProfile::onFrame()
 {
-  BRAMIX_STAND_IN_TRACE();
+  Player* self = getPlayer();
+  minerals = self->minerals();
+  gas = self->gas();
+  supplyUsed = self->supplyUsed();
+  if (gameState->frame % 8 == 0)
+    refreshResearch();
+}
+
+// Through the published profile, which is this one; what was once researched or reached stays.
+void PlayerProfile::refreshResearch()
+{
+  Player* self = playerProfile->getPlayer();
+  for (TechType tech : gameState->guardedTechTypes)
+    if (!playerProfile->hasResearched(tech) && self->hasResearched(tech))
+      researchedTechs[tech] = true;
+  for (UpgradeType upgrade : gameState->guardedUpgradeTypes)
+  {
+    const int stored = playerProfile->getUpgradeLevel(upgrade);
+    const int level = self->getUpgradeLevel(upgrade);
+    if (stored == 0 || level > stored)
+      upgradeLevels[upgrade] = level;
+  }
 }
 
 Race PlayerProfile::getRace()
@@ -35,7 +90,7 @@ Player* PlayerProfile::getPlayer()
 
 UnitType PlayerProfile::getWorkerType()
 {
-  return UnitTypes::None;
+  return getRace().getWorker();
 }
 
 int PlayerProfile::getMinerals()
@@ -53,22 +108,35 @@ int PlayerProfile::getSupplyUsed()
   return supplyUsed;
 }
 
+// Every Valkyrie the own units hold lowers the size by one, whatever list it is in, so the
+// size can fall below 0.
 int PlayerProfile::getOwnArmySize()
 {
-  return 0;
+  if (cache->hasInt(ArmySizeKey))
+    return cache->getInt(ArmySizeKey);
+  const int size = getArmySupply(ownWarUnits) - static_cast<int>(ownUnits(ValkyrieFilter).size());
+  cache->setInt(ArmySizeKey, size);
+  return size;
 }
 
-bool PlayerProfile::hasResearched(TechType)
+bool PlayerProfile::hasResearched(TechType tech)
 {
-  return false;
+  return researchedTechs[tech];
 }
 
-int PlayerProfile::getUpgradeLevel(UpgradeType)
+int PlayerProfile::getUpgradeLevel(UpgradeType upgrade)
 {
-  return 0;
+  return upgradeLevels[upgrade];
 }
 
 bool PlayerProfile::isGameLost()
 {
+  if (gameState->frame < LossCheckFromFrame)
+    return false;
+  const int workers = static_cast<int>(ownWorkers.size());
+  if ((minerals < 100 && workers < 3) || (minerals < 300 && workers == 0))
+    return ownWarUnits.empty();
+  if (minerals < 500 && workers == 0)
+    return ownCompletedBuildings(CommandCenterFilter).empty() && ownWarUnits.empty();
   return false;
 }

@@ -27,6 +27,7 @@ class PlayerProfile : public virtual IPlayerProfile, public CommonManager
 {
 public:
   explicit PlayerProfile(GameState* gameState);
+  ~PlayerProfile() override;
 
   void onStart() override;
   void onFrame() override;
@@ -41,6 +42,9 @@ public:
   bool hasResearched(BWAPI::TechType tech) override;
   int getUpgradeLevel(BWAPI::UpgradeType upgrade) override;
   bool isGameLost() override;
+
+  // The tracked research and upgrades caught up with the game.
+  void refreshResearch();
 
 private:
   GameState* gameState;

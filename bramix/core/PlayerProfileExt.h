@@ -55,6 +55,9 @@ public:
   BWAPI::TilePosition findBuildLocation(bool force) override;
 
 private:
+  void findNaturalExpansion();
+  void findMineralLine();
+
   IPlayerProfile* profile;
   int* walkabilityGrid;
   BWAPI::Unit* homeDepot = nullptr;

@@ -16,6 +16,10 @@ public:
   void markUnitTypeRequested(BWAPI::UnitType type, bool requested);
   void markTechTypeRequested(BWAPI::TechType type);
   void markUpgradeTypeRequested(BWAPI::UpgradeType type);
+  // True only for a type marked true.
+  bool isUnitTypeRequested(BWAPI::UnitType type) const;
+  bool isTechTypeRequested(BWAPI::TechType type) const;
+  bool isUpgradeTypeRequested(BWAPI::UpgradeType type) const;
   bool shouldSaveForExpansion(int mineralCost);
 
   GameState* gameState;

@@ -45,17 +45,17 @@ int WarManager::getAttackMode()
 
 int WarManager::getAttackPositionCount()
 {
-  return 0;
+  return attackPositionCount;
 }
 
 int WarManager::getAttackPositionIndex()
 {
-  return 0;
+  return attackPositionIndex;
 }
 
 std::vector<std::pair<int, int>> WarManager::getAttackPositions()
 {
-  return {};
+  return attackPositions;
 }
 
 int WarManager::getAttackStage()
@@ -68,4 +68,7 @@ bool WarManager::isTargetUnknown()
   return false;
 }
 
-void WarManager::refreshAttackPositionCount() {}
+void WarManager::refreshAttackPositionCount()
+{
+  attackPositionCount = static_cast<int>(attackPositions.size());
+}

@@ -45,6 +45,10 @@ public:
   bool isTargetUnknown() override;
   void refreshAttackPositionCount() override;
 
+  // The attack path and the place on it, as the real manager keeps them; tests set them.
+  std::vector<std::pair<int, int>> attackPositions;
+  int attackPositionIndex = 0;
+  int attackPositionCount = 0;
   // The stage getAttackStage answers; the stand-in never advances it.
   int attackStage = 0;
 };

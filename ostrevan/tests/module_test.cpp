@@ -60,7 +60,7 @@ TEST_F(ModuleTest, OnStartGreetsAndAppliesTheSpeedSettingsInOrder)
                                                     "Enabled UserInput flag.", "enableFlag(1)", "gsfs", "GUI enabled",
                                                     "setGUI(true)", "Local speed set to 0", "setLocalSpeed(0)",
                                                     "Frameskip set to 8", "setFrameSkip(8)"}));
-    for (int key = 0; key <= 8; ++key)
+    for (int key = 0; key <= 12; ++key)
       EXPECT_NE(module.getManager(key), nullptr) << key;
     EXPECT_EQ(module.getManager(7), UnitGroupManager::instance());
     EXPECT_EQ(module.getManager(8), BorderManager::instance());

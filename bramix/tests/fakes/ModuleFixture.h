@@ -4,9 +4,11 @@
 #include "FakeGame.h"
 
 #include "core/BramixAIModule.h"
+#include "core/Chat.h"
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
 #include "production/DebugLog.h"
@@ -110,10 +112,27 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+    Home = std::make_unique<PlayerProfileExt>(&NoGrid, Own.get());
+    // A module of an earlier test has taken its ally chat away.
+    allyChat = nullptr;
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
   }
 
+  void TearDown() override
+  {
+    ModuleFixture::TearDown();
+    Enemies.reset();
+    Home.reset();
+    Own.reset();
+    State.reset();
+    gameState = nullptr;
+    playerProfile = nullptr;
+    enemyProfile = nullptr;
+  }
+
+  int NoGrid = -1;
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
+  std::unique_ptr<PlayerProfileExt> Home;
   std::unique_ptr<EnemyProfile> Enemies;
 };

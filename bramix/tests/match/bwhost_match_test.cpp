@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +98,43 @@ std::string slurp(const std::filesystem::path& path)
   return text.str();
 }
 
+// The walkability file's cells, one a line after the version line.
+std::set<std::string> cacheLines(const std::filesystem::path& path)
+{
+  std::istringstream text(slurp(path));
+  std::set<std::string> lines;
+  std::string line;
+  std::getline(text, line);
+  while (std::getline(text, line))
+    lines.insert(line);
+  return lines;
+}
+
+// The numbers of the ground-distance file after its version.
+std::size_t groundNumbers(const std::filesystem::path& path)
+{
+  std::istringstream text(slurp(path));
+  long long version = 0, number = 0;
+  std::size_t count = 0;
+  text >> version;
+  while (text >> number)
+    ++count;
+  return count;
+}
+
+// Its pairs: source x, source y, destination x, destination y, distance.
+std::set<std::vector<long long>> groundPairs(const std::filesystem::path& path)
+{
+  std::istringstream text(slurp(path));
+  long long version = 0;
+  text >> version;
+  std::set<std::vector<long long>> pairs;
+  std::vector<long long> pair(5);
+  while (text >> pair[0] >> pair[1] >> pair[2] >> pair[3] >> pair[4])
+    pairs.insert(pair);
+  return pairs;
+}
+
 TEST(BramixMatch, TheMapCachesComeBackWellFormedAlsoFromACutOrGarbageFile)
 {
   namespace fs = std::filesystem;
@@ -124,8 +162,64 @@ TEST(BramixMatch, TheMapCachesComeBackWellFormedAlsoFromACutOrGarbageFile)
   EXPECT_EQ(walkText.substr(0, 2), "1\n");
   EXPECT_EQ(walkText.find("garbage"), std::string::npos);
   EXPECT_NE(walkText.find("\n3 3 1\n"), std::string::npos);
-  EXPECT_EQ(slurp(ground), "1\n");  // the cut pair dropped, and nothing asked yet
+  // The cut pair dropped; what the start asked stands in whole pairs.
+  EXPECT_EQ(slurp(ground).substr(0, 2), "1\n");
+  EXPECT_EQ(groundPairs(ground).size() * 5, groundNumbers(ground));
   fs::remove_all(caches);
+}
+
+
+TEST(BramixMatch, TheStartFillsTheMapCachesAndTheNextMatchKeepsEveryEntry)
+{
+  namespace fs = std::filesystem;
+  const fs::path caches = testing::TempDir() + "bramix_kept_" + std::to_string(getpid());
+  fs::remove_all(caches);
+  const std::vector<std::string> args = {"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle",
+                                         "--frames",  "3000", "--keep-caches", caches.string()};
+  const Outcome first = bwhost(args, "kept1");
+  ASSERT_EQ(first.code, 0) << first.output;
+  const std::size_t at = first.json.find("\"map_hash\": \"");
+  ASSERT_NE(at, std::string::npos);
+  const std::string hash = first.json.substr(at + 13, 40);
+  const fs::path walkability = caches / (hash + "_walkability.bwta"), ground = caches / (hash + "_grnd_dst.bwta");
+  const std::set<std::string> cells = cacheLines(walkability);
+  const std::set<std::vector<long long>> pairs = groundPairs(ground);
+  EXPECT_FALSE(cells.empty());
+  EXPECT_GT(pairs.size(), 5u);  // the natural expansion's search
+
+  const Outcome second = bwhost(args, "kept2");
+  ASSERT_EQ(second.code, 0) << second.output;
+  const std::set<std::string> cellsAfter = cacheLines(walkability);
+  const std::set<std::vector<long long>> pairsAfter = groundPairs(ground);
+  for (const std::string& cell : cells)
+    EXPECT_EQ(cellsAfter.count(cell), 1u) << cell;
+  for (const std::vector<long long>& pair : pairs)
+    EXPECT_EQ(pairsAfter.count(pair), 1u) << ::testing::PrintToString(pair);
+  fs::remove_all(caches);
+}
+
+TEST(BramixMatch, WithItsScvsDeadItConcedesAt4080AndLeavesAt4200)
+{
+  // Six Zerglings kill the four SCVs of the main at (10, 9) and go away before the Command
+  // Center falls.
+  const std::string scenario = testing::TempDir() + "bramix_loss_" + std::to_string(getpid()) + ".scn";
+  std::ofstream(scenario) << "bwscenario 1\n"
+                             "spawn 100 1 Zerg_Zergling 384 460 6\n"
+                             "attack 101 1 384 336 Zerg_Zergling\n"
+                             "move 700 1 3600 3600 Zerg_Zergling\n";
+  const Outcome outcome = bwhost({"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle",
+                                  "--frames", "6000", "--scenario", scenario},
+                                 "loss");
+  std::remove(scenario.c_str());
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  EXPECT_NE(outcome.json.find("\"end\": \"left\""), std::string::npos);
+  EXPECT_NE(outcome.json.find("\"left\": true"), std::string::npos);
+  const std::size_t conceded = outcome.json.find("\"frame\": 4080");
+  ASSERT_NE(conceded, std::string::npos);
+  EXPECT_EQ(outcome.json.find("\"text\"", conceded), outcome.json.find("\"text\": \"good game! you win!\"", conceded));
+  EXPECT_NE(outcome.json.find("\"frames\": 4201"), std::string::npos);
+  EXPECT_EQ(chatTexts(outcome.json),
+            (std::vector<std::string>{"gl & hf by bramix bot ver 2.26", "good game! you win!"}));
 }
 
 // Every shipped map against an idle opponent of each race, for a tournament's full hour.

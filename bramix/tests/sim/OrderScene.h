@@ -7,12 +7,14 @@
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "core/GroundDistanceCache.h"
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
-#include "military/WarManagerStrategy.h"
+
+#include "SceneStrategy.h"
 
 #include "bwsim/TestMatch.h"
 
@@ -25,17 +27,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class SceneStrategy : public IWarManagerStrategy
-{
-public:
-  void update() override {}
-  void onUnitShow(BWAPI::Unit*) override {}
-  bool checkCounterForce() override { return true; }
-  bool isBionic(bool) override { return true; }
-  bool isBionicArmyReady() override { return true; }
-  bool isMecha(bool) override { return false; }
-};
 
 class SceneModule : public BWAPI::AIModule
 {
@@ -77,8 +68,11 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    // Started as in a match: no enemy start location known yet.
+    Enemies->onStart();
     walkabilityGrid = Grid.data();
     walkabilityWidth = groundMapWidth = State->mapWidth;
     walkabilityHeight = groundMapHeight = State->mapHeight;
@@ -154,9 +148,10 @@ protected:
   SceneModule MyModule, FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0, Base = 0;
-  SceneStrategy Strategy;
+  SceneStrategy Strategy{true, true};
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
+  std::unique_ptr<PlayerProfileExt> Home;
   std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   std::size_t Seen = 0;

@@ -11,9 +11,10 @@
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
-#include "military/WarManagerStrategy.h"
 #include "production/BuildingPlacer.h"
 #include "production/DebugLog.h"
+
+#include "SceneStrategy.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
@@ -25,17 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class SceneStrategy : public IWarManagerStrategy
-{
-public:
-  void update() override {}
-  void onUnitShow(BWAPI::Unit*) override {}
-  bool checkCounterForce() override { return false; }
-  bool isBionic(bool) override { return false; }
-  bool isBionicArmyReady() override { return false; }
-  bool isMecha(bool) override { return false; }
-};
 
 // The home and the natural as the test sets them.
 class SceneHome : public virtual IPlayerProfileExt, public CommonManager
@@ -143,6 +133,7 @@ protected:
   void Refresh()
   {
     State->frame = BWAPI::Broodwar->getFrameCount();
+    Own->onFrame();
     Registry->refresh();
   }
 
@@ -179,7 +170,7 @@ protected:
   BWAPI::AIModule FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0;
-  SceneStrategy Strategy;
+  SceneStrategy Strategy{false, false};
   SceneHome Home;
   std::unique_ptr<GameState> State;
   std::unique_ptr<SceneProfile> Own;

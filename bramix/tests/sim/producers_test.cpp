@@ -214,8 +214,8 @@ TEST_F(BramixProducers, SavingForAnExpansionStopsEveryHeldBuildingThatFrame)
   Construction.plannedExpansionCount = 1;
   GiveMoney(460, 0);
   Refresh();
-  if (!Requested.shouldSaveForExpansion(75) || Requested.shouldSaveForExpansion(50))
-    GTEST_SKIP() << "the expansion saving gate is still a stand-in";
+  ASSERT_TRUE(Requested.shouldSaveForExpansion(75));
+  ASSERT_FALSE(Requested.shouldSaveForExpansion(50));
   Unit* factory = Building(UnitTypes::Terran_Factory);
   Unit* barracks = Building(UnitTypes::Terran_Barracks);
   Production.train(UnitTypes::Terran_Vulture, false);
@@ -247,8 +247,8 @@ TEST_F(BramixProducers, AnUpgradeAsksTheGateWithThePriceOfItsPlannedLevel)
   Construction.plannedExpansionCount = 1;
   GiveMoney(599, 500);
   Refresh();
-  if (Requested.shouldSaveForExpansion(199) || !Requested.shouldSaveForExpansion(200))
-    GTEST_SKIP() << "the expansion saving gate is still a stand-in";
+  ASSERT_FALSE(Requested.shouldSaveForExpansion(199));
+  ASSERT_TRUE(Requested.shouldSaveForExpansion(200));
   Unit* armory = Building(UnitTypes::Terran_Armory);
   Frame(5);
   EXPECT_EQ(Upgrades.upgraders.size(), 1u);

@@ -4,6 +4,7 @@
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
@@ -30,10 +31,19 @@ public:
   bool Bionic = false;
   void update() override {}
   void onUnitShow(Unit*) override {}
-  bool checkCounterForce() override { return CounterForce; }
   bool isBionic(bool) override { return Bionic; }
-  bool isBionicArmyReady() override { return false; }
   bool isMecha(bool) override { return false; }
+  bool shouldTrainInfantry(bool) override { return false; }
+  bool isBionicArmyReady() override { return false; }
+  bool shouldGhostsFight() override { return CounterForce; }
+  bool hasResourceSurplus() override { return false; }
+  void setToBionic() override {}
+  void setToMecha() override {}
+  void setReactionLevel(UnitType, int) override {}
+  void setThreatValue(UnitType, int) override {}
+  int getAntiAirStage() override { return 0; }
+  void enableReaction(UnitType, bool) override {}
+  bool isReactionEnabled(UnitType) override { return false; }
 };
 
 class Idle : public AIModule
@@ -59,7 +69,8 @@ protected:
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Own = std::make_unique<PlayerProfile>(State.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), nullptr);
+    Home = std::make_unique<PlayerProfileExt>(&NoGrid, Own.get());
+    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     for (Unit* unit : Broodwar->self()->getUnits())
       if (unit->getType().isResourceDepot())
@@ -90,6 +101,8 @@ protected:
   FakeStrategy Strategy;
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
+  int NoGrid = -1;
+  std::unique_ptr<PlayerProfileExt> Home;
   std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   Position Base = Positions::None;

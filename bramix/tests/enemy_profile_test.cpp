@@ -1,0 +1,403 @@
+// The enemy profile's records and counts, the enemy war strategy, the requested types and the
+// worker producer against the fake game; and the parts of the home that need no terrain.
+#include "ProfileFixture.h"
+
+#include "core/RequestedTypes.h"
+#include "core/WorkerProducer.h"
+#include "production/BaseManager.h"
+#include "production/BuildOrderManager.h"
+#include "production/ConstructionManager.h"
+#include "production/WorkerManager.h"
+
+using namespace BWAPI;
+
+namespace
+{
+constexpr int OwnArmyKey = 1, EnemyArmyKey = 2;
+
+class BramixEnemyProfile : public ProfileFixture
+{
+};
+
+TEST_F(BramixEnemyProfile, UnitCountsNamedBuildingCountsAndPositions)
+{
+  EXPECT_FALSE(Enemies->hasEnemyUnits(UnitTypes::Zerg_Zergling, 0));
+  Show(UnitTypes::Zerg_Zergling);
+  EXPECT_TRUE(Enemies->hasEnemyUnits(UnitTypes::Zerg_Zergling, 0));
+  EXPECT_TRUE(Enemies->hasEnemyUnits(UnitTypes::Zerg_Zergling, 1));
+  EXPECT_FALSE(Enemies->hasEnemyUnits(UnitTypes::Zerg_Zergling, 2));
+  EXPECT_FALSE(Enemies->hasEnemyUnits(UnitTypes::Zerg_Zergling, -1));
+  EXPECT_EQ(Enemies->countEnemyUnits(UnitTypes::Zerg_Zergling), 1);
+
+  // Around (1000, 1000): three defences at exactly 300, a turret and a refinery nearer.
+  const Position center(1000, 1000);
+  Show(UnitTypes::Terran_Bunker, Position(1300, 1000));
+  Show(UnitTypes::Protoss_Photon_Cannon, Position(1000, 1300));
+  Show(UnitTypes::Zerg_Sunken_Colony, Position(700, 1000));
+  Show(UnitTypes::Terran_Missile_Turret, Position(1100, 1000));
+  Show(UnitTypes::Terran_Refinery, Position(1000, 1100));
+  EXPECT_EQ(Enemies->countEnemyBuildingsNear(300, center, "enemy_land_attacking_buildings"), 3);
+  EXPECT_EQ(Enemies->countEnemyBuildingsNear(299, center, "enemy_land_attacking_buildings"), 0);
+  EXPECT_EQ(Enemies->countEnemyBuildingsNear(300, center, "enemy_air_attacking_buildings"), 3);
+  EXPECT_EQ(Enemies->countEnemyBuildingsNear(300, center, "enemy_attacking_buildings"), 4);
+  EXPECT_EQ(Enemies->countEnemyBuildingsNear(300, center, "enemy_buildings"), 5);
+  EXPECT_EQ(Enemies->countEnemyBuildingsNear(300, center, "enemy_safe_buildings"), 1);
+  EXPECT_EQ(Enemies->countEnemyBuildingsNear(300, center, "enemy_bunkers"), 0);
+  EXPECT_EQ(Enemies->getEnemyBuildingPositions(center, 300, false), std::set<Position>{Position(1100, 1000)});
+  EXPECT_EQ(Enemies->getEnemyBuildingPositions(center, 301, true).size(), 4u);
+
+  EXPECT_EQ(Enemies->getEnemyUnitRecord(&World.Units.front()).type, UnitTypes::Zerg_Zergling);
+  FakeUnit& unseen = World.Add(&World.Foe, UnitTypes::Zerg_Drone);
+  EXPECT_EQ(Enemies->getEnemyUnitRecord(&unseen).type, UnitTypes::Unknown);
+  EXPECT_TRUE(Enemies->isEnemyUnit(&unseen));
+  EXPECT_FALSE(Enemies->isEnemyUnit(&Own(UnitTypes::Terran_SCV)));
+}
+
+TEST_F(BramixEnemyProfile, TheArmySizeIsAFifthMoreThanTheArmedSupplyAndHeldForTheFrame)
+{
+  State->frame = 5;
+  for (int i = 0; i < 5; ++i)
+    Show(UnitTypes::Zerg_Hydralisk);
+  Show(UnitTypes::Zerg_Drone);
+  Show(UnitTypes::Zerg_Hatchery);
+  Show(UnitTypes::Zerg_Defiler);
+  EXPECT_EQ(Enemies->getEnemyArmySize(), 14 + 14 * 20 / 100);
+  EXPECT_EQ(Enemies->getEnemySupply(), 16);
+  Show(UnitTypes::Zerg_Ultralisk);
+  EXPECT_EQ(Enemies->getEnemyArmySize(), 16);
+  State->frame = 6;
+  EXPECT_EQ(Enemies->getEnemyArmySize(), 22 + 22 * 20 / 100);
+  cache->setInt(OwnArmyKey, 32);
+  EXPECT_TRUE(Enemies->isOwnArmyLarger());
+  // A destroyed unit no longer counts.
+  World.Units.back().Exists = false;
+  State->onUnitDestroy(&World.Units.back());
+  Enemies->onUnitDestroy(&World.Units.back());
+  EXPECT_EQ(Enemies->countEnemyUnits(UnitTypes::Zerg_Ultralisk), 0);
+  EXPECT_FALSE(Enemies->getEnemyUnitRecord(&World.Units.back()).alive);
+}
+
+TEST_F(BramixEnemyProfile, AnAttackIsSafeByTheArmiesAndTheDefencesAtTheTarget)
+{
+  struct Case
+  {
+    int supply, own, enemy;
+    bool twoAtOnePosition;
+    Position target;
+    bool safe;
+  };
+  const Position target(2000, 2000);
+  const Case cases[] = {
+      {360, 0, 500, false, target, true},          {359, 79, 0, false, Positions::None, false},
+      {0, 80, 54, false, Positions::None, false},  {0, 81, 54, false, Positions::None, true},
+      {0, 83, 40, false, target, true},            {0, 82, 40, false, target, false},
+      {0, 80, 40, true, target, true},             {0, 200, 0, false, Position(3000, 3000), true},
+  };
+  int frame = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << c.supply << " " << c.own << " " << c.enemy << " " << c.twoAtOnePosition);
+    ProfileFixture::TearDown();
+    ProfileFixture::SetUp();
+    Show(UnitTypes::Protoss_Photon_Cannon, Position(2100, 2000));
+    Show(UnitTypes::Protoss_Photon_Cannon, Position(2000, 2100));
+    Show(UnitTypes::Protoss_Photon_Cannon, c.twoAtOnePosition ? Position(2100, 2000) : Position(1900, 2000));
+    Show(UnitTypes::Protoss_Pylon, Position(1950, 2000));
+    Me.Supply = c.supply;
+    At(++frame);
+    cache->setInt(OwnArmyKey, c.own);
+    cache->setInt(EnemyArmyKey, c.enemy);
+    EXPECT_EQ(Enemies->isAttackTargetSafe(c.target), c.safe);
+  }
+}
+
+TEST_F(BramixEnemyProfile, ThePlayersCountedAndTheMatchupCode)
+{
+  EXPECT_EQ(Enemies->getAllyCount(), 0);
+  EXPECT_EQ(Enemies->getEnemyCount(), 0);
+  EXPECT_EQ(Enemies->getMatchupCode(), "tv");
+  for (const auto& [race, code] : std::vector<std::pair<Race, std::string>>{
+           {Races::Unknown, "tvu"}, {Races::Zerg, "tvz"}, {Races::Random, "tv"}, {Races::Other, "tv"}})
+  {
+    Enemies->setEnemyRace(race);
+    EXPECT_EQ(Enemies->getMatchupCode(), code);
+  }
+  EXPECT_TRUE(Enemies->getReservedTable().empty());
+  // Nothing known and no start location left: no target.
+  EXPECT_EQ(Enemies->getAttackTargetPosition(), TilePositions::None);
+  Me.Race = Races::Zerg;
+  PlayerProfile zerg(State.get());
+  EnemyProfile other(State.get(), &zerg, Home.get());
+  other.setEnemyRace(Races::Terran);
+  EXPECT_EQ(other.getMatchupCode(), "");
+  EnemyProfile orphan(State.get(), &zerg, nullptr);
+  EXPECT_EQ(TracesWith("Invalid arg passed in calling EnemyProfile()!").size(), 1u);
+}
+
+class BramixEnemyWarStrategy : public ProfileFixture
+{
+};
+
+TEST_F(BramixEnemyWarStrategy, ARememberedTypeCountsOneFor1920Frames)
+{
+  FakeUnit& marine = World.Add(&World.Foe, UnitTypes::Terran_Marine);
+  enemyUnits.push_back(&marine);
+  State->frame = 8;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 8);
+  enemyUnits.clear();
+  State->frame = 8 + 1920;
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Marine), 1);
+  Strategy->update();  // fewer seen, the count stays
+  State->frame = 8 + 1921;
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Marine), 0);
+  EXPECT_EQ(Strategy->getEnemyTypes().size(), 17u);
+}
+
+TEST_F(BramixEnemyWarStrategy, TheZerglingRushThreatEndsAtFrame9600)
+{
+  State->frame = 4000;
+  for (int i = 0; i < 6; ++i)
+    Show(UnitTypes::Zerg_Zergling);
+  State->frame = 9599;
+  EXPECT_TRUE(Strategy->isThreatActive(3));
+  EXPECT_FALSE(Strategy->isThreatActive(5));
+  State->frame = 9600;
+  EXPECT_FALSE(Strategy->isThreatActive(3));
+}
+
+TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
+{
+  struct Case
+  {
+    UnitType type;
+    int frame;
+    bool completed, rushing;
+  };
+  const Case cases[] = {
+      {UnitTypes::Zerg_Spawning_Pool, 2050, false, true}, {UnitTypes::Zerg_Spawning_Pool, 3000, false, false},
+      {UnitTypes::Zerg_Spawning_Pool, 3000, true, true},  {UnitTypes::Zerg_Spawning_Pool, 3301, true, false},
+      {UnitTypes::Zerg_Zergling, 4200, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    State->frame = c.frame;
+    EXPECT_EQ(Strategy->isEnemyRushing(c.type, c.completed), c.rushing) << c.type.getName() << " " << c.frame;
+  }
+  State->frame = 5800;
+  for (int i = 0; i < 3; ++i)
+    Show(UnitTypes::Protoss_Zealot);
+  EXPECT_TRUE(Strategy->isEnemyRushing(UnitTypes::Protoss_Zealot, false));
+  State->frame = 5801;
+  EXPECT_FALSE(Strategy->isEnemyRushing(UnitTypes::Protoss_Zealot, false));
+}
+
+TEST_F(BramixEnemyWarStrategy, AMutaliskAfterFrame17000IsAnAirThreatOf3)
+{
+  State->frame = 17001;
+  Show(UnitTypes::Zerg_Mutalisk);
+  EXPECT_EQ(Strategy->getAirThreatLevel(), 3);
+  EnemyWarManagerStrategy early(State.get(), Enemies.get());
+  State->frame = 17000;
+  FakeUnit& mutalisk = World.Add(&World.Foe, UnitTypes::Zerg_Mutalisk);
+  early.onUnitShow(&mutalisk);
+  EXPECT_EQ(early.getAirThreatLevel(), 4);
+  EXPECT_EQ(early.getEnemyAirArmyCount(), 1);
+}
+
+TEST_F(BramixEnemyWarStrategy, ATemplarArchivesCancelsTheExpansionUntilFrame8000)
+{
+  BuildOrderManager queue(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr);
+  buildOrderManager = &queue;
+  for (int frame : {8000, 9000})
+  {
+    ProfileFixture::TearDown();
+    ProfileFixture::SetUp();
+    queue.build(2, UnitTypes::Terran_Command_Center, 70, TilePositions::None);
+    State->frame = frame;
+    Show(UnitTypes::Protoss_Templar_Archives);
+    EXPECT_EQ(Strategy->getCloakThreatLevel(), 3);
+    EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Dark_Templar), frame);
+    EXPECT_EQ(queue.getPlannedCount(UnitTypes::Terran_Command_Center, 0), frame == 8000 ? 0 : 2) << frame;
+    EXPECT_EQ(State->expansionFrame, frame == 8000 ? 0 : 13000) << frame;
+  }
+  buildOrderManager = nullptr;
+}
+
+TEST_F(BramixEnemyWarStrategy, MoreAntiAirIsNeededUpToFourUnitsAgainstAnAirThreatOf3)
+{
+  State->frame = 100;
+  Show(UnitTypes::Zerg_Scourge);
+  ASSERT_EQ(Strategy->getAirThreatLevel(), 3);
+  Me.Gas = 100;
+  At(100);
+  ownBuildings.push_back(&Own(UnitTypes::Terran_Armory));
+  for (int i = 0; i < 2; ++i)
+    ownVultures.push_back(&Own(UnitTypes::Terran_Vulture));
+  for (int i = 0; i < 4; ++i)
+    ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
+  EXPECT_TRUE(Strategy->needsAntiAir(92));
+  ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
+  EXPECT_FALSE(Strategy->needsAntiAir(92));
+  Me.Gas = 99;
+  At(101);
+  ownAntiAirUnits.clear();
+  EXPECT_FALSE(Strategy->needsAntiAir(92));
+}
+
+class BramixRequestedTypes : public ProfileFixture
+{
+};
+
+TEST_F(BramixRequestedTypes, APurchaseWaitsForARecentExpansionNotYetStarted)
+{
+  ConstructionManager construction(nullptr, State.get(), Home.get(), nullptr);
+  construction.plannedExpansionCount = 1;
+  RequestedTypes requested(State.get(), Resources.get(), Enemies.get(), Profile.get(), &construction,
+                           Strategy.get());
+  struct Case
+  {
+    int minerals, sinceExpansion, cost, planned;
+    bool save;
+  };
+  const Case cases[] = {
+      {1100, 100, 800, 1, true},  {1100, 100, 700, 1, false}, {1100, 4321, 800, 1, false},
+      {1100, 4320, 800, 1, true}, {1200, 100, 1000, 1, false}, {1100, 100, 800, 0, false},
+  };
+  for (const Case& c : cases)
+  {
+    Me.Minerals = c.minerals;
+    State->lastExpansionFrame = 5000;
+    At(5000 + c.sinceExpansion);
+    construction.plannedExpansionCount = c.planned;
+    EXPECT_EQ(requested.shouldSaveForExpansion(c.cost), c.save) << c.minerals << " " << c.sinceExpansion << " " << c.cost;
+  }
+
+  EXPECT_FALSE(requested.isUnitTypeRequested(UnitTypes::Terran_Ghost));
+  requested.markUnitTypeRequested(UnitTypes::Terran_Ghost, true);
+  EXPECT_TRUE(requested.isUnitTypeRequested(UnitTypes::Terran_Ghost));
+  requested.markUnitTypeRequested(UnitTypes::Terran_Ghost, false);
+  EXPECT_FALSE(requested.isUnitTypeRequested(UnitTypes::Terran_Ghost));
+  requested.markTechTypeRequested(TechTypes::Lockdown);
+  requested.markUpgradeTypeRequested(UpgradeTypes::Ocular_Implants);
+  EXPECT_TRUE(requested.isTechTypeRequested(TechTypes::Lockdown));
+  EXPECT_FALSE(requested.isTechTypeRequested(TechTypes::Irradiate));
+  EXPECT_TRUE(requested.isUpgradeTypeRequested(UpgradeTypes::Ocular_Implants));
+}
+
+class BramixWorkerProducer : public ProfileFixture
+{
+protected:
+  void SetUp() override
+  {
+    ProfileFixture::SetUp();
+    Bases = std::make_unique<BaseManager>(State.get(), nullptr, nullptr);
+    Workers = std::make_unique<WorkerManager>(nullptr, State.get(), Home.get(), Bases.get());
+    Queue = std::make_unique<BuildOrderManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+    Producer = std::make_unique<WorkerProducer>(State.get(), Resources.get(), Bases.get(), Workers.get(),
+                                                Queue.get());
+  }
+
+  std::unique_ptr<BaseManager> Bases;
+  std::unique_ptr<WorkerManager> Workers;
+  std::unique_ptr<BuildOrderManager> Queue;
+  std::unique_ptr<WorkerProducer> Producer;
+};
+
+TEST_F(BramixWorkerProducer, TheAutomaticRuleKeepsATotalByTheBasesFromItsStartFrame)
+{
+  struct Case
+  {
+    int frame, minerals, bases, planned;
+  };
+  const Case cases[] = {
+      {12000, 2500, 4, 32}, {12000, 2400, 2, 32}, {12000, 2399, 2, 50}, {12120, 0, 3, 75},
+      {12000, 0, 1, 32},    {11880, 5000, 3, 0},  {12060, 0, 3, 0},
+  };
+  for (const Case& c : cases)
+  {
+    Queue->totals.clear();
+    Me.Minerals = c.minerals;
+    At(c.frame);
+    Bases->baseCount = c.bases;
+    Producer->onFrame();
+    EXPECT_EQ(Queue->getPlannedCount(UnitTypes::Terran_SCV, 0), c.planned) << c.frame << " " << c.minerals;
+    if (c.planned > 0)
+    {
+      EXPECT_EQ(Queue->totals[65][UnitTypes::Terran_SCV], c.planned);
+    }
+  }
+  EXPECT_EQ(Producer->getName(), "Common Manager");
+}
+
+TEST_F(BramixWorkerProducer, TheTopUpRuleRunsEvery480FramesOnlyWhenEnabled)
+{
+  State->autoMaintainWorkerCountStartTime = 100000;
+  Workers->wantedWorkerCount = 20;
+  Producer->setPriority(40);
+  State->frame = 480;
+  Producer->onFrame();
+  EXPECT_TRUE(Queue->totals.empty());
+  Producer->enable();
+  State->frame = 240;
+  Producer->onFrame();
+  EXPECT_TRUE(Queue->totals.empty());
+  State->frame = 480;
+  Producer->onFrame();
+  EXPECT_EQ(Queue->totals[40][UnitTypes::Terran_SCV], 20);
+  // Planned enough already: nothing more.
+  Queue->totals[40][UnitTypes::Terran_SCV] = 25;
+  State->frame = 960;
+  Producer->onFrame();
+  EXPECT_EQ(Queue->totals[40][UnitTypes::Terran_SCV], 25);
+  Producer->disable();
+  Queue->totals.clear();
+  State->frame = 1440;
+  Producer->onFrame();
+  EXPECT_TRUE(Queue->totals.empty());
+}
+
+class BramixHome : public ProfileFixture
+{
+};
+
+TEST_F(BramixHome, TheHomeByTheDepotAndTheBuildLocationRecomputedEvery240Frames)
+{
+  Me.Start = TilePosition(7, 9);
+  State->frame = 100;
+  EXPECT_EQ(Home->findBuildLocation(false), TilePosition(0, 0));
+  FakeUnit& depot = Own(UnitTypes::Terran_Command_Center, Position(1000, 800));
+  ownUsableUnits.push_back(&Own(UnitTypes::Terran_Barracks, Position(500, 500)));
+  ownUsableUnits.push_back(&depot);
+  Home->refreshHome();
+  EXPECT_EQ(Home->getHomePosition(), Position(1096, 896));
+  EXPECT_EQ(Home->getHomeTilePosition(), TilePosition(34, 28));
+  EXPECT_EQ(State->defensePosition, Position(1096, 896));
+  EXPECT_EQ(Home->getMineralLinePosition(), Position(1096, 896));  // no start location
+  EXPECT_EQ(Home->getNaturalExpansion(), nullptr);
+  EXPECT_EQ(Home->findBuildLocation(false), TilePosition(31, 25));
+
+  // The depot gone, no other and no completed building: no home, and the start tile seeds.
+  depot.Exists = false;
+  ownUsableUnits.clear();
+  Home->refreshHome();
+  EXPECT_EQ(Home->getHomePosition(), Positions::None);
+  EXPECT_EQ(Home->getHomeTilePosition(), TilePositions::None);
+  EXPECT_EQ(Home->getHomeRegion(), nullptr);
+  State->frame = 339;
+  EXPECT_EQ(Home->findBuildLocation(false), TilePosition(31, 25));
+  State->frame = 340;
+  EXPECT_EQ(Home->findBuildLocation(false), TilePosition(7, 9));
+  EXPECT_FALSE(Home->isNearbyExpansion(nullptr));
+  EXPECT_FALSE(Home->isBaseInHomeRegion(nullptr));
+
+  // The last completed building stands in for a depot.
+  ownCompletedBuildings.push_back(&Own(UnitTypes::Terran_Supply_Depot, Position(320, 640)));
+  ownCompletedBuildings.push_back(&Own(UnitTypes::Terran_Bunker, Position(640, 320)));
+  Home->refreshHome();
+  EXPECT_EQ(Home->getHomePosition(), Position(640, 320));
+  EXPECT_EQ(Home->findBuildLocation(false), TilePosition(17, 7));
+}
+}  // namespace

@@ -1,0 +1,519 @@
+// The module's profiles in simulated matches on the shipped maps: the home, its natural
+// expansion and chokepoint on every start location, the players counted, the enemy bases and
+// start locations, and the attack target.
+#include "core/BramixAIModule.h"
+#include "core/Chat.h"
+#include "core/EnemyProfile.h"
+#include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
+#include "core/PathHelpers.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/UnitListRegistry.h"
+#include "military/IUnitAgent.h"
+#include "military/WarManager.h"
+#include "production/BaseManager.h"
+#include "production/BuildOrderManager.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+using namespace BWAPI;
+
+namespace
+{
+class Idle : public AIModule
+{
+};
+
+TilePosition toTile(Position position)
+{
+  return TilePosition(position.x() / 32, position.y() / 32);
+}
+
+// One match with the module as one of its players, in a folder of its own that holds a
+// settings file, so the module does its frame work.
+class Scene
+{
+public:
+  Scene(const std::string& map, std::vector<bwsim::PlayerSetup> players, int me, uint32_t seed = 1)
+      : Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map + ".map")), seed),
+        Me(me)
+  {
+    Folder = std::filesystem::temp_directory_path() /
+             ("bramix_scene_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
+    std::filesystem::create_directories(Folder / "bwapi-data/BWTA");
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    std::ofstream("bwapi-data/AI/bramix_2_26/settings/common.txt") << "autoMaintainWorkerCountStartTime 12000\n";
+    // What an earlier match of this process left in the module's globals.
+    staticMinerals.clear();
+    mapCenterWalkable = Positions::Invalid;
+    allyChat = nullptr;
+    for (std::size_t i = 0; i < players.size(); ++i)
+    {
+      Match.addPlayer(players[i]);
+      if (static_cast<int>(i) == me)
+        Match.setModule(Match.world().playerCount() - 1, [this](Game* game) {
+          Broodwar = game;
+          Module = std::make_unique<bramixAIModule>();
+          return Module.get();
+        });
+      else
+        Match.setModule(static_cast<int>(i), &Others);
+    }
+    Match.start();
+  }
+
+  ~Scene()
+  {
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      if (Unit* unit = Match.unit(Me, id))
+        eraseUnitAgent(unit);
+    Match.end();
+    Module.reset();
+    staticMinerals.clear();
+    Broodwar = nullptr;
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  // The own start depot.
+  Unit* Depot()
+  {
+    for (Unit* unit : Match.view(Me).self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        return unit;
+    return nullptr;
+  }
+
+  // A unit of the player placed at the pixel, seen by the module from the next frame on.
+  int Place(int player, UnitType type, Position at)
+  {
+    return Match.place(player, type, at.x(), at.y(), true);
+  }
+
+  void StepTo(int frame)
+  {
+    while (gameState->frame < frame)
+      Match.step(1);
+  }
+
+  Idle Others;
+  std::unique_ptr<bramixAIModule> Module;
+  bwsim::TestMatch Match;
+  int Me;
+  std::filesystem::path Folder, Previous;
+};
+
+bwsim::PlayerSetup Player(const char* name, Race race, int team = -1)
+{
+  bwsim::PlayerSetup setup;
+  setup.name = name;
+  setup.race = race;
+  setup.team = team;
+  return setup;
+}
+
+// The ground distance the terrain analysis gives, as the cache keeps it.
+int groundDistance(TilePosition a, TilePosition b)
+{
+  return static_cast<int>(BWTA::getGroundDistance(a, b));
+}
+
+TEST(BramixProfiles, OnEveryMapAndStartTheHomeItsNaturalAndItsChokepoint)
+{
+  for (const char* map : {"Crossing", "Quadrant", "Alliance", "Outpost"})
+  {
+    const std::size_t starts =
+        bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map + ".map")).starts.size();
+    int withoutNatural = 0;
+    for (std::size_t me = 0; me < starts; ++me)
+    {
+      SCOPED_TRACE(::testing::Message() << map << " start " << me);
+      std::vector<bwsim::PlayerSetup> players;
+      for (std::size_t i = 0; i < starts; ++i)
+        players.push_back(Player(i == me ? "me" : "other", i == me ? Races::Terran : Races::Zerg));
+      Scene scene(map, players, static_cast<int>(me));
+      Unit* depot = scene.Depot();
+      ASSERT_NE(depot, nullptr);
+      const Position home = depot->getPosition() + Position(96, 96);
+      EXPECT_EQ(playerProfileExt->getHomePosition(), home);
+      EXPECT_EQ(playerProfileExt->getHomeTilePosition(), toTile(home));
+      EXPECT_EQ(playerProfileExt->getHomeRegion(), BWTA::getRegion(toTile(home)));
+      EXPECT_EQ(playerProfileExt->getHomeChokepoint(), BWTA::getNearestChokepoint(toTile(home)));
+      EXPECT_EQ(playerProfileExt->findBuildLocation(false), toTile(home) - TilePosition(3, 3));
+      EXPECT_EQ(gameState->defensePosition, home);
+
+      BWTA::BaseLocation* start = playerProfileExt->getStartLocation();
+      ASSERT_NE(start, nullptr);
+      EXPECT_EQ(start->getTilePosition(), depot->getTilePosition());
+      UnitGroup fields;
+      for (Unit* field : Broodwar->getStaticMinerals())
+        if (field->getPosition().getApproxDistance(start->getPosition()) <= 300)
+          fields.push_back(field);
+      ASSERT_FALSE(fields.empty());
+      const Position minerals = fields.getCenter();
+      EXPECT_EQ(playerProfileExt->getMineralLinePosition(),
+                Position((home.x() + minerals.x()) / 2, (home.y() + minerals.y()) / 2));
+
+      BWTA::BaseLocation* natural = nullptr;
+      int best = 1792;
+      for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      {
+        const int d = groundDistance(start->getTilePosition(), base->getTilePosition());
+        if (base != start && d > 0 && d < best)
+        {
+          natural = base;
+          best = d;
+        }
+      }
+      EXPECT_EQ(playerProfileExt->getNaturalExpansion(), natural);
+      if (natural == nullptr)
+      {
+        ++withoutNatural;
+        EXPECT_EQ(playerProfileExt->getNaturalChokepoint(), nullptr);
+        continue;
+      }
+      BWTA::Chokepoint* chokepoint = nullptr;
+      best = 9999999;
+      const TilePosition center = toTile(getMapCenterWalkable());
+      for (BWTA::Chokepoint* candidate : natural->getRegion()->getChokepoints())
+      {
+        const int d = groundDistance(center, toTile(candidate->getCenter()));
+        if (d > 0 && d < best)
+        {
+          chokepoint = candidate;
+          best = d;
+        }
+      }
+      EXPECT_NE(chokepoint, nullptr);
+      EXPECT_EQ(playerProfileExt->getNaturalChokepoint(), chokepoint);
+      EXPECT_FALSE(playerProfileExt->isNearbyExpansion(start));
+      EXPECT_TRUE(playerProfileExt->isNearbyExpansion(natural) ||
+                  natural->getRegion() == playerProfileExt->getHomeRegion());
+    }
+    // Only Outpost's east main has no base within reach.
+    EXPECT_EQ(withoutNatural, std::string(map) == "Outpost" ? 1 : 0) << map;
+  }
+}
+
+TEST(BramixProfiles, AGroundDistanceOf0MinusOneOr1792MakesNoNaturalAnd1792IsStillNearby)
+{
+  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  BWTA::BaseLocation* start = playerProfileExt->getStartLocation();
+  ASSERT_NE(start, nullptr);
+  std::vector<BWTA::BaseLocation*> others;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (base != start && base->getRegion() != playerProfileExt->getHomeRegion())
+      others.push_back(base);
+  ASSERT_GE(others.size(), 4u);
+  const TilePosition from = start->getTilePosition(), home = playerProfileExt->getHomeTilePosition();
+  auto& fromStart = groundDistanceCache->distances[from];
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    fromStart[base->getTilePosition()] = 5000;
+  fromStart[others[0]->getTilePosition()] = 0;
+  fromStart[others[1]->getTilePosition()] = -1;
+  fromStart[others[2]->getTilePosition()] = 1792;
+  fromStart[others[3]->getTilePosition()] = 1791;
+  // A profile of its own finds the home again with these distances.
+  int grid = -1;
+  PlayerProfileExt fresh(&grid, playerProfile);
+  fresh.setStartLocation(start);
+  fresh.refreshHome();
+  EXPECT_EQ(fresh.getNaturalExpansion(), others[3]);
+  fromStart[others[3]->getTilePosition()] = 5000;
+  PlayerProfileExt none(&grid, playerProfile);
+  none.setStartLocation(start);
+  none.refreshHome();
+  EXPECT_EQ(none.getNaturalExpansion(), nullptr);
+  EXPECT_EQ(none.getNaturalChokepoint(), nullptr);
+
+  auto& fromHome = groundDistanceCache->distances[home];
+  fromHome[others[0]->getTilePosition()] = 1792;
+  fromHome[others[1]->getTilePosition()] = 1793;
+  fromHome[others[2]->getTilePosition()] = -1;
+  EXPECT_TRUE(playerProfileExt->isNearbyExpansion(others[0]));
+  EXPECT_FALSE(playerProfileExt->isNearbyExpansion(others[1]));
+  EXPECT_TRUE(playerProfileExt->isNearbyExpansion(others[2]));
+  EXPECT_FALSE(playerProfileExt->isNearbyExpansion(start));
+  EXPECT_TRUE(playerProfileExt->isBaseInHomeRegion(start));
+}
+}  // namespace
+
+namespace
+{
+TEST(BramixProfiles, AnObserverCountsNeitherWayAndWithoutAlliesAllyChatIsOff)
+{
+  bwsim::PlayerSetup observer = Player("observer", Races::Terran);
+  observer.observer = true;
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg), observer}, 0);
+  EXPECT_EQ(enemyProfile->getEnemyCount(), 1);
+  EXPECT_EQ(enemyProfile->getAllyCount(), 0);
+  EXPECT_FALSE(allyChat->on);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvz");
+  EXPECT_EQ(enemyProfile->getEnemyPlayer(), Broodwar->enemy());
+}
+
+TEST(BramixProfiles, TwoAgainstTwoOnAllianceCountsTheAllyAndTheEnemies)
+{
+  Scene scene("Alliance",
+              {Player("me", Races::Terran, 1), Player("ally", Races::Protoss, 1), Player("enemy", Races::Zerg, 2),
+               Player("enemy", Races::Zerg, 2)},
+              0);
+  EXPECT_EQ(enemyProfile->getAllyCount(), 1);
+  EXPECT_TRUE(enemyProfile->hasAllies());
+  EXPECT_TRUE(allyChat->on);
+  EXPECT_EQ(enemyProfile->getEnemyCount(), 2);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvMany");
+}
+
+TEST(BramixProfiles, ARandomOpponentReadsUnknownUntilItsRaceShows)
+{
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Random)}, 0);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvu");
+  const Race race = scene.Match.world().player(1).race;
+  const std::string letter = race == Races::Zerg ? "z" : race == Races::Terran ? "t" : "p";
+  scene.StepTo(24);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tvu");
+  scene.Place(1, race.getWorker(), scene.Depot()->getPosition() + Position(0, 160));
+  scene.StepTo(30);
+  EXPECT_EQ(enemyProfile->getEnemyRace(), race);
+  EXPECT_EQ(enemyProfile->getMatchupCode(), "tv" + letter);
+}
+
+// The enemy's start depot in sight of an own unit placed beside it.
+Unit* SeeEnemyDepot(Scene& scene, int enemy)
+{
+  for (int id = 0; id < scene.Match.world().unitCount(); ++id)
+  {
+    const bwsim::UnitState& state = scene.Match.world().unit(id);
+    if (state.player == enemy && state.type.isResourceDepot())
+    {
+      scene.Place(scene.Me, UnitTypes::Terran_Science_Vessel, Position(state.x(), state.y() + 96));
+      scene.StepTo(gameState->frame + 2);
+      return scene.Match.unit(scene.Me, id);
+    }
+  }
+  return nullptr;
+}
+
+TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneChangesNothing)
+{
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 1u);
+  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), TilePositions::None);
+  EXPECT_TRUE(gameState->earlyScout);
+  scene.StepTo(100);
+  Unit* hatchery = SeeEnemyDepot(scene, 1);
+  ASSERT_NE(hatchery, nullptr);
+  const int seenAt = gameState->frame;
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  BWTA::BaseLocation* base = *enemyProfile->getEnemyBaseLocations().begin();
+  EXPECT_EQ(base, BWTA::getNearestBaseLocation(hatchery->getTilePosition()));
+  EXPECT_FALSE(gameState->earlyScout);
+  const int stamped = baseManager->baseLocationFrames[base];
+  EXPECT_GE(stamped, seenAt - 2);
+
+  scene.StepTo(200);
+  scene.Place(1, UnitTypes::Zerg_Hatchery, hatchery->getPosition() + Position(0, 160));
+  scene.StepTo(210);
+  EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  EXPECT_EQ(baseManager->baseLocationFrames[base], stamped);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
+  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), toTile(hatchery->getPosition()));
+  EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+}
+
+TEST(BramixProfiles, FromFrame2500AtMostOneVisibleEmptyStartLocationGoesEvery24Frames)
+{
+  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  const std::set<TilePosition> possible = enemyProfile->getPossibleEnemyStartLocations();
+  ASSERT_EQ(possible.size(), 3u);
+  EXPECT_EQ(possible.count(scene.Depot()->getTilePosition()), 0u);
+  const bwsim::PlayerState& enemy = scene.Match.world().player(1);
+  const TilePosition enemyStart(enemy.startX, enemy.startY);
+  for (TilePosition start : possible)
+    scene.Place(0, UnitTypes::Terran_Science_Vessel, Position(start.x() * 32 + 64, start.y() * 32 + 48));
+  scene.StepTo(2519);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 3u);
+  scene.StepTo(2520);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 2u);
+  scene.StepTo(2543);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 2u);
+  scene.StepTo(2544);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations(), std::set<TilePosition>{enemyStart});
+  scene.StepTo(2600);
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations(), std::set<TilePosition>{enemyStart});
+}
+}  // namespace
+
+namespace
+{
+class BramixAttackTarget : public ::testing::Test
+{
+protected:
+  BramixAttackTarget() : scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0)
+  {
+    scene.StepTo(24);
+    war = dynamic_cast<WarManager*>(warManager);
+  }
+
+  // An enemy Hatchery on the base location, in sight of an own unit, recorded.
+  Unit* Depot(BWTA::BaseLocation* base)
+  {
+    const int id = scene.Place(1, UnitTypes::Zerg_Hatchery, base->getPosition());
+    scene.Place(0, UnitTypes::Terran_Science_Vessel, base->getPosition() + Position(0, 96));
+    scene.StepTo(gameState->frame + 2);
+    return scene.Match.unit(0, id);
+  }
+
+  void Distance(Unit* depot, int distance)
+  {
+    groundDistanceCache->distances[playerProfileExt->getHomeTilePosition()][toTile(depot->getPosition())] = distance;
+  }
+
+  // The next frame that is no multiple of 12.
+  void OffCheck()
+  {
+    scene.StepTo(gameState->frame + 1);
+    if (gameState->frame % 12 == 0)
+      scene.StepTo(gameState->frame + 1);
+  }
+
+  Scene scene;
+  WarManager* war = nullptr;
+};
+
+TEST_F(BramixAttackTarget, OneKnownBaseIsTheTargetEvenWhenUnreachable)
+{
+  ASSERT_NE(war, nullptr);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), *enemyProfile->getPossibleEnemyStartLocations().begin());
+  EXPECT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
+  Unit* hatchery = SeeEnemyDepot(scene, 1);
+  ASSERT_NE(hatchery, nullptr);
+  Distance(hatchery, -1);
+  OffCheck();
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
+  EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+}
+
+TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheLastThird)
+{
+  std::vector<BWTA::BaseLocation*> free;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (!base->isStartLocation())
+      free.push_back(base);
+  ASSERT_GE(free.size(), 3u);
+  Unit* first = Depot(free[0]);
+  Unit* second = Depot(free[1]);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 2u);
+  Distance(first, 3000);
+  Distance(second, 3000);
+  OffCheck();
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
+  Distance(second, 2999);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  EXPECT_EQ(war->attackPositionCount, 0);
+
+  // Three attack positions, heading for the third: the answer holds while the index is 2 or more.
+  war->attackPositions = {{1, 1}, {2, 2}, {3, 3}};
+  war->attackPositionCount = 3;
+  war->attackPositionIndex = 2;
+  Distance(first, 10);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  war->attackPositionIndex = 1;
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
+  EXPECT_EQ(war->attackPositionCount, 3);
+
+  // Held, but seen empty on a multiple of 12: dropped all the same.
+  war->attackPositionIndex = 2;
+  Distance(second, 5);
+  const TilePosition firstTile = toTile(first->getPosition());
+  scene.Match.world().killUnit(first->getID());
+  while (gameState->frame % 12 != 11)
+    scene.StepTo(gameState->frame + 1);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), firstTile);
+  scene.StepTo(gameState->frame + 1);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+}
+
+TEST_F(BramixAttackTarget, AnAttackTargetFallsBackOnTheLastKnownBuildingThenTheFirstStartLocation)
+{
+  const TilePosition first = *enemyProfile->getPossibleEnemyStartLocations().begin();
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), first);
+  BWTA::BaseLocation* free = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (!base->isStartLocation())
+      free = base;
+  ASSERT_NE(free, nullptr);
+  const int older = scene.Place(1, UnitTypes::Zerg_Spawning_Pool, free->getPosition() + Position(-160, 0));
+  const int newer = scene.Place(1, UnitTypes::Zerg_Evolution_Chamber, free->getPosition() + Position(160, 0));
+  scene.Place(0, UnitTypes::Terran_Science_Vessel, free->getPosition());
+  scene.StepTo(gameState->frame + 2);
+  Unit* pool = scene.Match.unit(0, older);
+  Unit* chamber = scene.Match.unit(0, newer);
+  ASSERT_TRUE(chamber->exists());
+  OffCheck();
+  // The walk runs from the last key of the records: the later unit's address.
+  Unit* last = pool < chamber ? chamber : pool;
+  Unit* earlier = pool < chamber ? pool : chamber;
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(last->getPosition()));
+  groundDistanceCache->distances[toTile(last->getPosition())][playerProfileExt->getHomeTilePosition()] = -1;
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(earlier->getPosition()));
+}
+}  // namespace
+
+namespace
+{
+TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsTheBuildings)
+{
+  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  const bwsim::PlayerState& enemy = scene.Match.world().player(1);
+  BWTA::BaseLocation* other = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getStartLocations())
+    if (base != playerProfileExt->getStartLocation() && base->getTilePosition() != TilePosition(enemy.startX, enemy.startY))
+      other = base;
+  ASSERT_NE(other, nullptr);
+  const Position q(other->getTilePosition().x() * 32, other->getTilePosition().y() * 32);
+  scene.Place(0, UnitTypes::Terran_Command_Center, other->getPosition());
+  scene.Place(0, UnitTypes::Terran_Factory, q + Position(0, 300));
+  const int bunker = scene.Place(0, UnitTypes::Terran_Bunker, q + Position(300, 0));
+  scene.StepTo(3);
+  const TilePosition home = playerProfileExt->findBuildLocation(true);
+  EXPECT_EQ(home, playerProfileExt->getHomeTilePosition() - TilePosition(3, 3));
+  gameState->alternativePlacement = true;
+  EXPECT_EQ(playerProfileExt->findBuildLocation(true), other->getTilePosition());
+  // Without the Bunker the second run takes the first Command Center's base: the main.
+  scene.Match.world().killUnit(bunker);
+  scene.StepTo(6);
+  EXPECT_EQ(playerProfileExt->findBuildLocation(true), playerProfileExt->getStartLocation()->getTilePosition());
+}
+
+TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
+{
+  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  scene.StepTo(11999);
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 0);
+  scene.StepTo(12000);
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
+  EXPECT_EQ(buildOrderManager->totals[65][UnitTypes::Terran_SCV], 32);
+}
+}  // namespace
