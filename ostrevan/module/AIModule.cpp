@@ -9,6 +9,7 @@
 #include "guard/RepairManager.h"
 #include "module/ResultFile.h"
 #include "plan/EnemyBuildingTracker.h"
+#include "plan/GamePlanManager.h"
 #include "production/BuildManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/SupplyManager.h"
@@ -17,6 +18,8 @@
 #include "units/UnitGroupManager.h"
 
 #include <BWTA.h>
+
+#include <algorithm>
 
 using namespace BWAPI;
 
@@ -27,6 +30,7 @@ AIModule::AIModule(Game* game) : game(game) {}
 AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
+  delete gamePlanManager;
   InformationManager::destroy();
   BorderManager::destroy();
   UnitGroupManager::destroy();
@@ -101,6 +105,8 @@ void AIModule::onStart()
   baseManager->setRefineryBuildPriority(50);
   buildOrderManager->setDebug(debug);
   buildManager->setDebug(debug);
+
+  gamePlanManager = new GamePlanManager(this);
 }
 
 void AIModule::onFrame()
@@ -117,7 +123,10 @@ void AIModule::onFrame()
   baseGuardManager->update();
   enemyBuildingTracker->update();
   repairManager->update();
+  if (gamePlanManager != nullptr)
+    gamePlanManager->update();
   arbitrator.update();
+  updateAutoCamera();
   enemyBuildingTracker->draw();
   repairManager->draw();
 }
@@ -132,7 +141,19 @@ void AIModule::onSendText(std::string text)
 {
   // Typed text is shown as it is, never used as a format.
   game->printf("%s", text.c_str());
-  if (text == "gsn")
+  if (text == "dbg")
+  {
+    debug = !debug;
+    buildOrderManager->setDebug(debug);
+    buildManager->setDebug(debug);
+    game->printf("Debug turned %s.", debug ? "on" : "off");
+  }
+  else if (text == "atc")
+  {
+    autoCamera = !autoCamera;
+    game->printf("Autocam turned %s.", autoCamera ? "on" : "off");
+  }
+  else if (text == "gsn")
   {
     localSpeed = 30;
     frameSkip = 0;
@@ -150,6 +171,13 @@ void AIModule::onSendText(std::string text)
     frameSkip = 8;
     applySpeedSettings();
   }
+  else if (text == "atk")
+  {
+    // The map point under the mouse.
+    const Position target = game->getMousePosition() + game->getScreenPosition();
+    agentManager->attackPosition(target);
+    game->printf("Issued manual attack at %d %d.", target.x(), target.y());
+  }
 }
 
 void AIModule::applySpeedSettings()
@@ -160,6 +188,24 @@ void AIModule::applySpeedSettings()
   game->setLocalSpeed(localSpeed);
   game->printf("Frameskip set to %d", frameSkip);
   game->setFrameSkip(frameSkip);
+}
+
+void AIModule::dropGamePlan()
+{
+  delete gamePlanManager;
+  gamePlanManager = nullptr;
+}
+
+// While the left button is up, the screen follows the first known unit that is attacking.
+void AIModule::updateAutoCamera()
+{
+  if (game->getMouseState(M_LEFT) || !autoCamera)
+    return;
+  const UnitGroup attackers = allUnits()(3);
+  if (attackers.empty())
+    return;
+  const Position at = (*attackers.begin())->getPosition();
+  game->setScreenPosition(std::max(0, at.x() - 320), std::max(0, at.y() - 140));
 }
 
 void* AIModule::getManager(int key) const

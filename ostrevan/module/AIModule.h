@@ -15,6 +15,7 @@ class BorderManager;
 class BuildManager;
 class BuildOrderManager;
 class EnemyBuildingTracker;
+class GamePlanManager;
 class SupplyManager;
 class TechManager;
 class UnitGroupManager;
@@ -67,12 +68,18 @@ public:
   // The manager under the key; null when none is registered there.
   void* getManager(int key) const;
   void applySpeedSettings();
+  void updateAutoCamera();
+  // For tests of single managers in a match: the module plays on without its game plan.
+  void dropGamePlan();
 
   BWAPI::Game* getGame() const { return game; }
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
   AgentManager* getAgentManager() const { return agentManager; }
   EnemyBuildingTracker* getEnemyBuildingTracker() const { return enemyBuildingTracker; }
+  GamePlanManager* getGamePlanManager() const { return gamePlanManager; }
+  bool isDebug() const { return debug; }
+  bool isAutoCamera() const { return autoCamera; }
 
 private:
   BWAPI::Game* game;
@@ -97,5 +104,6 @@ private:
   EnemyBuildingTracker* enemyBuildingTracker = nullptr;
   BaseGuardManager* baseGuardManager = nullptr;
   RepairManager* repairManager = nullptr;
+  GamePlanManager* gamePlanManager = nullptr;
 };
 } // namespace ostrevan

@@ -70,6 +70,7 @@ public:
   // The item of the type at the priority; null when there is none.
   const UnitItem* findItem(int priority, BWAPI::UnitType type) const;
   void setDebug(bool enabled) { debug = enabled; }
+  bool getDebug() const { return debug; }
 
 private:
   typedef std::map<BWAPI::UnitType, std::map<BWAPI::UnitType, UnitItem>> PriorityLevel;

@@ -65,6 +65,8 @@ TEST_F(ModuleTest, OnStartGreetsAndAppliesTheSpeedSettingsInOrder)
     EXPECT_EQ(module.getManager(7), UnitGroupManager::instance());
     EXPECT_EQ(module.getManager(8), BorderManager::instance());
     EXPECT_NE(InformationManager::instance(), nullptr);
+    for (int key = 9; key <= 12; ++key)
+      EXPECT_NE(module.getManager(key), nullptr) << key;
     for (int key : {13, -1})
       EXPECT_EQ(module.getManager(key), nullptr) << key;
   }
@@ -90,11 +92,13 @@ TEST_F(ModuleTest, TypedTextIsEchoedAndOnlyExactCommandsAct)
       {" gsn", {" gsn"}},
       {"gsn ", {"gsn "}},
       {"%s%d", {"%s%d"}},
-      {"dbg", {"dbg"}},
-      {"atc", {"atc"}},
-      {"atk", {"atk"}},
+      {"dbg", {"dbg", "Debug turned on."}},
+      {"atc", {"atc", "Autocam turned off."}},
+      {"atk", {"atk", "Issued manual attack at 0 0."}},
+      {"Dbg", {"Dbg"}},
   };
   ostrevan::AIModule module(&game);
+  module.onStart();
   for (const auto& row : rows)
   {
     game.calls.clear();
