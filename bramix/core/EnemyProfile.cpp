@@ -356,7 +356,7 @@ bool EnemyProfile::isAttackTargetSafe(Position target)
   return 100 * own >= 150 * (enemy + 5 * defences);
 }
 
-std::map<int, std::set<int>> EnemyProfile::getReservedTable()
+std::map<Unit*, std::map<Unit*, int>> EnemyProfile::getReservedTable()
 {
   return reservedTable;
 }

@@ -28,7 +28,8 @@ public:
   virtual int getEnemyArmySize() = 0;
   virtual bool isOwnArmyLarger() = 0;
   virtual bool isAttackTargetSafe(BWAPI::Position target) = 0;
-  virtual std::map<int, std::set<int>> getReservedTable() = 0;
+  // Per enemy unit, the own units recorded against it with the frame of each record.
+  virtual std::map<BWAPI::Unit*, std::map<BWAPI::Unit*, int>> getReservedTable() = 0;
   virtual const std::set<BWTA::BaseLocation*>& getEnemyBaseLocations() = 0;
   virtual std::set<BWAPI::TilePosition> getPossibleEnemyStartLocations() = 0;
   virtual BWTA::Region* getEnemyStartRegion() = 0;
@@ -67,7 +68,7 @@ public:
   int getEnemyArmySize() override;
   bool isOwnArmyLarger() override;
   bool isAttackTargetSafe(BWAPI::Position target) override;
-  std::map<int, std::set<int>> getReservedTable() override;
+  std::map<BWAPI::Unit*, std::map<BWAPI::Unit*, int>> getReservedTable() override;
   const std::set<BWTA::BaseLocation*>& getEnemyBaseLocations() override;
   std::set<BWAPI::TilePosition> getPossibleEnemyStartLocations() override;
   BWTA::Region* getEnemyStartRegion() override;
@@ -94,7 +95,7 @@ private:
   IPlayerProfile* playerProfile = nullptr;
   IPlayerProfileExt* playerProfileExt = nullptr;
   std::map<BWAPI::Unit*, KnownUnit> knownEnemyUnits;
-  std::map<int, std::set<int>> reservedTable;
+  std::map<BWAPI::Unit*, std::map<BWAPI::Unit*, int>> reservedTable;
   BWAPI::Race enemyRace = BWAPI::Races::None;
   BWTA::Region* enemyStartRegion = nullptr;
   BWAPI::Player* enemyPlayer = nullptr;

@@ -86,7 +86,7 @@ bool UnitListRegistry::isCombatUnit(Unit* unit)
       unit->isLoaded() || unit->isStasised() || unit->isHallucination())
     return false;
   if (type == UnitTypes::Terran_Ghost)
-    return warManagerStrategy->checkCounterForce();
+    return warManagerStrategy->shouldGhostsFight();
   if (type == UnitTypes::Terran_Marine && bunkerLoadingActive)
     return warManagerStrategy->isBionic(false);
   return true;

@@ -6,6 +6,9 @@ int randomInt(int n)
 {
   const int sign = std::rand() % 2 == 1 ? 1 : -1;
   const long value = std::labs(static_cast<long>(std::rand()) * sign);
+  // No remainder by zero: the draws are made all the same, so the sequence does not shift.
+  if (n == 0)
+    return 0;
   return static_cast<int>(value % n);
 }
 

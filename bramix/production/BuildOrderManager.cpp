@@ -79,3 +79,9 @@ void BuildOrderManager::update()
 {
   BRAMIX_STAND_IN_TRACE();
 }
+
+void BuildOrderManager::refundUnitType(BWAPI::UnitType type)
+{
+  usedMinerals -= type.mineralPrice();
+  usedGas -= type.gasPrice();
+}

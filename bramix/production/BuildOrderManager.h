@@ -26,11 +26,16 @@ public:
   // Takes the type out of every priority (None and Unknown are ignored).
   void removeUnitType(BWAPI::UnitType type);
   void update();
+  // A building given up: its price no longer counts as spent (the counters may go below 0).
+  void refundUnitType(BWAPI::UnitType type);
 
   // When set, planning also queues a missing prerequisite of queued items.
   bool dependencyResolver = false;
   // Wanted totals by priority.
   std::map<int, std::map<BWAPI::UnitType, int>> totals;
+  // What the issued orders booked as spent; the money check subtracts it from the income so far.
+  int usedMinerals = 0;
+  int usedGas = 0;
 
 private:
   GameState* gameState = nullptr;

@@ -252,27 +252,15 @@ class BramixRequestedTypes : public ProfileFixture
 
 TEST_F(BramixRequestedTypes, APurchaseWaitsForARecentExpansionNotYetStarted)
 {
+  // With no expansion queued nothing is saved for; the cases with one queued stand on a real
+  // map (BramixProducers.TheSavingGateHolds...).
   ConstructionManager construction(nullptr, State.get(), Home.get(), nullptr);
-  construction.plannedExpansionCount = 1;
   RequestedTypes requested(State.get(), Resources.get(), Enemies.get(), Profile.get(), &construction,
                            Strategy.get());
-  struct Case
-  {
-    int minerals, sinceExpansion, cost, planned;
-    bool save;
-  };
-  const Case cases[] = {
-      {1100, 100, 800, 1, true},  {1100, 100, 700, 1, false}, {1100, 4321, 800, 1, false},
-      {1100, 4320, 800, 1, true}, {1200, 100, 1000, 1, false}, {1100, 100, 800, 0, false},
-  };
-  for (const Case& c : cases)
-  {
-    Me.Minerals = c.minerals;
-    State->lastExpansionFrame = 5000;
-    At(5000 + c.sinceExpansion);
-    construction.plannedExpansionCount = c.planned;
-    EXPECT_EQ(requested.shouldSaveForExpansion(c.cost), c.save) << c.minerals << " " << c.sinceExpansion << " " << c.cost;
-  }
+  Me.Minerals = 1100;
+  State->lastExpansionFrame = 5000;
+  At(5100);
+  EXPECT_FALSE(requested.shouldSaveForExpansion(800));
 
   EXPECT_FALSE(requested.isUnitTypeRequested(UnitTypes::Terran_Ghost));
   requested.markUnitTypeRequested(UnitTypes::Terran_Ghost, true);

@@ -106,17 +106,14 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "refreshCombatLists(",
     "BorderManager::update(",
     "BaseManager::update(",
-    "WarManagerStrategy::update(",
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
     "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
-    "ConstructionManager::update(",
     "DefenseManager::update(",
     "WorkerManager::update(",
     "SupplyManager::update(",
@@ -158,8 +155,8 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   }
 }
 
-// What every destroyed unit reaches, in order; an own unit reaches the construction manager first
-// and the defence before the last two.
+// What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
+// last three.
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
@@ -170,7 +167,6 @@ const std::vector<std::string> DestroySteps = {
     "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
-    "eraseUnitAgent(",
 };
 
 TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
@@ -181,10 +177,14 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
   ExpectTraces(DestroySteps);
 
   std::vector<std::string> own = DestroySteps;
-  own.insert(own.end() - 3, "DefenseManager::onRevoke 0.0");
-  own.insert(own.begin(), "ConstructionManager::onRemoveUnit(");
-  Module->onUnitDestroy(&World.Add(&World.Own, UnitTypes::Terran_SCV));
+  own.insert(own.end() - 2, "DefenseManager::onRevoke 0.0");
+  // The agent made while the unit was own answers every receiver; the next one has the new owner.
+  FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
+  IUnitAgent::factory(&scv, true);
+  scv.Owner = &World.Foe;
+  Module->onUnitDestroy(&scv);
   ExpectTraces(own);
+  EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 
 TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEndsWithTheStrategies)
@@ -195,7 +195,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow(", "WarManagerStrategy::onUnitShow("});
+  ExpectTraces({"WarManager::onUnitShow("});
 }
 }  // namespace
 

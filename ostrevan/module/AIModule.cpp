@@ -1,14 +1,25 @@
 #include "module/AIModule.h"
 
 #include "agents/AgentManager.h"
+#include "economy/BaseManager.h"
+#include "economy/BorderManager.h"
+#include "economy/InformationManager.h"
+#include "economy/WorkerManager.h"
 #include "guard/BaseGuardManager.h"
 #include "guard/RepairManager.h"
 #include "module/ResultFile.h"
 #include "plan/EnemyBuildingTracker.h"
+#include "plan/GamePlanManager.h"
 #include "production/BuildManager.h"
+#include "production/BuildOrderManager.h"
+#include "production/SupplyManager.h"
+#include "production/TechManager.h"
+#include "production/UpgradeManager.h"
 #include "units/UnitGroupManager.h"
 
 #include <BWTA.h>
+
+#include <algorithm>
 
 using namespace BWAPI;
 
@@ -19,12 +30,21 @@ AIModule::AIModule(Game* game) : game(game) {}
 AIModule::~AIModule()
 {
   // What onStart made, in reverse order.
+  delete gamePlanManager;
+  InformationManager::destroy();
+  BorderManager::destroy();
   UnitGroupManager::destroy();
   delete enemyBuildingTracker;
   delete baseGuardManager;
   delete repairManager;
   delete agentManager;
+  delete buildOrderManager;
+  delete baseManager;
+  delete supplyManager;
+  delete upgradeManager;
+  delete techManager;
   delete buildManager;
+  delete workerManager;
 }
 
 void AIModule::onStart()
@@ -44,8 +64,20 @@ void AIModule::onStart()
   BWTA::readMap();
   BWTA::analyze();
 
+  workerManager = new WorkerManager(&arbitrator);
+  managerRegistry[WorkerManagerKey] = workerManager;
   buildManager = new BuildManager(&arbitrator);
   managerRegistry[BuildManagerKey] = buildManager;
+  techManager = new TechManager(&arbitrator);
+  managerRegistry[TechManagerKey] = techManager;
+  upgradeManager = new UpgradeManager(&arbitrator);
+  managerRegistry[UpgradeManagerKey] = upgradeManager;
+  supplyManager = new SupplyManager();
+  managerRegistry[SupplyManagerKey] = supplyManager;
+  baseManager = new BaseManager();
+  managerRegistry[BaseManagerKey] = baseManager;
+  buildOrderManager = new BuildOrderManager(buildManager, techManager, upgradeManager, workerManager, supplyManager);
+  managerRegistry[BuildOrderManagerKey] = buildOrderManager;
   agentManager = new AgentManager(this);
   managerRegistry[AgentManagerKey] = agentManager;
   repairManager = new RepairManager(this);
@@ -57,18 +89,44 @@ void AIModule::onStart()
   managerRegistry[EnemyBuildingTrackerKey] = enemyBuildingTracker;
   unitGroupManager = UnitGroupManager::create();
   managerRegistry[UnitGroupManagerKey] = unitGroupManager;
+  borderManager = BorderManager::create();
+  managerRegistry[BorderManagerKey] = borderManager;
+  InformationManager::create();
 
+  workerManager->autoBuild = true;
+  workerManager->setBaseManager(baseManager);
+  workerManager->setBuildOrderManager(buildOrderManager);
+  supplyManager->setBuildManager(buildManager);
+  supplyManager->setBuildOrderManager(buildOrderManager);
+  techManager->setBuildingPlacer(buildManager->getBuildingPlacer());
+  upgradeManager->setBuildingPlacer(buildManager->getBuildingPlacer());
+  baseManager->setBuildOrderManager(buildOrderManager);
+  baseManager->setBorderManager(borderManager);
+  baseManager->setRefineryBuildPriority(50);
+  buildOrderManager->setDebug(debug);
   buildManager->setDebug(debug);
+
+  gamePlanManager = new GamePlanManager(this);
 }
 
 void AIModule::onFrame()
 {
+  workerManager->update();
   buildManager->update();
+  buildOrderManager->update();
+  baseManager->update();
+  techManager->update();
+  upgradeManager->update();
+  supplyManager->update();
+  borderManager->update();
   agentManager->update();
   baseGuardManager->update();
   enemyBuildingTracker->update();
   repairManager->update();
+  if (gamePlanManager != nullptr)
+    gamePlanManager->update();
   arbitrator.update();
+  updateAutoCamera();
   enemyBuildingTracker->draw();
   repairManager->draw();
 }
@@ -83,7 +141,19 @@ void AIModule::onSendText(std::string text)
 {
   // Typed text is shown as it is, never used as a format.
   game->printf("%s", text.c_str());
-  if (text == "gsn")
+  if (text == "dbg")
+  {
+    debug = !debug;
+    buildOrderManager->setDebug(debug);
+    buildManager->setDebug(debug);
+    game->printf("Debug turned %s.", debug ? "on" : "off");
+  }
+  else if (text == "atc")
+  {
+    autoCamera = !autoCamera;
+    game->printf("Autocam turned %s.", autoCamera ? "on" : "off");
+  }
+  else if (text == "gsn")
   {
     localSpeed = 30;
     frameSkip = 0;
@@ -101,6 +171,13 @@ void AIModule::onSendText(std::string text)
     frameSkip = 8;
     applySpeedSettings();
   }
+  else if (text == "atk")
+  {
+    // The map point under the mouse.
+    const Position target = game->getMousePosition() + game->getScreenPosition();
+    agentManager->attackPosition(target);
+    game->printf("Issued manual attack at %d %d.", target.x(), target.y());
+  }
 }
 
 void AIModule::applySpeedSettings()
@@ -111,6 +188,24 @@ void AIModule::applySpeedSettings()
   game->setLocalSpeed(localSpeed);
   game->printf("Frameskip set to %d", frameSkip);
   game->setFrameSkip(frameSkip);
+}
+
+void AIModule::dropGamePlan()
+{
+  delete gamePlanManager;
+  gamePlanManager = nullptr;
+}
+
+// While the left button is up, the screen follows the first known unit that is attacking.
+void AIModule::updateAutoCamera()
+{
+  if (game->getMouseState(M_LEFT) || !autoCamera)
+    return;
+  const UnitGroup attackers = allUnits()(3);
+  if (attackers.empty())
+    return;
+  const Position at = (*attackers.begin())->getPosition();
+  game->setScreenPosition(std::max(0, at.x() - 320), std::max(0, at.y() - 140));
 }
 
 void* AIModule::getManager(int key) const
@@ -148,9 +243,13 @@ void AIModule::onUnitRenegade(Unit* unit)
 void AIModule::onUnitDestroy(Unit* unit)
 {
   arbitrator.onRemoveObject(unit);
+  workerManager->onRemoveUnit(unit);
   buildManager->getConstructionManager()->onRemoveUnit(unit);
   buildManager->getProductionManager()->onRemoveUnit(unit);
   buildManager->getMorphManager()->onRemoveUnit(unit);
+  techManager->onRemoveUnit(unit);
+  upgradeManager->onRemoveUnit(unit);
+  baseManager->onRemoveUnit(unit);
   agentManager->onRemoveUnit(unit);
   repairManager->onRemoveUnit(unit);
 }

@@ -10,9 +10,17 @@
 #include <map>
 #include <string>
 
+class BaseManager;
+class BorderManager;
 class BuildManager;
+class BuildOrderManager;
 class EnemyBuildingTracker;
+class GamePlanManager;
+class SupplyManager;
+class TechManager;
 class UnitGroupManager;
+class UpgradeManager;
+class WorkerManager;
 
 namespace ostrevan
 {
@@ -26,8 +34,15 @@ public:
   // Registry keys.
   enum Key
   {
+    WorkerManagerKey = 0,
+    BaseManagerKey = 1,
     BuildManagerKey = 2,
+    TechManagerKey = 3,
+    UpgradeManagerKey = 4,
+    SupplyManagerKey = 5,
+    BuildOrderManagerKey = 6,
     UnitGroupManagerKey = 7,
+    BorderManagerKey = 8,
     AgentManagerKey = 9,
     EnemyBuildingTrackerKey = 10,
     BaseGuardManagerKey = 11,
@@ -53,12 +68,18 @@ public:
   // The manager under the key; null when none is registered there.
   void* getManager(int key) const;
   void applySpeedSettings();
+  void updateAutoCamera();
+  // For tests of single managers in a match: the module plays on without its game plan.
+  void dropGamePlan();
 
   BWAPI::Game* getGame() const { return game; }
   Arbitrator::Arbitrator<BWAPI::Unit*, double>& getArbitrator() { return arbitrator; }
   BuildManager* getBuildManager() const { return buildManager; }
   AgentManager* getAgentManager() const { return agentManager; }
   EnemyBuildingTracker* getEnemyBuildingTracker() const { return enemyBuildingTracker; }
+  GamePlanManager* getGamePlanManager() const { return gamePlanManager; }
+  bool isDebug() const { return debug; }
+  bool isAutoCamera() const { return autoCamera; }
 
 private:
   BWAPI::Game* game;
@@ -70,11 +91,19 @@ private:
   bool writeResultEnabled = false;
   Arbitrator::Arbitrator<BWAPI::Unit*, double> arbitrator;
   std::map<int, void*> managerRegistry;
+  WorkerManager* workerManager = nullptr;
+  BaseManager* baseManager = nullptr;
   BuildManager* buildManager = nullptr;
+  TechManager* techManager = nullptr;
+  UpgradeManager* upgradeManager = nullptr;
+  SupplyManager* supplyManager = nullptr;
+  BuildOrderManager* buildOrderManager = nullptr;
   UnitGroupManager* unitGroupManager = nullptr;
+  BorderManager* borderManager = nullptr;
   AgentManager* agentManager = nullptr;
   EnemyBuildingTracker* enemyBuildingTracker = nullptr;
   BaseGuardManager* baseGuardManager = nullptr;
   RepairManager* repairManager = nullptr;
+  GamePlanManager* gamePlanManager = nullptr;
 };
 } // namespace ostrevan

@@ -1,4 +1,6 @@
 // The module object: what onStart says and sets, in order, the registry, and typed text.
+#include "economy/BorderManager.h"
+#include "economy/InformationManager.h"
 #include "module/AIModule.h"
 #include "module/Seed.h"
 #include "units/UnitGroupManager.h"
@@ -58,15 +60,19 @@ TEST_F(ModuleTest, OnStartGreetsAndAppliesTheSpeedSettingsInOrder)
                                                     "Enabled UserInput flag.", "enableFlag(1)", "gsfs", "GUI enabled",
                                                     "setGUI(true)", "Local speed set to 0", "setLocalSpeed(0)",
                                                     "Frameskip set to 8", "setFrameSkip(8)"}));
-    EXPECT_NE(module.getManager(2), nullptr);
+    for (int key = 0; key <= 12; ++key)
+      EXPECT_NE(module.getManager(key), nullptr) << key;
     EXPECT_EQ(module.getManager(7), UnitGroupManager::instance());
-    EXPECT_NE(module.getManager(7), nullptr);
-    EXPECT_NE(module.getManager(11), nullptr);
-    EXPECT_NE(module.getManager(12), nullptr);
-    for (int key : {0, 1, 13, -1})
+    EXPECT_EQ(module.getManager(8), BorderManager::instance());
+    EXPECT_NE(InformationManager::instance(), nullptr);
+    for (int key = 9; key <= 12; ++key)
+      EXPECT_NE(module.getManager(key), nullptr) << key;
+    for (int key : {13, -1})
       EXPECT_EQ(module.getManager(key), nullptr) << key;
   }
   EXPECT_EQ(UnitGroupManager::instance(), nullptr) << "the module's end drops the unit sets";
+  EXPECT_EQ(BorderManager::instance(), nullptr);
+  EXPECT_EQ(InformationManager::instance(), nullptr);
 }
 
 TEST_F(ModuleTest, TypedTextIsEchoedAndOnlyExactCommandsAct)
@@ -86,11 +92,13 @@ TEST_F(ModuleTest, TypedTextIsEchoedAndOnlyExactCommandsAct)
       {" gsn", {" gsn"}},
       {"gsn ", {"gsn "}},
       {"%s%d", {"%s%d"}},
-      {"dbg", {"dbg"}},
-      {"atc", {"atc"}},
-      {"atk", {"atk"}},
+      {"dbg", {"dbg", "Debug turned on."}},
+      {"atc", {"atc", "Autocam turned off."}},
+      {"atk", {"atk", "Issued manual attack at 0 0."}},
+      {"Dbg", {"Dbg"}},
   };
   ostrevan::AIModule module(&game);
+  module.onStart();
   for (const auto& row : rows)
   {
     game.calls.clear();

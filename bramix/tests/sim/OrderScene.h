@@ -13,7 +13,8 @@
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
-#include "military/WarManagerStrategy.h"
+
+#include "SceneStrategy.h"
 
 #include "bwsim/TestMatch.h"
 
@@ -27,17 +28,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-class SceneStrategy : public IWarManagerStrategy
-{
-public:
-  void update() override {}
-  void onUnitShow(BWAPI::Unit*) override {}
-  bool checkCounterForce() override { return true; }
-  bool isBionic(bool) override { return true; }
-  bool isBionicArmyReady() override { return true; }
-  bool isMecha(bool) override { return false; }
-};
 
 class SceneModule : public BWAPI::AIModule
 {
@@ -164,7 +154,7 @@ protected:
   SceneModule MyModule, FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0, Base = 0;
-  SceneStrategy Strategy;
+  SceneStrategy Strategy{true, true};
   std::unique_ptr<GameState> State;
   std::unique_ptr<PlayerProfile> Own;
   std::unique_ptr<PlayerProfileExt> Home;

@@ -11,9 +11,10 @@
 #include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
-#include "military/WarManagerStrategy.h"
 #include "production/BuildingPlacer.h"
 #include "production/DebugLog.h"
+
+#include "SceneStrategy.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
@@ -25,17 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class SceneStrategy : public IWarManagerStrategy
-{
-public:
-  void update() override {}
-  void onUnitShow(BWAPI::Unit*) override {}
-  bool checkCounterForce() override { return false; }
-  bool isBionic(bool) override { return false; }
-  bool isBionicArmyReady() override { return false; }
-  bool isMecha(bool) override { return false; }
-};
 
 // The home and the natural as the test sets them.
 class SceneHome : public virtual IPlayerProfileExt, public CommonManager
@@ -69,12 +59,16 @@ public:
   BWTA::Chokepoint* NaturalChokepoint = nullptr;
 };
 
-// The profile's race is still to be built: the test's race stands in.
+// The profile's race and per-frame money are still to be built: the test's race and the game's
+// money and supply stand in.
 class SceneProfile : public PlayerProfile
 {
 public:
   using PlayerProfile::PlayerProfile;
   BWAPI::Race getRace() override { return Race; }
+  int getMinerals() override { return BWAPI::Broodwar->self()->minerals(); }
+  int getGas() override { return BWAPI::Broodwar->self()->gas(); }
+  int getSupplyUsed() override { return BWAPI::Broodwar->self()->supplyUsed(); }
   BWAPI::Race Race = BWAPI::Races::Terran;
 };
 
@@ -143,6 +137,7 @@ protected:
   void Refresh()
   {
     State->frame = BWAPI::Broodwar->getFrameCount();
+    Own->onFrame();
     Registry->refresh();
   }
 
@@ -179,7 +174,7 @@ protected:
   BWAPI::AIModule FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0;
-  SceneStrategy Strategy;
+  SceneStrategy Strategy{false, false};
   SceneHome Home;
   std::unique_ptr<GameState> State;
   std::unique_ptr<SceneProfile> Own;

@@ -57,6 +57,18 @@ protected:
     return PlaceAtTile(Me, type, site.x(), site.y());
   }
 
+  // A Command Center queued at a base location other than the start.
+  void QueueExpansion()
+  {
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location->getTilePosition() != Depot->getTilePosition())
+      {
+        Construction.build(UnitTypes::Terran_Command_Center, location->getTilePosition());
+        break;
+      }
+    ASSERT_EQ(Construction.countPlannedExpansions(true), 1);
+  }
+
   double TopBid(Unit* unit)
   {
     const auto bidders = Arbiter.getAllBidders(unit);
@@ -205,17 +217,37 @@ TEST_F(BramixProducers, ADestroyedTrainerReturnsItsRequestToTheFront)
   EXPECT_EQ(Production.getBuildType(barracks), UnitTypes::None);
 }
 
-// The gate answers true only once the requested-types record is built; until then it stands
-// in with false and these cases have nothing to show.
+TEST_F(BramixProducers, TheSavingGateHoldsForAnUnstartedExpansionWithinItsWindowWhileMoneyIsShort)
+{
+  QueueExpansion();
+  struct Case
+  {
+    int minerals, sinceExpansion, cost;
+    bool save;
+  };
+  const Case cases[] = {
+      {1100, 100, 800, true}, {1100, 100, 700, false}, {1100, 4321, 800, false},
+      {1100, 4320, 800, true}, {1200, 100, 1000, false},
+  };
+  for (const Case& c : cases)
+  {
+    GiveMoney(c.minerals, 0);
+    Frame(1);
+    Refresh();
+    State->lastExpansionFrame = State->frame - c.sinceExpansion;
+    EXPECT_EQ(Requested.shouldSaveForExpansion(c.cost), c.save) << c.minerals << " " << c.sinceExpansion << " " << c.cost;
+  }
+}
+
 TEST_F(BramixProducers, SavingForAnExpansionStopsEveryHeldBuildingThatFrame)
 {
   // 460 minerals: a Vulture (75) would leave less than 400, a Marine (50) would not.
   State->lastExpansionFrame = State->frame;
-  Construction.plannedExpansionCount = 1;
+  QueueExpansion();
   GiveMoney(460, 0);
   Refresh();
-  if (!Requested.shouldSaveForExpansion(75) || Requested.shouldSaveForExpansion(50))
-    GTEST_SKIP() << "the expansion saving gate is still a stand-in";
+  ASSERT_TRUE(Requested.shouldSaveForExpansion(75));
+  ASSERT_FALSE(Requested.shouldSaveForExpansion(50));
   Unit* factory = Building(UnitTypes::Terran_Factory);
   Unit* barracks = Building(UnitTypes::Terran_Barracks);
   Production.train(UnitTypes::Terran_Vulture, false);
@@ -244,11 +276,11 @@ TEST_F(BramixProducers, AnUpgradeAsksTheGateWithThePriceOfItsPlannedLevel)
   // Planned level 2: the price asked is 100 + 2 x 50 = 200, which leaves 399 of 599.
   Upgrades.plannedLevels[weapons] = 2;
   State->lastExpansionFrame = State->frame;
-  Construction.plannedExpansionCount = 1;
+  QueueExpansion();
   GiveMoney(599, 500);
   Refresh();
-  if (Requested.shouldSaveForExpansion(199) || !Requested.shouldSaveForExpansion(200))
-    GTEST_SKIP() << "the expansion saving gate is still a stand-in";
+  ASSERT_FALSE(Requested.shouldSaveForExpansion(199));
+  ASSERT_TRUE(Requested.shouldSaveForExpansion(200));
   Unit* armory = Building(UnitTypes::Terran_Armory);
   Frame(5);
   EXPECT_EQ(Upgrades.upgraders.size(), 1u);

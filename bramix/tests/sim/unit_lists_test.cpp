@@ -31,10 +31,19 @@ public:
   bool Bionic = false;
   void update() override {}
   void onUnitShow(Unit*) override {}
-  bool checkCounterForce() override { return CounterForce; }
   bool isBionic(bool) override { return Bionic; }
-  bool isBionicArmyReady() override { return false; }
   bool isMecha(bool) override { return false; }
+  bool shouldTrainInfantry(bool) override { return false; }
+  bool isBionicArmyReady() override { return false; }
+  bool shouldGhostsFight() override { return CounterForce; }
+  bool hasResourceSurplus() override { return false; }
+  void setToBionic() override {}
+  void setToMecha() override {}
+  void setReactionLevel(UnitType, int) override {}
+  void setThreatValue(UnitType, int) override {}
+  int getAntiAirStage() override { return 0; }
+  void enableReaction(UnitType, bool) override {}
+  bool isReactionEnabled(UnitType) override { return false; }
 };
 
 class Idle : public AIModule

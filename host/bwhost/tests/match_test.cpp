@@ -355,6 +355,10 @@ TEST(Match, AModulesChildrenEndWithItsPlayer)
   std::ifstream pidFile(folder / "lingerer.pid");
   pid_t pid = 0;
   ASSERT_TRUE(pidFile >> pid) << "the module's child never started";
+  // A killed process leaves the table once the kernel has run its exit, which a loaded
+  // machine may put off a while.
+  for (int wait = 0; wait < 100 && !processGone(pid); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(processGone(pid));
   std::string last = slurp((folder / "lingerer.txt").string());
   EXPECT_NE(last, "") << "the child never wrote";

@@ -25,6 +25,7 @@ public:
   bool Sieged = false, Moving = false, UnderAttack = false, Attacking = false, Selected = false;
   bool Cloaked = false, Burrowed = false;
   int SpiderMines = 0;
+  int Energy = 0;
   BWAPI::Position TargetPosition = BWAPI::Positions::None;
 
   BWAPI::Position getPosition() const override { return At; }
@@ -39,6 +40,7 @@ public:
   bool isCloaked() const override { return Cloaked; }
   bool isBurrowed() const override { return Burrowed; }
   int getSpiderMineCount() const override { return SpiderMines; }
+  int getEnergy() const override { return Energy; }
   BWAPI::Position getTargetPosition() const override { return TargetPosition; }
 
   // The commands of the given type given so far.

@@ -14,6 +14,7 @@ public:
   BWAPI::TilePosition Start = BWAPI::TilePositions::None;
   std::set<BWAPI::Player*> Enemies, Allies;
   std::set<BWAPI::Unit*> Units;
+  int Minerals = 0;
 
   int getID() const override { return Id; }
   std::string getName() const override { return {}; }
@@ -31,7 +32,7 @@ public:
   bool isDefeated() const override { return {}; }
   bool leftGame() const override { return {}; }
   const std::set<BWAPI::Unit*>& getUnits() const override { return Units; }
-  int minerals() const override { return {}; }
+  int minerals() const override { return Minerals; }
   int gas() const override { return {}; }
   int gatheredMinerals() const override { return {}; }
   int gatheredGas() const override { return {}; }

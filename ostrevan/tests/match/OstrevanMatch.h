@@ -1,6 +1,8 @@
 #pragma once
 // The module, made in process as newAIModule makes it, playing a simulated match against a
-// player without a module, so that a test reads and drives its managers.
+// player without a module, so that a test reads and drives its managers. Unless withPlan is
+// set before the start, the module plays without its game plan, so that its requests and
+// orders do not mix with those of the managers under test.
 #include "module/AIModule.h"
 #include "production/BuildManager.h"
 
@@ -21,17 +23,31 @@ inline bwsim::Terrain shippedMap(const std::string& name)
 
 class OstrevanMatch
 {
+  class WithoutPlan : public ostrevan::AIModule
+  {
+  public:
+    using ostrevan::AIModule::AIModule;
+    void onStart() override
+    {
+      ostrevan::AIModule::onStart();
+      dropGamePlan();
+    }
+  };
+
 public:
-  // With startUnits false neither side has units; the test places them.
+  // With startUnits false neither side has units; the test places them. With foeAlly the
+  // enemy has an ally that starts with nothing, so the match outlives the enemy's base.
   explicit OstrevanMatch(bwsim::Terrain terrain, bool startUnits = true,
-                         BWAPI::Race enemyRace = BWAPI::Races::Terran)
+                         BWAPI::Race enemyRace = BWAPI::Races::Terran, bool foeAlly = false)
       : match(std::move(terrain))
   {
     me = match.addPlayer({"me", BWAPI::Races::Terran, -1, false, startUnits});
-    foe = match.addPlayer({"enemy", enemyRace, -1, false, startUnits});
+    foe = match.addPlayer({"enemy", enemyRace, foeAlly ? 1 : -1, false, startUnits});
+    if (foeAlly)
+      match.addPlayer({"enemy ally", enemyRace, 1, false, false});
     match.setModule(me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
       BWAPI::Broodwar = game;
-      module.reset(new ostrevan::AIModule(game));
+      module.reset(withPlan ? new ostrevan::AIModule(game) : new WithoutPlan(game));
       return module.get();
     });
   }
@@ -55,6 +71,7 @@ public:
     match.world().player(me).gas = gas;
   }
 
+  bool withPlan = false;
   std::unique_ptr<ostrevan::AIModule> module;  // outlives the match, which does not own it
   bwsim::TestMatch match;
   int me = 0;

@@ -123,7 +123,10 @@ TEST(ConstructionMatch, OnCrossingBuildingsAndAnAddonAreSitedBuiltAndReleased)
   EXPECT_TRUE(build.getConstructionManager()->getTasks().empty());
   for (Unit* unit : m.self()->getUnits())
   {
-    EXPECT_FALSE(m.arbitrator().hasBid(unit)) << unit->getType().getName();
+    // The worker manager keeps its bid on every SCV, the production manager on the Command
+    // Center that trains them; the construction manager keeps none.
+    const auto* bids = m.arbitrator().bidsOn(unit);
+    EXPECT_FALSE(bids && bids->contains(build.getConstructionManager())) << unit->getType().getName();
     const UnitType type = unit->getType();
     if (!type.isBuilding())
       continue;

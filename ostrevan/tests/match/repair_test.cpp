@@ -83,11 +83,15 @@ TEST_F(Repair, NoRepairMenAndNoOrdersUntilMineralsExceed100)
   ASSERT_EQ(framesOf("Repair man acquired :)"), std::vector<int>(3, 103));
   const std::vector<int> held = heldWorkers();
   ASSERT_EQ(held.size(), 3u);
-  // Held men get no repair order while the bank is low.
+  // Held men get no repair order while the bank is low (with no field at this base the worker
+  // manager's fall-back may send the idle men to mine, but the repair manager keeps them).
   m.giveMoney(80, 0);
   stepTo(140);
   for (int id : held)
-    EXPECT_EQ(unit(id)->getLastCommand().getType(), UnitCommandTypes::Stop) << id;
+  {
+    EXPECT_NE(unit(id)->getLastCommand().getType(), UnitCommandTypes::Repair) << id;
+    EXPECT_EQ(m.arbitrator().getOwner(unit(id)), &repair()) << id;
+  }
   m.giveMoney(101, 0);
   stepTo(164);
   for (int id : held)
@@ -144,7 +148,8 @@ TEST_F(Repair, ThreeMenRepairTheFirstDamagedBuildingUntilAllIsWholeThenGoBackToM
   for (int id : held)
   {
     EXPECT_EQ(unit(id)->getLastCommand().getType(), UnitCommandTypes::Gather) << id;
-    EXPECT_EQ(m.arbitrator().getOwner(unit(id)), nullptr) << id;
+    // The worker manager's standing bid takes each back at the hand-out.
+    EXPECT_EQ(m.arbitrator().getOwner(unit(id)), m.module->getManager(0)) << id;
   }
 }
 

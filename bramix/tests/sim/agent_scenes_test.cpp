@@ -1,0 +1,735 @@
+// The unit agents in simulated scenes on the shipped maps, each frame's lists refreshed as the
+// module refreshes them and the agents called by the test: target choice, attacks, maneuvers,
+// the siege tanks' siege and unsiege, and a small fight run by the fight loop's rule.
+#include "core/Cache.h"
+#include "core/EnemyProfile.h"
+#include "core/EnemyWarManagerStrategy.h"
+#include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
+#include "core/MainManager.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/UnitListRegistry.h"
+#include "core/Walkability.h"
+#include "military/IUnitAgent.h"
+#include "military/Random.h"
+#include "military/UnitAgent.h"
+#include "military/UnitAgentSiegeTank.h"
+#include "military/UnitAgentType.h"
+#include "military/WarManager.h"
+#include "military/WarManagerStrategy.h"
+#include "production/DebugLog.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+class Idle : public AIModule
+{
+};
+
+// The core's research answer is still a placeholder: the test says what is researched.
+class ResearchedProfile : public PlayerProfile
+{
+public:
+  using PlayerProfile::PlayerProfile;
+  std::set<TechType> Researched;
+  bool hasResearched(TechType tech) override { return Researched.count(tech) != 0; }
+};
+
+// Attacker records set by the test.
+class RecordsProfile : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  std::map<Unit*, std::map<Unit*, int>> Records;
+  std::map<Unit*, std::map<Unit*, int>> getReservedTable() override { return Records; }
+  // The core's count of enemy defences near a place is still a placeholder.
+  int Defences = 0;
+  int countEnemyBuildingsNear(int, Position, std::string) override { return Defences; }
+};
+
+std::vector<std::string>& Traces()
+{
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class BramixAgentScenes : public ::testing::Test
+{
+protected:
+  ~BramixAgentScenes() override
+  {
+    if (Match)
+    {
+      for (Unit* unit : Seen)
+        eraseUnitAgent(unit);
+      for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
+        list->clear();
+      SiegeFrameMap.clear();
+      SiegeStartMap.clear();
+      NearSiegeFrameMap.clear();
+      Match->end();
+    }
+    walkabilityGrid = nullptr;
+    groundDistanceCache = nullptr;
+    debugLogCapture = nullptr;
+    Broodwar = nullptr;
+  }
+
+  void Load(const std::string& map, Race foe)
+  {
+    Match = std::make_unique<bwsim::TestMatch>(
+        bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map)));
+    Me = Match->addPlayer({"me", Races::Terran});
+    Foe = Match->addPlayer({"enemy", foe});
+    Match->setModule(Me, &MyModule);
+    Match->setModule(Foe, &FoeModule);
+    Match->start();
+    Broodwar = &Match->view(Me);
+    BWTA::readMap();
+    BWTA::analyze();
+    initUnitAgentTypes();
+    State = std::make_unique<GameState>();
+    Grid.assign(WalkabilityGridSize, -1);
+    walkabilityGrid = Grid.data();
+    walkabilityWidth = State->mapWidth;
+    walkabilityHeight = State->mapHeight;
+    Distances = std::make_unique<GroundDistanceCache>();
+    Own = std::make_unique<ResearchedProfile>(State.get());
+    Own->onStart();
+    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
+    Enemies = std::make_unique<RecordsProfile>(State.get(), Own.get(), Home.get());
+    Enemies->setEnemyRace(foe);
+    FrameCache = std::make_unique<Cache>(State.get());
+    EnemyMix = std::make_unique<EnemyWarManagerStrategy>(State.get(), Enemies.get());
+    Strategy = std::make_unique<WarManagerStrategy>(State.get(), nullptr, Enemies.get(), nullptr, EnemyMix.get(),
+                                                    nullptr, nullptr);
+    Registry = std::make_unique<UnitListRegistry>(State.get(), Strategy.get());
+    latencyFrames = Broodwar->getLatencyFrames();
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        Base = unit->getPosition();
+    Traces().clear();
+    debugLogCapture = [](const char* line) { Traces().push_back(line); };
+    Refresh();
+  }
+
+  // As the module does at the start of a frame.
+  void Refresh()
+  {
+    State->frame = Broodwar->getFrameCount();
+    frameCopy = State->frame;
+    Registry->refresh();
+    refreshCombatLists();
+    for (Unit* unit : Broodwar->getAllUnits())
+      Seen.insert(unit);
+  }
+
+  void Step(int frames = 1)
+  {
+    Match->step(frames);
+    Refresh();
+  }
+
+  void Research(TechType tech)
+  {
+    Own->Researched.insert(tech);
+    Match->world().player(Me).researched[tech.getID()] = 1;
+  }
+
+  // A unit placed at the offset from the own base, and the lists refreshed.
+  Unit* Place(int player, UnitType type, int dx, int dy)
+  {
+    const int id = Match->place(player, type, Base.x() + dx, Base.y() + dy);
+    Step();
+    return Match->unit(Me, id);
+  }
+
+  bwsim::UnitState& Truth(Unit* unit) { return Match->world().unit(unit->getID()); }
+
+  // The weapon cooling down and no attack under way; the enemy after the unit.
+  void CoolDown(Unit* unit)
+  {
+    Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 10;
+    Truth(unit).status.attackFrame = Truth(unit).status.attackFrameEnd = -1000;
+  }
+  void Aim(Unit* enemy, Unit* unit)
+  {
+    Truth(enemy).orderTarget = unit->getID();
+    Truth(enemy).order = Orders::AttackUnit;
+    CoolDown(unit);
+  }
+
+  IUnitAgent* Agent(Unit* unit) { return IUnitAgent::factory(unit, false); }
+  IUnitAgentSiegeTank* Tank(Unit* unit) { return dynamic_cast<IUnitAgentSiegeTank*>(Agent(unit)); }
+
+  int Count(const std::string& text)
+  {
+    int count = 0;
+    for (const std::string& line : Traces())
+      count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+  }
+
+  Idle MyModule, FoeModule;
+  std::unique_ptr<bwsim::TestMatch> Match;
+  int Me = 0, Foe = 0;
+  std::vector<int> Grid;
+  std::unique_ptr<GameState> State;
+  std::unique_ptr<GroundDistanceCache> Distances;
+  std::unique_ptr<ResearchedProfile> Own;
+  std::unique_ptr<PlayerProfileExt> Home;
+  std::unique_ptr<RecordsProfile> Enemies;
+  std::unique_ptr<Cache> FrameCache;
+  std::unique_ptr<EnemyWarManagerStrategy> EnemyMix;
+  std::unique_ptr<WarManagerStrategy> Strategy;
+  std::unique_ptr<UnitListRegistry> Registry;
+  Position Base = Positions::None;
+  // Every unit that may have an agent, the dead ones too.
+  std::set<Unit*> Seen;
+};
+
+// A tank of the army as the war manager drives it: updateSiege while it is neither sieged nor
+// sieging, updateUnsiege while sieged.
+void DriveTank(IUnitAgentSiegeTank* tank)
+{
+  Unit* unit = tank->getUnit();
+  if (unit->isSieged())
+    tank->updateUnsiege(0, false);
+  else if (unit->getOrder() != Orders::Sieging && !tank->isInAttackAnimation())
+    tank->updateSiege();
+}
+
+TEST_F(BramixAgentScenes, ATankSiegesAsADragoonComesNearAndUnsiegesForAZealotAtItsSide)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  std::srand(1);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  ASSERT_NE(tank, nullptr);
+  Unit* dragoon = Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 520, 224);
+  Match->command(Foe, UnitCommand::move(Match->unit(Foe, dragoon->getID()), unit->getPosition()));
+  int siegedAt = -1;
+  double distanceAtSiege = 0;
+  for (int frame = 0; frame < 400 && siegedAt < 0; ++frame)
+  {
+    Step();
+    DriveTank(tank);
+    if (unit->getLastCommand().getType() == UnitCommandTypes::Siege)
+    {
+      siegedAt = State->frame;
+      distanceAtSiege = unit->getDistance(dragoon);
+    }
+  }
+  ASSERT_GE(siegedAt, 0);
+  EXPECT_LE(distanceAtSiege, 384);
+  EXPECT_GT(distanceAtSiege, UnitTypes::Terran_Siege_Tank_Tank_Mode.groundWeapon().maxRange());
+  EXPECT_EQ(SiegeStartMap[unit], siegedAt);
+  Step(80);
+  ASSERT_TRUE(unit->isSieged());
+
+  // The Dragoon gone, a Zealot steps beside the sieged tank, inside its minimum range.
+  Match->world().killUnit(dragoon->getID());
+  Step();
+  Place(Foe, UnitTypes::Protoss_Zealot, 160 + 40, 224);
+  EXPECT_TRUE(enemyGroundTargets.inWeaponRangeOf(unit).empty());
+  DriveTank(tank);
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Unsiege);
+  Step(80);
+  EXPECT_FALSE(unit->isSieged());
+}
+
+// The fight loop's rule for one unit: shoot what is in range when ready, else maneuver.
+void Fight(IUnitAgent* agent)
+{
+  if (agent->isCommandReady() && agent->canAttackNow())
+    if (IUnitAgent* target = agent->chooseTarget(false, true))
+      if (agent->attackUnitAgent(target))
+        return;
+  if (!agent->isInAttackAnimation())
+    agent->maneuver(0);
+}
+
+TEST_F(BramixAgentScenes, SixMarinesRunByTheFightLoopKillFourZerglings)
+{
+  Load("Crossing.map", Races::Zerg);
+  std::srand(2);
+  std::vector<Unit*> marines;
+  for (int i = 0; i < 6; ++i)
+    marines.push_back(Place(Me, UnitTypes::Terran_Marine, 128 + 24 * (i % 3), 200 + 24 * (i / 3)));
+  std::vector<Unit*> zerglings;
+  for (int i = 0; i < 4; ++i)
+    zerglings.push_back(Place(Foe, UnitTypes::Zerg_Zergling, 330 + 20 * i, 220));
+  for (Unit* zergling : zerglings)
+    Match->command(Foe, UnitCommand::attack(Match->unit(Foe, zergling->getID()), marines[0]->getPosition()));
+  int frame = 0;
+  for (; frame < 720; ++frame)
+  {
+    Step();
+    bool anyAlive = false;
+    for (Unit* zergling : zerglings)
+      anyAlive = anyAlive || zergling->exists();
+    if (!anyAlive)
+      break;
+    for (Unit* marine : marines)
+      if (marine->exists())
+        Fight(Agent(marine));
+  }
+  EXPECT_LT(frame, 720);
+  int alive = 0;
+  for (Unit* marine : marines)
+    alive += marine->exists() ? 1 : 0;
+  EXPECT_GE(alive, 3);
+}
+
+TEST_F(BramixAgentScenes, ATargetIsChosenByTheAttackersPriorityListThenByHitPoints)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* goliath = Place(Me, UnitTypes::Terran_Goliath, 160, 224 + 40);
+  Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, 160 + 60, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 60, 224 + 40);
+  Truth(zergling).hp256 = 5 * 256;
+  Refresh();
+  ASSERT_EQ(enemyTargets.inWeaponRangeOf(marine).size(), 2u);
+  EXPECT_EQ(Agent(marine)->chooseTarget(false, true)->getUnit(), zealot);
+  // A Goliath asked for flyers among ground enemies only: the weakest of them all the same.
+  EXPECT_EQ(Agent(goliath)->chooseTarget(true, false)->getUnit(), zergling);
+
+  // A Firebat has no list: the weakest non-building, so the Zealot before the Cannon.
+  Unit* firebat = Place(Me, UnitTypes::Terran_Firebat, 160 + 60, 224 + 70);
+  Unit* cannon = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 110, 224 + 100);
+  Truth(cannon).shields = 0;
+  Truth(cannon).hp256 = 10 * 256;
+  Refresh();
+  ASSERT_TRUE(firebat->isInWeaponRange(cannon));
+  ASSERT_TRUE(firebat->isInWeaponRange(zealot));
+  EXPECT_EQ(Agent(firebat)->chooseTarget(false, true)->getUnit(), zealot);
+
+}
+
+TEST_F(BramixAgentScenes, ASupplyDepotAloneGivesNoTargetAndANeutralIsTakenWhenAllowed)
+{
+  Load("Crossing.map", Races::Terran);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* depot = Place(Foe, UnitTypes::Terran_Supply_Depot, 160 + 100, 224);
+  ASSERT_TRUE(marine->isInWeaponRange(depot));
+  EXPECT_EQ(Agent(marine)->chooseTarget(false, true), nullptr);
+  EXPECT_EQ(Agent(marine)->chooseTarget(false, false), nullptr);
+
+  Unit* marine2 = Place(Me, UnitTypes::Terran_Marine, 160, 224 + 300);
+  Unit* rock = Place(Match->world().neutralPlayer(), UnitTypes::Zerg_Zergling, 160 + 80, 224 + 300);
+  ASSERT_NE(rock, nullptr);
+  Refresh();
+  EXPECT_EQ(Agent(marine2)->chooseTarget(false, true), nullptr);
+  IUnitAgent* neutral = Agent(marine2)->chooseTarget(false, false);
+  ASSERT_NE(neutral, nullptr);
+  EXPECT_EQ(neutral->getUnit(), rock);
+  EXPECT_EQ(Agent(marine2)->chooseTarget(true, false), nullptr);
+}
+
+TEST_F(BramixAgentScenes, ASiegedTankAvoidsTargetsBesideOwnUnitsAndOnesFourOthersShotAtLately)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  ASSERT_TRUE(tank->isSieged());
+  Unit* weak = Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 250, 224);
+  Unit* strong = Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 250, 224 + 80);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160 + 250, 224 - 40);
+  Truth(weak).shields = 0;
+  Refresh();
+  ASSERT_TRUE(tank->isInWeaponRange(weak));
+  ASSERT_TRUE(tank->isInWeaponRange(strong));
+  ASSERT_LE(marine->getDistance(weak->getPosition()), 32);
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), strong);
+
+  // Four other units shot at the free one within 16 frames: the one by the Marine after all.
+  std::vector<Unit*> others;
+  for (int i = 0; i < 4; ++i)
+    others.push_back(Place(Me, UnitTypes::Terran_Marine, 100, 120 + 24 * i));
+  for (Unit* other : others)
+    Enemies->Records[strong][other] = State->frame - 16;
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), weak);
+  Enemies->Records[strong][others[0]] = State->frame - 17;
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), strong);
+  // Its own fresh record first in the order keeps it (the tank was made before the others).
+  Enemies->Records[strong][others[0]] = State->frame;
+  Enemies->Records[strong][tank] = State->frame;
+  ASSERT_EQ(Enemies->Records[strong].begin()->first, tank);
+  EXPECT_EQ(Agent(tank)->chooseTarget(false, true)->getUnit(), strong);
+}
+
+TEST_F(BramixAgentScenes, AMarineCoolingDownKitesAZealotAtFortyPixelsButNotAtSixty)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 48, 224);
+  IUnitAgent* agent = Agent(marine);
+  Aim(zealot, marine);
+  Refresh();
+  const double distance = marine->getDistance(zealot->getPosition());
+  ASSERT_EQ(distance, 40);
+  ASSERT_FALSE(agent->isWeaponReady());
+  EXPECT_TRUE(agent->maneuver(0));
+  const UnitCommand kite = marine->getLastCommand();
+  EXPECT_EQ(kite.getType(), UnitCommandTypes::Right_Click_Position);
+  const Position at = marine->getPosition(), threat = zealot->getPosition();
+  const double k = 82.0 / 40;
+  EXPECT_EQ(kite.getTargetPosition(),
+            Position(static_cast<int>(at.x() - k * (threat.x() - at.x())), static_cast<int>(at.y() - k * (threat.y() - at.y()))));
+  // Not again within four frames.
+  EXPECT_FALSE(agent->maneuver(0));
+
+  // At 60 pixels the Zealot does not reach it soon: 60 >= 50 + 1.
+  Unit* marine2 = Place(Me, UnitTypes::Terran_Marine, 160, 224 + 300);
+  Unit* zealot2 = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 68, 224 + 300);
+  Aim(zealot2, marine2);
+  Refresh();
+  ASSERT_EQ(marine2->getDistance(zealot2->getPosition()), 60);
+  const UnitCommand before = marine2->getLastCommand();
+  EXPECT_FALSE(Agent(marine2)->maneuver(0));
+  EXPECT_EQ(marine2->getLastCommand().getType(), before.getType());
+}
+
+TEST_F(BramixAgentScenes, ALightFighterBesideOwnTanksHoldsAndAMatrixOfFiftyStopsTheManeuver)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  struct Case
+  {
+    UnitType type;
+    int tankDistance;
+    bool holds;
+  };
+  const Case cases[] = {{UnitTypes::Terran_Marine, 190, true},
+                        {UnitTypes::Terran_Goliath, 190, false},
+                        {UnitTypes::Terran_Goliath, 126, true}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.tankDistance));
+    const int y = 100 + 120 * row++;
+    Unit* unit = Place(Me, c.type, 160, y);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 20 + c.type.dimensionRight(), y);
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 - c.tankDistance, y);
+    Aim(zealot, unit);
+    Refresh();
+    const int gap = unit->getDistance(tank);
+    ASSERT_TRUE(c.type == UnitTypes::Terran_Marine ? gap <= 192 && gap > 128 : (c.holds ? gap <= 128 : gap > 128));
+    ASSERT_TRUE(unit->isInWeaponRange(zealot));
+    const UnitCommand before = unit->getLastCommand();
+    const bool moved = Agent(unit)->maneuver(0);
+    if (c.holds)
+    {
+      EXPECT_FALSE(moved);
+      EXPECT_EQ(unit->getLastCommand().getType(), before.getType());
+    }
+    else
+      EXPECT_TRUE(moved);  // falls back to the tank or kites
+    Match->world().killUnit(zealot->getID());
+    Match->world().killUnit(tank->getID());
+    Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+TEST_F(BramixAgentScenes, WithoutAThreatWithin512TheUnitIsLeftEightFramesAndAStrongMatrixStopsIt)
+{
+  Load("Crossing.map", Races::Terran);
+  Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, 160, 224);
+  IUnitAgent* agent = Agent(wraith);
+  const int start = State->frame;
+  EXPECT_FALSE(agent->maneuver(0));
+  // Within its range the Goliath shoots without walking up: the threat stays where it was put.
+  Place(Foe, UnitTypes::Terran_Goliath, 160 + 120, 224);
+  auto ready = [&] {
+    CoolDown(wraith);
+    Truth(wraith).hp256 = 120 * 256;
+    Refresh();
+  };
+  while (State->frame < start + 8)
+  {
+    ready();
+    EXPECT_FALSE(agent->maneuver(0)) << State->frame - start;
+    Step();
+  }
+  ASSERT_EQ(State->frame, start + 8);
+  // A matrix of 50 with timer 2 stops the maneuver before anything is stamped.
+  Truth(wraith).status.matrixTimer = 2;
+  Truth(wraith).status.matrixPoints256 = 50 * 256;
+  ready();
+  EXPECT_FALSE(agent->maneuver(0));
+  Truth(wraith).status.matrixTimer = 0;
+  ready();
+  EXPECT_TRUE(agent->maneuver(0));
+  EXPECT_EQ(wraith->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  // One of 49 does not: the maneuver goes on (its attacker's target is matrixed, so it finds
+  // no threat and stamps the frame, and a call right after it waits).
+  Step(4);
+  Truth(wraith).status.matrixTimer = 2;
+  Truth(wraith).status.matrixPoints256 = 49 * 256;
+  ready();
+  EXPECT_FALSE(agent->maneuver(0));
+  Truth(wraith).status.matrixTimer = 0;
+  ready();
+  EXPECT_FALSE(agent->maneuver(0));
+  Step(4);
+  ready();
+  EXPECT_TRUE(agent->maneuver(0));
+}
+
+TEST_F(BramixAgentScenes, AKiteNearTheMapsLeftEdgeEndsAtXOne)
+{
+  Load("Crossing.map", Races::Terran);
+  const int id = Match->place(Me, UnitTypes::Terran_Wraith, 20, 600);
+  const int foe = Match->place(Foe, UnitTypes::Terran_Goliath, 100, 600);
+  Step();
+  Unit* wraith = Match->unit(Me, id);
+  Unit* goliath = Match->unit(Me, foe);
+  ASSERT_NE(goliath, nullptr);
+  ASSERT_TRUE(enemyAirAttackers.inRadius(300, false, wraith->getPosition()).size() == 1u);
+  CoolDown(wraith);
+  Refresh();
+  EXPECT_TRUE(Agent(wraith)->maneuver(0));
+  EXPECT_EQ(wraith->getLastCommand().getTargetPosition().x(), 1);
+  EXPECT_EQ(wraith->getLastCommand().getTargetPosition().y(), 600);
+}
+
+// The war manager's stage and checkpoint as the test sets them.
+class FakeWar : public virtual IWarManager, public MacroManager
+{
+public:
+  int Stage = 0;
+  Position Checkpoint = Positions::None;
+  Position getAttackCheckpoint() override { return Checkpoint; }
+  int getAttackMode() override { return 0; }
+  int getAttackPositionCount() override { return 0; }
+  int getAttackPositionIndex() override { return 0; }
+  std::vector<std::pair<int, int>> getAttackPositions() override { return {}; }
+  int getAttackStage() override { return Stage; }
+  bool isTargetUnknown() override { return true; }
+  void refreshAttackPositionCount() override {}
+  void onFrame() override {}
+};
+
+// A seed after which the draws answer as asked, the first one first.
+unsigned int SeedFor(const std::vector<std::pair<int, bool>>& draws)
+{
+  for (unsigned int seed = 1;; ++seed)
+  {
+    std::srand(seed);
+    bool fits = true;
+    for (const auto& [n, answer] : draws)
+      fits = fits && oneIn(n) == answer;
+    if (fits)
+      return seed;
+  }
+}
+
+TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMarks)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  BWTA::Chokepoint* ramp = BWTA::getNearestChokepoint(Base);
+  ASSERT_EQ(ramp->getWidth(), 96);
+  const int id = Match->place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, ramp->getCenter().x() - 40,
+                              ramp->getCenter().y() - 80);
+  Step();
+  Unit* unit = Match->unit(Me, id);
+  ASSERT_LE(unit->getDistance(ramp->getCenter()), 128);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  EXPECT_FALSE(tank->siege(true, -1, false));
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+  EXPECT_EQ(tank->getState(), 0);
+  EXPECT_EQ(Count("skipping sieging because too close to a narrow chokepoint"), 1);
+  EXPECT_FALSE(tank->siege(false, -1, false));
+  EXPECT_EQ(tank->getState(), 6);
+  // Away from the ramp the siege is ordered and counts from the frame given.
+  EXPECT_TRUE(tank->siege(true, State->frame + 50, true));
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Siege);
+  EXPECT_EQ(SiegeStartMap[unit], State->frame + 50);
+  EXPECT_EQ(tank->getState(), 0);
+  EXPECT_FALSE(tank->isCommandReady());
+
+  setSiegeFrame(unit, 0);
+  EXPECT_EQ(getSiegeFrame(unit), 1);
+  Unit* far = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  setSiegeFrame(far, 700);
+  ASSERT_GT(far->getDistance(unit->getPosition()), 40);
+  clearSiegeFramesBeyond(40, unit->getPosition());
+  EXPECT_EQ(SiegeFrameMap.count(far), 0u);
+  EXPECT_EQ(getSiegeFrame(unit), 1);
+  clearSiegeFramesBeyond(0, Positions::None);
+  EXPECT_TRUE(SiegeFrameMap.empty());
+}
+
+TEST_F(BramixAgentScenes, ATankSiegesNearAPositionOnlyAfter1080FramesAndTakesNoDrawBefore)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  Place(Foe, UnitTypes::Protoss_Zealot, 160 + 280, 224);
+  UnitGroup sieged;
+  UnitGroup enemies = enemyGroundTargets;
+  ASSERT_EQ(enemies.size(), 1u);
+  ASSERT_TRUE(enemies.inWeaponRangeOf(unit).empty());
+  NearSiegeFrameMap[unit] = State->frame - 1079;
+  std::srand(7);
+  const int next = std::rand();
+  std::srand(7);
+  EXPECT_FALSE(Tank(unit)->siegeNearPosition(unit->getPosition(), sieged, enemies));
+  EXPECT_EQ(std::rand(), next);
+  NearSiegeFrameMap[unit] = State->frame - 1080;
+  std::srand(SeedFor({{siegeChanceDivisor, true}}));
+  EXPECT_TRUE(Tank(unit)->siegeNearPosition(unit->getPosition(), sieged, enemies));
+  EXPECT_EQ(NearSiegeFrameMap[unit], State->frame);
+  EXPECT_GE(SiegeStartMap[unit], State->frame + 48);
+  EXPECT_LT(SiegeStartMap[unit], State->frame + 144);
+}
+
+TEST_F(BramixAgentScenes, TheNearSiegeDecisionWeighsTheEnemiesAndTheSiegedNeighbours)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  std::vector<int> lings;
+  for (int i = 0; i < 11; ++i)
+    lings.push_back(Match->place(Foe, UnitTypes::Zerg_Zergling, Base.x() + 160 + 250 + 16 * (i % 4),
+                                 Base.y() + 224 - 40 + 20 * (i / 4)));
+  Step();
+  ASSERT_EQ(enemyGroundTargets.inRadius(384, false, unit->getPosition()).size(), 11u);
+  EXPECT_FALSE(tank->updateSiege());
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+  Match->world().killUnit(lings.back());
+  Step();
+  ASSERT_EQ(enemyGroundTargets.size(), 10u);
+  EXPECT_FALSE(tank->updateSiege());  // only melee attackers and no spellcaster
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+}
+
+TEST_F(BramixAgentScenes, ADragoonOutOfRangeWithOneSiegedNeighbourSiegesTheTankAtTheFrame)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  ASSERT_EQ(State->tankSiegeCount, 0);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  ASSERT_EQ(State->tankSiegeCount, 1);
+  Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224 + 60);
+  Unit* dragoon = Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 330, 224);
+  Refresh();
+  ASSERT_FALSE(unit->isInWeaponRange(dragoon));
+  ASSERT_LE(unit->getDistance(dragoon), 384);
+  std::srand(SeedFor({{25, false}, {20, false}}));
+  EXPECT_TRUE(Tank(unit)->updateSiege());
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Siege);
+  EXPECT_EQ(SiegeStartMap[unit], State->frame);
+}
+
+TEST_F(BramixAgentScenes, FarFromEnemiesATankDrawsNothingAgainstTerranAndJoinsASiegedNeighbour)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 + 150, 224);
+  Place(Foe, UnitTypes::Terran_Marine, 160 + 150 + 300, 224);
+  Refresh();
+  ASSERT_EQ(enemyGroundTargets.size(), 1u);
+  ASSERT_GT(unit->getDistance(enemyGroundTargets[0]), 384);
+  std::srand(9);
+  const int next = std::rand();
+  std::srand(9);
+  EXPECT_FALSE(Tank(unit)->updateSiege());
+  EXPECT_EQ(std::rand(), next);
+
+  // Against Zerg, the joining path: the start 48 frames ahead even when the game refuses.
+  Enemies->setEnemyRace(Races::Zerg);
+  Match->world().player(Me).researched[TechTypes::Tank_Siege_Mode.getID()] = 0;
+  std::srand(SeedFor({{24, true}, {2 * siegeChanceDivisor, false}}));
+  EXPECT_TRUE(Tank(unit)->updateSiege());
+  EXPECT_EQ(SiegeStartMap[unit], State->frame + 48);
+  Step(60);
+  EXPECT_FALSE(unit->isSieged());
+}
+
+TEST_F(BramixAgentScenes, ASiegedTankStaysForTheWarManagersMarksUnlessDefensiveAndInFormationWithoutPush)
+{
+  Load("Crossing.map", Races::Zerg);
+  FakeWar war;
+  warManager = &war;
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  Place(Foe, UnitTypes::Zerg_Zergling, 160 + 500, 224);
+  Step(300);
+  ASSERT_TRUE(unit->isSieged());
+  ASSERT_TRUE(enemyGroundTargets.inWeaponRangeOf(unit).empty());
+  SiegeStartMap[unit] = 0;
+
+  // Held by the defence while the army mobilises, or at the checkpoint: stays.
+  SiegeFrameMap[unit] = 1;
+  tank->updateUnsiege(1, false);
+  war.Stage = 1;
+  war.Checkpoint = Position(unit->getPosition().x() + 60, unit->getPosition().y());
+  tank->updateUnsiege(1, false);
+  // In formation without a push: stays whatever the timer.
+  war.Checkpoint = Positions::None;
+  SiegeFrameMap[unit] = 2;
+  tank->updateUnsiege(0, false);
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+  // The defence's own call passes over the marks and the old siege ends.
+  war.Stage = 0;
+  SiegeFrameMap[unit] = 1;
+  tank->updateUnsiege(0, true);
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Unsiege);
+  warManager = nullptr;
+}
+
+TEST_F(BramixAgentScenes, OutnumberedByDefendedEnemiesAReadyMarineFallsBackWithTheWiderRadius)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 108, 224);
+  IUnitAgent* agent = Agent(marine);
+  auto aimReady = [&] {
+    Truth(zealot).orderTarget = marine->getID();
+    Truth(zealot).order = Orders::AttackUnit;
+    Truth(marine).status.groundCooldown = Truth(marine).status.airCooldown = 0;
+    Truth(marine).status.attackFrame = Truth(marine).status.attackFrameEnd = -1000;
+    Refresh();
+  };
+  aimReady();
+  const double distance = marine->getDistance(zealot->getPosition());
+  ASSERT_GT(distance, 51);
+  ASSERT_LT(distance, 129);
+  ASSERT_TRUE(agent->isWeaponReady());
+  EXPECT_FALSE(agent->maneuver(0));  // no reason to fall back: it shoots instead
+
+  // A defence near and 40 own against 4/3 of 160 enemy points: it falls back, radius 128.
+  Enemies->Defences = 1;
+  Step(4);
+  aimReady();
+  std::srand(SeedFor({{10, false}}));
+  EXPECT_TRUE(agent->maneuver(0));
+  const Position at = marine->getPosition(), threat = zealot->getPosition();
+  const double d = marine->getDistance(threat), k = 160.0 / d;
+  EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+            Position(static_cast<int>(at.x() - k * (threat.x() - at.x())), static_cast<int>(at.y() - k * (threat.y() - at.y()))));
+}
+}  // namespace

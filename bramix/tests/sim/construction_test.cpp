@@ -1,0 +1,526 @@
+// The construction manager on Crossing: tasks and their counts, the builder bids, a Supply Depot
+// built from request to completion, a Machine Shop whose Factory must move, and the rules that
+// hold back, drop or cancel a task (each cancellation refunds the queue).
+#include "ProductionScene.h"
+
+#include "core/EnemyProfile.h"
+#include "core/GameState.h"
+#include "production/BuildOrderManager.h"
+#include "production/ConstructionManager.h"
+
+#include <BWTA.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace BWAPI;
+
+namespace
+{
+// The enemy's buildings near a place, by kind, as the test sets them.
+class SceneEnemy : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  int countEnemyBuildingsNear(int, Position, std::string kind) override { return Near[kind]; }
+  std::map<std::string, int> Near;
+};
+
+class BramixConstruction : public ProductionScene
+{
+protected:
+  BramixConstruction()
+      : Queue(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+        Construction(&Arbiter, State.get(), &Home, Placer.get())
+  {
+    buildOrderManager = &Queue;
+    enemyProfile = nullptr;  // an earlier scene's profile may be gone without clearing it
+    GiveMoney(5000, 5000);
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType().isWorker())
+        Scvs.push_back(unit);
+    Natural = nullptr;
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location != BWTA::getStartLocation(Broodwar->self()) &&
+          (Natural == nullptr || location->getGroundDistance(BWTA::getStartLocation(Broodwar->self())) <
+                                     Natural->getGroundDistance(BWTA::getStartLocation(Broodwar->self()))))
+        Natural = location;
+  }
+  ~BramixConstruction() override { buildOrderManager = nullptr; }
+
+  void Frame(int frames = 1)
+  {
+    for (int i = 0; i < frames; ++i)
+    {
+      Match.step(1);
+      Refresh();
+      Construction.update();
+      Arbiter.update();
+    }
+  }
+
+  double BidOn(Unit* unit)
+  {
+    for (const auto& [bidder, bid] : Arbiter.getAllBidders(unit))
+      if (bidder == &Construction)
+        return bid;
+    return 0;
+  }
+
+  // A queued task whose site is already chosen there.
+  ConstructionTask& Sited(UnitType type, TilePosition tile, TilePosition goal = TilePositions::None)
+  {
+    Construction.build(type, goal == TilePositions::None ? tile : goal);
+    ConstructionTask& task = Construction.tasks.back();
+    task.tile = tile;
+    task.position = Position(tile.x() * 32 + 16 * type.tileWidth(), tile.y() * 32 + 16 * type.tileHeight());
+    task.region = BWTA::getRegion(tile);
+    return task;
+  }
+
+  // Forgets every task, with the pointers to them.
+  void ClearTasks()
+  {
+    Construction.tasks.clear();
+    Construction.tasksNeedingBuilder.clear();
+    Construction.builderTasks.clear();
+  }
+
+  TilePosition FreeSite(UnitType type) { return Placer->getBuildLocation(Home.HomeTile, type, 0); }
+
+  BuildOrderManager Queue;
+  Arbitrator::Arbitrator<Unit*, double> Arbiter;
+  ConstructionManager Construction;
+  std::vector<Unit*> Scvs;
+  BWTA::BaseLocation* Natural = nullptr;
+};
+
+TEST_F(BramixConstruction, TasksAreCountedPerRequestAndExpansionsPerBaseLocation)
+{
+  EXPECT_FALSE(Construction.build(UnitTypes::Terran_Marine, Home.HomeTile));
+  const TilePosition seed(Home.HomeTile.x() + 6, Home.HomeTile.y());
+  EXPECT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, seed));
+  EXPECT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, seed));
+  EXPECT_EQ(Construction.tasks.size(), 2u);
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 2);
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Marine), 0);
+
+  // The first matching task decides, even when a later one has no building.
+  Construction.tasks.front().building = Depot;
+  EXPECT_TRUE(Construction.isQueuedAt(UnitTypes::Terran_Supply_Depot, false, seed));
+  EXPECT_FALSE(Construction.isQueuedAt(UnitTypes::Terran_Supply_Depot, true, seed));
+  Construction.tasks.front().building = nullptr;
+
+  ASSERT_NE(Natural, nullptr);
+  Construction.build(UnitTypes::Terran_Command_Center, Natural->getTilePosition());
+  Construction.build(UnitTypes::Terran_Command_Center, Natural->getTilePosition());
+  Construction.build(UnitTypes::Terran_Command_Center, TilePosition(Natural->getTilePosition().x() + 1,
+                                                                    Natural->getTilePosition().y()));
+  EXPECT_EQ(Construction.countPlannedExpansions(false), 1);
+  EXPECT_EQ(Construction.plannedExpansionCount, 1);
+}
+
+TEST_F(BramixConstruction, AWorkerBidsByDistanceToTheNearestWaitingSite)
+{
+  ASSERT_FALSE(Scvs.empty());
+  Unit* scv = Scvs.front();
+  const struct
+  {
+    int offset;
+    double bid;
+  } cases[] = {{8, 80.0}, {5000, 80.0 - 60.0 * 4990 / 8192}, {20000, 20.0}};
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+    task.position = Position(scv->getPosition().x() + c.offset, scv->getPosition().y());
+    Construction.update();  // the task starts waiting
+    Construction.update();
+    EXPECT_NEAR(BidOn(scv), c.bid, 1e-9) << c.offset;
+  }
+  // A builder already held gets no new bid.
+  Arbiter.removeBid(&Construction, scv);
+  Construction.builderTasks[scv] = &Construction.tasks.back();
+  Construction.update();
+  EXPECT_EQ(BidOn(scv), 0);
+
+  // An add-on's parent bids 80 wherever it stands.
+  const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+  Construction.build(UnitTypes::Terran_Machine_Shop, site);
+  Construction.update();
+  Construction.update();
+  EXPECT_EQ(BidOn(factory), 80.0);
+}
+
+TEST_F(BramixConstruction, ASupplyDepotIsBuiltByAnOfferedScvThatIsThenReleased)
+{
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, Home.HomeTile));
+  Unit* builder = nullptr;
+  for (int frame = 0; frame < 3000 && !Construction.tasks.empty(); ++frame)
+  {
+    Frame();
+    if (builder == nullptr && !Construction.tasks.empty())
+      builder = Construction.tasks.front().builder;
+  }
+  ASSERT_NE(builder, nullptr);
+  EXPECT_TRUE(Construction.tasks.empty());
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 0);
+  EXPECT_TRUE(Construction.builderTasks.empty());
+  EXPECT_EQ(Broodwar->self()->completedUnitCount(UnitTypes::Terran_Supply_Depot), 1);
+  EXPECT_EQ(BidOn(builder), 0);
+  EXPECT_EQ(Queue.usedMinerals, 0);  // completed: no refund
+}
+
+TEST_F(BramixConstruction, OfTwoTasksSharingABuilderTheEarlierKeepsIt)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  ConstructionTask& first = Sited(UnitTypes::Terran_Supply_Depot, site);
+  ConstructionTask& second = Sited(UnitTypes::Terran_Supply_Depot, TilePosition(site.x(), site.y() + 4));
+  first.builder = second.builder = scv;
+  Construction.builderTasks[scv] = &second;
+  Construction.update();
+  EXPECT_EQ(first.builder, scv);
+  EXPECT_EQ(second.builder, nullptr);
+  EXPECT_EQ(Construction.builderTasks[scv], &first);
+  EXPECT_EQ(Construction.tasksNeedingBuilder[UnitTypes::Terran_SCV].count(&second), 1u);
+  // Removing the keeper leaves no entry naming a gone task.
+  Construction.onRemoveUnit(scv);
+  EXPECT_EQ(first.builder, nullptr);
+  EXPECT_TRUE(Construction.builderTasks.empty());
+}
+
+TEST_F(BramixConstruction, ASiteStillBlockedAfter240FramesIsSearchedAnew)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site(scv->getTilePosition().x(), scv->getTilePosition().y());
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  task.position = scv->getPosition();  // the builder stands at the site
+  PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y());  // blocks it
+  task.builder = scv;
+  lastBuilderOrderFrame[scv] = State->frame;
+  Construction.update();
+  EXPECT_EQ(task.tile, site);
+  Match.step(241);
+  Refresh();
+  Construction.update();
+  EXPECT_EQ(task.tile, TilePositions::None);
+  EXPECT_EQ(task.position, Positions::None);
+  lastBuilderOrderFrame.erase(scv);
+}
+
+TEST_F(BramixConstruction, ProductionBuildingsAreHeldBackWhileTheEconomyAndArmyAreSmall)
+{
+  for (int i = 0; i < 9; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Marine, Depot->getPosition().x() - 150 + 16 * i, Depot->getPosition().y() + 120);
+  GiveMoney(460, 100);
+  Refresh();
+  ASSERT_EQ(ownWarUnits.size(), 9u);
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+  for (int i = 0; i < 2; ++i)
+  {
+    const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+    PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+    Placer->reserveTiles(site, 6, 3);
+  }
+  GiveMoney(460, 100);
+  Refresh();
+  EXPECT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Supply_Depot));
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Machine_Shop));
+  const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+  PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+  GiveMoney(700, 250);
+  Refresh();
+  EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+  GiveMoney(699, 250);
+  Refresh();
+  EXPECT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+}
+
+TEST_F(BramixConstruction, AZerglingNearAnUnstartedSiteDropsItKeepsABunkerAndCancelsACommandCenter)
+{
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  const Position centre(site.x() * 32 + 32, site.y() * 32 + 32);
+  const struct
+  {
+    UnitType type;
+    UnitType enemy;
+    bool siteKept;
+    bool taskKept;
+  } cases[] = {
+      {UnitTypes::Terran_Supply_Depot, UnitTypes::Zerg_Zergling, false, true},
+      {UnitTypes::Terran_Bunker, UnitTypes::Zerg_Zergling, true, true},
+      {UnitTypes::Terran_Command_Center, UnitTypes::Zerg_Zergling, false, false},
+      {UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_SCV, true, true},
+  };
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    Queue.usedMinerals = 0;
+    const int enemy = Match.place(Foe, c.enemy, centre.x() + 300, centre.y());
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(enemyUnits.size(), 1u);
+    ConstructionTask& task = Sited(c.type, site);
+    task.position = centre;
+    Construction.update();
+    ASSERT_EQ(Construction.tasks.size(), c.taskKept ? 1u : 0u) << c.type.getName();
+    if (c.taskKept)
+      EXPECT_EQ(Construction.tasks.front().tile != TilePositions::None, c.siteKept) << c.type.getName();
+    else
+      EXPECT_EQ(Queue.usedMinerals, -c.type.mineralPrice());
+    Match.world().killUnit(enemy);
+    Match.step(1);
+    Refresh();
+  }
+}
+
+TEST_F(BramixConstruction, ACommandCenterSiteTenTilesFromItsGoalIsCancelledWithARefund)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition goal = Natural->getTilePosition();
+  const struct
+  {
+    int dx, dy;
+    bool kept;
+  } cases[] = {{7, 7, true}, {6, 8, false}};
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    Queue.usedMinerals = Queue.usedGas = 0;
+    Sited(UnitTypes::Terran_Command_Center, TilePosition(goal.x() + c.dx, goal.y() + c.dy), goal);
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.dx << "," << c.dy;
+    EXPECT_EQ(Queue.usedMinerals, c.kept ? 0 : -400);
+  }
+}
+
+TEST_F(BramixConstruction, AThirdBuilderCancelsFromFrame6000OrAtAnyFrameUnderConstruction)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  const struct
+  {
+    int frame;
+    bool started;
+    bool kept;
+  } cases[] = {{5999, false, true}, {6000, false, false}, {100, true, false}};
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+    if (c.started)
+      task.building = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, site.x(), site.y(), false);
+    task.builder = scv;
+    task.lastBuilder = Scvs.back();
+    task.builderChanges = 2;
+    State->frame = c.frame;
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.frame;
+  }
+}
+TEST_F(BramixConstruction, AFactoryWhoseAddonSpaceIsBlockedMovesThenBuildsItsMachineShop)
+{
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, start.x() + 4, start.y() + 1);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  bool lifted = false;
+  for (int frame = 0; frame < 4000 && !Construction.tasks.empty(); ++frame)
+  {
+    Frame();
+    lifted = lifted || factory->isLifted();
+  }
+  EXPECT_TRUE(lifted);
+  ASSERT_TRUE(Construction.tasks.empty());
+  EXPECT_NE(factory->getTilePosition(), start);
+  ASSERT_NE(factory->getAddon(), nullptr);
+  EXPECT_TRUE(factory->getAddon()->isCompleted());
+  EXPECT_EQ(Queue.usedMinerals, 0);
+
+  // A Factory that has its Machine Shop is never taken for another one.
+  Construction.build(UnitTypes::Terran_Machine_Shop, start);
+  Frame(3);
+  EXPECT_EQ(BidOn(factory), 0);
+  Construction.onOffer({factory});
+  EXPECT_TRUE(Construction.builderTasks.empty());
+  EXPECT_EQ(Construction.tasks.front().builder, nullptr);
+}
+
+TEST_F(BramixConstruction, AComsatStationWhoseCommandCenterWouldHaveToMoveIsCancelled)
+{
+  const TilePosition academy = FreeSite(UnitTypes::Terran_Academy);
+  PlaceAtTile(Me, UnitTypes::Terran_Academy, academy.x(), academy.y());
+  const TilePosition home = Depot->getTilePosition();
+  PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, home.x() + 4, home.y() + 1);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Comsat_Station, home));
+  for (int frame = 0; frame < 10 && !Construction.tasks.empty(); ++frame)
+    Frame();
+  EXPECT_TRUE(Construction.tasks.empty());
+  EXPECT_FALSE(Depot->isLifted());
+  EXPECT_EQ(Queue.usedMinerals, -UnitTypes::Terran_Comsat_Station.mineralPrice());
+  EXPECT_EQ(Queue.usedGas, -UnitTypes::Terran_Comsat_Station.gasPrice());
+}
+TEST_F(BramixConstruction, RemoteStaticDefenceIsCancelledOnlyOnceTwoTurretsStand)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition remote(Natural->getTilePosition().x(), Natural->getTilePosition().y() + 5);
+  ASSERT_NE(BWTA::getRegion(remote), Home.HomeRegion);
+  for (int turrets = 1; turrets <= 2; ++turrets)
+  {
+    const TilePosition site = FreeSite(UnitTypes::Terran_Missile_Turret);
+    PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y());
+    ClearTasks();
+    Sited(UnitTypes::Terran_Bunker, remote);
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), turrets < 2 ? 1u : 0u) << turrets;
+  }
+}
+
+TEST_F(BramixConstruction, ARefineryTaskKeepsItsSiteOnceItsOwnRefineryStandsThere)
+{
+  ASSERT_FALSE(geysers.empty());
+  Unit* geyser = geysers.getNearest(false, Depot->getPosition());
+  const TilePosition site = geyser->getTilePosition();
+  Sited(UnitTypes::Terran_Refinery, site);
+  Construction.update();
+  EXPECT_EQ(Construction.tasks.front().tile, site);  // a free geyser is a good site
+
+  Unit* refinery = PlaceAtTile(Me, UnitTypes::Terran_Refinery, site.x(), site.y(), false);
+  ASSERT_NE(refinery, nullptr);
+  Construction.update();
+  ASSERT_EQ(Construction.tasks.size(), 1u);
+  EXPECT_EQ(Construction.tasks.front().tile, site);
+  EXPECT_EQ(Construction.tasks.front().building, refinery);
+  EXPECT_EQ(Queue.usedMinerals, 0);
+}
+
+TEST_F(BramixConstruction, ABunkerWithoutASiteIsCancelledAndADepotKeepsTrying)
+{
+  // Off the map nothing can be found.
+  const TilePosition nowhere(State->mapWidth + 50, State->mapHeight + 50);
+  Construction.build(UnitTypes::Terran_Bunker, nowhere);
+  Construction.build(UnitTypes::Terran_Supply_Depot, nowhere);
+  SceneTraces().clear();
+  Frame(48);
+  ASSERT_EQ(Construction.tasks.size(), 1u);
+  EXPECT_EQ(Construction.tasks.front().type, UnitTypes::Terran_Supply_Depot);
+  EXPECT_EQ(Queue.usedMinerals, -UnitTypes::Terran_Bunker.mineralPrice());
+  const std::string text = "Canceling a turret / bunker, too far from any CC 1! (" + std::to_string(nowhere.x()) +
+                           ", " + std::to_string(nowhere.y()) + ")";
+  EXPECT_NE(std::find(SceneTraces().begin(), SceneTraces().end(), text), SceneTraces().end());
+}
+TEST_F(BramixConstruction, ADamagedConstructionUnderAttackIsCancelledAfterFrame6000)
+{
+  const struct
+  {
+    UnitType type;
+    int hitPoints;
+    bool kept;
+  } cases[] = {
+      {UnitTypes::Terran_Factory, 390, false},     {UnitTypes::Terran_Factory, 410, true},
+      {UnitTypes::Terran_Bunker, 140, false},         {UnitTypes::Terran_Bunker, 160, true},
+      {UnitTypes::Terran_Barracks, 100, true},
+  };
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    const TilePosition site = FreeSite(c.type);
+    const int id = Match.placeAtTile(Me, c.type, site.x(), site.y(), false);
+    Match.world().unit(id).hp256 = c.hitPoints * 256;
+    const int enemy = Match.place(Foe, UnitTypes::Zerg_Zergling, site.x() * 32 + 150, site.y() * 32 + 150);
+    Match.step(1);
+    Match.command(Foe, UnitCommand::attack(Match.unit(Foe, enemy), Match.unit(Foe, id)));
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(Match.unit(Me, enemy)->getOrderTarget(), Match.unit(Me, id)) << c.type.getName();
+    Sited(c.type, site);
+    State->frame = 6006;
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.type.getName() << " " << c.hitPoints;
+    Match.world().killUnit(enemy);
+    Match.world().killUnit(id);
+    Match.step(1);
+    Refresh();
+  }
+}
+TEST_F(BramixConstruction, AnEnemyBuildingOtherThanARefineryAtTheSiteCancelsIt)
+{
+  SceneEnemy enemy(State.get(), Own.get(), &Home);
+  enemyProfile = &enemy;
+  Unit* scv = Scvs.front();
+  const struct
+  {
+    const char* what;
+    int all, safe;
+    bool kept;
+  } cases[] = {{"nothing", 0, 0, true}, {"an Extractor", 1, 1, true}, {"a Hatchery", 1, 0, false}};
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    enemy.Near = {{"enemy_buildings", c.all}, {"enemy_safe_buildings", c.safe}};
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+    task.position = scv->getPosition();
+    task.builder = scv;
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.what;
+  }
+  enemyProfile = nullptr;
+}
+TEST_F(BramixConstruction, AWorkerCarryingMineralsGetsNoBidUntilItHasDroppedThem)
+{
+  Unit* scv = Scvs.front();
+  scv->rightClick(mineralFields.getNearest(false, scv->getPosition()));
+  for (int frame = 0; frame < 1000 && !scv->isCarryingMinerals(); ++frame)
+    Frame();
+  ASSERT_TRUE(scv->isCarryingMinerals());
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+  task.position = scv->getPosition();
+  Refresh();
+  Construction.update();
+  Construction.update();
+  EXPECT_EQ(BidOn(scv), 0);
+  EXPECT_GT(BidOn(Scvs.back()), 0);
+}
+TEST_F(BramixConstruction, ALostBuilderOrBuildingLeavesItsTaskAndALostBuildingFreesItsFootprint)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  Placer->reserveTiles(site, 3, 2);
+  task.builder = scv;
+  Construction.builderTasks[scv] = &task;
+  Construction.onRemoveUnit(scv);
+  EXPECT_EQ(task.builder, nullptr);
+  EXPECT_TRUE(Construction.builderTasks.empty());
+  EXPECT_TRUE(Placer->reservedTiles.get(site.x(), site.y()));  // a worker frees nothing
+
+  task.building = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, site.x(), site.y(), false);
+  Construction.onRemoveUnit(task.building);
+  EXPECT_EQ(task.building, nullptr);
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x(), site.y()));
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x() + 2, site.y() + 1));
+}
+
+TEST_F(BramixConstruction, ACommandCenterBuilderAttacksAnOwnSpiderMineAtItsSite)
+{
+  ASSERT_NE(Natural, nullptr);
+  Unit* scv = Scvs.front();
+  ConstructionTask& task = Sited(UnitTypes::Terran_Command_Center, Natural->getTilePosition());
+  task.position = scv->getPosition();
+  task.builder = scv;
+  Unit* mine = PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, scv->getPosition().x() + 60, scv->getPosition().y());
+  ASSERT_NE(mine, nullptr);
+  ASSERT_EQ(ownSpiderMines.size(), 1u);
+  State->frame = 1000;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 1000);
+  Match.step(1);
+  EXPECT_EQ(scv->getOrderTarget(), mine);
+  lastBuilderOrderFrame.erase(scv);
+}
+}  // namespace

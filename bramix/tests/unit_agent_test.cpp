@@ -1,0 +1,487 @@
+// The unit agent types, the random helpers and the agents' state questions against the fake
+// game: types and damages, the priority lists, seeded draws, the registry's life of an agent,
+// health, latency, Dark Swarm, cloaking and the attack's latency bookkeeping.
+#include "ModuleFixture.h"
+
+#include "core/MainManager.h"
+#include "core/PlayerProfileExt.h"
+#include "core/UnitListRegistry.h"
+#include "military/Random.h"
+#include "military/UnitAgent.h"
+#include "military/UnitAgentSiegeTank.h"
+#include "military/UnitAgentVulture.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <set>
+#include <type_traits>
+
+using namespace BWAPI;
+
+namespace
+{
+// A fake unit with readings the agents ask for; distances are between centres.
+class Body : public FakeUnit
+{
+public:
+  int HitPoints = 40, Shields = 0;
+  bool DarkSwarm = false, AttackFrame = false, StartingAttack = false, Moving = false, Cloaked = false;
+  bool Sieged = false;
+  int Mines = 0;
+  Order Doing = Orders::PlayerGuard;
+  Unit* Target = nullptr;
+  Unit* OrderTarget = nullptr;
+
+  int getHitPoints() const override { return HitPoints; }
+  int getShields() const override { return Shields; }
+  double getDistance(Position p) const override { return std::hypot(At.x() - p.x(), At.y() - p.y()); }
+  double getDistance(Unit* other) const override { return getDistance(other->getPosition()); }
+  bool isUnderDarkSwarm() const override { return DarkSwarm; }
+  bool isAttackFrame() const override { return AttackFrame; }
+  bool isStartingAttack() const override { return StartingAttack; }
+  bool isMoving() const override { return Moving; }
+  bool isCloaked() const override { return Cloaked; }
+  bool isSieged() const override { return Sieged; }
+  bool isDetected() const override { return true; }
+  int getSpiderMineCount() const override { return Mines; }
+  Order getOrder() const override { return Doing; }
+  Unit* getTarget() const override { return Target; }
+  Unit* getOrderTarget() const override { return OrderTarget; }
+};
+
+class ResearchedProfile : public PlayerProfile
+{
+public:
+  using PlayerProfile::PlayerProfile;
+  std::set<TechType> Researched;
+  bool hasResearched(TechType tech) override { return Researched.count(tech) != 0; }
+};
+
+class BramixAgentTest : public AgentFixture
+{
+protected:
+  void SetUp() override
+  {
+    AgentFixture::SetUp();
+    Own.reset();
+    Researcher = std::make_unique<ResearchedProfile>(State.get());
+    frameCopy = 0;
+    latencyFrames = 2;
+    ClearLists();
+    playerProfileExt = nullptr;  // an earlier test's may be gone
+  }
+  void TearDown() override
+  {
+    for (Body& body : Bodies)
+      eraseUnitAgent(&body);
+    ClearLists();
+    latencyFrames = 0;
+    frameCopy = 0;
+    AgentFixture::TearDown();
+  }
+
+  // Earlier tests in the process may have left units of their own games in the lists.
+  static void ClearLists()
+  {
+    for (UnitGroup* list : {&ownUnits, &ownUsableUnits, &ownWarUnits, &ownWorkers, &ownSiegeTanks,
+                            &ownCompletedBuildings, &ownBuildings, &enemyUnits, &enemyGroundAttackers,
+                            &enemyAirAttackers, &neutralUnits, &mineralFields, &siegeTanksSnapshot, &enemyDetectors,
+                            &enemyTargets, &enemyGroundTargets})
+      list->clear();
+  }
+
+  Body& Make(Player* owner, UnitType type, int x = 100, int y = 100)
+  {
+    Bodies.emplace_back();
+    Bodies.back().Owner = owner;
+    Bodies.back().Type = type;
+    Bodies.back().At = Position(x, y);
+    return Bodies.back();
+  }
+
+  std::unique_ptr<ResearchedProfile> Researcher;
+  std::deque<Body> Bodies;
+};
+
+// ---- Agent types ----
+
+TEST_F(BramixAgentTest, TypeQuestionsFollowTheGamesData)
+{
+  struct Case
+  {
+    UnitType type;
+    bool immobile, staticDefense, supply, repairable, meleeGround, meleeAir;
+    int groundRange;
+  };
+  const Case cases[] = {
+      {UnitTypes::Terran_Vulture_Spider_Mine, true, false, false, false, true, false, 10},
+      {UnitTypes::Terran_Barracks, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Bunker, true, true, false, true, false, false, -1},
+      {UnitTypes::Protoss_Photon_Cannon, true, true, false, true, false, false, 224},  // mechanical
+      {UnitTypes::Terran_Supply_Depot, true, false, true, true, false, false, -1},
+      {UnitTypes::Zerg_Overlord, false, false, true, false, false, false, -1},
+      {UnitTypes::Terran_Firebat, false, false, false, false, true, false, 32},
+      {UnitTypes::Zerg_Scourge, false, false, false, false, false, true, -1},
+      {UnitTypes::Protoss_Archon, false, false, false, false, true, true, 64},
+      {UnitTypes::Terran_Medic, false, false, false, false, false, false, -1},
+      {UnitTypes::Terran_Goliath, false, false, false, true, false, false, 192},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName());
+    IUnitAgentType* type = getUnitAgentType(c.type);
+    EXPECT_EQ(type->isImmobileType(), c.immobile);
+    EXPECT_EQ(type->isStaticDefense(), c.staticDefense);
+    EXPECT_EQ(type->isSupplyProvider(), c.supply);
+    EXPECT_EQ(type->isRepairable(), c.repairable);
+    EXPECT_EQ(type->isMeleeGround(), c.meleeGround);
+    EXPECT_EQ(type->isMeleeAir(), c.meleeAir);
+    EXPECT_EQ(type->getGroundRange(), c.groundRange);
+    EXPECT_EQ(type->isGroundUnit(), !c.type.isFlyer());
+  }
+  EXPECT_TRUE(getUnitAgentType(UnitTypes::Terran_SCV)->isOrganicOrSCV());
+  EXPECT_TRUE(TraceLines().empty());
+
+  // A Barracks agent is immobile only while landed: the type is not.
+  Body& barracks = Make(&World.Own, UnitTypes::Terran_Barracks);
+  IUnitAgent* agent = IUnitAgent::factory(&barracks, false);
+  EXPECT_TRUE(agent->isImmobile());
+}
+
+// Owners free agents and types through their interfaces; an agent frees its type with itself.
+static_assert(std::has_virtual_destructor_v<IUnitAgent>, "agents are deleted through IUnitAgent");
+static_assert(std::has_virtual_destructor_v<IUnitAgentType>, "types are deleted through IUnitAgentType");
+
+TEST_F(BramixAgentTest, WeaponDamageScalesByTheTargetsSizeAndIsZeroForATargetWithoutAWeaponOfItsLayer)
+{
+  struct Case
+  {
+    UnitType attacker, target;
+    int damage;
+  };
+  const Case cases[] = {
+      {UnitTypes::Terran_Vulture, UnitTypes::Zerg_Zergling, 20},
+      {UnitTypes::Terran_Vulture, UnitTypes::Protoss_Dragoon, 5},
+      {UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitTypes::Terran_Marine, 15},
+      {UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitTypes::Terran_Vulture, 22},
+      {UnitTypes::Terran_Goliath, UnitTypes::Zerg_Mutalisk, 5},  // one explosive missile of 10 on a small flyer
+      {UnitTypes::Terran_Marine, UnitTypes::Terran_Medic, 0},
+      {UnitTypes::Terran_Goliath, UnitTypes::Zerg_Overlord, 0},
+      {UnitTypes::Terran_Medic, UnitTypes::Terran_Marine, 0},  // WeaponTypes::None
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.attacker.getName() + " on " + c.target.getName());
+    TraceLines().clear();
+    EXPECT_EQ(getUnitAgentType(c.attacker)->getWeaponDmgVsUnitType(getUnitAgentType(c.target)), c.damage);
+    const bool noWeapon = c.target == UnitTypes::Terran_Medic || c.target == UnitTypes::Zerg_Overlord;
+    EXPECT_EQ(TracesWith("Invalid unitAgentType passed in calling getWeaponDmgVsUnitType()!").size(),
+              noWeapon ? 1u : 0u);
+  }
+  EXPECT_DOUBLE_EQ(getDamageFactor(WeaponTypes::Arclite_Cannon, UnitSizeTypes::Medium), 0.75);
+  EXPECT_DOUBLE_EQ(getDamageFactor(WeaponTypes::Fragmentation_Grenade, UnitSizeTypes::Large), 0.25);
+  EXPECT_DOUBLE_EQ(getDamageFactor(WeaponTypes::Gauss_Rifle, UnitSizeTypes::Large), 1.0);
+}
+
+TEST_F(BramixAgentTest, NineAttackersHaveAPriorityListAndAnUnknownTypeGetsAKeptDescription)
+{
+  const TargetPriorityTable table = getUnitAgentType(UnitTypes::Terran_Marine)->getTargetPriorityTable();
+  const std::pair<UnitType, std::size_t> sizes[] = {
+      {UnitTypes::Terran_Marine, 22},        {UnitTypes::Terran_Ghost, 11},
+      {UnitTypes::Terran_Vulture, 15},       {UnitTypes::Terran_Siege_Tank_Tank_Mode, 19},
+      {UnitTypes::Terran_Siege_Tank_Siege_Mode, 18}, {UnitTypes::Terran_Goliath, 26},
+      {UnitTypes::Terran_Missile_Turret, 6}, {UnitTypes::Terran_Battlecruiser, 7},
+      {UnitTypes::Terran_Wraith, 18}};
+  EXPECT_EQ(table.size(), 9u);
+  for (const auto& [type, size] : sizes)
+    EXPECT_EQ(table.at(type).size(), size) << type.getName();
+  EXPECT_EQ(table.at(UnitTypes::Terran_Marine).front(), UnitTypes::Terran_Ghost);
+  EXPECT_EQ(table.at(UnitTypes::Terran_Wraith).back(), UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  EXPECT_EQ(table.count(UnitTypes::Terran_Firebat), 0u);
+  EXPECT_EQ(getUnitAgentType(UnitTypes::Zerg_Lurker)->getTargetPriorityTable(), table);
+
+  IUnitAgentType* none = getUnitAgentType(UnitTypes::None);
+  EXPECT_EQ(TracesWith("Couldn't find IUnitAgentType class for BWAPI Unit type: None!").size(), 1u);
+  EXPECT_EQ(TracesWith("Invalid bwapi unit type passed in calling UnitAgentType()!").size(), 1u);
+  EXPECT_EQ(none->getGroundRange(), -1);
+  EXPECT_EQ(none->getMaxHitPointsAndShields(), 0);
+  EXPECT_EQ(getUnitAgentType(UnitTypes::None), none);
+}
+
+// ---- Random helpers ----
+
+TEST(BramixRandom, ANumberIsTheSecondOfTwoDrawsAndOneInZeroDrawsNothing)
+{
+  for (int n : {0, 1, 2, 7, 200})
+  {
+    SCOPED_TRACE(n);
+    std::srand(11);
+    std::rand();
+    const int second = std::rand(), third = std::rand();
+    std::srand(11);
+    EXPECT_EQ(randomInt(n), n == 0 ? 0 : second % n);
+    EXPECT_EQ(std::rand(), third);
+    if (n == 0)
+      continue;
+    std::srand(11);
+    EXPECT_EQ(oneIn(n), second % n == 0);
+    EXPECT_EQ(std::rand(), third);
+  }
+  std::srand(11);
+  const int first = std::rand();
+  std::srand(11);
+  EXPECT_FALSE(oneIn(0));
+  EXPECT_EQ(std::rand(), first);
+  EXPECT_TRUE(oneIn(1));
+  EXPECT_TRUE(oneIn(-1));
+}
+
+// ---- The registry ----
+
+TEST_F(BramixAgentTest, AnAgentKeepsItsOwnerAndTypeUntilErasedAndAVanishedUnitKeepsIt)
+{
+  Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);
+  IUnitAgent* agent = IUnitAgent::factory(&unit, false);
+  ASSERT_NE(agent, nullptr);
+  EXPECT_TRUE(agent->isOwn());
+  unit.Owner = &World.Foe;
+  unit.Type = UnitTypes::Zerg_Ultralisk;
+  unit.Exists = false;
+  EXPECT_EQ(IUnitAgent::factory(&unit, false), agent);
+  EXPECT_EQ(TracesWith("Invalid unit passed to IUnitAgent::factory()").size(), 1u);
+  EXPECT_TRUE(agent->isOwn());
+  EXPECT_EQ(agent->getUnitAgentType()->getMaxHitPointsAndShields(), 40);
+  EXPECT_EQ(agent->getUnitAgentType()->getSupplyRequired(), 2);
+
+  eraseUnitAgent(&unit);
+  IUnitAgent* fresh = IUnitAgent::factory(&unit, true);
+  EXPECT_TRUE(fresh->isEnemy());
+  EXPECT_EQ(fresh->getUnitAgentType()->getMaxHitPointsAndShields(), 400);
+  eraseUnitAgent(&unit);
+  eraseUnitAgent(&unit);  // nothing left to erase
+
+  TraceLines().clear();
+  EXPECT_EQ(IUnitAgent::factory(nullptr, true), nullptr);
+  EXPECT_EQ(TracesWith("Invalid unit passed to IUnitAgent::factory()").size(), 1u);
+}
+
+TEST_F(BramixAgentTest, ATankFirstSeenSiegedKeepsItsAgentAndSiegeModeTypeAfterUnsieging)
+{
+  Body& tank = Make(&World.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode);
+  IUnitAgent* agent = IUnitAgent::factory(&tank, false);
+  ASSERT_NE(dynamic_cast<UnitAgentSiegeTank*>(agent), nullptr);
+  IUnitAgentType* type = agent->getUnitAgentType();
+  EXPECT_EQ(type->getGroundRange(), UnitTypes::Terran_Siege_Tank_Siege_Mode.groundWeapon().maxRange());
+  tank.Type = UnitTypes::Terran_Siege_Tank_Tank_Mode;
+  EXPECT_EQ(IUnitAgent::factory(&tank, false), agent);
+  EXPECT_EQ(agent->getUnitAgentType(), type);
+  EXPECT_EQ(type->getGroundRange(), UnitTypes::Terran_Siege_Tank_Siege_Mode.groundWeapon().maxRange());
+
+  Body& vulture = Make(&World.Own, UnitTypes::Terran_Vulture);
+  auto* mines = dynamic_cast<IUnitAgentVulture*>(IUnitAgent::factory(&vulture, false));
+  ASSERT_NE(mines, nullptr);
+  vulture.Mines = 3;
+  EXPECT_EQ(mines->getSpiderMineCount(), 0);
+  EXPECT_FALSE(mines->hasSpiderMines());
+  Researcher->Researched.insert(TechTypes::Spider_Mines);
+  EXPECT_EQ(mines->getSpiderMineCount(), 3);
+  vulture.Doing = Orders::PlaceMine;
+  mines->stopPlacingMine();
+  ASSERT_EQ(vulture.Commands.size(), 1u);
+  EXPECT_EQ(vulture.Commands[0].getType(), UnitCommandTypes::Stop);
+  EXPECT_EQ(dynamic_cast<IUnitAgentSiegeTank*>(IUnitAgent::factory(&vulture, false)), nullptr);
+}
+
+TEST_F(BramixAgentTest, ATankAgentSetsTheTankSettingsAndSiegeChancesByTheEnemyRace)
+{
+  struct Case
+  {
+    Race race;
+    int range, siege, defense, divisor;
+  };
+  const Case cases[] = {{Races::Protoss, 256, 1, 1, 12},
+                        {Races::Unknown, 160, 1, 1, 16},
+                        {Races::Zerg, 160, 1, 1, 22},
+                        {Races::Terran, 192, 5, 5, 30}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.race.getName());
+    enemyProfile->setEnemyRace(c.race);
+    IUnitAgent::factory(&Make(&World.Foe, UnitTypes::Terran_Siege_Tank_Tank_Mode), false);
+    EXPECT_EQ(State->tankDefenseRange, c.range);
+    EXPECT_EQ(State->tankSiegeCount, c.siege);
+    EXPECT_EQ(State->tankDefenseCount, c.defense);
+    EXPECT_EQ(siegeChanceDivisor, c.divisor);
+  }
+}
+
+TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)
+{
+  struct Case
+  {
+    UnitType type;
+    int hitPoints;
+    bool low;
+  };
+  const Case cases[] = {
+      {UnitTypes::Terran_Marine, 1, false},   {UnitTypes::Terran_Goliath, 39, true},
+      {UnitTypes::Terran_Goliath, 40, false}, {UnitTypes::Terran_Wraith, 49, true},
+      {UnitTypes::Terran_Wraith, 50, false},  {UnitTypes::Terran_Valkyrie, 59, true},  // 200 x 30 % = 60
+      {UnitTypes::Terran_Valkyrie, 60, false}, {UnitTypes::Terran_Ghost, 12, true},    // 45: below 13
+      {UnitTypes::Terran_Ghost, 13, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.hitPoints));
+    Body& unit = Make(&World.Own, c.type);
+    unit.HitPoints = c.hitPoints;
+    EXPECT_EQ(IUnitAgent::factory(&unit, false)->isLowHealth(), c.low);
+  }
+}
+
+TEST_F(BramixAgentTest, FromLatencyFiveTheAttackFrameIsNoAttackAnimation)
+{
+  Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);
+  IUnitAgent* agent = IUnitAgent::factory(&unit, false);
+  unit.AttackFrame = true;
+  for (int latency : {2, 4, 5, 6})
+  {
+    latencyFrames = latency;
+    EXPECT_EQ(agent->isInAttackAnimation(), latency < 5) << latency;
+    EXPECT_EQ(agent->isWeaponReady(), true);
+  }
+  unit.StartingAttack = true;
+  EXPECT_TRUE(agent->isInAttackAnimation());
+}
+
+TEST_F(BramixAgentTest, UnitsWithoutATargetOrHomeRegionAnswerNo)
+{
+  Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);
+  IUnitAgent* agent = IUnitAgent::factory(&unit, false);
+  EXPECT_FALSE(agent->isHeadingToBunker());  // the stub's target position is (0, 0)
+  EXPECT_FALSE(agent->isInHomeRegion());
+  EXPECT_FALSE(agent->isAttackMoving());
+  EXPECT_TRUE(agent->isCommandReady());
+  EXPECT_EQ(agent->getState(), 0);
+}
+
+TEST_F(BramixAgentTest, ARangedGroundAttackerCannotShootIntoDarkSwarmAMeleeOneCan)
+{
+  Body& zergling = Make(&World.Foe, UnitTypes::Zerg_Zergling);
+  IUnitAgent* target = IUnitAgent::factory(&zergling, false);
+  IUnitAgent* marine = IUnitAgent::factory(&Make(&World.Own, UnitTypes::Terran_Marine), false);
+  IUnitAgent* firebat = IUnitAgent::factory(&Make(&World.Own, UnitTypes::Terran_Firebat), false);
+  IUnitAgent* wraith = IUnitAgent::factory(&Make(&World.Own, UnitTypes::Terran_Valkyrie), false);
+  EXPECT_TRUE(canTarget(marine, target));
+  zergling.DarkSwarm = true;
+  EXPECT_FALSE(canTarget(marine, target));
+  EXPECT_TRUE(canTarget(firebat, target));
+  EXPECT_FALSE(canTarget(wraith, target));  // no ground weapon
+  IUnitAgent* overlord = IUnitAgent::factory(&Make(&World.Foe, UnitTypes::Zerg_Overlord), false);
+  EXPECT_TRUE(canTarget(marine, overlord));
+  EXPECT_FALSE(canTarget(firebat, overlord));
+  EXPECT_TRUE(canTarget(wraith, overlord));
+}
+
+TEST_F(BramixAgentTest, ATargetedUnitCloaksUnlessADetectorStandsNear)
+{
+  Body& ghost = Make(&World.Own, UnitTypes::Terran_Ghost, 100, 100);
+  IUnitAgent* agent = IUnitAgent::factory(&ghost, false);
+  Body& marine = Make(&World.Foe, UnitTypes::Terran_Marine, 400, 100);
+  marine.OrderTarget = &ghost;
+  enemyGroundAttackers.push_back(&marine);
+  Body& vessel = Make(&World.Foe, UnitTypes::Terran_Science_Vessel, 484, 100);
+  enemyDetectors.push_back(&vessel);
+  EXPECT_FALSE(agent->cloakIfTargeted());
+  EXPECT_TRUE(ghost.Commands.empty());
+  vessel.At = Position(485, 100);
+  EXPECT_TRUE(agent->cloakIfTargeted());
+  ASSERT_EQ(ghost.Commands.size(), 1u);
+  EXPECT_EQ(ghost.Commands[0].getType(), UnitCommandTypes::Cloak);
+
+  // Hidden with an attacker within 416: stays cloaked; once it is gone, decloaks.
+  ghost.Cloaked = true;
+  EXPECT_TRUE(agent->isHidden());
+  EXPECT_FALSE(agent->decloakIfSafe());
+  marine.At = Position(517, 100);
+  EXPECT_TRUE(agent->decloakIfSafe());
+  EXPECT_EQ(ghost.Commands.back().getType(), UnitCommandTypes::Decloak);
+}
+
+// ---- Attack and latency ----
+
+TEST_F(BramixAgentTest, AMovingGoliathHoldsFirstAndAUnitOnItsTargetGetsNoNewCommand)
+{
+  Body& goliath = Make(&World.Own, UnitTypes::Terran_Goliath);
+  Body& zealot = Make(&World.Foe, UnitTypes::Protoss_Zealot, 200, 100);
+  IUnitAgent* agent = IUnitAgent::factory(&goliath, false);
+  IUnitAgent* target = IUnitAgent::factory(&zealot, false);
+  frameCopy = 100;
+  EXPECT_FALSE(agent->attackUnitAgent(nullptr));
+  EXPECT_EQ(TracesWith("Empty unitAgent passed in attackUnitAgent()!").size(), 1u);
+  goliath.Moving = true;
+  EXPECT_TRUE(agent->attackUnitAgent(target));
+  ASSERT_EQ(goliath.Commands.size(), 1u);
+  EXPECT_EQ(goliath.Commands[0].getType(), UnitCommandTypes::Hold_Position);
+  goliath.Moving = false;
+  frameCopy = 102;  // 100 + latency 2 + 1 = 103
+  EXPECT_FALSE(agent->isCommandReady());
+  EXPECT_FALSE(agent->attackUnitAgent(target));
+  frameCopy = 103;
+  EXPECT_TRUE(agent->attackUnitAgent(target));
+  ASSERT_EQ(goliath.Commands.size(), 2u);
+  EXPECT_EQ(goliath.Commands[1].getType(), UnitCommandTypes::Attack_Unit);
+  EXPECT_EQ(goliath.Commands[1].getTarget(), &zealot);
+  EXPECT_FALSE(agent->isCommandReady());  // ready at 105
+
+  goliath.OrderTarget = &zealot;
+  frameCopy = 105;
+  EXPECT_TRUE(agent->attackUnitAgent(target));
+  EXPECT_EQ(goliath.Commands.size(), 2u);
+  EXPECT_TRUE(agent->isCommandReady());  // the frame stayed
+}
+
+TEST_F(BramixAgentTest, OnlyAnIdleOrHoldingUnitIsSentOnAndALongAttackMoveStopsEvery960Frames)
+{
+  Body& marine = Make(&World.Own, UnitTypes::Terran_Marine);
+  IUnitAgent* agent = IUnitAgent::factory(&marine, false);
+  marine.Idle = false;
+  EXPECT_FALSE(agent->attackMoveIdleTo(Position(640, 320), 0));
+  EXPECT_TRUE(marine.Commands.empty());
+  marine.Doing = Orders::HoldPosition;
+  // A seed whose draws take the near path: no tank test, no random far move.
+  unsigned int seed = 1;
+  for (;; ++seed)
+  {
+    std::srand(seed);
+    if (!oneIn(80) && randomInt(10) != 0)
+      break;
+  }
+  std::srand(seed);
+  EXPECT_TRUE(agent->attackMoveIdleTo(Position(110, 100), 0));  // within 32: nothing to do
+  EXPECT_TRUE(marine.Commands.empty());
+
+  marine.Doing = Orders::AttackMove;
+  frameCopy = 961;
+  agent->stopIdleAttackMove(true);
+  ASSERT_EQ(marine.Commands.size(), 1u);
+  EXPECT_EQ(marine.Commands[0].getType(), UnitCommandTypes::Hold_Position);
+  EXPECT_FALSE(agent->isCommandReady());
+  // Without force: never off the multiples of 960, there one time in ten.
+  std::srand(5);
+  int holds = 0;
+  for (frameCopy = 964; frameCopy < 960 * 200; ++frameCopy)
+  {
+    const std::size_t before = marine.Commands.size();
+    agent->update();
+    if (marine.Commands.size() != before)
+    {
+      EXPECT_EQ(frameCopy % 960, 0);
+      ++holds;
+    }
+  }
+  EXPECT_GT(holds, 5);
+  EXPECT_LT(holds, 50);
+}
+}  // namespace

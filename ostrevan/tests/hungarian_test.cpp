@@ -1,0 +1,72 @@
+// The bounded Hungarian assignment on small cost tables.
+#include "economy/Hungarian.h"
+
+#include "support/StubGame.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+typedef std::set<std::pair<int, int>> Pairs;
+
+double total(const CostMatrix& cost, const Pairs& pairs)
+{
+  double sum = 0;
+  for (const auto& pair : pairs)
+    sum += cost[pair.first][pair.second];
+  return sum;
+}
+
+TEST(HungarianAssign, FindsTheCheapestPairingOfSmallTables)
+{
+  bwtest::StubGame game;
+  BWAPI::Broodwar = &game;
+  const struct
+  {
+    CostMatrix cost;
+    size_t pairs;
+    double cost_;  // -1: not checked
+  } rows[] = {
+      {{}, 0, 0},
+      {{{5}}, 1, 5},
+      {{{1, 2}, {2, 1}}, 2, 2},
+      {{{4, 1, 3}, {2, 0, 5}, {3, 2, 2}}, 3, 5},
+      {{{10, 19, 8, 15}, {10, 18, 7, 17}, {13, 16, 9, 14}, {12, 19, 8, 18}}, 4, 49},
+      // Ties everywhere: any full pairing is the cheapest.
+      {{{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}, 3, 9},
+      // A table that is not square is reduced by rows and by columns alike, so every row is
+      // paired, or every column, but not always at the least total.
+      {{{1, 4, 9, 4}, {6, 8, 2, 5}}, 2, 3},
+      {{{7, 1, 9, 4}, {6, 8, 2, 5}}, 2, -1},
+      // More workers than slots: one per slot, the surplus left unassigned.
+      {{{1, 9}, {2, 8}, {9, 1}}, 2, 2},
+      {{{5, 5}, {1, 1}, {3, 3}, {2, 2}}, 2, -1},
+  };
+  for (const auto& row : rows)
+  {
+    const Pairs pairs = hungarianAssign(row.cost);
+    EXPECT_EQ(pairs.size(), row.pairs);
+    if (row.cost_ >= 0)
+    {
+      EXPECT_DOUBLE_EQ(total(row.cost, pairs), row.cost_);
+    }
+    std::set<int> rowsSeen, columnsSeen;
+    for (const auto& pair : pairs)
+    {
+      EXPECT_TRUE(rowsSeen.insert(pair.first).second) << "a row paired twice";
+      EXPECT_TRUE(columnsSeen.insert(pair.second).second) << "a column paired twice";
+    }
+  }
+  for (const std::string& line : game.printed)
+    EXPECT_NE(line, "ERR: HungAlg reached maximum!");
+  BWAPI::Broodwar = nullptr;
+}
+
+TEST(HungarianAssign, TheCoverStepPairsForcedZerosFirst)
+{
+  // Row 0 has zeros in both columns, row 1 only in column 0: row 1 must take column 0.
+  const Pairs pairs = hungarianCoverStep({{0, 0}, {0, 7}});
+  EXPECT_EQ(pairs, (Pairs{{0, 1}, {1, 0}}));
+  EXPECT_TRUE(hungarianCoverStep({{1, 2}, {3, 4}}).empty());
+}
+} // namespace

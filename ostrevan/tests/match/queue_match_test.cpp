@@ -1,0 +1,243 @@
+// The production queue in simulated matches: items and planned counts, the plan's frames on
+// busy builders, affordability, the checks of worker-built buildings, add-on units, and
+// builders gone before their entry is walked. The queue under test stands beside the
+// module's, on the module's build manager, with income rates the test sets.
+#include "OstrevanMatch.h"
+
+#include "economy/WorkerManager.h"
+#include "production/BuildOrderManager.h"
+
+using namespace BWAPI;
+
+namespace
+{
+class Queue : public ::testing::Test
+{
+protected:
+  Queue() : m(bwsim::Terrain(64, 64), false)
+  {
+    m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 50, 50);
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 5);
+  }
+  void start()
+  {
+    m.match.start();
+    rates.reset(new WorkerManager(&m.arbitrator()));
+    queue.reset(new BuildOrderManager(&m.buildManager(), nullptr, nullptr, rates.get(), nullptr));
+  }
+  // One frame: the module's managers, then the queue under test.
+  void step(int frames = 1)
+  {
+    for (int i = 0; i < frames; ++i)
+    {
+      m.match.step();
+      queue->update();
+    }
+  }
+  int now() const { return m.match.world().frame(); }
+  void attachAddon(int parent, int addon)
+  {
+    m.match.world().unit(parent).addon = addon;
+    m.match.world().unit(addon).addonParent = parent;
+  }
+  void setGathered(int minerals, int gas = 0)
+  {
+    m.match.world().player(m.me).gatheredMinerals = minerals;
+    m.match.world().player(m.me).gatheredGas = gas;
+  }
+  std::vector<BuildOrderManager::PlanEntry> entriesOf(UnitType type) const
+  {
+    std::vector<BuildOrderManager::PlanEntry> found;
+    for (const auto& entry : queue->getPlan())
+      if (entry.type == type)
+        found.push_back(entry);
+    return found;
+  }
+
+  OstrevanMatch m;
+  std::unique_ptr<WorkerManager> rates;
+  std::unique_ptr<BuildOrderManager> queue;
+};
+
+TEST_F(Queue, ATotalReplacesTheLastAndLowerLevelsCountFirst)
+{
+  for (int i = 0; i < 3; ++i)
+    m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10 + 8 * i, 20);
+  start();
+  queue->build(5, UnitTypes::Terran_Marine, 90);
+  queue->build(10, UnitTypes::Terran_Marine, 90);
+  ASSERT_NE(queue->findItem(90, UnitTypes::Terran_Marine), nullptr);
+  EXPECT_EQ(queue->findItem(90, UnitTypes::Terran_Marine)->total, 10);
+  EXPECT_EQ(queue->getPlannedCount(UnitTypes::Terran_Marine), 10);
+  // 4 additional at 50 come first, so the total of 12 at 95 adds only what they leave.
+  queue->buildAdditional(4, UnitTypes::Terran_Marine, 50);
+  queue->build(12, UnitTypes::Terran_Marine, 95);
+  EXPECT_EQ(queue->getPlannedCount(UnitTypes::Terran_Marine), 12);
+
+  queue->build(2, UnitTypes::Terran_Factory, 70);
+  EXPECT_NE(queue->findItem(70, UnitTypes::Terran_Factory), nullptr);
+  step();
+  EXPECT_EQ(queue->findItem(70, UnitTypes::Terran_Factory), nullptr) << "3 Factories stand: nothing remains";
+}
+
+TEST_F(Queue, ABusyBarracksIsPlannedWhenItsTrainingEndsAndIssuedOnceAffordable)
+{
+  const int barracks = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  start();
+  m.giveMoney(1000, 0);
+  Unit* building = m.unit(barracks);
+  ASSERT_TRUE(building->train(UnitTypes::Terran_Marine));
+  ASSERT_TRUE(m.runUntil(400, [&] { return building->getRemainingTrainTime() == 100; }));
+  setGathered(0);
+  queue->build(2, UnitTypes::Terran_Marine, 90);
+  step();
+  const int planned = now() - 1 + 100;  // planned in the frame at which 100 frames were left
+  auto entries = entriesOf(UnitTypes::Terran_Marine);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].builder, building);
+  EXPECT_NEAR(entries[0].frame, planned, 1);
+  // Nothing gathered: not affordable when due; 50 gathered 20 frames later: issued then.
+  int issued = -1;
+  while (now() < planned + 40 && issued < 0)
+  {
+    if (now() == planned + 20)
+      setGathered(50);
+    step();
+    if (entriesOf(UnitTypes::Terran_Marine).empty())
+      issued = now();
+  }
+  EXPECT_EQ(issued, planned + 21) << "issued in the first frame it was affordable";
+  EXPECT_EQ(m.buildManager().getProductionManager()->getPlannedCount(UnitTypes::Terran_Marine), 1);
+}
+
+TEST_F(Queue, AnIssuedBuilderIsBusyFor144Frames)
+{
+  // The Command Center unfinished, so no supply: the Marine is handed on but never trained.
+  const int barracks = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  m.match.world().unit(0).completed = false;
+  start();
+  setGathered(1000);
+  queue->build(3, UnitTypes::Terran_Marine, 90);
+  step();
+  ASSERT_TRUE(entriesOf(UnitTypes::Terran_Marine).empty());
+  EXPECT_EQ(queue->nextFreeTime(m.unit(barracks)), now() + 144);
+}
+
+TEST_F(Queue, AWorkerBuiltBuildingIsChecked96FramesAfterItIsDue)
+{
+  m.match.place(m.me, UnitTypes::Terran_SCV, 1000, 1000);
+  start();
+  // 50 gathered, a Supply Depot costs 100: income over 96 frames must make up the rest.
+  const struct
+  {
+    double rate;
+    bool issued;
+  } rows[] = {{0.5, false}, {0.53, true}};
+  setGathered(50);
+  queue->buildAdditional(1, UnitTypes::Terran_Supply_Depot, 90, TilePosition(20, 20));
+  for (const auto& row : rows)
+  {
+    rates->mineralRate = row.rate;
+    step();
+    EXPECT_EQ(entriesOf(UnitTypes::Terran_Supply_Depot).empty(), row.issued) << row.rate;
+  }
+}
+
+TEST_F(Queue, ALaterReservationOfAHigherPriorityHoldsBackWhatItNeeds)
+{
+  const int busy = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  const int factory = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 20);
+  start();
+  m.giveMoney(1000, 0);
+  ASSERT_TRUE(m.unit(busy)->train(UnitTypes::Terran_Marine));
+  ASSERT_TRUE(m.runUntil(400, [&] { return m.unit(busy)->getRemainingTrainTime() == 100; }));
+  // The busy Barracks' Marine at 100 reserves 50 at now + 100; 100 gathered pay the free
+  // Factory's Vulture (75) now but leave 25 for the Marine, unless 100 frames of income make
+  // up the rest.
+  setGathered(100);
+  queue->build(1, UnitTypes::Terran_Marine, 100);
+  queue->build(1, UnitTypes::Terran_Vulture, 50);
+  step();
+  auto vultures = entriesOf(UnitTypes::Terran_Vulture);
+  ASSERT_EQ(vultures.size(), 1u);
+  EXPECT_EQ(vultures[0].builder, m.unit(factory));
+  auto marines = entriesOf(UnitTypes::Terran_Marine);
+  ASSERT_EQ(marines.size(), 1u);
+  EXPECT_EQ(marines[0].frame, now() - 1 + 100);
+  rates->mineralRate = 0.5;
+  step();
+  EXPECT_TRUE(entriesOf(UnitTypes::Terran_Vulture).empty()) << "with the income it is issued";
+  EXPECT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 1u);
+}
+
+TEST_F(Queue, AddonUnitsAreNeverPlannedOnABareFactory)
+{
+  const int bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
+  const int withShop = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 20);
+  attachAddon(withShop, m.match.placeAtTile(m.me, UnitTypes::Terran_Machine_Shop, 14, 21));
+  start();
+  setGathered(0);
+  queue->build(3, UnitTypes::Terran_Siege_Tank_Tank_Mode, 90);
+  queue->build(3, UnitTypes::Terran_Vulture, 80);
+  step();
+  ASSERT_NE(m.unit(withShop)->getAddon(), nullptr);
+  auto tanks = entriesOf(UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  ASSERT_EQ(tanks.size(), 1u);
+  EXPECT_EQ(tanks[0].builder, m.unit(withShop));
+  auto vultures = entriesOf(UnitTypes::Terran_Vulture);
+  ASSERT_EQ(vultures.size(), 1u);
+  EXPECT_EQ(vultures[0].builder, m.unit(bare));
+  EXPECT_EQ(queue->earliestStart(UnitTypes::Terran_Siege_Tank_Tank_Mode, m.unit(bare)), -1);
+}
+
+TEST_F(Queue, ReplansEvery72FramesAndAfterAnyRequest)
+{
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  start();
+  setGathered(0);
+  queue->build(5, UnitTypes::Terran_Marine, 90);
+  step();
+  const int planned = now();
+  ASSERT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 1u);
+  // A second Barracks is planned at the next replanning: 72 frames on, or after a request.
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 20);
+  while (now() < planned + 71)
+  {
+    step();
+    ASSERT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 1u) << now();
+  }
+  step();
+  EXPECT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 2u) << now();
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 30);
+  step(5);
+  ASSERT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 2u);
+  queue->buildAdditional(1, UnitTypes::Terran_Marine, 40);
+  step();
+  EXPECT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 3u);
+}
+
+TEST_F(Queue, AnEntryWhoseBuilderIsGoneLeavesThePlanUnissuedAndItsItemKeepsItsCounts)
+{
+  const int scv = m.match.place(m.me, UnitTypes::Terran_SCV, 1000, 1000);
+  start();
+  setGathered(0);
+  queue->buildAdditional(1, UnitTypes::Terran_Barracks, 90, TilePosition(20, 20));
+  step();
+  ASSERT_EQ(entriesOf(UnitTypes::Terran_Barracks).size(), 1u);
+  m.match.world().killUnit(scv);
+  m.match.step();
+  setGathered(1000);
+  queue->update();
+  EXPECT_TRUE(queue->getPlan().empty());
+  EXPECT_EQ(m.buildManager().getConstructionManager()->getPlannedCount(UnitTypes::Terran_Barracks), 0)
+      << "nothing issued";
+  ASSERT_NE(queue->findItem(90, UnitTypes::Terran_Barracks), nullptr);
+  EXPECT_EQ(queue->findItem(90, UnitTypes::Terran_Barracks)->additional.at(TilePosition(20, 20)), 1);
+  // A new SCV takes it at the next replanning, with the item's own seed.
+  m.match.place(m.me, UnitTypes::Terran_SCV, 1000, 1000);
+  queue->buildAdditional(0, UnitTypes::Terran_Barracks, 90, TilePosition(20, 20));
+  step();
+  ASSERT_EQ(m.buildManager().getConstructionManager()->getTasks().size(), 1u);
+  EXPECT_EQ(m.buildManager().getConstructionManager()->getTasks().front().goalPosition, TilePosition(20, 20));
+}
+} // namespace

@@ -1,0 +1,213 @@
+// The worker manager in simulated matches on Crossing: the slots of a base's fields and
+// refinery, the income of every field type, the fall-back without bases, returning cargo by a
+// base without a depot, and fields that disappear.
+#include "OstrevanMatch.h"
+
+#include "economy/BaseManager.h"
+#include "economy/WorkerManager.h"
+
+#include <BWTA.h>
+
+using namespace BWAPI;
+
+namespace
+{
+WorkerManager& workerManager(OstrevanMatch& m)
+{
+  return *static_cast<WorkerManager*>(m.module->getManager(ostrevan::AIModule::WorkerManagerKey));
+}
+
+BaseManager& baseManager(OstrevanMatch& m)
+{
+  return *static_cast<BaseManager*>(m.module->getManager(ostrevan::AIModule::BaseManagerKey));
+}
+
+// Until the start base is active, then one rebalance later (every worker held by then).
+void runToSecondRebalance(OstrevanMatch& m)
+{
+  ASSERT_TRUE(m.runUntil(300, [&] { return !baseManager(m).getActiveBases().empty(); }));
+  m.match.step(125);
+}
+
+TEST(WorkerSlots, TheRefineryTakesThreeAndTheRestGoRoundTheFieldsInValueOrder)
+{
+  const struct
+  {
+    int scvs;
+    int onGas;
+  } rows[] = {{20, 3}, {4, 3}, {3, 0}};
+  for (const auto& row : rows)
+  {
+    OstrevanMatch m(shippedMap("Crossing"), false);
+    const auto start = m.match.world().terrain().starts[0];
+    m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, start.x, start.y);
+    const auto enemyStart = m.match.world().terrain().starts[1];
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, enemyStart.x, enemyStart.y);
+    // Supply for all: no Depot is queued, so no SCV leaves for construction.
+    for (int i = 0; i < 3; ++i)
+      m.match.placeAtTile(m.me, UnitTypes::Terran_Supply_Depot, start.x - 12, start.y - 6 + 3 * i);
+    for (int i = 0; i < row.scvs; ++i)
+      m.match.place(m.me, UnitTypes::Terran_SCV, start.x * 32 + 64 + 16 * (i % 5), start.y * 32 + 120 + 16 * (i / 5));
+    m.match.start();
+    BWTA::BaseLocation* home = BWTA::getStartLocation(m.self());
+    ASSERT_EQ(home->getGeysers().size(), 1u);
+    Unit* geyser = *home->getGeysers().begin();
+    const int geyserId = geyser->getID();
+    m.match.world().changeType(geyserId, UnitTypes::Terran_Refinery);
+    m.match.world().changeOwner(geyserId, m.me);
+    runToSecondRebalance(m);
+    ASSERT_TRUE(geyser->getType().isRefinery() && geyser->getPlayer() == m.self() && geyser->isCompleted());
+    WorkerManager& workers = workerManager(m);
+    EXPECT_EQ(workers.getWorkers().size(), static_cast<size_t>(row.scvs));
+    EXPECT_EQ(workers.wantedWorkerCount, 19);
+    EXPECT_EQ(workers.desiredOn(geyser), row.onGas) << row.scvs << " SCVs";
+    const auto& slots = workers.getResourceSlots();
+    ASSERT_EQ(slots.size(), 8u);
+    const int onMinerals = row.scvs - row.onGas;
+    for (size_t k = 0; k < slots.size(); ++k)
+    {
+      EXPECT_EQ(workers.desiredOn(slots[k].first), onMinerals / 8 + (static_cast<int>(k) < onMinerals % 8))
+          << row.scvs << " SCVs, slot " << k;
+      if (k > 0)
+      {
+        EXPECT_GE(slots[k - 1].second, slots[k].second);
+      }
+    }
+    int assigned = 0;
+    for (const auto& worker : workers.getWorkers())
+      assigned += worker.second.assignedResource != nullptr;
+    EXPECT_EQ(assigned, row.scvs) << "every worker has a place";
+  }
+}
+
+TEST(WorkerIncome, EveryFieldTypeAddsToTheMineralRate)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  BWTA::BaseLocation* home = BWTA::getStartLocation(m.self());
+  const UnitType kinds[] = {UnitTypes::Resource_Mineral_Field_Type_2, UnitTypes::Resource_Mineral_Field_Type_3};
+  int i = 0;
+  for (Unit* field : home->getMinerals())
+    m.match.world().changeType(field->getID(), kinds[i++ % 2]);
+  runToSecondRebalance(m);
+  WorkerManager& workers = workerManager(m);
+  int working = 0;
+  for (const auto& worker : workers.getWorkers())
+    if (worker.second.currentResource != nullptr)
+    {
+      EXPECT_NE(worker.second.currentResource->getType(), UnitTypes::Resource_Mineral_Field);
+      ++working;
+    }
+  EXPECT_EQ(working, 4);
+  EXPECT_DOUBLE_EQ(workers.mineralRate, working * 2.0 / 45);
+  EXPECT_EQ(workers.gasRate, 0);
+}
+
+TEST(WorkerFallback, WithoutBasesIdleWorkersGoToAFieldOfTheFirstTypeOnly)
+{
+  for (bool firstTypeKnown : {true, false})
+  {
+    OstrevanMatch m(shippedMap("Crossing"), false);
+    const auto start = m.match.world().terrain().starts[0];
+    const auto enemyStart = m.match.world().terrain().starts[1];
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, enemyStart.x, enemyStart.y);
+    const int scv = m.match.place(m.me, UnitTypes::Terran_SCV, start.x * 32 + 64, start.y * 32 + 150);
+    m.match.start();
+    if (!firstTypeKnown)
+      for (Unit* field : m.match.view(m.me).getMinerals())
+        m.match.world().changeType(field->getID(), UnitTypes::Resource_Mineral_Field_Type_2);
+    m.match.step(130);
+    Unit* worker = m.unit(scv);
+    if (firstTypeKnown)
+    {
+      ASSERT_NE(worker->getTarget(), nullptr);
+      EXPECT_EQ(worker->getTarget()->getType(), UnitTypes::Resource_Mineral_Field);
+    }
+    else
+    {
+      EXPECT_TRUE(worker->isIdle()) << "nobody is sent";
+      EXPECT_EQ(worker->getTarget(), nullptr);
+    }
+  }
+}
+
+TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  runToSecondRebalance(m);
+  BWTA::BaseLocation* natural = baseManager(m).expand();
+  ASSERT_NE(natural, nullptr);
+  ASSERT_EQ(baseManager(m).getBase(natural)->resourceDepot, nullptr);
+  Unit* worker = workerManager(m).getWorkers().begin()->first;
+  const Position at = natural->getPosition();
+  m.match.world().setPosition(worker->getID(), at.x() + 100, at.y() + 100);
+  m.match.world().unit(worker->getID()).carrying = 1;
+  ASSERT_TRUE(m.match.command(m.me, UnitCommand::stop(worker)));
+  // Returning its cargo by the natural, whose base has no depot yet.
+  bool returning = false;
+  m.runUntil(10, [&] {
+    returning = returning || (worker->getOrder() == Orders::ReturnMinerals &&
+                              BWTA::getNearestBaseLocation(worker->getTilePosition()) == natural);
+    return false;
+  });
+  ASSERT_TRUE(returning);
+  Unit* sentTo = worker->getLastCommand().getTarget();
+  EXPECT_TRUE(sentTo == nullptr || !sentTo->getType().isResourceDepot()) << "the module sent it to no depot";
+}
+
+TEST(WorkerReturn, CargoHeadingForAnotherBasesDepotGoesToTheNearestDepot)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  BWTA::BaseLocation* home = BWTA::getStartLocation(m.self());
+  BWTA::BaseLocation* natural = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != home && !location->isStartLocation() &&
+        (natural == nullptr || home->getGroundDistance(location) < home->getGroundDistance(natural)))
+      natural = location;
+  ASSERT_NE(natural, nullptr);
+  const int second = m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, natural->getTilePosition().x(),
+                                         natural->getTilePosition().y());
+  runToSecondRebalance(m);
+  ASSERT_EQ(baseManager(m).getBase(natural)->resourceDepot, m.unit(second));
+  Unit* mainDepot = baseManager(m).getBase(home)->resourceDepot;
+  // A worker on its way back to the main's depot, put down by the natural.
+  Unit* worker = nullptr;
+  ASSERT_TRUE(m.runUntil(400, [&] {
+    for (const auto& held : workerManager(m).getWorkers())
+      if (held.first->getOrder() == Orders::ReturnMinerals && held.first->getTarget() == mainDepot &&
+          held.first->getPosition().getDistance(mainDepot->getPosition()) > 150)
+        worker = held.first;
+    return worker != nullptr;
+  }));
+  const Position at = natural->getPosition();
+  m.match.world().setPosition(worker->getID(), at.x() + 100, at.y() + 100);
+  m.match.step(3);
+  EXPECT_EQ(worker->getLastCommand().getTarget(), m.unit(second));
+  EXPECT_EQ(worker->getTarget(), m.unit(second));
+}
+
+TEST(WorkerFields, AFieldDestroyedIsClearedFromItsWorkersWhoAreAssignedAnew)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  runToSecondRebalance(m);
+  WorkerManager& workers = workerManager(m);
+  Unit* field = workers.getWorkers().begin()->second.assignedResource;
+  ASSERT_NE(field, nullptr);
+  m.match.world().killUnit(field->getID());
+  m.match.step();
+  for (const auto& worker : workers.getWorkers())
+  {
+    EXPECT_NE(worker.second.assignedResource, field);
+    EXPECT_NE(worker.second.currentResource, field);
+  }
+  m.match.step(125);
+  for (const auto& worker : workers.getWorkers())
+  {
+    ASSERT_NE(worker.second.assignedResource, nullptr);
+    EXPECT_NE(worker.second.assignedResource, field);
+  }
+}
+} // namespace
