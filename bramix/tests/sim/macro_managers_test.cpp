@@ -39,6 +39,7 @@ public:
 class BunkerStrategy : public SceneStrategy
 {
 public:
+  BunkerStrategy() : SceneStrategy(false, false) {}
   bool isBionic(bool) override { return bionic; }
   bool isBionicArmyReady() override { return armyReady; }
   bool bionic = false, armyReady = true;
