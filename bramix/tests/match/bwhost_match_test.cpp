@@ -79,16 +79,23 @@ TEST(BramixMatch, AsTerranAgainstAnIdleOpponentItPlaysWithTheGreetingAndNoErrorL
   EXPECT_EQ(chatTexts(outcome.json), std::vector<std::string>{"gl & hf by bramix bot ver 2.26"});
 }
 
-TEST(BramixMatch, AsZergItSendsTheTwoLinesAndNothingMore)
+class BramixOtherRace : public testing::TestWithParam<const char*>
 {
-  const Outcome outcome =
-      bwhost({"--player", std::string("zerg:") + BRAMIX_MODULE, "--player", "terran:idle", "--frames", "2000"}, "zerg");
+};
+
+TEST_P(BramixOtherRace, ItSendsTheTwoLinesAndNothingMore)
+{
+  const Outcome outcome = bwhost(
+      {"--player", std::string(GetParam()) + ":" + BRAMIX_MODULE, "--player", "terran:idle", "--frames", "2000"},
+      GetParam());
   ASSERT_EQ(outcome.code, 0) << outcome.output;
   EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos);
   EXPECT_EQ(chatTexts(outcome.json),
             (std::vector<std::string>{"gl & hf by bramix bot ver 2.26",
                                       "ERROR: the AI currently only supports the Terran race!"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(ZergAndProtoss, BramixOtherRace, testing::Values("zerg", "protoss"));
 
 std::string slurp(const std::filesystem::path& path)
 {
@@ -169,13 +176,25 @@ TEST(BramixMatch, TheMapCachesComeBackWellFormedAlsoFromACutOrGarbageFile)
 }
 
 
-TEST(BramixMatch, TheStartFillsTheMapCachesAndTheNextMatchKeepsEveryEntry)
+class BramixMapCaches : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(BramixMapCaches, TheStartFillsThemAndTheNextMatchKeepsEveryEntry)
 {
   namespace fs = std::filesystem;
-  const fs::path caches = testing::TempDir() + "bramix_kept_" + std::to_string(getpid());
+  const fs::path caches = testing::TempDir() + "bramix_kept_" + std::to_string(getpid()) + "_" + GetParam();
   fs::remove_all(caches);
-  const std::vector<std::string> args = {"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle",
-                                         "--frames",  "3000", "--keep-caches", caches.string()};
+  const std::vector<std::string> args = {"--map",
+                                         std::string(BRAMIX_MAPS_DIR) + "/" + GetParam() + ".map",
+                                         "--player",
+                                         std::string("terran:") + BRAMIX_MODULE,
+                                         "--player",
+                                         "zerg:idle",
+                                         "--frames",
+                                         "3000",
+                                         "--keep-caches",
+                                         caches.string()};
   const Outcome first = bwhost(args, "kept1");
   ASSERT_EQ(first.code, 0) << first.output;
   const std::size_t at = first.json.find("\"map_hash\": \"");
@@ -197,6 +216,8 @@ TEST(BramixMatch, TheStartFillsTheMapCachesAndTheNextMatchKeepsEveryEntry)
     EXPECT_EQ(pairsAfter.count(pair), 1u) << ::testing::PrintToString(pair);
   fs::remove_all(caches);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMap, BramixMapCaches, testing::Values("Crossing", "Quadrant", "Alliance", "Outpost"));
 
 TEST(BramixMatch, WithItsScvsDeadItConcedesAt4080AndLeavesAt4200)
 {
