@@ -4,9 +4,12 @@
 #include "core/EnemyProfile.h"
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
+#include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
 #include "military/WarManagerStrategy.h"
@@ -21,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -44,9 +48,15 @@ void AgentFrame(benchmark::State& state)
   BWTA::analyze();
   initUnitAgentTypes();
   GameState gameState;
+  std::vector<int> grid(WalkabilityGridSize, -1);
+  walkabilityGrid = grid.data();
+  walkabilityWidth = gameState.mapWidth;
+  walkabilityHeight = gameState.mapHeight;
+  GroundDistanceCache distances;
   PlayerProfile own(&gameState);
   own.onStart();
-  EnemyProfile enemies(&gameState, &own, nullptr);
+  PlayerProfileExt home(grid.data(), &own);
+  EnemyProfile enemies(&gameState, &own, &home);
   Cache frameCache(&gameState);
   EnemyWarManagerStrategy enemyMix(&gameState, &enemies);
   WarManagerStrategy strategy(&gameState, nullptr, &enemies, nullptr, &enemyMix, nullptr, nullptr);
