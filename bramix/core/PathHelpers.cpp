@@ -20,11 +20,6 @@ namespace
 constexpr int NearByGround = 384;
 constexpr int MaxReachableDraws = 4096;
 
-TilePosition tileOf(Position p)
-{
-  return TilePosition(p.x() / 32, p.y() / 32);
-}
-
 Position pixelOf(TilePosition t)
 {
   return Position(t.x() * 32, t.y() * 32);
@@ -51,7 +46,7 @@ bool isGroundReachable(bool anyDistance, TilePosition from, TilePosition to)
 
 bool isNearByGround(Position from, Position to)
 {
-  return isGroundReachable(false, tileOf(from), tileOf(to));
+  return isGroundReachable(false, TilePosition(from), TilePosition(to));
 }
 
 std::vector<TilePosition> getShortestTilePath(TilePosition from, TilePosition to)
@@ -135,7 +130,7 @@ Position getRandomMapPosition(int radius, Position center)
 
 Position getRandomReachablePosition(Position center, Position from, Position to)
 {
-  const int direct = getGroundDistance(tileOf(from), tileOf(to));
+  const int direct = getGroundDistance(TilePosition(from), TilePosition(to));
   if (direct == -1)
   {
     debugLog("No path from pos1 to pos2");
@@ -145,7 +140,7 @@ Position getRandomReachablePosition(Position center, Position from, Position to)
   for (int draw = 0; draw < MaxReachableDraws; ++draw)
   {
     p = getRandomMapPosition(224, center);
-    const int d = getGroundDistance(tileOf(p), tileOf(to));
+    const int d = getGroundDistance(TilePosition(p), TilePosition(to));
     if (d != -1 && d - 128 < direct)
       return p;
   }
@@ -176,7 +171,7 @@ std::pair<Position, Position> getChokepointSidePoints(BWTA::Chokepoint* chokepoi
 BWTA::Region* getHigherGroundRegion(BWTA::Chokepoint* chokepoint, TilePosition& ref)
 {
   const auto [p1, p2] = getChokepointSidePoints(chokepoint);
-  const TilePosition t1 = tileOf(p1), t2 = tileOf(p2);
+  const TilePosition t1(p1), t2(p2);
   const int h1 = Broodwar->getGroundHeight(t1), h2 = Broodwar->getGroundHeight(t2);
   if (h1 > h2)
     return BWTA::getRegion(t1);
@@ -210,7 +205,7 @@ Position getEdgeInnerPoint(BWTA::Region* region, Position center, Position a, Po
 {
   const auto [q1, q2] = getPerpendicularPoints(64, {a, b});
   const Position q = approx(q1, center) < approx(q2, center) ? q1 : q2;
-  return BWTA::getRegion(tileOf(q)) == region ? q : Positions::None;
+  return BWTA::getRegion(TilePosition(q)) == region ? q : Positions::None;
 }
 
 void straightenPoints(std::vector<Position>& points)
@@ -251,7 +246,7 @@ void pullPointsTowardsCenter(std::vector<Position>& points, BWTA::Region* region
     while (approx(points[i + 1], center) - 64 > di)
     {
       const Position q = getPositionTowards(64, false, points[i + 1], center);
-      if (q == points[i + 1] || BWTA::getRegion(tileOf(q)) != region)
+      if (q == points[i + 1] || BWTA::getRegion(TilePosition(q)) != region)
         break;
       points[i + 1] = q;
     }

@@ -51,11 +51,6 @@ std::map<Unit*, int> regroupFrames;
 std::map<Unit*, int> followCheckFrames;
 int followRotation = 0;
 
-TilePosition tileOf(Position position)
-{
-  return TilePosition(position.x() / 32, position.y() / 32);
-}
-
 bool isLightFighter(UnitType type)
 {
   return type == UnitTypes::Terran_Vulture || type == UnitTypes::Terran_Goliath || type == UnitTypes::Terran_Marine ||
@@ -110,7 +105,7 @@ void UnitGroup::swarmTowardsHome(UnitGroup& units, int idleRange, Position targe
   }
 
   const UnitGroup groundAttackers = enemyGroundAttackers.exclude(86);
-  const TilePosition targetTile = tileOf(target);
+  const TilePosition targetTile(target);
   std::vector<double> distances;
   distances.reserve(units.size());
   for (Unit* unit : units)
@@ -250,7 +245,7 @@ bool UnitGroup::supportFollowArmy(bool moveWhenUnneeded, bool bionic, Position h
     }
     else
       unit->rightClick(flyer ? getPositionTowards(WanderStep, false, at, home)
-                             : getPathPoint(WanderStep, unit->getTilePosition(), tileOf(home)));
+                             : getPathPoint(WanderStep, unit->getTilePosition(), TilePosition(home)));
   }
   return placed;
 }

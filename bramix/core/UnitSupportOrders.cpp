@@ -25,10 +25,6 @@ std::map<Unit*, int> repairFrames;
 std::map<Unit*, int> medicRetreatFrames;
 std::map<Unit*, int> medicHealFrames;
 
-TilePosition tileOf(Position position)
-{
-  return TilePosition(position.x() / 32, position.y() / 32);
-}
 }  // namespace
 
 bool UnitGroup::repairDamaged() const
@@ -106,7 +102,7 @@ void UnitGroup::healNearbyWounded() const
       if (distance == -1 || distance > WoundedReach)
         continue;
       // Already on its way, or close enough for the heal to reach.
-      if (tileOf(medic->getTargetPosition()) != tile && medic->getDistance(patient) > HealReach)
+      if (TilePosition(medic->getTargetPosition()) != tile && medic->getDistance(patient) > HealReach)
       {
         medic->attack(Position(tile.x() * 32, tile.y() * 32));
         medicHealFrames[medic] = frame + MedicPause;
