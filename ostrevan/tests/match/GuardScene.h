@@ -56,14 +56,9 @@ public:
   }
   int frame() const { return m.match.world().frame(); }
   // The frames on which the line was printed, once per printing.
-  std::vector<int> framesOf(const std::string& text) const
-  {
-    std::vector<int> frames;
-    for (const auto& line : lines)
-      if (line.second == text)
-        frames.push_back(line.first);
-    return frames;
-  }
+  std::vector<int> framesOf(const std::string& text) const { return framesIn(lines, text); }
+  // The frames on which the text was drawn on the screen.
+  std::vector<int> framesDrawn(const std::string& text) const { return framesIn(drawn, text); }
   BWAPI::Unit* unit(int id) const { return m.unit(id); }
   // The guard's or the repair manager's bid on the unit, or 0 when it has none.
   double bidOf(Arbitrator::Controller<BWAPI::Unit*, double>* controller, int id) const
@@ -79,12 +74,24 @@ public:
 
   OstrevanMatch m;
   std::vector<std::pair<int, std::string>> lines;
+  std::vector<std::pair<int, std::string>> drawn;  // screen texts of the overlays
 
 private:
+  static std::vector<int> framesIn(const std::vector<std::pair<int, std::string>>& texts, const std::string& text)
+  {
+    std::vector<int> frames;
+    for (const auto& line : texts)
+      if (line.second == text)
+        frames.push_back(line.first);
+    return frames;
+  }
   void collect()
   {
     bwsim::GameView& view = m.match.view(m.me);
     for (const bwsim::TextRecord& line : view.screen())
       lines.emplace_back(view.getFrameCount(), line.text);
+    for (const bwsim::DrawRecord& draw : view.drawings())
+      if (draw.shape == bwsim::DrawRecord::Text && draw.ctype == BWAPI::CoordinateType::Screen)
+        drawn.emplace_back(view.getFrameCount(), draw.text);
   }
 };

@@ -1,6 +1,7 @@
-// A raid on the main base of Crossing: three Zerglings of the idle enemy, placed at the main's
-// entrance at frame 2000 and sent at the Command Center, are fought off by the workers the base
-// guard calls out; then the repair manager repairs what they damaged.
+// A raid on the main base of Crossing, the module playing with its game plan: three Zerglings of
+// the idle enemy, placed at the main's entrance at frame 2000 and sent at the Command Center, are
+// fought off by the workers the base guard calls out; then the repair manager repairs what they
+// damaged.
 #include "GuardScene.h"
 
 #include <BWTA.h>
@@ -13,18 +14,17 @@ TEST(BaseRaid, OnCrossingTheWorkersFightOffThreeZerglingsAndTheDamageIsRepaired)
 {
   GuardScene scene(shippedMap("Crossing"));
   OstrevanMatch& m = scene.m;
+  m.withPlan = true;
   scene.start();
   Unit* center = nullptr;
   for (Unit* unit : m.self()->getUnits())
     if (unit->getType() == UnitTypes::Terran_Command_Center)
       center = unit;
   ASSERT_NE(center, nullptr);
-  // The workers a main has by frame 2000; without them four SCVs would lose to the raid.
-  for (int i = 0; i < 8; ++i)
-    m.match.place(m.me, UnitTypes::Terran_SCV, center->getPosition().x() - 60 + 24 * (i % 4),
-                  center->getPosition().y() + 70 + 24 * (i / 4));
   scene.stepTo(2000);
   EXPECT_EQ(m.self()->allUnitCount(UnitTypes::Terran_Barracks), 0) << "no Barracks guards the main";
+  EXPECT_FALSE(scene.framesDrawn("Defending base? no").empty());
+  EXPECT_TRUE(scene.framesDrawn("Defending base? yes").empty());
 
   const BWTA::Chokepoint* entrance = BWTA::getNearestChokepoint(m.self()->getStartLocation());
   ASSERT_NE(entrance, nullptr);
@@ -54,6 +54,11 @@ TEST(BaseRaid, OnCrossingTheWorkersFightOffThreeZerglingsAndTheDamageIsRepaired)
   ASSERT_EQ(scene.framesOf("Base alert!").size(), 1u);
   EXPECT_LT(scene.framesOf("Base alert!")[0], scene.framesOf("Base is safe.")[0]);
   EXPECT_TRUE(workersFought);
+  // The plan saw the raiders by its Command Center.
+  const std::vector<int> defending = scene.framesDrawn("Defending base? yes");
+  ASSERT_FALSE(defending.empty());
+  EXPECT_GT(defending.front(), 2001);
+  EXPECT_LT(defending.front(), scene.framesOf("Base is safe.")[0]);
 
   Unit* damaged = nullptr;
   for (Unit* unit : m.self()->getUnits())
@@ -64,9 +69,7 @@ TEST(BaseRaid, OnCrossingTheWorkersFightOffThreeZerglingsAndTheDamageIsRepaired)
     damaged = center;
     m.match.world().unit(center->getID()).hp256 = 900 * 256;
   }
-  m.giveMoney(100, 0);
-  scene.stepTo(scene.frame() + 60);
-  EXPECT_TRUE(scene.repair().getRepairMen().empty()) << "100 minerals are not enough";
+  // The repairs wait for more than 100 minerals, which the plan may be spending.
   m.giveMoney(500, 0);
   std::set<Unit*> repairMen;
   ASSERT_TRUE(scene.runUntil(3000, [&] {

@@ -2,6 +2,8 @@
 // the three repair men it holds and what they repair, and their release and loss.
 #include "GuardScene.h"
 
+#include "agents/AgentManager.h"
+
 #include <algorithm>
 
 using namespace BWAPI;
@@ -161,10 +163,15 @@ TEST_F(Repair, AKilledRepairMansPlaceIsTakenAtTheNextCheck)
   stepTo(14);
   const std::vector<int> held = heldWorkers();
   ASSERT_EQ(held.size(), 3u);
+  Unit* dead = unit(held[0]);
   m.match.world().killUnit(held[0]);
   stepTo(20);
   EXPECT_EQ(framesOf("Repair man killed :("), std::vector<int>{15});
   EXPECT_EQ(repair().getRepairMen().size(), 2u);
+  // The arbitrator forgot it too: no owner and no bid is left to offer it again.
+  EXPECT_EQ(m.arbitrator().getOwner(dead), nullptr);
+  EXPECT_EQ(m.arbitrator().bidsOn(dead), nullptr);
+  EXPECT_EQ(m.module->getAgentManager()->agentOf(dead), nullptr);
   stepTo(44);
   EXPECT_EQ(framesOf("Repair man acquired :)").back(), 43);
   EXPECT_EQ(repair().getRepairMen().size(), 3u);
