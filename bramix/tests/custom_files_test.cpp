@@ -32,6 +32,8 @@ TEST_F(BramixCustomFiles, BuildOrderCommandsSetTheirFieldsOrReportTheirMessage)
       {"build 2 Terran_Mariner", "ERROR: unsupported unit type Terran_Mariner", true},
       {"buildAdd 2 None", "ERROR: unsupported unit type None", true},
       {"research Tank_Siege_Mode", "ERROR: unsupported tech type ", true},
+      {"build Terran_SCV", "ERROR: unsupported unit type ", true},
+      {"upgrade U_238_Shells", "ERROR: unsupported upgrade type ", true},
       {"research 0 tank_siege_mode", "", true},
       {"upgrade 1 U_238_Shells", "", true},
       {"upgrade 1 U-238_Shells", "", true},
