@@ -24,6 +24,8 @@ public:
   BWAPI::Position homeDefendPosition = BWAPI::Position(0, 0);
   // The last frame that found enemies at the defended chokepoint; 0 until then.
   int lastEnemiesAtChokeFrame = 0;
+  // How many units stand at the home defend position.
+  int homeDefenders = 1;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

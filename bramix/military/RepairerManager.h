@@ -21,6 +21,9 @@ public:
   // Drops an own unit from the repairers.
   void onRemoveUnit(BWAPI::Unit* unit);
 
+  bool bunkerRepairersEnabled = true;
+  int wantedRepairers = 0;
+
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;
   IPlayerProfile* playerProfile;

@@ -21,6 +21,9 @@ public:
   // Drops an own unit it holds, with its scouting target.
   void onRemoveUnit(BWAPI::Unit* unit);
 
+  // Whether a circling scout may attack enemy workers.
+  bool aggressiveHarass = true;
+
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;
   GameState* gameState;

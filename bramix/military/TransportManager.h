@@ -21,6 +21,9 @@ public:
 
   // Where ferried units go without a destination.
   BWAPI::Position homePosition;
+  // The frame from which units are dropped, and whether they are dropped before it.
+  int performUnitsDropTime = 1000000;
+  bool unitsDropEarly = false;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

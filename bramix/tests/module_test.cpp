@@ -12,6 +12,7 @@ using namespace BWAPI;
 namespace
 {
 const std::string Greeting = "gl & hf by bramix bot ver 2.26";
+const std::string SettingsNote = "Note: using custom Settings file(s)";
 
 // The own player's profile with a loss test the test sets.
 class LosingProfile : public PlayerProfile
@@ -87,7 +88,7 @@ TEST_F(BramixModuleTest, ATerranStartSetsTheOptionsInOrderThenBuildsAndStartsThe
   StartPlaying();
   EXPECT_EQ(World.Game.Calls,
             (std::vector<std::string>{"setLatCom 0", "setCommandOptimizationLevel 1", "setFrameSkip 2"}));
-  EXPECT_EQ(World.Game.Chat, std::vector<std::string>{Greeting});
+  EXPECT_EQ(World.Game.Chat, (std::vector<std::string>{Greeting, SettingsNote}));
   ASSERT_NE(Module->mainManager, nullptr);
   EXPECT_TRUE(dynamic_cast<MainManager*>(Module->mainManager)->enabled);
 }
@@ -128,7 +129,7 @@ TEST_F(BramixModuleTest, ALostMatchSaysGoodGameAtTheFirstCheckAndLeavesAtTheNext
   for (int frame = 4000; frame <= 4200; ++frame)
     Frame(frame);
   EXPECT_EQ(losing->Tests, 2);  // 4080 and 4200 only
-  EXPECT_EQ(World.Game.Chat, (std::vector<std::string>{Greeting, "good game! you win!"}));
+  EXPECT_EQ(World.Game.Chat, (std::vector<std::string>{Greeting, SettingsNote, "good game! you win!"}));
   EXPECT_EQ(World.Game.Calls.back(), "leaveGame");
   // The frame that leaves does no other work.
   EXPECT_EQ(WorkedFrames(), 200);
@@ -213,6 +214,6 @@ TEST_F(BramixModuleTest, WithoutACustomFileTheErrorLineStopsTheFrameWorkButNotTh
 TEST_F(BramixModuleTest, WithTheShippedSettingsFileNoErrorLine)
 {
   StartPlaying();
-  EXPECT_EQ(World.Game.Chat, std::vector<std::string>{Greeting});
+  EXPECT_EQ(World.Game.Chat, (std::vector<std::string>{Greeting, SettingsNote}));
 }
 }  // namespace

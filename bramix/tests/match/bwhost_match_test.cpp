@@ -53,6 +53,9 @@ Outcome bwhost(const std::vector<std::string>& arguments, const std::string& tag
   return outcome;
 }
 
+// The shipped settings file is found at the start.
+const std::string SettingsNote = "Note: using custom Settings file(s)";
+
 // The "text" values of the JSON result's chat lines, in order.
 std::vector<std::string> chatTexts(const std::string& json)
 {
@@ -76,7 +79,7 @@ TEST(BramixMatch, AsTerranAgainstAnIdleOpponentItPlaysWithTheGreetingAndNoErrorL
   EXPECT_NE(outcome.json.find("\"frames\": 5000"), std::string::npos);
   EXPECT_NE(outcome.json.find("\"end\": \"frame-limit\""), std::string::npos);
   EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos);
-  EXPECT_EQ(chatTexts(outcome.json), std::vector<std::string>{"gl & hf by bramix bot ver 2.26"});
+  EXPECT_EQ(chatTexts(outcome.json), (std::vector<std::string>{"gl & hf by bramix bot ver 2.26", SettingsNote}));
 }
 
 class BramixOtherRace : public testing::TestWithParam<const char*>
@@ -240,7 +243,7 @@ TEST(BramixMatch, WithItsScvsDeadItConcedesAt4080AndLeavesAt4200)
   EXPECT_EQ(outcome.json.find("\"text\"", conceded), outcome.json.find("\"text\": \"good game! you win!\"", conceded));
   EXPECT_NE(outcome.json.find("\"frames\": 4201"), std::string::npos);
   EXPECT_EQ(chatTexts(outcome.json),
-            (std::vector<std::string>{"gl & hf by bramix bot ver 2.26", "good game! you win!"}));
+            (std::vector<std::string>{"gl & hf by bramix bot ver 2.26", SettingsNote, "good game! you win!"}));
 }
 
 // Every shipped map against an idle opponent of each race, for a tournament's full hour.
@@ -256,7 +259,7 @@ class BramixFullMatch : public testing::TestWithParam<FullMatch>
 {
 };
 
-TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAsItsOnlyLine)
+TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAndTheSettingsNoteOnly)
 {
   const FullMatch match = GetParam();
   const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/" + match.map + ".map", "--player",
@@ -267,7 +270,7 @@ TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAsItsOnlyLine)
   EXPECT_NE(outcome.json.find("\"end\": \"frame-limit\""), std::string::npos);
   EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos);
   EXPECT_EQ(outcome.json.find("\"left\": true"), std::string::npos);
-  EXPECT_EQ(chatTexts(outcome.json), std::vector<std::string>{"gl & hf by bramix bot ver 2.26"});
+  EXPECT_EQ(chatTexts(outcome.json), (std::vector<std::string>{"gl & hf by bramix bot ver 2.26", SettingsNote}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixFullMatch,

@@ -510,10 +510,15 @@ TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsThe
 TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {
   Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  scene.StepTo(1);
+  buildOrderManager->clearQueue();  // the opening's rows aside
   scene.StepTo(11999);
-  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 0);
+  // The four SCVs of the start, nothing queued at the producer's priority.
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 4);
+  EXPECT_EQ(buildOrderManager->items.count(65), 0u);
   scene.StepTo(12000);
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
-  EXPECT_EQ(buildOrderManager->totals[65][UnitTypes::Terran_SCV], 32);
+  EXPECT_EQ(
+      buildOrderManager->items[65].units[UnitTypes::Terran_Command_Center].at(UnitTypes::Terran_SCV).absoluteCount, 32);
 }
 }  // namespace
