@@ -8,6 +8,7 @@
 #include "core/GameState.h"
 #include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
+#include "core/PathHelpers.h"
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,6 +67,30 @@ public:
   using PlayerProfile::PlayerProfile;
   bool hasResearched(BWAPI::TechType tech) override { return Researched.count(tech) != 0; }
   std::set<BWAPI::TechType> Researched;
+};
+
+// The home region, when the test names one; the real home otherwise.
+class DefenseSceneHome : public PlayerProfileExt
+{
+public:
+  using PlayerProfileExt::PlayerProfileExt;
+  BWTA::Region* getHomeRegion() override
+  {
+    return HomeRegion != nullptr ? HomeRegion : PlayerProfileExt::getHomeRegion();
+  }
+  BWTA::Region* HomeRegion = nullptr;
+};
+
+// The enemy tiles the test gives, when it gives any.
+class DefenseSceneEnemies : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  std::set<BWAPI::TilePosition> getPossibleEnemyStartLocations() override
+  {
+    return NoEnemyTiles ? std::set<BWAPI::TilePosition>() : EnemyProfile::getPossibleEnemyStartLocations();
+  }
+  bool NoEnemyTiles = false;
 };
 
 inline std::vector<std::string>& DefenseTraces()
@@ -103,8 +129,12 @@ protected:
   // The first player takes the first start location; secondStart swaps them.
   void Load(const std::string& map, BWAPI::Race foe = BWAPI::Races::Zerg, bool secondStart = false)
   {
-    Match = std::make_unique<bwsim::TestMatch>(
-        bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map)));
+    LoadTerrain(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map)), foe, secondStart);
+  }
+
+  void LoadTerrain(bwsim::Terrain terrain, BWAPI::Race foe = BWAPI::Races::Zerg, bool secondStart = false)
+  {
+    Match = std::make_unique<bwsim::TestMatch>(std::move(terrain));
     if (secondStart)
     {
       Foe = Match->addPlayer({"enemy", foe});
@@ -121,6 +151,7 @@ protected:
     BWAPI::Broodwar = &Match->view(Me);
     BWTA::readMap();
     BWTA::analyze();
+    mapCenterWalkable = BWAPI::Positions::Invalid;
     initUnitAgentTypes();
     State = std::make_unique<GameState>();
     Grid.assign(WalkabilityGridSize, -1);
@@ -130,8 +161,8 @@ protected:
     Distances = std::make_unique<GroundDistanceCache>();
     Own = std::make_unique<DefenseSceneProfile>(State.get());
     Own->onStart();
-    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
+    Home = std::make_unique<DefenseSceneHome>(Grid.data(), Own.get());
+    Enemies = std::make_unique<DefenseSceneEnemies>(State.get(), Own.get(), Home.get());
     Enemies->setEnemyRace(foe);
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     Chat = std::make_unique<AllyChat>();
@@ -143,13 +174,20 @@ protected:
     Refresh();
     Home->onStart();
     Enemies->onStart();
+    Fresh();
+    for (BWAPI::Unit* unit : BWAPI::Broodwar->self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        Depot = unit;
+  }
+
+  // A new Arbitrator and defense manager, as at a match start.
+  void Fresh()
+  {
+    Manager.reset();
     Defense = std::make_unique<Arbiter>();
     Manager = std::make_unique<DefenseManager>(Defense.get(), State.get(), Distances.get(), Home.get(), Enemies.get(),
                                                nullptr, nullptr, nullptr, &Strategy);
     Manager->homeDefendPosition = BWAPI::Positions::None;
-    for (BWAPI::Unit* unit : BWAPI::Broodwar->self()->getUnits())
-      if (unit->getType().isResourceDepot())
-        Depot = unit;
   }
 
   // As the module does at the start of a frame.
@@ -230,8 +268,8 @@ protected:
   std::unique_ptr<GameState> State;
   std::unique_ptr<GroundDistanceCache> Distances;
   std::unique_ptr<DefenseSceneProfile> Own;
-  std::unique_ptr<PlayerProfileExt> Home;
-  std::unique_ptr<EnemyProfile> Enemies;
+  std::unique_ptr<DefenseSceneHome> Home;
+  std::unique_ptr<DefenseSceneEnemies> Enemies;
   DefenseSceneStrategy Strategy;
   std::unique_ptr<UnitListRegistry> Registry;
   std::unique_ptr<AllyChat> Chat;
