@@ -106,17 +106,7 @@ protected:
 
   ~DefenseScene() override
   {
-    if (Match)
-    {
-      for (int id = 0; id < Match->world().unitCount(); ++id)
-        eraseUnitAgent(Match->view(Me).unitView(id));
-      SiegeFrameMap.clear();
-      chokeWorkerSlots.clear();
-      chokeWorkerLastPositions.clear();
-      positionDefenders.clear();
-      defenseAssignments.clear();
-      Match->end();
-    }
+    Unload();
     warManager = nullptr;
     defenseManager = nullptr;
     allyChat = nullptr;
@@ -134,6 +124,7 @@ protected:
 
   void LoadTerrain(bwsim::Terrain terrain, BWAPI::Race foe = BWAPI::Races::Zerg, bool secondStart = false)
   {
+    Unload();
     Match = std::make_unique<bwsim::TestMatch>(std::move(terrain));
     if (secondStart)
     {
@@ -178,6 +169,23 @@ protected:
     for (BWAPI::Unit* unit : BWAPI::Broodwar->self()->getUnits())
       if (unit->getType().isResourceDepot())
         Depot = unit;
+  }
+
+  // Ends the match: no agent or record of its units outlives it.
+  void Unload()
+  {
+    if (!Match)
+      return;
+    Manager.reset();
+    for (int id = 0; id < Match->world().unitCount(); ++id)
+      eraseUnitAgent(Match->view(Me).unitView(id));
+    SiegeFrameMap.clear();
+    chokeWorkerSlots.clear();
+    chokeWorkerLastPositions.clear();
+    positionDefenders.clear();
+    defenseAssignments.clear();
+    Match->end();
+    Match.reset();
   }
 
   // A new Arbitrator and defense manager, as at a match start.
