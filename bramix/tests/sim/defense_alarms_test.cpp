@@ -87,6 +87,38 @@ TEST_F(BramixDefenseAlarms, AMainOnRaisedGroundGetsAHomeDefendPositionOnItsOutli
   EXPECT_EQ(BWTA::getRegion(Manager->homeDefendPosition), Home->getHomeRegion());
 }
 
+TEST_F(BramixDefenseAlarms, WithoutAHomeChokepointThereIsNoHomeDefendPosition)
+{
+  Load("Crossing.map");
+  Home->setHomeChokepoint(nullptr);
+  Manager->onStart();
+  EXPECT_EQ(Manager->homeDefendPosition, Positions::None);
+}
+
+TEST_F(BramixDefenseAlarms, ANullOrOutOfRangeDefendedChokepointCountsAsNone)
+{
+  Load("Crossing.map");
+  State->chokeSCVs = 2;
+  Manager->chokeWorkers = 2;
+  PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96, 96);
+  Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, 0, -96);
+  Manager->addUnit(marine);
+  BWTA::Chokepoint* ramp = *Home->getHomeRegion()->getChokepoints().begin();
+  for (int index : {0, 1, -1})
+  {
+    State->defenseChokepoints = {index == 0 ? nullptr : ramp};
+    State->defenseChokepointIndex = index;
+    At(7200 + 24 * (index + 1));
+    Manager->update();
+    Manager->manageChokeWorkers();
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(State->defenseState, 0) << index;
+    // The intruder is not dropped for standing near a chokepoint that is not there.
+    EXPECT_EQ(Manager->intruders.size(), 1u) << index;
+    EXPECT_EQ(Manager->alarm, 1) << index;
+  }
+}
+
 TEST_F(BramixDefenseAlarms, ALowMainGetsNoHomeDefendPosition)
 {
   Load("Outpost.map");

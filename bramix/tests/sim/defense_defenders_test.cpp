@@ -61,6 +61,34 @@ TEST_F(BramixDefenseDefenders, SevenWorkersAreTheLeastTheEconomyKeeps)
   EXPECT_EQ(Manager->heldWorkers, 1);
 }
 
+TEST_F(BramixDefenseDefenders, HeldWorkersHurtOrFarAwayAreAllReleasedInOnePass)
+{
+  Load("Crossing.map");
+  AddWorkers(6);
+  Intruder();
+  for (int i = 0; i < 3; ++i)
+  {
+    Manager->addUnit(ownWorkers[i]);
+    Truth(ownWorkers[i]).hp256 = 10 * 256;
+  }
+  Step();
+  OfferWorkers();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(Manager->hasUnit(ownWorkers[i])) << i;
+
+  const Position line = Home->getMineralLinePosition();
+  std::vector<Unit*> far;
+  for (int i = 0; i < 3; ++i)
+  {
+    far.push_back(Place(Me, UnitTypes::Terran_SCV, line.x() + 400 + 24 * i, line.y() + 400));
+    Manager->addUnit(far.back());
+  }
+  At(7001);
+  Manager->assignDefenders(true, false, Positions::None);
+  for (Unit* worker : far)
+    EXPECT_FALSE(Manager->hasUnit(worker));
+}
+
 TEST_F(BramixDefenseDefenders, ThreeRoamingArmyUnitsKeepEveryWorkerHome)
 {
   Load("Crossing.map");
