@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct Raid
   int count;
   int frame;
 };
+
+void PrintTo(const Raid& raid, std::ostream* out)
+{
+  *out << raid.name;
+}
 
 class BramixDefenseMatch : public ::testing::TestWithParam<Raid>, public ModuleMatch
 {
