@@ -64,7 +64,7 @@ TEST_P(BramixDefenseMatch, TheAttackersDieAtHomeAndTheCommandCenterStands)
   for (int id : attackers)
     Match.command(Foe, UnitCommand::attack(Match.unit(Foe, id), home));
 
-  bool defended = false, workersHeld = false, workersFought = false;
+  bool defended = false, workersHeld = false, workersFought = false, armyEngaged = false;
   auto alive = [&] {
     int count = 0;
     for (int id : attackers)
@@ -82,10 +82,13 @@ TEST_P(BramixDefenseMatch, TheAttackersDieAtHomeAndTheCommandCenterStands)
         workersHeld = true;
         workersFought = workersFought || unit->getOrder() == Orders::AttackUnit;
       }
+      else
+        armyEngaged = armyEngaged || state == 2;
   }
   EXPECT_TRUE(defended);
   EXPECT_TRUE(workersHeld);
   EXPECT_TRUE(workersFought);
+  EXPECT_TRUE(armyEngaged);
   EXPECT_EQ(alive(), 0) << raid.name << " still standing at frame " << frame;
   EXPECT_TRUE(depot->exists());
   // The alarm over, the workers are given up to the economy (whose manager outbids a 0).
