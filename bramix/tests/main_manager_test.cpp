@@ -93,7 +93,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
   Start();
   const std::vector<std::string> order = {
       "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
-      "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
+      "VultureManager::onStart",   "ScoutManager::onStart",
       "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
   int previous = -1;
   for (const std::string& step : order)
@@ -114,7 +114,6 @@ const std::vector<std::string> FrameSteps = {
     "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
-    "DefenseManager::update(",
     "WorkerManager::update(",
     "SupplyManager::update(",
     "ScoutManager::update(",
@@ -154,8 +153,7 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   }
 }
 
-// What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
-// last three.
+// What every destroyed unit reaches, in order; an own unit also leaves the defence.
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
@@ -175,14 +173,14 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
   Module->onUnitDestroy(&World.Add(&World.Foe, UnitTypes::Zerg_Zergling));
   ExpectTraces(DestroySteps);
 
-  std::vector<std::string> own = DestroySteps;
-  own.insert(own.end() - 2, "DefenseManager::onRevoke 0.0");
   // The agent made while the unit was own answers every receiver; the next one has the new owner.
   FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
   IUnitAgent::factory(&scv, true);
+  defenseManager->addUnit(&scv);
   scv.Owner = &World.Foe;
   Module->onUnitDestroy(&scv);
-  ExpectTraces(own);
+  ExpectTraces(DestroySteps);
+  EXPECT_FALSE(defenseManager->hasUnit(&scv));
   EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 
