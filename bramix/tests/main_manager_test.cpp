@@ -93,7 +93,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
   Start();
   const std::vector<std::string> order = {
       "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
-      "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
+      "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
       "StrategyManager::onStart"};
   int previous = -1;
   for (const std::string& step : order)
@@ -111,7 +111,6 @@ const std::vector<std::string> FrameSteps = {
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
-    "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
     "DefenseManager::update(",
@@ -139,7 +138,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
-      {&MainManager::vultureManagerEnabled, "VultureManager::update("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
   int frame = 0;
@@ -164,7 +162,6 @@ const std::vector<std::string> DestroySteps = {
     "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
-    "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
 };
