@@ -35,6 +35,9 @@ enum VultureTask : int
   Defend = 8,      // commanded through the defense manager
 };
 
+// A mine spot's tile kept off the map's border: columns 2 to width - 2, rows 2 to height - 1.
+BWAPI::TilePosition clampMineSpot(int x, int y, int width, int height);
+
 class VultureManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {
 public:

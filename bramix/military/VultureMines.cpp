@@ -41,6 +41,19 @@ bool isNoneTile(const std::pair<int, int>& tile)
 }
 }  // namespace
 
+TilePosition clampMineSpot(int x, int y, int width, int height)
+{
+  if (x >= width - 1)
+    x = width - 2;
+  else if (x <= 1)
+    x = 2;
+  if (y >= height - 1)
+    y = height - 1;
+  else if (y <= 1)
+    y = 2;
+  return TilePosition(x, y);
+}
+
 bool VultureManager::isMineRunBusy(Unit* unit)
 {
   return gameState->frame - moveOrderFrames[unit] < 48 || (!unit->isIdle() && !unit->isHoldingPosition());
@@ -137,29 +150,23 @@ bool VultureManager::isGoodMineSpot(Unit* unit, int x, int y)
 
 bool VultureManager::moveToRandomMineSpot(Unit* unit, bool keepTowardsEnemy, int centreTileX, int centreTileY)
 {
-  const int width = gameState->mapWidth, height = gameState->mapHeight;
   for (int attempt = 0; attempt < 40; ++attempt)
   {
     const double r1 = std::rand();
     const double r2 = std::rand();
     int x = static_cast<int>((centreTileX * 32 + 384 * std::cos(r1)) / 32);
     int y = static_cast<int>((centreTileY * 32 + 384 * std::sin(r2)) / 32);
-    if (x >= width - 1)
-      x = width - 2;
-    else if (x <= 1)
-      x = 2;
-    if (y >= height - 1)
-      y = height - 1;
-    else if (y <= 1)
-      y = 2;
+    const TilePosition spot = clampMineSpot(x, y, gameState->mapWidth, gameState->mapHeight);
+    x = spot.x();
+    y = spot.y();
     if (!isGoodMineSpot(unit, x * 32, y * 32))
       continue;
     if (keepTowardsEnemy)
     {
       const TilePosition enemy = enemyProfile->getEnemyStartLocation();
-      const int spot = getGroundDistance(TilePosition(x, y), enemy);
+      const int there = getGroundDistance(TilePosition(x, y), enemy);
       const int centre = getGroundDistance(TilePosition(centreTileX, centreTileY), enemy);
-      if (spot == -1 || spot - 128 >= centre)
+      if (there == -1 || there - 128 >= centre)
         continue;
     }
     unit->attack(tileCorner(x, y), false);
