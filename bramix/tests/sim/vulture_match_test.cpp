@@ -1,0 +1,124 @@
+// The module in a simulated match on Crossing against an idle Zerg, made in process as
+// newAIModule makes it, with four own Vultures placed at the start and Spider Mines
+// researched: the Vultures lay mines, and from frame 11000 two raid groups form whose raiders
+// head for their targets.
+#include "core/BramixAIModule.h"
+#include "core/MainManager.h"
+#include "core/UnitListRegistry.h"
+#include "military/IUnitAgent.h"
+#include "military/VultureManager.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixVultureMatch : public ::testing::Test
+{
+protected:
+  BramixVultureMatch()
+      : Folder(std::filesystem::temp_directory_path() / ("bramix_vultures_" + std::to_string(::getpid()))),
+        Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
+  {
+    // The shipped settings file makes the main manager do its frame work.
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
+    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
+                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    ::setenv("BWAI_SEED", "5", 1);
+
+    Me = Match.addPlayer({"me", Races::Terran});
+    Match.addPlayer({"enemy", Races::Zerg});
+    Match.setModule(Me, [this](Game* game) -> AIModule* {
+      Broodwar = game;
+      Module = std::make_unique<bramixAIModule>();
+      return Module.get();
+    });
+    Match.start();
+    Main = dynamic_cast<MainManager*>(Module->mainManager);
+  }
+
+  ~BramixVultureMatch() override
+  {
+    Match.end();
+    Module.reset();
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      eraseUnitAgent(Match.view(Me).unitView(id));
+    Broodwar = nullptr;
+    ::unsetenv("BWAI_SEED");
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  std::filesystem::path Folder, Previous;
+  std::unique_ptr<bramixAIModule> Module;  // outlives the match, which does not own it
+  bwsim::TestMatch Match;
+  int Me = 0;
+  MainManager* Main = nullptr;
+};
+
+TEST_F(BramixVultureMatch, FourVulturesLayMinesAndFromFrame11000RaidInTwoGroups)
+{
+  ASSERT_NE(Main, nullptr);
+  ASSERT_TRUE(Main->enabled);
+  std::vector<char>& researched = Match.world().player(Me).researched;
+  researched.resize(std::max<std::size_t>(researched.size(), TechTypes::Spider_Mines.getID() + 1));
+  researched[TechTypes::Spider_Mines.getID()] = 1;
+  const Position home(Match.view(Me).self()->getStartLocation().x() * 32 + 64,
+                      Match.view(Me).self()->getStartLocation().y() * 32 + 160);
+  for (int i = 0; i < 4; ++i)
+  {
+    const int id = Match.place(Me, UnitTypes::Terran_Vulture, home.x() + 40 * i, home.y());
+    Match.world().unit(id).status.spiderMines = 3;
+  }
+  VultureManager* vultures = Main->vultureManager;
+  int minesSeen = 0;
+  bool headingOut = false;
+  while (Match.view(Me).getFrameCount() < 14000 && !(headingOut && minesSeen > 0))
+  {
+    Match.step(24);
+    ASSERT_FALSE(Match.over());
+    minesSeen = std::max(minesSeen, static_cast<int>(ownSpiderMines.size()));
+    const int frame = Match.view(Me).getFrameCount();
+    if (frame < 11000)
+    {
+      EXPECT_TRUE(vultures->raidGroups.empty()) << frame;
+      continue;
+    }
+    ASSERT_EQ(vultures->raidGroups.size(), 2u) << frame;
+    EXPECT_EQ(vultures->raidGroups.begin()->first, 0);
+    EXPECT_EQ(vultures->raidGroups.rbegin()->first, 1);
+    // A raider in a group with a target attack-moves to it, or with mines to its base's centre.
+    for (const auto& [group, members] : vultures->raidGroups)
+      for (Unit* raider : members)
+      {
+        const Position target = vultures->raidTargets[group];
+        if (target == Positions::None || raider->getOrder() != Orders::AttackMove)
+          continue;
+        EXPECT_EQ(vultures->getTask(raider), AggressionScouting);
+        BWTA::BaseLocation* base = BWTA::getNearestBaseLocation(TilePosition(target.x() / 32, target.y() / 32));
+        const Position heading = raider->getOrderTargetPosition();
+        if (heading == target || (base != nullptr && heading == base->getPosition()))
+          headingOut = true;
+      }
+  }
+  EXPECT_GT(minesSeen, 0);
+  EXPECT_TRUE(headingOut) << "frame " << Match.view(Me).getFrameCount();
+  EXPECT_GT(Match.view(Me).self()->completedUnitCount(UnitTypes::Terran_Command_Center), 0);
+}
+}  // namespace
