@@ -283,4 +283,20 @@ TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
   EXPECT_EQ(Vultures->raidTargets[0], Positions::None);
   EXPECT_TRUE(Vultures->raidGroups[0].empty());
 }
+TEST_F(BramixVultureTasks, AnArmyPathIndexOutsideThePathGivesNoPathTile)
+{
+  Unit* unit = Vulture(InMain(), FollowArmy);
+  Plan.stage = 1;
+  const TilePosition start = Home->getHomeTilePosition();
+  Plan.path = {{start.x(), start.y() + 4}, {start.x(), start.y() + 6}};
+  Plan.index = 5;
+  At(5000);
+  EXPECT_FALSE(Vultures->followArmy(unit, Positions::None));
+  EXPECT_FALSE(Vultures->mineArmyPath(unit));
+  EXPECT_TRUE(Vultures->scoutAhead(unit));  // on to the last tile
+  Plan.index = -9;
+  EXPECT_FALSE(Vultures->scoutAhead(unit));
+  Plan.index = 1;
+  EXPECT_TRUE(Vultures->followArmy(unit, Positions::None));
+}
 }  // namespace
