@@ -2,74 +2,25 @@
 // newAIModule makes it, with four own Vultures placed at the start and Spider Mines
 // researched: the Vultures lay mines, and from frame 11000 two raid groups form whose raiders
 // head for their targets.
-#include "core/BramixAIModule.h"
-#include "core/MainManager.h"
-#include "core/UnitListRegistry.h"
-#include "military/IUnitAgent.h"
-#include "military/VultureManager.h"
+#include "ModuleMatch.h"
 
-#include "bwmap/MapData.h"
-#include "bwsim/Terrain.h"
-#include "bwsim/TestMatch.h"
+#include "core/UnitListRegistry.h"
+#include "military/VultureManager.h"
 
 #include <BWTA.h>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 using namespace BWAPI;
 
 namespace
 {
-class BramixVultureMatch : public ::testing::Test
+class BramixVultureMatch : public ::testing::Test, public ModuleMatch
 {
 protected:
-  BramixVultureMatch()
-      : Folder(std::filesystem::temp_directory_path() / ("bramix_vultures_" + std::to_string(::getpid()))),
-        Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
-  {
-    // The shipped settings file makes the main manager do its frame work.
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
-    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
-                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Folder);
-    ::setenv("BWAI_SEED", "5", 1);
-
-    Me = Match.addPlayer({"me", Races::Terran});
-    Match.addPlayer({"enemy", Races::Zerg});
-    Match.setModule(Me, [this](Game* game) -> AIModule* {
-      Broodwar = game;
-      Module = std::make_unique<bramixAIModule>();
-      return Module.get();
-    });
-    Match.start();
-    Main = dynamic_cast<MainManager*>(Module->mainManager);
-  }
-
-  ~BramixVultureMatch() override
-  {
-    Match.end();
-    Module.reset();
-    for (int id = 0; id < Match.world().unitCount(); ++id)
-      eraseUnitAgent(Match.view(Me).unitView(id));
-    Broodwar = nullptr;
-    ::unsetenv("BWAI_SEED");
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Folder);
-  }
-
-  std::filesystem::path Folder, Previous;
-  std::unique_ptr<bramixAIModule> Module;  // outlives the match, which does not own it
-  bwsim::TestMatch Match;
-  int Me = 0;
-  MainManager* Main = nullptr;
+  BramixVultureMatch() : ModuleMatch("bramix_vultures", Races::Zerg) {}
 };
 
 TEST_F(BramixVultureMatch, FourVulturesLayMinesAndFromFrame11000RaidInTwoGroups)
