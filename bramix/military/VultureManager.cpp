@@ -44,6 +44,7 @@ std::string VultureManager::getShortName() const
 
 void VultureManager::update()
 {
+  defense = readDefenseManager();
   potentialField->update();
   siegeTanks = ownSiegeTanks;
   vultures = ownVultures;
@@ -124,16 +125,6 @@ void VultureManager::enforceEarlyAggressionScouting()
 
 // ---- Readings shared by the task rules ----
 
-bool VultureManager::hasPositionToDefend()
-{
-  return defenseHasPositionToDefend();
-}
-
-int VultureManager::lastAlarmFrame()
-{
-  return defenseLastEnemiesAtChokeFrame();
-}
-
 bool VultureManager::isInHomeRegion(Unit* unit)
 {
   return BWTA::getRegion(unit->getPosition()) == playerProfileExt->getHomeRegion();
@@ -164,7 +155,7 @@ bool VultureManager::getArmyPathTile(std::vector<std::pair<int, int>>& path, Til
 
 bool VultureManager::isNeededForDefense(Unit* unit)
 {
-  if (!hasPositionToDefend())
+  if (!defense.hasPositionToDefend)
     return false;
   std::vector<std::pair<int, int>> path;
   TilePosition tile;
@@ -180,7 +171,7 @@ bool VultureManager::isNeededForDefense(Unit* unit)
 bool VultureManager::canJoinRaid(Unit* unit)
 {
   const int frame = gameState->frame;
-  if (isHeldAtHome(unit) || frame < raidStartFrame || defenseHasAlarm() || frame - lastAlarmFrame() <= 240)
+  if (isHeldAtHome(unit) || frame < raidStartFrame || defense.alarm || frame - defense.lastAlarmFrame <= 240)
     return false;
   BWTA::Region* enemyStart = enemyProfile->getEnemyStartRegion();
   if (enemyStart != nullptr && BWTA::getRegion(unit->getPosition()) == enemyStart)
@@ -191,8 +182,8 @@ bool VultureManager::canJoinRaid(Unit* unit)
 bool VultureManager::canMineBorderChoke(Unit* unit)
 {
   const int frame = gameState->frame;
-  if (enemyProfile->getEnemyStartLocation() == TilePositions::None || frame - lastAlarmFrame() < 60 ||
-      hasPositionToDefend() || !hasSpiderMines(unit) || isHeldAtHome(unit) || frame - lastMineRunEndFrame < 360)
+  if (enemyProfile->getEnemyStartLocation() == TilePositions::None || frame - defense.lastAlarmFrame < 60 ||
+      defense.hasPositionToDefend || !hasSpiderMines(unit) || isHeldAtHome(unit) || frame - lastMineRunEndFrame < 360)
     return false;
   return !(warManager->getAttackMode() >= 1 && warManager->getAttackStage() != 0);
 }
@@ -200,26 +191,26 @@ bool VultureManager::canMineBorderChoke(Unit* unit)
 bool VultureManager::canGuardExpansion(Unit* unit)
 {
   const int frame = gameState->frame;
-  if (frame < raidStartFrame + 2000 || hasPositionToDefend() || frame - guardEndFrames[unit] < 360 ||
-      frame - lastAlarmFrame() <= 240 || !hasSpiderMines(unit) || isHeldAtHome(unit))
+  if (frame < raidStartFrame + 2000 || defense.hasPositionToDefend || frame - guardEndFrames[unit] < 360 ||
+      frame - defense.lastAlarmFrame <= 240 || !hasSpiderMines(unit) || isHeldAtHome(unit))
     return false;
   return baseManager->baseCount > 1;
 }
 
 bool VultureManager::canMineBaseLocation(Unit* unit)
 {
-  return gameState->frame - lastAlarmFrame() >= 60 && !hasPositionToDefend() && hasSpiderMines(unit) &&
+  return gameState->frame - defense.lastAlarmFrame >= 60 && !defense.hasPositionToDefend && hasSpiderMines(unit) &&
          !isHeldAtHome(unit);
 }
 
 bool VultureManager::canMineArmyPath(Unit* unit)
 {
-  return !hasPositionToDefend() && warManager->getAttackStage() > 0 && hasSpiderMines(unit);
+  return !defense.hasPositionToDefend && warManager->getAttackStage() > 0 && hasSpiderMines(unit);
 }
 
 bool VultureManager::canScoutAhead()
 {
-  return !hasPositionToDefend() && warManager->getAttackStage() > 0;
+  return !defense.hasPositionToDefend && warManager->getAttackStage() > 0;
 }
 
 // ---- The task pass ----
@@ -238,7 +229,7 @@ void VultureManager::controlVultures()
     case Unassigned:
       if (stage <= 0)
       {
-        if (!hasSpiderMines(unit) || hasPositionToDefend() || isHeldAtHome(unit))
+        if (!hasSpiderMines(unit) || defense.hasPositionToDefend || isHeldAtHome(unit))
           task = Defend;
         else if (canJoinRaid(unit))
           task = AggressionScouting;
@@ -328,7 +319,7 @@ void VultureManager::controlVultures()
       break;
     case Defend:
       if (isNeededForDefense(unit))
-        followArmy(unit, defensePositionToDefend());
+        followArmy(unit, defense.positionToDefend);
       else if (stage > 0)
       {
         defenseManager->onRevoke(unit, 0.0);

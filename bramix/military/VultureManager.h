@@ -35,6 +35,19 @@ enum VultureTask : int
   Defend = 8,      // commanded through the defense manager
 };
 
+// What the manager reads of the defense manager, taken at the start of each update. The
+// defense manager works later in the frame, so these are its previous frame step's answers.
+struct DefenseReadings
+{
+  // An attacked position is set (never during an alarm by flyers only).
+  bool hasPositionToDefend = false;
+  BWAPI::Position positionToDefend = BWAPI::Positions::None;
+  // A base or expansion alarm holds.
+  bool alarm = false;
+  // The last frame on which enemies were counted at the defended chokepoint.
+  int lastAlarmFrame = 0;
+};
+
 // A mine spot's tile kept off the map's border: columns 2 to width - 2, rows 2 to height - 1.
 BWAPI::TilePosition clampMineSpot(int x, int y, int width, int height);
 
@@ -91,6 +104,7 @@ public:
   std::map<BWAPI::Unit*, int> evadeCheckFrames;
   // Copies of the unit lists, taken at every update.
   UnitGroup siegeTanks, vultures, enemyGround;
+  DefenseReadings defense;
   // Lowered once from 11000 to 9500 by the early start.
   int raidStartFrame = 11000;
   // Raiders whose action went on in the last pass, and Vultures that ran ahead of the army.
@@ -150,9 +164,6 @@ public:
   bool scoutAhead(BWAPI::Unit* unit);
 
 private:
-  bool hasPositionToDefend();
-  // The last frame the defense manager counted enemies at the defended chokepoint.
-  int lastAlarmFrame();
   bool isInHomeRegion(BWAPI::Unit* unit);
   // The border is defended and the Vulture stands in the home region.
   bool isHeldAtHome(BWAPI::Unit* unit);

@@ -2,22 +2,10 @@
 
 #include "military/DefenseManager.h"
 
-bool defenseHasPositionToDefend()
+DefenseReadings readDefenseManager()
 {
-  return false;
-}
-
-BWAPI::Position defensePositionToDefend()
-{
-  return BWAPI::Positions::None;
-}
-
-bool defenseHasAlarm()
-{
-  return false;
-}
-
-int defenseLastEnemiesAtChokeFrame()
-{
-  return defenseManager != nullptr ? defenseManager->lastEnemiesAtChokeFrame : 0;
+  DefenseReadings readings;
+  if (defenseManager != nullptr)
+    readings.lastAlarmFrame = defenseManager->lastEnemiesAtChokeFrame;
+  return readings;
 }

@@ -299,4 +299,68 @@ TEST_F(BramixVultureTasks, AnArmyPathIndexOutsideThePathGivesNoPathTile)
   Plan.index = 1;
   EXPECT_TRUE(Vultures->followArmy(unit, Positions::None));
 }
+TEST_F(BramixVultureTasks, InMobilizeWithAPositionToDefendAVultureDefendsThenLeavesOnAFrameOfTwelve)
+{
+  Own->Researched.insert(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), Unassigned, 3);
+  Vultures->defense.hasPositionToDefend = true;
+  Vultures->defense.positionToDefend = Home->getNaturalExpansion()->getPosition();
+  At(20000);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), Defend);
+  At(20004);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), Defend);
+
+  // The defence over, it stays until a frame divisible by 12 finds it a mine run.
+  Vultures->defense.hasPositionToDefend = false;
+  Vultures->defense.positionToDefend = Positions::None;
+  At(20017);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), Defend);
+  At(20028);
+  Vultures->controlVultures();
+  const int task = Vultures->getTask(unit);
+  EXPECT_TRUE(task == MineBorderChoke || task == MineBaseLocation) << task;
+}
+
+TEST_F(BramixVultureTasks, AVultureIsNotNeededAtHomeBesideAnArmyDeepInItsAttack)
+{
+  Unit* unit = Vulture(InMain());
+  const TilePosition start = Home->getHomeTilePosition();
+  for (int i = 0; i < 20; ++i)
+    Plan.path.push_back({start.x(), start.y() + 6});
+  for (int i = 0; i < 14; ++i)
+    Place(Me, UnitTypes::Terran_Marine, InMain() + Position(-160 + 24 * i, 96));
+  const Position pathTile(start.x() * 32, (start.y() + 6) * 32);
+  ASSERT_GE(ownWarUnits.countInRadius(640, pathTile.x(), pathTile.y(), false), 14);
+  At(20000);
+  EXPECT_FALSE(Vultures->isNeededForDefense(unit));  // nothing to defend
+  Vultures->defense.hasPositionToDefend = true;
+  Plan.index = 11;
+  EXPECT_TRUE(Vultures->isNeededForDefense(unit));
+  Plan.index = 12;
+  EXPECT_FALSE(Vultures->isNeededForDefense(unit));
+  Plan.index = 20;  // past the path: no army tile to stand by
+  EXPECT_TRUE(Vultures->isNeededForDefense(unit));
+}
+
+TEST_F(BramixVultureTasks, NoRaiderJoinsDuringAnAlarmOrWithin240FramesOfEnemiesAtTheChokepoint)
+{
+  Unit* unit = Vulture(InMain());
+  Vultures->raidGroups[0];
+  Vultures->raidTargets[0] = Others().front()->getPosition();
+  At(12000);
+  EXPECT_TRUE(Vultures->canJoinRaid(unit));
+  Vultures->defense.alarm = true;
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+  Vultures->defense.alarm = false;
+  Vultures->defense.lastAlarmFrame = 12000 - 240;
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+  Vultures->defense.lastAlarmFrame = 12000 - 241;
+  EXPECT_TRUE(Vultures->canJoinRaid(unit));
+  // Nor while the border is defended and it stands in the main.
+  State->defenseState = 1;
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+}
 }  // namespace
