@@ -1,9 +1,10 @@
 // The module in a simulated match on Crossing against an idle Zerg, made in process as
 // newAIModule makes it, with four own Vultures placed at the start and Spider Mines
 // researched: the Vultures lay mines, and from frame 11000 two raid groups form whose raiders
-// head for their targets.
+// head for their targets; a Bunker at the natural brings the raids forward to frame 9500.
 #include "ModuleMatch.h"
 
+#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "military/VultureManager.h"
 
@@ -71,5 +72,24 @@ TEST_F(BramixVultureMatch, FourVulturesLayMinesAndFromFrame11000RaidInTwoGroups)
   EXPECT_GT(minesSeen, 0);
   EXPECT_TRUE(headingOut) << "frame " << Match.view(Me).getFrameCount();
   EXPECT_GT(Match.view(Me).self()->completedUnitCount(UnitTypes::Terran_Command_Center), 0);
+}
+TEST_F(BramixVultureMatch, ABunkerAtTheNaturalStartsTheRaidsAt9500)
+{
+  ASSERT_NE(Main, nullptr);
+  BWTA::BaseLocation* natural = playerProfileExt->getNaturalExpansion();
+  ASSERT_NE(natural, nullptr);
+  const TilePosition at = natural->getTilePosition();
+  Match.placeAtTile(Me, UnitTypes::Terran_Bunker, at.x() + 1, at.y() + 4);
+  const TilePosition start = Match.view(Me).self()->getStartLocation();
+  Match.place(Me, UnitTypes::Terran_Vulture, start.x() * 32 + 64, start.y() * 32 + 160);
+  VultureManager* vultures = Main->vultureManager;
+  while (Match.view(Me).getFrameCount() < 9480)
+  {
+    Match.step(24);
+    ASSERT_EQ(vultures->raidStartFrame, 11000);
+  }
+  Match.step(48);
+  EXPECT_EQ(vultures->raidStartFrame, 9500);
+  EXPECT_EQ(vultures->raidGroups.size(), 2u);
 }
 }  // namespace
