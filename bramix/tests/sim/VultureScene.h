@@ -62,7 +62,7 @@ public:
   std::vector<std::pair<int, int>> path;
 };
 
-// The research answers the test gives; the enemy defences near a place the test sets.
+// The research answers the test gives; the enemy start and defences the test sets.
 class SceneProfile : public PlayerProfile
 {
 public:
@@ -75,6 +75,12 @@ class SceneEnemies : public EnemyProfile
 {
 public:
   using EnemyProfile::EnemyProfile;
+  // Set by the test; None leaves the profile's own answer.
+  BWAPI::TilePosition StartLocation = BWAPI::TilePositions::None;
+  BWAPI::TilePosition getEnemyStartLocation() override
+  {
+    return StartLocation != BWAPI::TilePositions::None ? StartLocation : EnemyProfile::getEnemyStartLocation();
+  }
   // Per kind: the places with one such building each.
   std::map<std::string, std::vector<BWAPI::Position>> Buildings;
   int countEnemyBuildingsNear(int radius, BWAPI::Position center, std::string kind) override

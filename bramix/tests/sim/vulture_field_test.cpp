@@ -41,6 +41,20 @@ protected:
   // The map centre: no base location, no start unit near.
   TilePosition Middle() { return OpenTile(TilePosition(State->mapWidth / 2 - 8, State->mapHeight / 2 - 8)); }
 
+  // On Crossing with Spider Mines: a Vulture with three in the middle of the map, a Zergling
+  // in its range and its weapon ready again after the shots of the frames played.
+  Unit* ArmedBesideAZergling()
+  {
+    Load("Crossing.map");
+    Research(TechTypes::Spider_Mines);
+    const Position at = Corner(Middle()) + Position(16, 16);
+    Unit* vulture = Vulture(at, MineBaseLocation, 3);
+    Place(Foe, UnitTypes::Zerg_Zergling, at + Position(90, 0));
+    Truth(vulture).status.groundCooldown = 0;
+    Truth(vulture).status.attackFrame = Truth(vulture).status.attackFrameEnd = -1000;
+    return vulture;
+  }
+
   VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
 
   int Count(const std::vector<bwsim::Command>& commands, UnitCommandType type)
@@ -262,17 +276,9 @@ TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase
 
 TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsItsGround)
 {
-  Load("Crossing.map");
-  Research(TechTypes::Spider_Mines);
-  const TilePosition open = Middle();
-  const Position at = Corner(open) + Position(16, 16);
-  Unit* vulture = Vulture(at, MineBaseLocation, 3);
-  Place(Foe, UnitTypes::Zerg_Zergling, at + Position(90, 0));
+  Unit* vulture = ArmedBesideAZergling();
+  const Position at = vulture->getPosition();
   At(20000);
-  Refresh();
-  // Ready to fire again after the shots of the frames played.
-  Truth(vulture).status.groundCooldown = 0;
-  Truth(vulture).status.attackFrame = Truth(vulture).status.attackFrameEnd = -1000;
   vulture->stop(false);
   Issued();
   Vultures->enemyGround = enemyGroundAttackers;
@@ -327,5 +333,80 @@ TEST_F(BramixVultureField, AScoutAheadRunsFivePathTilesOnOrToTheLast)
   EXPECT_EQ(issued[0].y, open.y() * 32);
   Plan.path.clear();
   EXPECT_FALSE(Vultures->scoutAhead(vulture));
+}
+
+TEST_F(BramixVultureField, AVultureLayingAMineNeitherShootsNorEvadesAndEvery240FramesItsOrderIsStopped)
+{
+  Unit* vulture = ArmedBesideAZergling();
+  Truth(vulture).order = Orders::PlaceMine;
+  ASSERT_EQ(vulture->getOrder(), Orders::PlaceMine);
+  Issued();
+  Vultures->enemyGround = enemyGroundAttackers;
+  At(20001);
+  Vultures->updateVultureCombat();
+  EXPECT_TRUE(Issued().empty());
+  At(20160);
+  Vultures->updateVultureCombat();
+  const std::vector<bwsim::Command> stopped = Issued();
+  ASSERT_EQ(stopped.size(), 1u);
+
+  EXPECT_EQ(stopped[0].type, UnitCommandTypes::Stop.getID());
+}
+
+TEST_F(BramixVultureField, TheMineRunsHeadForADistantBaseABaseLocationAndTheBorderChokepoint)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  Unit* vulture = Vulture(Corner(open) + Position(16, 16), GuardExpansion, 3);
+  At(20000);
+  EXPECT_FALSE(Vultures->guardExpansion(vulture));  // no distant Command Center
+  BWTA::BaseLocation* far = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (getGroundDistance(Home->getHomeTilePosition(), location->getTilePosition()) > 1920 &&
+        !BWTA::getRegion(location->getTilePosition())->getPolygon().isInside(Corner(open)) &&
+        location->getPosition().getApproxDistance(Corner(open)) > 400)
+      far = location;
+  ASSERT_NE(far, nullptr);
+  Unit* centre = Place(Me, UnitTypes::Terran_Command_Center, far->getPosition());
+  Issued();
+  std::srand(7);
+  ASSERT_TRUE(Vultures->guardExpansion(vulture));
+  std::vector<bwsim::Command> issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, UnitCommandTypes::Attack_Move.getID());
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), centre->getPosition());
+  EXPECT_EQ(Vultures->moveOrderFrames[vulture], 20072);
+  // Under way, the run gives no new order.
+  At(20100);
+  EXPECT_TRUE(Vultures->guardExpansion(vulture));
+  EXPECT_TRUE(Issued().empty());
+
+  // A base location run: to a mineral line or the location itself, the order frame untouched.
+  At(20200);
+  vulture->stop(false);
+  Issued();
+  ASSERT_TRUE(Vultures->mineBaseLocation(vulture));
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(Vultures->moveOrderFrames[vulture], 20072);
+
+  // The border chokepoint run needs one.
+  At(20300);
+  vulture->stop(false);
+  EXPECT_FALSE(Vultures->mineBorderChoke(vulture));
+  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+    if (start != Home->getStartLocation())
+      Enemies->StartLocation = start->getTilePosition();
+  State->defenseChokepoints = {BWTA::getNearestChokepoint(Home->getNaturalExpansion()->getTilePosition())};
+  ASSERT_NE(State->currentDefenseChokepoint(), nullptr);
+  bool ran = false;
+  for (unsigned seed = 1; seed <= 5 && !ran; ++seed)
+  {
+    std::srand(seed);
+    ran = Vultures->mineBorderChoke(vulture);
+  }
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Vultures->moveOrderFrames[vulture], 20372);
 }
 }  // namespace
