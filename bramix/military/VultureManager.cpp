@@ -59,7 +59,7 @@ void VultureManager::update()
 
 void VultureManager::addUnit(Unit* unit)
 {
-  vultureTasks.emplace(unit, Unassigned);
+  vultureTasks.emplace(unit, VultureTask::Unassigned);
 }
 
 bool VultureManager::hasUnit(Unit* unit)
@@ -100,12 +100,12 @@ void VultureManager::onRemoveUnit(Unit* unit)
 int VultureManager::getTask(Unit* unit)
 {
   const auto held = vultureTasks.find(unit);
-  return held == vultureTasks.end() ? Unassigned : held->second;
+  return held == vultureTasks.end() ? VultureTask::Unassigned : held->second;
 }
 
 bool VultureManager::isScoutAggressor(IUnitAgent* agent)
 {
-  return agent != nullptr && getTask(agent->getUnit()) == AggressionScouting;
+  return agent != nullptr && getTask(agent->getUnit()) == VultureTask::AggressionScouting;
 }
 
 void VultureManager::enforceEarlyAggressionScouting()
@@ -226,120 +226,120 @@ void VultureManager::controlVultures()
       continue;
     switch (task)
     {
-    case Unassigned:
+    case VultureTask::Unassigned:
       if (stage <= 0)
       {
         if (!hasSpiderMines(unit) || defense.hasPositionToDefend || isHeldAtHome(unit))
-          task = Defend;
+          task = VultureTask::Defend;
         else if (canJoinRaid(unit))
-          task = AggressionScouting;
+          task = VultureTask::AggressionScouting;
         else if (canMineBorderChoke(unit))
-          task = MineBorderChoke;
+          task = VultureTask::MineBorderChoke;
         else if (!oneIn(15) && canGuardExpansion(unit))
-          task = GuardExpansion;
+          task = VultureTask::GuardExpansion;
         else if (canMineBaseLocation(unit))
-          task = MineBaseLocation;
+          task = VultureTask::MineBaseLocation;
         else
-          task = Defend;
+          task = VultureTask::Defend;
       }
       else if (isNeededForDefense(unit))
-        task = Defend;
+        task = VultureTask::Defend;
       else if (hasSpiderMines(unit))
       {
         if (canJoinRaid(unit))
-          task = AggressionScouting;
+          task = VultureTask::AggressionScouting;
         else if (!oneIn(3) && canGuardExpansion(unit))
-          task = GuardExpansion;
+          task = VultureTask::GuardExpansion;
         else if (oneIn(2) && canMineArmyPath(unit))
-          task = MineArmyPath;
+          task = VultureTask::MineArmyPath;
         else if (canMineBaseLocation(unit))
-          task = MineBaseLocation;
+          task = VultureTask::MineBaseLocation;
       }
       else if (canJoinRaid(unit))
-        task = AggressionScouting;
+        task = VultureTask::AggressionScouting;
       else if (forwardScouts < 2 && canScoutAhead())
       {
-        task = ScoutAhead;
+        task = VultureTask::ScoutAhead;
         ++forwardScouts;
         ++ahead;
       }
       else
-        task = FollowArmy;
+        task = VultureTask::FollowArmy;
       break;
-    case AggressionScouting:
+    case VultureTask::AggressionScouting:
       if (frame < raidStartFrame || !advanceRaid(unit))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       else
         ++scouts;
       break;
-    case MineBorderChoke:
+    case VultureTask::MineBorderChoke:
       if (!canMineBorderChoke(unit))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       else if (!mineBorderChoke(unit))
       {
-        task = Unassigned;
+        task = VultureTask::Unassigned;
         lastMineRunEndFrame = frame;
       }
       break;
-    case GuardExpansion:
+    case VultureTask::GuardExpansion:
       if (!canGuardExpansion(unit))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       else if (!guardExpansion(unit))
       {
-        task = Unassigned;
+        task = VultureTask::Unassigned;
         guardEndFrames[unit] = frame;
       }
       break;
-    case MineBaseLocation:
+    case VultureTask::MineBaseLocation:
       if (!canMineBaseLocation(unit))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       else if (!mineBaseLocation(unit))
       {
-        task = Unassigned;
+        task = VultureTask::Unassigned;
         lastMineRunEndFrame = frame;
       }
       break;
-    case MineArmyPath:
+    case VultureTask::MineArmyPath:
       if (!canMineArmyPath(unit))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       else if (frame % 240 == 0 && oneIn(5) && canGuardExpansion(unit))
-        task = GuardExpansion;
+        task = VultureTask::GuardExpansion;
       else if (!mineArmyPath(unit))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       break;
-    case FollowArmy:
+    case VultureTask::FollowArmy:
       if (hasSpiderMines(unit) || stage == 0 || isNeededForDefense(unit) || !followArmy(unit, Positions::None))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       break;
-    case ScoutAhead:
+    case VultureTask::ScoutAhead:
       if (stage == 0 || isNeededForDefense(unit) || !scoutAhead(unit))
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       else
         ++ahead;
       break;
-    case Defend:
+    case VultureTask::Defend:
       if (isNeededForDefense(unit))
         followArmy(unit, defense.positionToDefend);
       else if (stage > 0)
       {
         defenseManager->onRevoke(unit, 0.0);
-        task = Unassigned;
+        task = VultureTask::Unassigned;
       }
       else
       {
-        int next = Defend;
+        int next = VultureTask::Defend;
         if (frame % 12 == 0)
         {
           if (canJoinRaid(unit))
-            next = AggressionScouting;
+            next = VultureTask::AggressionScouting;
           else if (canMineBorderChoke(unit))
-            next = MineBorderChoke;
+            next = VultureTask::MineBorderChoke;
           else if (canGuardExpansion(unit))
-            next = GuardExpansion;
+            next = VultureTask::GuardExpansion;
           else if (canMineBaseLocation(unit))
-            next = MineBaseLocation;
+            next = VultureTask::MineBaseLocation;
         }
-        if (next != Defend)
+        if (next != VultureTask::Defend)
         {
           defenseManager->onRevoke(unit, 0.0);
           task = next;
@@ -349,7 +349,7 @@ void VultureManager::controlVultures()
       }
       break;
     default:
-      task = Unassigned;
+      task = VultureTask::Unassigned;
     }
   }
   activeScouts = scouts;

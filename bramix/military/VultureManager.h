@@ -22,7 +22,9 @@ class IUnitAgentVulture;
 class VulturePotentialFieldsCalculator;
 
 // The task codes kept per Vulture.
-enum VultureTask : int
+namespace VultureTask
+{
+enum Code : int
 {
   Unassigned = 0,
   AggressionScouting = 1,  // a raider, in a group heading for an unseen base location
@@ -34,6 +36,7 @@ enum VultureTask : int
   ScoutAhead = 7,  // out of mines, five path tiles ahead of the army
   Defend = 8,      // commanded through the defense manager
 };
+}  // namespace VultureTask
 
 // What the manager reads of the defense manager, taken at the start of each update. The
 // defense manager works later in the frame, so these are its previous frame step's answers.

@@ -196,7 +196,7 @@ protected:
   }
 
   // An own Vulture held by the manager with the task, carrying the mines.
-  BWAPI::Unit* Vulture(BWAPI::Position at, int task = Unassigned, int mines = 0)
+  BWAPI::Unit* Vulture(BWAPI::Position at, int task = VultureTask::Unassigned, int mines = 0)
   {
     BWAPI::Unit* unit = Place(Me, BWAPI::UnitTypes::Terran_Vulture, at);
     Truth(unit).status.spiderMines = mines;

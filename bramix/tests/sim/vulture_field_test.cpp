@@ -48,7 +48,7 @@ protected:
     Load("Crossing.map");
     Research(TechTypes::Spider_Mines);
     const Position at = Corner(Middle()) + Position(16, 16);
-    Unit* vulture = Vulture(at, MineBaseLocation, 3);
+    Unit* vulture = Vulture(at, VultureTask::MineBaseLocation, 3);
     Place(Foe, UnitTypes::Zerg_Zergling, at + Position(90, 0));
     Truth(vulture).status.groundCooldown = 0;
     Truth(vulture).status.attackFrame = Truth(vulture).status.attackFrameEnd = -1000;
@@ -200,8 +200,8 @@ TEST_F(BramixVultureField, AVultureLaysAMineEvery48FramesAndARaiderWhenever)
   Load("Crossing.map", Races::Terran);
   Research(TechTypes::Spider_Mines);
   const TilePosition open = Middle();
-  Unit* vulture = Vulture(Corner(open) + Position(16, 16), MineBaseLocation, 3);
-  Unit* raider = Vulture(Corner(open) + Position(16 + 320, 16), AggressionScouting, 3);
+  Unit* vulture = Vulture(Corner(open) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  Unit* raider = Vulture(Corner(open) + Position(16 + 320, 16), VultureTask::AggressionScouting, 3);
   At(20000);
   ASSERT_TRUE(Vultures->tryLayMine(vulture));
   EXPECT_EQ(Count(Issued(), UnitCommandTypes::Use_Tech_Position), 1);
@@ -224,7 +224,7 @@ TEST_F(BramixVultureField, NoMineBesideATankOrAmongThreeUnitsAndNoneAtHomeEarly)
   Research(TechTypes::Spider_Mines);
   const TilePosition open = Middle();
   const Position at = Corner(open) + Position(16, 16);
-  Unit* vulture = Vulture(at, MineBaseLocation, 3);
+  Unit* vulture = Vulture(at, VultureTask::MineBaseLocation, 3);
   At(20000);
   EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
   Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at + Position(200, 0));
@@ -258,7 +258,7 @@ TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase
         location->getPosition().getApproxDistance(away) > 600)
       foreign = location;
   ASSERT_NE(foreign, nullptr);
-  Unit* raider = Vulture(away, AggressionScouting, 2);
+  Unit* raider = Vulture(away, VultureTask::AggressionScouting, 2);
   At(20000);
   EXPECT_FALSE(Vultures->isGoodMineSpot(raider, away.x(), away.y()));
   const Position centre = foreign->getPosition();
@@ -301,7 +301,7 @@ TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
 {
   Load("Crossing.map");
   const TilePosition open = Middle();
-  Unit* vulture = Vulture(Corner(open), Unassigned);
+  Unit* vulture = Vulture(Corner(open), VultureTask::Unassigned);
   // Seen by a Marine beside it.
   Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
   Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
@@ -323,7 +323,7 @@ TEST_F(BramixVultureField, AScoutAheadRunsFivePathTilesOnOrToTheLast)
 {
   Load("Crossing.map");
   const TilePosition open = Middle();
-  Unit* vulture = Vulture(Corner(open), ScoutAhead);
+  Unit* vulture = Vulture(Corner(open), VultureTask::ScoutAhead);
   Plan.path = {{open.x() + 4, open.y()}, {open.x() + 8, open.y()}, {open.x() + 12, open.y()}};
   Plan.index = 1;
   EXPECT_TRUE(Vultures->scoutAhead(vulture));
@@ -358,7 +358,7 @@ TEST_F(BramixVultureField, TheMineRunsHeadForADistantBaseABaseLocationAndTheBord
   Load("Crossing.map");
   Research(TechTypes::Spider_Mines);
   const TilePosition open = Middle();
-  Unit* vulture = Vulture(Corner(open) + Position(16, 16), GuardExpansion, 3);
+  Unit* vulture = Vulture(Corner(open) + Position(16, 16), VultureTask::GuardExpansion, 3);
   At(20000);
   EXPECT_FALSE(Vultures->guardExpansion(vulture));  // no distant Command Center
   BWTA::BaseLocation* far = nullptr;

@@ -62,7 +62,7 @@ TEST_F(BramixVultureMatch, FourVulturesLayMinesAndFromFrame11000RaidInTwoGroups)
         const Position target = vultures->raidTargets[group];
         if (target == Positions::None || raider->getOrder() != Orders::AttackMove)
           continue;
-        EXPECT_EQ(vultures->getTask(raider), AggressionScouting);
+        EXPECT_EQ(vultures->getTask(raider), VultureTask::AggressionScouting);
         BWTA::BaseLocation* base = BWTA::getNearestBaseLocation(TilePosition(target.x() / 32, target.y() / 32));
         const Position heading = raider->getOrderTargetPosition();
         if (heading == target || (base != nullptr && heading == base->getPosition()))

@@ -36,17 +36,17 @@ TEST_F(BramixVultureTasks, ALoadedVultureKeepsItsTaskAnUnknownCodeAndAnEarlyRaid
 {
   At(5000);
   Unit* dropship = Place(Me, UnitTypes::Terran_Dropship, InMain());
-  Unit* loaded = Vulture(InMain() + Position(64, 0), GuardExpansion);
+  Unit* loaded = Vulture(InMain() + Position(64, 0), VultureTask::GuardExpansion);
   Truth(loaded).status.transport = dropship->getID();
   Unit* unknown = Vulture(InMain() + Position(0, 64), 42);
-  Unit* raider = Vulture(InMain() + Position(64, 64), AggressionScouting);
+  Unit* raider = Vulture(InMain() + Position(64, 64), VultureTask::AggressionScouting);
   Match->step(1);
   Refresh();
   ASSERT_TRUE(loaded->isLoaded());
   Vultures->controlVultures();
-  EXPECT_EQ(Vultures->getTask(loaded), GuardExpansion);
-  EXPECT_EQ(Vultures->getTask(unknown), Unassigned);
-  EXPECT_EQ(Vultures->getTask(raider), Unassigned);  // before the raid start frame
+  EXPECT_EQ(Vultures->getTask(loaded), VultureTask::GuardExpansion);
+  EXPECT_EQ(Vultures->getTask(unknown), VultureTask::Unassigned);
+  EXPECT_EQ(Vultures->getTask(raider), VultureTask::Unassigned);  // before the raid start frame
 }
 
 TEST_F(BramixVultureTasks, InMobilizeAVultureWithoutMinesGoesToTheDefenceAndStaysThere)
@@ -54,18 +54,18 @@ TEST_F(BramixVultureTasks, InMobilizeAVultureWithoutMinesGoesToTheDefenceAndStay
   At(5000);
   Unit* unit = Vulture(InMain());
   Vultures->controlVultures();
-  EXPECT_EQ(Vultures->getTask(unit), Defend);
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
   for (int frame : {5004, 5012})
   {
     At(frame);
     Vultures->controlVultures();
-    EXPECT_EQ(Vultures->getTask(unit), Defend);
+    EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
   }
   // The army setting out takes it back at once.
   Plan.stage = 1;
   At(5013);
   Vultures->controlVultures();
-  EXPECT_EQ(Vultures->getTask(unit), Unassigned);
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Unassigned);
 }
 
 TEST_F(BramixVultureTasks, WithoutMinesWhileTheArmyAttacksAtMostTwoRunAheadAndTheRestFollow)
@@ -84,8 +84,8 @@ TEST_F(BramixVultureTasks, WithoutMinesWhileTheArmyAttacksAtMostTwoRunAheadAndTh
   int ahead = 0, following = 0;
   for (Unit* unit : units)
   {
-    ahead += Vultures->getTask(unit) == ScoutAhead ? 1 : 0;
-    following += Vultures->getTask(unit) == FollowArmy ? 1 : 0;
+    ahead += Vultures->getTask(unit) == VultureTask::ScoutAhead ? 1 : 0;
+    following += Vultures->getTask(unit) == VultureTask::FollowArmy ? 1 : 0;
   }
   EXPECT_EQ(ahead, 2);
   EXPECT_EQ(following, 2);
@@ -96,7 +96,7 @@ TEST_F(BramixVultureTasks, WithoutMinesWhileTheArmyAttacksAtMostTwoRunAheadAndTh
   Vultures->controlVultures();
   EXPECT_EQ(Vultures->forwardScouts, 2u);
   for (Unit* unit : units)
-    EXPECT_NE(Vultures->getTask(unit), Unassigned);
+    EXPECT_NE(Vultures->getTask(unit), VultureTask::Unassigned);
 }
 
 TEST_F(BramixVultureTasks, AFifthRaiderWaitsWhileFourActedAndNoneJoinsBeforeTheStartFrame)
@@ -120,10 +120,10 @@ TEST_F(BramixVultureTasks, AFifthRaiderWaitsWhileFourActedAndNoneJoinsBeforeTheS
 TEST_F(BramixVultureTasks, OnlyAHeldRaiderIsAScoutAggressorAndTheFilterDropsItAnew)
 {
   Unit* free = Place(Me, UnitTypes::Terran_Vulture, InMain());
-  Unit* raider = Vulture(InMain() + Position(64, 0), AggressionScouting);
+  Unit* raider = Vulture(InMain() + Position(64, 0), VultureTask::AggressionScouting);
   IUnitAgent* freeAgent = IUnitAgent::factory(free, false);
   IUnitAgent* raiderAgent = IUnitAgent::factory(raider, false);
-  EXPECT_EQ(Vultures->getTask(free), Unassigned);
+  EXPECT_EQ(Vultures->getTask(free), VultureTask::Unassigned);
   EXPECT_FALSE(Vultures->isScoutAggressor(freeAgent));
   EXPECT_TRUE(Vultures->isScoutAggressor(raiderAgent));
 
@@ -134,7 +134,7 @@ TEST_F(BramixVultureTasks, OnlyAHeldRaiderIsAScoutAggressorAndTheFilterDropsItAn
   UnitGroup kept = both(&filter);
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0], free);
-  Vultures->vultureTasks[raider] = MineBorderChoke;
+  Vultures->vultureTasks[raider] = VultureTask::MineBorderChoke;
   EXPECT_EQ(both(&filter).size(), 2u);
 
   FilterScoutAggressor orphan(nullptr);
@@ -177,14 +177,14 @@ TEST_F(BramixVultureTasks, AnOfferTakesTheVulturesAndDeclinesTheRestWithBidZero)
   for (const auto& [bidder, bid] : Arbiter.getAllBidders(marine))
     EXPECT_NE(bidder, Vultures.get()) << bid;
   // A held Vulture keeps its task when it is added again.
-  Vultures->vultureTasks[vulture] = MineArmyPath;
+  Vultures->vultureTasks[vulture] = VultureTask::MineArmyPath;
   Vultures->addUnit(vulture);
-  EXPECT_EQ(Vultures->getTask(vulture), MineArmyPath);
+  EXPECT_EQ(Vultures->getTask(vulture), VultureTask::MineArmyPath);
 }
 
 TEST_F(BramixVultureTasks, TheFirstUpkeepMakesGroupsZeroAndOneThatNeverShareATarget)
 {
-  Unit* unit = Vulture(InMain(), AggressionScouting);
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
   (void)unit;
   At(11000);
   int targeted = 0;
@@ -216,7 +216,7 @@ TEST_F(BramixVultureTasks, TheFirstUpkeepMakesGroupsZeroAndOneThatNeverShareATar
 
 TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIsNeverChosen)
 {
-  Unit* unit = Vulture(InMain(), AggressionScouting);
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
   const std::vector<BWTA::BaseLocation*> others = Others();
   ASSERT_GE(others.size(), 3u);
   const Position seen = VultureManager::firstMineralPoint(others[0]);
@@ -266,8 +266,8 @@ TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIs
 
 TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
 {
-  Unit* first = Vulture(InMain(), AggressionScouting);
-  Unit* second = Vulture(InMain() + Position(64, 0), AggressionScouting);
+  Unit* first = Vulture(InMain(), VultureTask::AggressionScouting);
+  Unit* second = Vulture(InMain() + Position(64, 0), VultureTask::AggressionScouting);
   const Position target = Others().front()->getPosition();
   Vultures->raidGroups[0];
   Vultures->raidTargets[0] = target;
@@ -285,7 +285,7 @@ TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
 }
 TEST_F(BramixVultureTasks, AnArmyPathIndexOutsideThePathGivesNoPathTile)
 {
-  Unit* unit = Vulture(InMain(), FollowArmy);
+  Unit* unit = Vulture(InMain(), VultureTask::FollowArmy);
   Plan.stage = 1;
   const TilePosition start = Home->getHomeTilePosition();
   Plan.path = {{start.x(), start.y() + 4}, {start.x(), start.y() + 6}};
@@ -302,26 +302,26 @@ TEST_F(BramixVultureTasks, AnArmyPathIndexOutsideThePathGivesNoPathTile)
 TEST_F(BramixVultureTasks, InMobilizeWithAPositionToDefendAVultureDefendsThenLeavesOnAFrameOfTwelve)
 {
   Own->Researched.insert(TechTypes::Spider_Mines);
-  Unit* unit = Vulture(InMain(), Unassigned, 3);
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
   Vultures->defense.hasPositionToDefend = true;
   Vultures->defense.positionToDefend = Home->getNaturalExpansion()->getPosition();
   At(20000);
   Vultures->controlVultures();
-  EXPECT_EQ(Vultures->getTask(unit), Defend);
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
   At(20004);
   Vultures->controlVultures();
-  EXPECT_EQ(Vultures->getTask(unit), Defend);
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
 
   // The defence over, it stays until a frame divisible by 12 finds it a mine run.
   Vultures->defense.hasPositionToDefend = false;
   Vultures->defense.positionToDefend = Positions::None;
   At(20017);
   Vultures->controlVultures();
-  EXPECT_EQ(Vultures->getTask(unit), Defend);
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
   At(20028);
   Vultures->controlVultures();
   const int task = Vultures->getTask(unit);
-  EXPECT_TRUE(task == MineBorderChoke || task == MineBaseLocation) << task;
+  EXPECT_TRUE(task == VultureTask::MineBorderChoke || task == VultureTask::MineBaseLocation) << task;
 }
 
 TEST_F(BramixVultureTasks, AVultureIsNotNeededAtHomeBesideAnArmyDeepInItsAttack)
