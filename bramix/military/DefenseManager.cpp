@@ -7,6 +7,7 @@
 #include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "military/DefenseManagerLinks.h"
+#include "military/FilterScoutAggressor.h"
 #include "military/IFilterUnitAgent.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentSiegeTank.h"
@@ -24,28 +25,13 @@ std::map<Unit*, Position> chokeWorkerLastPositions;
 
 namespace
 {
-// Drops the vulture manager's raiders from the groups it filters.
-class ScoutAggressorFilter : public IFilterUnitAgent
-{
-public:
-  explicit ScoutAggressorFilter(VultureManager* vultureManager) : vultureManager(vultureManager)
-  {
-    if (vultureManager == nullptr)
-      debugLog("Invalid args to TransportManager()!");
-  }
-  bool operator()(IUnitAgent* agent) override { return isVultureScoutAggressor(vultureManager, agent); }
-
-private:
-  VultureManager* vultureManager;
-};
-
 IFilterUnitAgent* scoutAggressorFilter = nullptr;
 }  // namespace
 
 IFilterUnitAgent* getScoutAggressorFilter(VultureManager* vultureManager)
 {
   if (scoutAggressorFilter == nullptr)
-    scoutAggressorFilter = new ScoutAggressorFilter(vultureManager);
+    scoutAggressorFilter = new FilterScoutAggressor(vultureManager);
   return scoutAggressorFilter;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Chat.h"
 #include "military/IUnitAgent.h"
+#include "military/VultureManager.h"
 
 std::set<BWTA::Chokepoint*> getBorderChokepoints(BorderManager*)
 {
@@ -23,14 +24,17 @@ UnitGroup getUnitsNearBase(Base*)
   return UnitGroup();
 }
 
-bool isVultureScoutAggressor(VultureManager*, IUnitAgent*)
+bool isVultureScoutAggressor(VultureManager* vultureManager, IUnitAgent* agent)
 {
-  return false;
+  return vultureManager != nullptr && vultureManager->isScoutAggressor(agent);
 }
 
-int getVultureOrderFrame(VultureManager*, BWAPI::Unit*)
+int getVultureOrderFrame(VultureManager* vultureManager, BWAPI::Unit* unit)
 {
-  return 0;
+  if (vultureManager == nullptr)
+    return 0;
+  const auto found = vultureManager->moveOrderFrames.find(unit);
+  return found == vultureManager->moveOrderFrames.end() ? 0 : found->second;
 }
 
 int getWantedRepairers()

@@ -93,7 +93,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
   Start();
   const std::vector<std::string> order = {
       "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
-      "VultureManager::onStart",   "ScoutManager::onStart",
+      "ScoutManager::onStart",
       "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
   int previous = -1;
   for (const std::string& step : order)
@@ -111,7 +111,6 @@ const std::vector<std::string> FrameSteps = {
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
-    "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
     "WorkerManager::update(",
@@ -137,7 +136,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
-      {&MainManager::vultureManagerEnabled, "VultureManager::update("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
   int frame = 0;
@@ -161,7 +159,6 @@ const std::vector<std::string> DestroySteps = {
     "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
-    "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
 };

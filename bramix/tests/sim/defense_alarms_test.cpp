@@ -4,6 +4,9 @@
 
 #include "core/PathHelpers.h"
 #include "production/BuildOrderManager.h"
+#include "production/WorkerManager.h"
+
+#include "../fakes/QueueParts.h"
 
 #include <iterator>
 #include <map>
@@ -198,19 +201,20 @@ TEST_F(BramixDefenseAlarms, ADefendRequestGoesToTheAlliesAndOneRecallFollowsWith
 TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10000)
 {
   Load("Crossing.map");
-  BuildOrderManager queue(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr);
-  buildOrderManager = &queue;
+  PlayerProfileResources resources(Own.get());
+  EnemyWarManagerStrategy mix(State.get(), Enemies.get());
+  WorkerManager workers(nullptr, State.get(), Home.get(), nullptr);
+  auto parts = std::make_unique<QueueParts>(State.get(), Own.get(), &resources, Home.get(), Enemies.get(), &mix, &workers);
   Manager->earlyBaseAttack = 1;
   for (int frame : {6600, 6601, 9960, 10080})
   {
-    queue.totals.clear();
+    parts->Queue.clearQueue();
     At(frame);
     Manager->reinforceAfterEarlyAttack();
     const bool ordered = frame % 120 == 0 && frame < 10000;
-    EXPECT_EQ(queue.totals[110][UnitTypes::Terran_Marine], ordered ? State->postRushMarines : 0) << frame;
+    EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Marine, 1), ordered ? State->postRushMarines : 0) << frame;
   }
-  buildOrderManager = nullptr;
+  parts.reset();
 }
 
 TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMeets)
