@@ -1,11 +1,10 @@
-// What core relies on of the production classes that still stand in: the queue's totals, the
-// base location frames, the custom-file test.
+// What core relies on of the production classes that still stand in: the queue's totals and
+// the custom-file test.
 #include "ModuleFixture.h"
 
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
-#include "production/BaseManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/StrategyManager.h"
 
@@ -33,21 +32,6 @@ TEST(BramixBuildOrderManager, KeepsTheTotalsForThePlannedCount)
   EXPECT_EQ(queue.getPlannedCount(UnitTypes::Terran_Marine, 0), 0);
   EXPECT_EQ(queue.getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
   EXPECT_FALSE(queue.dependencyResolver);
-}
-
-TEST_F(BramixAgents, TheBaseLocationFrameOfMinusOneIsTheCurrentFrame)
-{
-  BaseManager bases(State.get(), reinterpret_cast<ConstructionManager*>(this), nullptr);
-  EXPECT_EQ(TracesWith("Invalid arg passed in calling BaseManager()!").size(), 1u);
-  PlayerProfileExt home(nullptr, Own.get());
-  BaseManager manager(State.get(), reinterpret_cast<ConstructionManager*>(this), &home);
-  EXPECT_EQ(baseManager, &manager);
-  auto* location = reinterpret_cast<BWTA::BaseLocation*>(this);
-  State->frame = 777;
-  manager.setBaseLocationFrame(location, -1);
-  EXPECT_EQ(manager.baseLocationFrames[location], 777);
-  manager.setBaseLocationFrame(location, 5);
-  EXPECT_EQ(manager.baseLocationFrames[location], 5);
 }
 
 TEST_F(BramixAgents, TheCustomFilesAreASettingsFileOrABuildOrderFile)
