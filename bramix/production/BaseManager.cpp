@@ -257,6 +257,50 @@ bool BaseManager::hasResourcesNear(BWTA::BaseLocation* location) const
   return false;
 }
 
+void BaseManager::expand(int priority)
+{
+  if (gameState == nullptr || ::buildOrderManager == nullptr)
+    return;
+  const UnitType depot = depotType();
+  const bool pushing =
+      warManager != nullptr && warManager->getAttackMode() == MassAttack && warManager->getAttackStage() == Push;
+  const Position center = getMapCenterWalkable();
+  const TilePosition home = playerProfileExt->getHomeTilePosition();
+  BWTA::BaseLocation* best = nullptr;
+  int bestScore = 0;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+  {
+    const TilePosition tile = location->getTilePosition();
+    if (gameState->getDistanceToNearestEnemyBuilding(location->getPosition()) <= EnemyBuildingKeepOut ||
+        constructionManager->isQueuedAt(depot, false, tile) || !hasResourcesNear(location))
+      continue;
+    int score = 0;
+    if (pushing || location->getPosition().getDistance(center) > CenterRadius)
+    {
+      score = getGroundDistance(home, tile);
+      if (score > NearHome)
+        score += randomInt(ScoreJitter);
+    }
+    else
+      score = CenterScore + randomInt(ScoreJitter);
+    const auto ordered = expansionOrderFrames.find(location);
+    if (ordered != expansionOrderFrames.end() && ordered->second != 0 &&
+        gameState->frame - ordered->second <= ExpansionReorderWait)
+      continue;
+    if (score <= 0 || getBase(location) != nullptr)
+      continue;
+    if (best == nullptr || score < bestScore)
+    {
+      best = location;
+      bestScore = score;
+    }
+  }
+  if (best == nullptr)
+    return;
+  ::buildOrderManager->buildAdditional(1, depot, priority, best->getTilePosition(), 0);
+  expansionOrderFrames[best] = gameState->frame;
+}
+
 void BaseManager::setBaseLocationFrame(BWTA::BaseLocation* location, int frame)
 {
   if (gameState == nullptr)

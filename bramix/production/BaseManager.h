@@ -51,6 +51,8 @@ public:
   Base* getBase(BWTA::BaseLocation* location) const;
   std::set<Base*> getActiveBases() const;
   BWTA::BaseLocation* getBaseLocationOfDepot(BWAPI::Unit* depot) const;
+  // Queues one Command Center at the best free base location; nothing when there is none.
+  void expand(int priority);
   // An own depot destroyed: a completed one gives its base up, an unfinished one only its depot.
   void onRemoveUnit(BWAPI::Unit* unit);
   // A frame of -1 stores the current frame.

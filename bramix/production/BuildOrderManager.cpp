@@ -1,16 +1,34 @@
 #include "production/BuildOrderManager.h"
 
+#include "core/GameState.h"
+#include "core/PlayerProfileExt.h"
+#include "core/PlayerProfileResources.h"
+#include "core/RequestedTypes.h"
+#include "core/UnitListRegistry.h"
 #include "production/BuildManager.h"
 #include "production/StandIn.h"
 
 #include <algorithm>
 
+using namespace BWAPI;
+
 BuildOrderManager* buildOrderManager = nullptr;
+std::map<UnitType, std::set<UnitType>> unitTypesByBuilder;
+std::map<UnitType, std::set<TechType>> techTypesByResearcher;
+std::map<UnitType, std::set<UpgradeType>> upgradeTypesByUpgrader;
+std::map<Unit*, int> producerBusyUntil;
 
 namespace
 {
-constexpr int MaxWorkers = 75;
+constexpr int MarineFilter = 90;
+constexpr int MedicFilter = 104;
+constexpr int FactoryFilter = 154;
+
+UnitType builderOf(UnitType type)
+{
+  return type.whatBuilds().first;
 }
+}  // namespace
 
 BuildOrderManager::BuildOrderManager(GameState* gameState, BuildManager* buildManager, IPlayerProfile* playerProfile,
                                      IPlayerProfileResources* playerProfileResources,
@@ -38,50 +56,267 @@ BuildOrderManager::BuildOrderManager(GameState* gameState, BuildManager* buildMa
   this->workerManager = workerManager;
   this->supplyManager = supplyManager;
   this->enemyWarManagerStrategy = enemyWarManagerStrategy;
+  usedMinerals = usedGas = 0;
+  dependencyResolver = false;
   ::buildOrderManager = this;
   ::buildManager = buildManager;
+  for (UnitType type : UnitTypes::allUnitTypes())
+    unitTypesByBuilder[builderOf(type)].insert(type);
+  for (TechType tech : TechTypes::allTechTypes())
+    techTypesByResearcher[tech.whatResearches()].insert(tech);
+  for (UpgradeType upgrade : UpgradeTypes::allUpgradeTypes())
+    upgradeTypesByUpgrader[upgrade.whatUpgrades()].insert(upgrade);
 }
 
-void BuildOrderManager::build(int count, BWAPI::UnitType type, int priority, BWAPI::TilePosition)
-{
-  totals[priority][type] = type.isWorker() ? std::min(count, MaxWorkers) : count;
-}
+// ---- Unit items ----
 
-void BuildOrderManager::buildAtPriorityOnly(int count, BWAPI::UnitType type, int priority, BWAPI::TilePosition seed)
+int BuildOrderManager::UnitItem::getRemainingCount(int plannedCount) const
 {
-  build(count, type, priority, seed);
-  for (auto& [level, types] : totals)
-    if (level != priority)
-      types.erase(type);
-}
-
-int BuildOrderManager::getPlannedCount(BWAPI::UnitType type, int)
-{
-  int planned = 0;
-  for (const auto& [level, types] : totals)
+  int remaining = 0;
+  if (absoluteCount != 0)
   {
-    const auto found = types.find(type);
-    if (found != types.end())
-      planned = std::max(planned, found->second);
+    if (plannedCount == -1)
+      plannedCount = ::buildManager != nullptr ? ::buildManager->getPlannedCount(type) : 0;
+    remaining = std::max(0, absoluteCount - plannedCount);
   }
-  return planned;
+  for (const auto& [tile, count] : additional)
+    remaining += count;
+  return std::max(0, remaining);
 }
 
-void BuildOrderManager::removeUnitType(BWAPI::UnitType type)
+TilePosition BuildOrderManager::UnitItem::decrementAdditional(TilePosition seed)
 {
-  if (type == BWAPI::UnitTypes::None || type == BWAPI::UnitTypes::Unknown)
+  if (additional.empty())
+    return this->seed;
+  auto entry = seed == TilePositions::None ? additional.begin() : additional.find(seed);
+  if (entry == additional.end())
+    return seed;
+  const TilePosition tile = entry->first;
+  if (--entry->second <= 0)
+    additional.erase(entry);
+  return tile;
+}
+
+// ---- Requests ----
+
+BuildOrderManager::UnitItem& BuildOrderManager::itemAt(int priority, UnitType type)
+{
+  return items[priority].units[builderOf(type)].try_emplace(type, type).first->second;
+}
+
+bool BuildOrderManager::admitUnitRequest(int& count, UnitType type, TilePosition& seed, bool additional,
+                                         bool limitMedics)
+{
+  if (gameState == nullptr || type == UnitTypes::None || type == UnitTypes::Unknown)
+    return false;
+  int owned = -1;
+  int limit = 0;
+  if (type.isWorker())
+  {
+    owned = static_cast<int>(ownWorkers.size());
+    limit = 75;
+  }
+  else if (type == UnitTypes::Terran_Marine)
+  {
+    owned = static_cast<int>(ownUnits(MarineFilter).size());
+    limit = 24;
+  }
+  else if (type == UnitTypes::Terran_Medic && limitMedics)
+  {
+    owned = static_cast<int>(ownUnits(MedicFilter).size());
+    limit = 10;
+  }
+  if (owned >= 0)
+  {
+    if (owned >= limit)
+      return false;
+    // Taken as unsigned, a negative count is above every limit and is cut to it.
+    const int most = additional ? limit - owned : limit;
+    if (static_cast<unsigned>(count) > static_cast<unsigned>(most))
+      count = most;
+    if (additional && count == 0)
+      return false;
+  }
+  if (seed == TilePositions::None || seed == TilePositions::Unknown)
+    seed = playerProfileExt->findBuildLocation(false);
+  return true;
+}
+
+void BuildOrderManager::build(int count, UnitType type, int priority, TilePosition seed)
+{
+  if (!admitUnitRequest(count, type, seed, false, true))
     return;
-  for (auto& [level, types] : totals)
-    types.erase(type);
+  UnitItem& item = itemAt(priority, type);
+  item.absoluteCount = count;
+  item.seed = seed;
+  nextUpdateFrame = 0;
 }
 
-void BuildOrderManager::update()
+void BuildOrderManager::buildAtPriorityOnly(int count, UnitType type, int priority, TilePosition seed)
 {
-  BRAMIX_STAND_IN_TRACE();
+  if (!admitUnitRequest(count, type, seed, false, false))
+    return;
+  UnitItem& item = itemAt(priority, type);
+  item.absoluteCount = count;
+  item.seed = seed;
+  for (auto& [level, requests] : items)
+    if (level != priority)
+      requests.units[builderOf(type)].erase(type);
+  nextUpdateFrame = 0;
 }
 
-void BuildOrderManager::refundUnitType(BWAPI::UnitType type)
+void BuildOrderManager::buildAdditional(int count, UnitType type, int priority, TilePosition seed, int cap)
+{
+  if (!admitUnitRequest(count, type, seed, true, false))
+    return;
+  UnitItem& item = itemAt(priority, type);
+  if (cap == 0)
+  {
+    if (count > 0)
+      item.additional[seed] += count;
+  }
+  else
+  {
+    const auto old = item.additional.find(seed);
+    int wanted = (old != item.additional.end() ? old->second : 0) + count;
+    if (cap > 0)
+      wanted = std::min(wanted, cap);
+    if (wanted > 0)
+      item.additional[seed] = wanted;
+  }
+  nextUpdateFrame = 0;
+}
+
+void BuildOrderManager::research(TechType tech, int priority)
+{
+  if (gameState == nullptr || tech == TechTypes::None || tech == TechTypes::Unknown)
+    return;
+  items[priority].techs.push_back({tech, UpgradeTypes::None, 1});
+  nextUpdateFrame = 0;
+}
+
+void BuildOrderManager::upgrade(int level, UpgradeType upgrade, int priority)
+{
+  if (gameState == nullptr || upgrade == UpgradeTypes::None || upgrade == UpgradeTypes::Unknown)
+    return;
+  items[priority].techs.push_back({TechTypes::None, upgrade, level});
+  nextUpdateFrame = 0;
+}
+
+// ---- Removals ----
+
+void BuildOrderManager::removeUnitType(UnitType type)
+{
+  if (gameState == nullptr || type == UnitTypes::None || type == UnitTypes::Unknown)
+    return;
+  for (auto& [level, requests] : items)
+    requests.units[builderOf(type)].erase(type);
+  nextUpdateFrame = 0;
+}
+
+template <typename Matches> void BuildOrderManager::removeTechItems(Matches matches)
+{
+  for (auto& [level, requests] : items)
+    requests.techs.remove_if(matches);
+  nextUpdateFrame = 0;
+}
+
+void BuildOrderManager::removeTechType(TechType tech)
+{
+  if (gameState != nullptr && tech != TechTypes::None && tech != TechTypes::Unknown)
+    removeTechItems([tech](const TechUpgradeItem& item) { return item.tech == tech; });
+}
+
+void BuildOrderManager::removeUpgradeType(UpgradeType upgrade)
+{
+  if (gameState != nullptr && upgrade != UpgradeTypes::None && upgrade != UpgradeTypes::Unknown)
+    removeTechItems([upgrade](const TechUpgradeItem& item) { return item.upgrade == upgrade; });
+}
+
+void BuildOrderManager::clearQueue()
+{
+  for (auto& [level, requests] : items)
+  {
+    requests.units.clear();
+    requests.techs.clear();
+  }
+}
+
+void BuildOrderManager::clearMechItems()
+{
+  if (gameState == nullptr)
+    return;
+  for (UnitType type : {UnitTypes::Terran_Firebat, UnitTypes::Terran_Vulture, UnitTypes::Terran_Siege_Tank_Tank_Mode,
+                        UnitTypes::Terran_Science_Vessel})
+    removeUnitType(type);
+  removeUpgradeType(UpgradeTypes::Ion_Thrusters);
+  for (TechType tech : {TechTypes::Spider_Mines, TechTypes::Tank_Siege_Mode, TechTypes::Irradiate})
+    removeTechType(tech);
+  removeUpgradeType(UpgradeTypes::Titan_Reactor);
+  debugLog("Clearing all siege tanks and science vessels from the build queue!");
+  if (ownCompletedBuildings(FactoryFilter).size() >= 2 &&
+      (playerProfileResources->hasMineralsUnder(1.25) || playerProfileResources->isLowOnGas()))
+  {
+    debugLog("Clearing all future factories from the build queue since we already have 2!");
+    removeUnitType(UnitTypes::Terran_Factory);
+  }
+}
+
+void BuildOrderManager::clearInfantryItems()
+{
+  if (gameState == nullptr)
+    return;
+  for (UnitType type : {UnitTypes::Terran_Marine, UnitTypes::Terran_Firebat, UnitTypes::Terran_Medic})
+    removeUnitType(type);
+  removeTechType(TechTypes::Optical_Flare);
+  removeUnitType(UnitTypes::Terran_Barracks);
+}
+
+// ---- Counts and timing ----
+
+int BuildOrderManager::getPlannedCount(UnitType type, int topLevels)
+{
+  if (gameState == nullptr)
+    return 0;
+  int total = topLevels > 0 ? buildManager->getPendingCount(type) : buildManager->getPlannedCount(type);
+  int walked = 0;
+  for (auto level = items.rbegin(); level != items.rend(); ++level)
+  {
+    const auto byBuilder = level->second.units.find(builderOf(type));
+    if (byBuilder != level->second.units.end())
+    {
+      const auto item = byBuilder->second.find(type);
+      if (item != byBuilder->second.end())
+        total += item->second.getRemainingCount(total);
+    }
+    if (topLevels > 0 && ++walked == topLevels)
+      break;
+  }
+  if (type == UnitTypes::Zerg_Hatchery)
+    total += getPlannedCount(UnitTypes::Zerg_Lair, 0);
+  else if (type == UnitTypes::Zerg_Lair)
+    total += getPlannedCount(UnitTypes::Zerg_Hive, 0);
+  return total;
+}
+
+void BuildOrderManager::delayUnitType(UnitType type, int frame)
+{
+  if (gameState == nullptr)
+    return;
+  gameState->firstEarliestFrame[type] = frame;
+  requestedTypes->markUnitTypeRequested(type, false);
+}
+
+void BuildOrderManager::refundUnitType(UnitType type)
 {
   usedMinerals -= type.mineralPrice();
   usedGas -= type.gasPrice();
+}
+
+// ---- The frame's work ----
+
+// Not yet built: requests wait.
+void BuildOrderManager::update()
+{
+  BRAMIX_STAND_IN_TRACE();
 }

@@ -1,6 +1,7 @@
 // The enemy profile's records and counts, the enemy war strategy, the requested types and the
 // worker producer against the fake game; and the parts of the home that need no terrain.
 #include "ProfileFixture.h"
+#include "QueueParts.h"
 
 #include "core/RequestedTypes.h"
 #include "core/WorkerProducer.h"
@@ -207,13 +208,13 @@ TEST_F(BramixEnemyWarStrategy, AMutaliskAfterFrame17000IsAnAirThreatOf3)
 
 TEST_F(BramixEnemyWarStrategy, ATemplarArchivesCancelsTheExpansionUntilFrame8000)
 {
-  BuildOrderManager queue(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr);
-  buildOrderManager = &queue;
   for (int frame : {8000, 9000})
   {
     ProfileFixture::TearDown();
     ProfileFixture::SetUp();
+    WorkerManager workers(nullptr, State.get(), Home.get(), nullptr);
+    QueueParts parts(State.get(), Profile.get(), Resources.get(), Home.get(), Enemies.get(), Strategy.get(), &workers);
+    BuildOrderManager& queue = parts.Queue;
     queue.build(2, UnitTypes::Terran_Command_Center, 70, TilePositions::None);
     State->frame = frame;
     Show(UnitTypes::Protoss_Templar_Archives);
@@ -222,7 +223,6 @@ TEST_F(BramixEnemyWarStrategy, ATemplarArchivesCancelsTheExpansionUntilFrame8000
     EXPECT_EQ(queue.getPlannedCount(UnitTypes::Terran_Command_Center, 0), frame == 8000 ? 0 : 2) << frame;
     EXPECT_EQ(State->expansionFrame, frame == 8000 ? 0 : 13000) << frame;
   }
-  buildOrderManager = nullptr;
 }
 
 TEST_F(BramixEnemyWarStrategy, MoreAntiAirIsNeededUpToFourUnitsAgainstAnAirThreatOf3)
@@ -282,15 +282,34 @@ protected:
     ProfileFixture::SetUp();
     Bases = std::make_unique<BaseManager>(State.get(), nullptr, nullptr);
     Workers = std::make_unique<WorkerManager>(nullptr, State.get(), Home.get(), Bases.get());
-    Queue = std::make_unique<BuildOrderManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                nullptr, nullptr, nullptr, nullptr);
-    Producer = std::make_unique<WorkerProducer>(State.get(), Resources.get(), Bases.get(), Workers.get(),
-                                                Queue.get());
+    Parts = std::make_unique<QueueParts>(State.get(), Profile.get(), Resources.get(), Home.get(), Enemies.get(),
+                                         Strategy.get(), Workers.get());
+    Queue = &Parts->Queue;
+    Producer = std::make_unique<WorkerProducer>(State.get(), Resources.get(), Bases.get(), Workers.get(), Queue);
+  }
+
+  void TearDown() override
+  {
+    Producer.reset();
+    Parts.reset();
+    ProfileFixture::TearDown();
+  }
+
+  // The wanted total of SCVs at the priority; 0 when none is filed.
+  int Scvs(int priority)
+  {
+    const auto level = Queue->items.find(priority);
+    if (level == Queue->items.end())
+      return 0;
+    const auto& byType = level->second.units[UnitTypes::Terran_Command_Center];
+    const auto item = byType.find(UnitTypes::Terran_SCV);
+    return item == byType.end() ? 0 : item->second.absoluteCount;
   }
 
   std::unique_ptr<BaseManager> Bases;
   std::unique_ptr<WorkerManager> Workers;
-  std::unique_ptr<BuildOrderManager> Queue;
+  std::unique_ptr<QueueParts> Parts;
+  BuildOrderManager* Queue = nullptr;
   std::unique_ptr<WorkerProducer> Producer;
 };
 
@@ -306,7 +325,7 @@ TEST_F(BramixWorkerProducer, TheAutomaticRuleKeepsATotalByTheBasesFromItsStartFr
   };
   for (const Case& c : cases)
   {
-    Queue->totals.clear();
+    Queue->items.clear();
     Me.Minerals = c.minerals;
     At(c.frame);
     Bases->baseCount = c.bases;
@@ -314,7 +333,7 @@ TEST_F(BramixWorkerProducer, TheAutomaticRuleKeepsATotalByTheBasesFromItsStartFr
     EXPECT_EQ(Queue->getPlannedCount(UnitTypes::Terran_SCV, 0), c.planned) << c.frame << " " << c.minerals;
     if (c.planned > 0)
     {
-      EXPECT_EQ(Queue->totals[65][UnitTypes::Terran_SCV], c.planned);
+      EXPECT_EQ(Scvs(65), c.planned);
     }
   }
   EXPECT_EQ(Producer->getName(), "Common Manager");
@@ -327,24 +346,24 @@ TEST_F(BramixWorkerProducer, TheTopUpRuleRunsEvery480FramesOnlyWhenEnabled)
   Producer->setPriority(40);
   State->frame = 480;
   Producer->onFrame();
-  EXPECT_TRUE(Queue->totals.empty());
+  EXPECT_TRUE(Queue->items.empty());
   Producer->enable();
   State->frame = 240;
   Producer->onFrame();
-  EXPECT_TRUE(Queue->totals.empty());
+  EXPECT_TRUE(Queue->items.empty());
   State->frame = 480;
   Producer->onFrame();
-  EXPECT_EQ(Queue->totals[40][UnitTypes::Terran_SCV], 20);
+  EXPECT_EQ(Scvs(40), 20);
   // Planned enough already: nothing more.
-  Queue->totals[40][UnitTypes::Terran_SCV] = 25;
+  Queue->build(25, UnitTypes::Terran_SCV, 40, TilePositions::None);
   State->frame = 960;
   Producer->onFrame();
-  EXPECT_EQ(Queue->totals[40][UnitTypes::Terran_SCV], 25);
+  EXPECT_EQ(Scvs(40), 25);
   Producer->disable();
-  Queue->totals.clear();
+  Queue->items.clear();
   State->frame = 1440;
   Producer->onFrame();
-  EXPECT_TRUE(Queue->totals.empty());
+  EXPECT_TRUE(Queue->items.empty());
 }
 
 class BramixHome : public ProfileFixture

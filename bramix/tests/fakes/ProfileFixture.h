@@ -22,6 +22,7 @@ public:
   BWAPI::TilePosition Start = BWAPI::TilePosition(0, 0);
   std::set<BWAPI::TechType> Researched;
   std::map<BWAPI::UpgradeType, int> Levels;
+  std::map<BWAPI::UnitType, int> Completed;
 
   int minerals() const override { return Minerals; }
   int gas() const override { return Gas; }
@@ -38,6 +39,11 @@ public:
   {
     const auto level = Levels.find(upgrade);
     return level != Levels.end() ? level->second : 0;
+  }
+  int completedUnitCount(BWAPI::UnitType type) const override
+  {
+    const auto count = Completed.find(type);
+    return count != Completed.end() ? count->second : 0;
   }
 };
 

@@ -5,11 +5,20 @@
 #include "ProductionScene.h"
 
 #include "core/EnemyProfile.h"
+#include "core/EnemyWarManagerStrategy.h"
+#include "core/PlayerProfileResources.h"
+#include "core/RequestedTypes.h"
 #include "production/Arbitrator.h"
 #include "production/BaseManager.h"
 #include "production/BorderManager.h"
+#include "production/BuildManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/ConstructionManager.h"
+#include "production/MorphManager.h"
+#include "production/ProductionManager.h"
+#include "production/SupplyManager.h"
+#include "production/TechManager.h"
+#include "production/UpgradeManager.h"
 #include "production/WorkerManager.h"
 
 #include <BWTA.h>
@@ -30,14 +39,22 @@ class BaseScene : public ProductionScene
 protected:
   explicit BaseScene(const std::string& map = "Crossing")
       : ProductionScene(map),
-        Queue(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
         Construction(&Arbiter, State.get(), &Home, Placer.get()),
         Enemies(State.get(), Own.get(), &Home),
+        Resources(Own.get()),
+        EnemyStrategy(State.get(), &Enemies),
+        Requested(State.get(), &Resources, &Enemies, Own.get(), &Construction, &EnemyStrategy),
+        Morph(&Arbiter, &Requested),
+        Production(&Arbiter, Placer.get(), &Requested),
+        Builds(&Arbiter, Own.get(), &Home, &Construction, &Production, &Morph, Placer.get()),
+        Tech(&Arbiter, &Requested),
+        Upgrades(&Arbiter, &Requested),
         Border(&Home),
         Bases(State.get(), &Construction, &Home),
-        Workers(&Arbiter, State.get(), &Home, &Bases)
+        Workers(&Arbiter, State.get(), &Home, &Bases),
+        Queue(State.get(), &Builds, Own.get(), &Resources, &Home, &Requested, &Tech, &Upgrades, &Workers, &Supply,
+              &EnemyStrategy)
   {
-    buildOrderManager = &Queue;
     Bases.buildOrderManager = &Queue;
     Bases.borderManager = &Border;
     Main = BWTA::getStartLocation(BWAPI::Broodwar->self());
@@ -49,6 +66,7 @@ protected:
   ~BaseScene() override
   {
     buildOrderManager = nullptr;
+    buildManager = nullptr;
     baseManager = nullptr;
     borderManager = nullptr;
     enemyProfile = nullptr;
@@ -71,13 +89,22 @@ protected:
     return base;
   }
 
-  BuildOrderManager Queue;
   Arbitrator::Arbitrator<BWAPI::Unit*, double> Arbiter;
   ConstructionManager Construction;
   SceneEnemyBases Enemies;
+  PlayerProfileResources Resources;
+  EnemyWarManagerStrategy EnemyStrategy;
+  RequestedTypes Requested;
+  MorphManager Morph;
+  ProductionManager Production;
+  BuildManager Builds;
+  TechManager Tech;
+  UpgradeManager Upgrades;
+  SupplyManager Supply;
   BorderManager Border;
   BaseManager Bases;
   WorkerManager Workers;
+  BuildOrderManager Queue;
   BWTA::BaseLocation* Main = nullptr;
   BWTA::BaseLocation* Natural = nullptr;
 };

@@ -20,13 +20,12 @@ protected:
     const TilePosition tile = location->getTilePosition();
     return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, tile.x(), tile.y(), completed);
   }
-  int ScvsQueued() const
+  // The SCVs wanted at priority 65.
+  int ScvsQueued()
   {
-    const auto level = Queue.totals.find(65);
-    if (level == Queue.totals.end())
-      return 0;
-    const auto found = level->second.find(UnitTypes::Terran_SCV);
-    return found == level->second.end() ? 0 : found->second;
+    auto& units = Queue.items[65].units[UnitTypes::Terran_Command_Center];
+    const auto found = units.find(UnitTypes::Terran_SCV);
+    return found == units.end() ? 0 : found->second.absoluteCount;
   }
 };
 
@@ -157,7 +156,7 @@ TEST_F(BramixBases, TheSecondBaseRaisesTheWorkersTo50OnlyFromTheStartTimeAndWith
   ASSERT_NE(depot, nullptr);
   for (const auto& c : cases)
   {
-    Queue.totals.clear();
+    Queue.clearQueue();
     if (Base* natural = Bases.getBase(Natural))
     {
       Bases.bases.erase(natural);
@@ -215,6 +214,46 @@ TEST_F(BramixBases, TheBorderIsRecomputedOnlyWhenTheEnemyBasesChange)
     EXPECT_NE(Border.ownRegions.count(chokepoint->getRegions().first) +
                   Border.ownRegions.count(chokepoint->getRegions().second),
               2u);
+}
+
+TEST_F(BramixBases, AnExpansionSkipsSitesNearEnemyBuildingsWithABaseOrOrderedLately)
+{
+  expansionOrderFrames.clear();
+  Bases.addBase(Main, false);
+  // The location of the one Command Center queued at priority 70.
+  auto expandAt = [&](int frame) -> BWTA::BaseLocation* {
+    Queue.clearQueue();
+    At(frame);
+    Bases.expand(70);
+    const auto& scvMade = Queue.items[70].units[UnitTypes::Terran_SCV];
+    const auto item = scvMade.find(UnitTypes::Terran_Command_Center);
+    if (item == scvMade.end() || item->second.additional.size() != 1)
+      return nullptr;
+    const auto [tile, count] = *item->second.additional.begin();
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location->getTilePosition() == tile && count == 1)
+        return location;
+    return nullptr;
+  };
+  // The nearest free site by ground, never the main that has a base.
+  BWTA::BaseLocation* first = expandAt(1000);
+  EXPECT_EQ(first, Natural);
+  EXPECT_EQ(expansionOrderFrames[Natural], 1000);
+  // Ordered 2500 frames ago: another site; 2501: the same again.
+  BWTA::BaseLocation* second = expandAt(3500);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, Natural);
+  EXPECT_NE(second, Main);
+  EXPECT_EQ(expandAt(3501), Natural);
+
+  // An enemy building within 864 pixels keeps the natural out.
+  const Position near = Natural->getPosition() + Position(0, 200);
+  PlaceAt(Me, UnitTypes::Terran_Marine, near.x() - 40, near.y());
+  ASSERT_NE(PlaceAt(Foe, UnitTypes::Protoss_Pylon, near.x(), near.y()), nullptr);
+  ASSERT_LE(State->getDistanceToNearestEnemyBuilding(Natural->getPosition()), 864);
+  BWTA::BaseLocation* third = expandAt(10000);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third, Natural);
 }
 
 TEST_F(BramixBases, ANullArgumentLeavesAManagerThatDoesNothing)

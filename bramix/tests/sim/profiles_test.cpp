@@ -513,9 +513,12 @@ TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {
   Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
   scene.StepTo(11999);
-  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 0);
+  // The four SCVs of the start, nothing queued.
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 4);
+  EXPECT_TRUE(buildOrderManager->items.empty());
   scene.StepTo(12000);
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
-  EXPECT_EQ(buildOrderManager->totals[65][UnitTypes::Terran_SCV], 32);
+  EXPECT_EQ(
+      buildOrderManager->items[65].units[UnitTypes::Terran_Command_Center].at(UnitTypes::Terran_SCV).absoluteCount, 32);
 }
 }  // namespace
