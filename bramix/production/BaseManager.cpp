@@ -72,9 +72,9 @@ BaseManager::BaseManager(GameState* gameState, ConstructionManager* construction
 
 BaseManager::~BaseManager() = default;
 
-UnitGroup BaseManager::commandCentersNear(BWTA::BaseLocation* location) const
+UnitGroup BaseManager::commandCentersNear(const UnitGroup& centers, BWTA::BaseLocation* location)
 {
-  return ownBuildings(147).inRadius(DepotNearLocation, false, location->getPosition());
+  return centers.inRadius(DepotNearLocation, false, location->getPosition());
 }
 
 UnitType BaseManager::depotType() const
@@ -87,10 +87,11 @@ void BaseManager::update()
   if (gameState == nullptr || gameState->frame % 4 != 0)
     return;
   refreshBases();
+  const UnitGroup centers = ownBuildings(147);
   for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
   {
     if (basesByLocation.count(location) == 0)
-      for (Unit* depot : commandCentersNear(location))
+      for (Unit* depot : commandCentersNear(centers, location))
       {
         if (playerProfile == nullptr || depot->getPlayer() != playerProfile->getPlayer() ||
             !depot->getType().isResourceDepot())
@@ -120,11 +121,12 @@ void BaseManager::refreshBases()
   if (gameState == nullptr)
     return;
   baseCount = 0;
+  const UnitGroup allCenters = ownBuildings(147);
   // A copy: dropping a base must not break the walk.
   const std::set<Base*> walk = bases;
   for (Base* base : walk)
   {
-    const UnitGroup centers = commandCentersNear(base->baseLocation);
+    const UnitGroup centers = commandCentersNear(allCenters, base->baseLocation);
     if (base->active)
     {
       if (centers.empty())

@@ -76,7 +76,8 @@ public:
 private:
   // Leaves every container and the border; the object stays until the manager goes.
   void dropBase(Base* base);
-  UnitGroup commandCentersNear(BWTA::BaseLocation* location) const;
+  // Of the own Command Centers, those within 400 pixels of the location.
+  static UnitGroup commandCentersNear(const UnitGroup& centers, BWTA::BaseLocation* location);
   BWAPI::UnitType depotType() const;
   bool hasResourcesNear(BWTA::BaseLocation* location) const;
 

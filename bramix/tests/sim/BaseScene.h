@@ -70,6 +70,8 @@ protected:
     baseManager = nullptr;
     borderManager = nullptr;
     enemyProfile = nullptr;
+    // Filled once per process from the first match; the next scene's match has other units.
+    staticMinerals.clear();
   }
 
   // The frame the managers read, after the lists are refreshed.
