@@ -100,7 +100,7 @@ void BaseManager::update()
             bases.empty() || location == playerProfileExt->getNaturalExpansion() ||
             getGroundDistance(playerProfileExt->getHomeTilePosition(), depot->getTilePosition()) <= NearHome;
         addBase(location, nearHome);
-        if (buildOrderManager != nullptr && gameState->frame >= gameState->autoMaintainWorkerCountStartTime &&
+        if (::buildOrderManager != nullptr && gameState->frame >= gameState->autoMaintainWorkerCountStartTime &&
             playerProfile->getMinerals() <= 2400)
         {
           if (bases.size() == 2)
