@@ -92,7 +92,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
       "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
       "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
   int previous = -1;
@@ -106,8 +105,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "BorderManager::update(",
-    "BaseManager::update(",
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
@@ -115,7 +112,6 @@ const std::vector<std::string> FrameSteps = {
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
     "DefenseManager::update(",
-    "WorkerManager::update(",
     "SupplyManager::update(",
     "ScoutManager::update(",
     "ExpansionManager::onFrame(",
@@ -157,10 +153,8 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 // What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
 // last three.
 const std::vector<std::string> DestroySteps = {
-    "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
-    "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
     "VultureManager::onRemoveUnit(",

@@ -1,66 +1,22 @@
 // The module in a simulated match on Crossing, made in process as newAIModule makes it: a unit,
 // two researches and two upgrades handed to its managers are made in the buildings the test
 // gives, and the bids on those buildings follow the work.
-#include "core/BramixAIModule.h"
-#include "core/MainManager.h"
-#include "military/IUnitAgent.h"
+#include "ModuleMatch.h"
+
 #include "production/ProductionManager.h"
 #include "production/TechManager.h"
 #include "production/UpgradeManager.h"
 
-#include "bwmap/MapData.h"
-#include "bwsim/Terrain.h"
-#include "bwsim/TestMatch.h"
-
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
+#include <algorithm>
 
 using namespace BWAPI;
 
 namespace
 {
-class BramixProductionMatch : public ::testing::Test
+class BramixProductionMatch : public ModuleMatch
 {
 protected:
-  BramixProductionMatch()
-      : Folder(std::filesystem::temp_directory_path() / ("bramix_match_" + std::to_string(::getpid()))),
-        Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
-  {
-    // The shipped settings file makes the main manager do its frame work.
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
-    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
-                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Folder);
-    ::setenv("BWAI_SEED", "5", 1);
-
-    Me = Match.addPlayer({"me", Races::Terran});
-    Match.addPlayer({"enemy", Races::Zerg});
-    Match.setModule(Me, [this](Game* game) -> AIModule* {
-      Broodwar = game;
-      Module = std::make_unique<bramixAIModule>();
-      return Module.get();
-    });
-    Match.start();
-    Main = dynamic_cast<MainManager*>(Module->mainManager);
-  }
-
-  ~BramixProductionMatch() override
-  {
-    Match.end();
-    Module.reset();
-    for (int id = 0; id < Match.world().unitCount(); ++id)
-      eraseUnitAgent(Match.view(Me).unitView(id));
-    Broodwar = nullptr;
-    ::unsetenv("BWAI_SEED");
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Folder);
-  }
+  BramixProductionMatch() : ModuleMatch("match", "5") {}
 
   // A completed building on the first free site right of the start base, rows apart.
   Unit* Give(UnitType type, int row)
@@ -88,11 +44,6 @@ protected:
     return 0;
   }
 
-  std::filesystem::path Folder, Previous;
-  std::unique_ptr<bramixAIModule> Module;  // outlives the match, which does not own it
-  bwsim::TestMatch Match;
-  int Me = 0;
-  MainManager* Main = nullptr;
 };
 
 TEST_F(BramixProductionMatch, AUnitTwoResearchesAndTwoUpgradesAreMadeInTheBuildingsBidFor)

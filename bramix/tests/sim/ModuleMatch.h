@@ -1,0 +1,64 @@
+#pragma once
+// The module in a simulated match on Crossing, made in process as newAIModule makes it, against
+// an opponent without a module, in a folder of its own that holds the shipped settings file (so
+// that the main manager does its frame work); the random seed is fixed.
+#include "core/BramixAIModule.h"
+#include "core/MainManager.h"
+#include "military/IUnitAgent.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class ModuleMatch : public ::testing::Test
+{
+protected:
+  ModuleMatch(const std::string& tag, const char* seed)
+      : Folder(std::filesystem::temp_directory_path() / ("bramix_" + tag + "_" + std::to_string(::getpid()))),
+        Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
+  {
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
+    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
+                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Folder);
+    ::setenv("BWAI_SEED", seed, 1);
+
+    Me = Match.addPlayer({"me", BWAPI::Races::Terran});
+    Match.addPlayer({"enemy", BWAPI::Races::Zerg});
+    Match.setModule(Me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
+      BWAPI::Broodwar = game;
+      Module = std::make_unique<bramixAIModule>();
+      return Module.get();
+    });
+    Match.start();
+    Main = dynamic_cast<MainManager*>(Module->mainManager);
+  }
+
+  ~ModuleMatch() override
+  {
+    Match.end();
+    Module.reset();
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      eraseUnitAgent(Match.view(Me).unitView(id));
+    BWAPI::Broodwar = nullptr;
+    ::unsetenv("BWAI_SEED");
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Folder);
+  }
+
+  std::filesystem::path Folder, Previous;
+  std::unique_ptr<bramixAIModule> Module;  // outlives the match, which does not own it
+  bwsim::TestMatch Match;
+  int Me = 0;
+  MainManager* Main = nullptr;
+};
