@@ -330,14 +330,16 @@ TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneCha
   BWTA::BaseLocation* base = *enemyProfile->getEnemyBaseLocations().begin();
   EXPECT_EQ(base, BWTA::getNearestBaseLocation(hatchery->getTilePosition()));
   EXPECT_FALSE(gameState->earlyScout);
-  const int stamped = baseManager->baseLocationFrames[base];
+  const int stamped = baseManager->lastSeenFrame[base];
   EXPECT_GE(stamped, seenAt - 2);
 
   scene.StepTo(200);
   scene.Place(1, UnitTypes::Zerg_Hatchery, hatchery->getPosition() + Position(0, 160));
   scene.StepTo(210);
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
-  EXPECT_EQ(baseManager->baseLocationFrames[base], stamped);
+  // Kept in sight, the location is stamped by the base manager's look every 4 frames only.
+  EXPECT_GE(baseManager->lastSeenFrame[base], stamped);
+  EXPECT_EQ(baseManager->lastSeenFrame[base], gameState->frame / 4 * 4);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
   EXPECT_EQ(enemyProfile->getEnemyStartLocation(), toTile(hatchery->getPosition()));
   EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
