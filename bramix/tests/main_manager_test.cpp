@@ -108,7 +108,6 @@ const std::vector<std::string> FrameSteps = {
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
-    "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
     "SupplyManager::update(",
     "ScoutManager::update(",
@@ -132,7 +131,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
-      {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
   int frame = 0;
   for (const auto& [enabled, step] : switches)

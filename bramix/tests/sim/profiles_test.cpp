@@ -519,9 +519,10 @@ TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
   scene.StepTo(1);
   buildOrderManager->clearQueue();  // the opening's rows aside
   scene.StepTo(11999);
-  // The four SCVs of the start, nothing queued at the producer's priority.
+  // The four SCVs of the start, no SCVs queued at the producer's priority (the ad-hoc manager
+  // queues buildings there).
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 4);
-  EXPECT_EQ(buildOrderManager->items.count(65), 0u);
+  EXPECT_EQ(buildOrderManager->items[65].units[UnitTypes::Terran_Command_Center].count(UnitTypes::Terran_SCV), 0u);
   scene.StepTo(12000);
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
   EXPECT_EQ(
