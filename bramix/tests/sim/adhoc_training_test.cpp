@@ -143,6 +143,32 @@ TEST_F(BramixAdhocTraining, TheVultureShareFollowsTheEnemysRace)
   }
 }
 
+TEST_F(BramixAdhocTraining, AHighAirThreatMostlyCallsForGoliathsUnlessInfantryWasTrained)
+{
+  Give(UnitTypes::Terran_Armory, 0);
+  Give(UnitTypes::Terran_Factory, 1);
+  Threats.Air = 4;
+  At(9000);
+  GiveMoney(0, 0);
+  int wanted = 0;
+  for (int i = 0; i < 400; ++i)
+  {
+    Adhoc.trainAntiAir();
+    wanted += Adhoc.antiAirWanted;
+  }
+  // One draw in ten keeps the ground units, one in four of the rest looks further.
+  EXPECT_GT(wanted, 300);
+  EXPECT_LT(wanted, 380);
+  EXPECT_EQ(TraceCount("training a Goliath manually"), wanted);
+
+  Adhoc.infantryTrained = true;
+  for (int i = 0; i < 40; ++i)
+  {
+    Adhoc.trainAntiAir();
+    EXPECT_FALSE(Adhoc.antiAirWanted);
+  }
+}
+
 TEST_F(BramixAdhocTraining, TheMarineBranchStopsAt25Marines)
 {
   Unit* barracks = Give(UnitTypes::Terran_Barracks, 0);
