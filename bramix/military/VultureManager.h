@@ -5,6 +5,10 @@
 
 #include <BWAPI.h>
 
+#include <set>
+
+class IUnitAgent;
+
 class VultureManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {
 public:
@@ -19,6 +23,9 @@ public:
   void onStart();
   // Drops an own unit from its tasks.
   void onRemoveUnit(BWAPI::Unit* unit);
+  // The agents of the Vultures sent scouting aggressively.
+  bool isScoutAggressor(IUnitAgent* agent) { return scoutAggressors.count(agent) != 0; }
+  std::set<IUnitAgent*> scoutAggressors;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

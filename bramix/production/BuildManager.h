@@ -14,6 +14,7 @@ public:
 
   // The placer it was given, which the tech and upgrade managers share.
   BuildingPlacer* getBuildingPlacer() const { return buildingPlacer; }
+  ConstructionManager* getConstructionManager() const { return constructionManager; }
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator = nullptr;

@@ -5,6 +5,7 @@
 #include <BWAPI.h>
 
 #include <map>
+#include <set>
 
 class BuildOrderManager
 {
@@ -25,6 +26,9 @@ public:
   int getPlannedCount(BWAPI::UnitType type, int minPriority);
   // Takes the type out of every priority (None and Unknown are ignored).
   void removeUnitType(BWAPI::UnitType type);
+  // The queue's early-frame gate of a type.
+  bool isUnitTypeAllowed(BWAPI::UnitType type) { return heldBackTypes.count(type) == 0; }
+  std::set<BWAPI::UnitType> heldBackTypes;
   void update();
   // A building given up: its price no longer counts as spent (the counters may go below 0).
   void refundUnitType(BWAPI::UnitType type);

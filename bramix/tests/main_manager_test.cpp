@@ -109,7 +109,6 @@ const std::vector<std::string> FrameSteps = {
     "BorderManager::update(",
     "BaseManager::update(",
     "WarManager::onFrame(",
-    "RepairerManager::update(",
     "TransportManager::update(",
     "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
@@ -137,7 +136,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
-      {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
       {&MainManager::vultureManagerEnabled, "VultureManager::update("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
@@ -160,7 +158,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
-    "RepairerManager::onRemoveUnit(",
     "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
