@@ -93,7 +93,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
   Start();
   const std::vector<std::string> order = {
       "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
-      "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
+      "VultureManager::onStart",   "DefenseManager::onStart at (32000, 32032)",
       "StrategyManager::onStart"};
   int previous = -1;
   for (const std::string& step : order)
@@ -116,7 +116,6 @@ const std::vector<std::string> FrameSteps = {
     "DefenseManager::update(",
     "WorkerManager::update(",
     "SupplyManager::update(",
-    "ScoutManager::update(",
     "ExpansionManager::onFrame(",
     "MicroManager::onFrame(",
     "StrategyManager::onFrame(",
@@ -157,7 +156,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 // last three.
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
-    "ScoutManager::onRemoveUnit(",
     "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
