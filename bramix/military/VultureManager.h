@@ -5,6 +5,7 @@
 
 #include <BWAPI.h>
 
+#include <map>
 #include <set>
 
 class IUnitAgent;
@@ -26,6 +27,9 @@ public:
   // The agents of the Vultures sent scouting aggressively.
   bool isScoutAggressor(IUnitAgent* agent) { return scoutAggressors.count(agent) != 0; }
   std::set<IUnitAgent*> scoutAggressors;
+  // The Vulture's task (3: guarding an expansion); 0 for a unit without one.
+  int getTask(BWAPI::Unit* unit) { return tasks.count(unit) != 0 ? tasks[unit] : 0; }
+  std::map<BWAPI::Unit*, int> tasks;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

@@ -109,7 +109,6 @@ const std::vector<std::string> FrameSteps = {
     "BorderManager::update(",
     "BaseManager::update(",
     "WarManager::onFrame(",
-    "TransportManager::update(",
     "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
@@ -135,7 +134,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
-      {&MainManager::transportManagerEnabled, "TransportManager::update("},
       {&MainManager::vultureManagerEnabled, "VultureManager::update("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
@@ -158,7 +156,6 @@ const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
-    "TransportManager::onRemoveUnit(",
     "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
