@@ -10,6 +10,8 @@ BuildOrderManager* buildOrderManager = nullptr;
 namespace
 {
 constexpr int MaxWorkers = 75;
+// The noted requests stop growing there.
+constexpr std::size_t MaxNotedRequests = 4096;
 }
 
 BuildOrderManager::BuildOrderManager(GameState* gameState, BuildManager* buildManager, IPlayerProfile* playerProfile,
@@ -53,6 +55,61 @@ void BuildOrderManager::buildAtPriorityOnly(int count, BWAPI::UnitType type, int
   for (auto& [level, types] : totals)
     if (level != priority)
       types.erase(type);
+}
+
+void BuildOrderManager::note(const std::string& request)
+{
+  if (requests.size() < MaxNotedRequests)
+    requests.push_back(request);
+}
+
+void BuildOrderManager::buildAdditional(int count, BWAPI::UnitType type, int priority, BWAPI::TilePosition, int cap)
+{
+  int& total = totals[priority][type];
+  total = cap > 0 ? std::min(total + count, cap) : total + count;
+  note("buildAdditional " + std::to_string(count) + " " + type.getName() + " " +
+                     std::to_string(priority));
+}
+
+void BuildOrderManager::research(BWAPI::TechType tech, int priority)
+{
+  note("research " + tech.getName() + " " + std::to_string(priority));
+}
+
+void BuildOrderManager::upgrade(int level, BWAPI::UpgradeType upgrade, int priority)
+{
+  note("upgrade " + upgrade.getName() + " " + std::to_string(level) + " " + std::to_string(priority));
+}
+
+void BuildOrderManager::removeTechType(BWAPI::TechType tech)
+{
+  note("removeTechType " + tech.getName());
+}
+
+void BuildOrderManager::removeUpgradeType(BWAPI::UpgradeType upgrade)
+{
+  note("removeUpgradeType " + upgrade.getName());
+}
+
+void BuildOrderManager::clearMechItems()
+{
+  note("clearMechItems");
+}
+
+void BuildOrderManager::clearInfantryItems()
+{
+  note("clearInfantryItems");
+}
+
+void BuildOrderManager::delayUnitType(BWAPI::UnitType type, int frame)
+{
+  note("delayUnitType " + type.getName() + " " + std::to_string(frame));
+}
+
+bool BuildOrderManager::trainInfantryManually()
+{
+  note("trainInfantryManually");
+  return true;
 }
 
 int BuildOrderManager::getPlannedCount(BWAPI::UnitType type, int)

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 class BuildOrderManager
 {
@@ -26,6 +28,20 @@ public:
   int getPlannedCount(BWAPI::UnitType type, int minPriority);
   // Takes the type out of every priority (None and Unknown are ignored).
   void removeUnitType(BWAPI::UnitType type);
+  // The requests the reactions make beside build; until the queue handles them each one is
+  // only noted in requests (buildAdditional also adds to the total).
+  void buildAdditional(int count, BWAPI::UnitType type, int priority, BWAPI::TilePosition seed, int cap);
+  void research(BWAPI::TechType tech, int priority);
+  void upgrade(int level, BWAPI::UpgradeType upgrade, int priority);
+  void removeTechType(BWAPI::TechType tech);
+  void removeUpgradeType(BWAPI::UpgradeType upgrade);
+  void clearMechItems();
+  void clearInfantryItems();
+  void delayUnitType(BWAPI::UnitType type, int frame);
+  // Always true.
+  bool trainInfantryManually();
+  std::vector<std::string> requests;
+  void note(const std::string& request);
   // The queue's early-frame gate of a type.
   bool isUnitTypeAllowed(BWAPI::UnitType type) { return heldBackTypes.count(type) == 0; }
   std::set<BWAPI::UnitType> heldBackTypes;

@@ -4,7 +4,9 @@
 // manager that answer as the test sets them.
 #include "ProductionScene.h"
 
+#include "core/EnemyProfile.h"
 #include "core/EnemyWarManagerStrategy.h"
+#include "military/Random.h"
 #include "military/VultureManager.h"
 #include "military/WarManager.h"
 #include "production/Arbitrator.h"
@@ -15,6 +17,7 @@
 #include "production/ProductionManager.h"
 #include "production/WorkerManager.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -77,12 +80,16 @@ protected:
     Queue = std::make_unique<BuildOrderManager>(State.get(), Build.get(), Own.get(), nullptr, &Home, nullptr, nullptr,
                                                 nullptr, Workers.get(), nullptr, &EnemyMix);
     buildOrderManager = Queue.get();
+    buildManager = Build.get();
+    // No enemy profile unless the test makes one (an earlier test's may dangle).
+    enemyProfile = nullptr;
     warManager = &War;
   }
   ~MilitaryScene() override
   {
     warManager = nullptr;
     buildOrderManager = nullptr;
+    buildManager = nullptr;
   }
 
   // This controller's bid on the unit; -1 when it has none.
@@ -92,6 +99,20 @@ protected:
       if (bidder == controller)
         return bid;
     return -1;
+  }
+
+  // Seeds the generator so that its next oneIn(n) answers no.
+  static void SeedWithoutOneIn(int n)
+  {
+    for (unsigned seed = 1;; ++seed)
+    {
+      std::srand(seed);
+      if (!oneIn(n))
+      {
+        std::srand(seed);
+        return;
+      }
+    }
   }
 
   // An own unit of the type to the right of the other unit, at that edge distance.

@@ -214,14 +214,7 @@ TEST_F(BramixTransportScene, ADropshipUnloadsOneUnitAtLeast12FramesApart)
   for (const Step& step : steps)
   {
     // Draws that never nudge the Dropship instead.
-    unsigned seed = 1;
-    for (;; ++seed)
-    {
-      std::srand(seed);
-      if (!oneIn(10))
-        break;
-    }
-    std::srand(seed);
+    SeedWithoutOneIn(10);
     At(step.frame);
     Transports->unloadOne(ship);
     Match.step(1);
