@@ -313,6 +313,7 @@ TEST_F(BramixRepairerScene, ALoadedFullBunkerNeedsRepairersWhileFightersAreNear)
     int count;
     bool listed;
   } cases[] = {{UnitTypes::None, 0, false},
+               {UnitTypes::Protoss_Dragoon, 1, true},
                {UnitTypes::Zerg_Zergling, 1, false},
                {UnitTypes::Zerg_Zergling, 2, true},
                {UnitTypes::Zerg_Drone, 3, false}};

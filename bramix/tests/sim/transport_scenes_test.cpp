@@ -231,6 +231,15 @@ TEST_F(BramixTransportScene, AnEarlyDropSkipsTheCornerRouteOnTheWayIn)
   Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
   for (int i = 0; i < 4; ++i)
   {
+    if (i == 3)
+    {
+      // Three aboard: it waits for the fourth.
+      Refresh();
+      Transports->transports[ship].state = TransportState::DropLoading;
+      At(1199);
+      Transports->performDrop();
+      EXPECT_EQ(Transports->transports[ship].state, TransportState::DropLoading);
+    }
     Unit* vulture = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 30 * i, Spot().y() + 60);
     ASSERT_TRUE(vulture->rightClick(ship));
     for (int j = 0; j < 300 && !vulture->isLoaded(); ++j)
