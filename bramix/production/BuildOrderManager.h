@@ -112,6 +112,12 @@ public:
   // ---- The frame's work: plans the requests and issues the due ones ----
   void update();
 
+  // Stand-ins until the planner and the issuing come: the production gate passes every type
+  // but those a test holds back, and the manual infantry training trains nothing.
+  bool isUnitTypeAllowed(BWAPI::UnitType type) { return heldBackTypes.count(type) == 0; }
+  std::set<BWAPI::UnitType> heldBackTypes;
+  bool trainInfantryManually() { return true; }
+
   // The producers of the current plan, pointers into producers.
   std::set<Producer*> producerSet;
   std::map<int, PriorityLevel> items;

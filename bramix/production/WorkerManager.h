@@ -21,6 +21,8 @@ public:
 
   // The workers wanted: 2 per mineral field and 3 per refinery of the own bases.
   int wantedWorkerCount = 0;
+  // Minerals per frame of the workers on mineral fields.
+  double mineralIncomeRate = 0.0;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

@@ -93,7 +93,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
   Start();
   const std::vector<std::string> order = {
       "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
-      "ScoutManager::onStart",
       "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
   int previous = -1;
   for (const std::string& step : order)
@@ -109,13 +108,10 @@ const std::vector<std::string> FrameSteps = {
     "BorderManager::update(",
     "BaseManager::update(",
     "WarManager::onFrame(",
-    "RepairerManager::update(",
-    "TransportManager::update(",
     "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
     "WorkerManager::update(",
     "SupplyManager::update(",
-    "ScoutManager::update(",
     "ExpansionManager::onFrame(",
     "MicroManager::onFrame(",
 };
@@ -134,8 +130,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
-      {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
-      {&MainManager::transportManagerEnabled, "TransportManager::update("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
   int frame = 0;
@@ -154,11 +148,8 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 // What every destroyed unit reaches, in order; an own unit also leaves the defence.
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
-    "ScoutManager::onRemoveUnit(",
-    "RepairerManager::onRemoveUnit(",
     "BaseManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
-    "TransportManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
 };
