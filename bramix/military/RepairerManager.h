@@ -79,9 +79,6 @@ public:
   std::map<BWAPI::Unit*, int> lastRepairOrder;
   std::map<BWAPI::Unit*, int> lastSeenMoving;
 
-  bool bunkerRepairersEnabled = true;
-  int wantedRepairers = 0;
-
 private:
   bool hasCollaborators() const;
   // Out of the crew with bid 0, whoever owns it now.

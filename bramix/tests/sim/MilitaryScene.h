@@ -1,11 +1,15 @@
 #pragma once
 // A production scene with what the unit-bidding managers stand on: the Arbitrator, the
-// construction and build managers, a worker and a vulture manager, and an enemy mix and a war
-// manager that answer as the test sets them.
+// construction and build managers, the production queue over them, a worker and a vulture
+// manager, and an enemy mix and a war manager that answer as the test sets them.
 #include "ProductionScene.h"
+
+#include "../fakes/QueueParts.h"
 
 #include "core/EnemyProfile.h"
 #include "core/EnemyWarManagerStrategy.h"
+#include "core/PlayerProfileResources.h"
+#include "core/RequestedTypes.h"
 #include "military/Random.h"
 #include "military/VultureManager.h"
 #include "military/WarManager.h"
@@ -15,8 +19,12 @@
 #include "production/ConstructionManager.h"
 #include "production/MorphManager.h"
 #include "production/ProductionManager.h"
+#include "production/SupplyManager.h"
+#include "production/TechManager.h"
+#include "production/UpgradeManager.h"
 #include "production/WorkerManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -69,16 +77,21 @@ class MilitaryScene : public ProductionScene
 protected:
   explicit MilitaryScene(const std::string& map = "Crossing") : ProductionScene(map)
   {
+    Resources = std::make_unique<PlayerProfileResources>(Own.get());
     Builders = std::make_unique<ConstructionManager>(&Arb, State.get(), &Home, Placer.get());
-    Producers = std::make_unique<ProductionManager>(&Arb, Placer.get(), nullptr);
-    Morphs = std::make_unique<MorphManager>(&Arb, nullptr);
+    Requested = std::make_unique<RequestedTypes>(State.get(), Resources.get(), nullptr, Own.get(), Builders.get(),
+                                                 &EnemyMix);
+    Producers = std::make_unique<ProductionManager>(&Arb, Placer.get(), Requested.get());
+    Morphs = std::make_unique<MorphManager>(&Arb, Requested.get());
     Build = std::make_unique<BuildManager>(&Arb, Own.get(), &Home, Builders.get(), Producers.get(), Morphs.get(),
                                            Placer.get());
+    Tech = std::make_unique<TechManager>(&Arb, Requested.get());
+    Upgrades = std::make_unique<UpgradeManager>(&Arb, Requested.get());
     Workers = std::make_unique<WorkerManager>(&Arb, State.get(), &Home, nullptr);
     Vultures = std::make_unique<VultureManager>(&Arb, State.get(), &Home, nullptr);
-    // Only its gates are read here: the queue needs none of its collaborators.
-    Queue = std::make_unique<BuildOrderManager>(State.get(), Build.get(), Own.get(), nullptr, &Home, nullptr, nullptr,
-                                                nullptr, Workers.get(), nullptr, &EnemyMix);
+    Queue = std::make_unique<BuildOrderManager>(State.get(), Build.get(), Own.get(), Resources.get(), &Home,
+                                                Requested.get(), Tech.get(), Upgrades.get(), Workers.get(), &Supply,
+                                                &EnemyMix);
     buildOrderManager = Queue.get();
     buildManager = Build.get();
     // No enemy profile unless the test makes one (an earlier test's may dangle).
@@ -90,6 +103,47 @@ protected:
     warManager = nullptr;
     buildOrderManager = nullptr;
     buildManager = nullptr;
+  }
+
+  // What the queue asks of the type at the priority: the wanted total plus the extra counts.
+  int Queued(int priority, BWAPI::UnitType type) const
+  {
+    const BuildOrderManager::UnitItem* item = findQueueItem(*Queue, type, priority);
+    if (item == nullptr)
+      return 0;
+    int count = item->absoluteCount;
+    for (const auto& [tile, extra] : item->additional)
+      count += extra;
+    return count;
+  }
+  // Whether a research or upgrade of the type is queued at any priority.
+  bool Queued(BWAPI::TechType tech) const
+  {
+    return HasTechItem([tech](const BuildOrderManager::TechUpgradeItem& item) { return item.tech == tech; });
+  }
+  bool Queued(BWAPI::UpgradeType upgrade) const
+  {
+    return HasTechItem([upgrade](const BuildOrderManager::TechUpgradeItem& item) { return item.upgrade == upgrade; });
+  }
+  template <typename Matches> bool HasTechItem(Matches matches) const
+  {
+    for (const auto& [level, requests] : Queue->items)
+      if (std::any_of(requests.techs.begin(), requests.techs.end(), matches))
+        return true;
+    return false;
+  }
+  // No unit, research or upgrade left at any priority (removals may leave empty levels).
+  bool QueueEmpty() const
+  {
+    for (const auto& [level, requests] : Queue->items)
+    {
+      if (!requests.techs.empty())
+        return false;
+      for (const auto& [builder, items] : requests.units)
+        if (!items.empty())
+          return false;
+    }
+    return true;
   }
 
   // This controller's bid on the unit; -1 when it has none.
@@ -152,10 +206,15 @@ protected:
   Arbitrator::Arbitrator<BWAPI::Unit*, double> Arb;
   SceneEnemyMix EnemyMix;
   SceneWar War;
+  std::unique_ptr<PlayerProfileResources> Resources;
   std::unique_ptr<ConstructionManager> Builders;
+  std::unique_ptr<RequestedTypes> Requested;
   std::unique_ptr<ProductionManager> Producers;
   std::unique_ptr<MorphManager> Morphs;
   std::unique_ptr<BuildManager> Build;
+  std::unique_ptr<TechManager> Tech;
+  std::unique_ptr<UpgradeManager> Upgrades;
+  SupplyManager Supply;
   std::unique_ptr<BuildOrderManager> Queue;
   std::unique_ptr<WorkerManager> Workers;
   std::unique_ptr<VultureManager> Vultures;

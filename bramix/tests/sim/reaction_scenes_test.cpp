@@ -21,7 +21,6 @@ protected:
   BramixReactionScene()
   {
     FrameCache = std::make_unique<Cache>(State.get());
-    Resources = std::make_unique<PlayerProfileResources>(Own.get());
     Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
                                                   Vultures.get(), &EnemyMix);
     Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
@@ -35,19 +34,12 @@ protected:
     Reactions->update();
   }
 
-  bool Requested(const std::string& request) const
-  {
-    return std::count(Queue->requests.begin(), Queue->requests.end(), request) != 0;
-  }
-  int Queued(int priority, UnitType type) { return Queue->totals[priority][type]; }
-
   Position Spot(int dx, int dy) const
   {
     return Position(Depot->getPosition().x() + dx, Depot->getPosition().y() + dy);
   }
 
   std::unique_ptr<Cache> FrameCache;
-  std::unique_ptr<PlayerProfileResources> Resources;
   std::unique_ptr<RepairerManager> Repairers;
   std::unique_ptr<WarManagerStrategy> Reactions;
 };
@@ -67,6 +59,10 @@ TEST_F(BramixReactionScene, AnEarlyMarineRushWithoutAFactoryQueuesMarinesAndABun
   PlaceAt(Me, UnitTypes::Terran_Marine, Spot(230, 100).x(), Spot(230, 100).y());
   EnemyMix.Rushing.insert(UnitTypes::Terran_Marine);
   State->expansionFrame = 6000;
+  const UnitType delayed[] = {UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Missile_Turret,
+                              UnitTypes::Terran_Academy};
+  for (UnitType type : delayed)
+    Requested->markUnitTypeRequested(type, true);
   SceneTraces().clear();
   Run(4800);
   EXPECT_EQ(State->expansionFrame, 0);
@@ -75,8 +71,11 @@ TEST_F(BramixReactionScene, AnEarlyMarineRushWithoutAFactoryQueuesMarinesAndABun
   EXPECT_EQ(std::count_if(SceneTraces().begin(), SceneTraces().end(),
                           [](const std::string& line) { return line.find("ADDITIONAL MARINES") != std::string::npos; }),
             1);
-  for (const char* type : {"Terran Engineering Bay", "Terran Missile Turret", "Terran Academy"})
-    EXPECT_TRUE(Requested(std::string("delayUnitType ") + type + " 6960")) << type;
+  for (UnitType type : delayed)
+  {
+    EXPECT_EQ(State->firstEarliestFrame[type], 6960) << type.getName();
+    EXPECT_FALSE(Requested->isUnitTypeRequested(type)) << type.getName();
+  }
   EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Terran_Marine), 0);
 }
 
@@ -87,10 +86,10 @@ TEST_F(BramixReactionScene, TheZealotFirebatBranchReachesLevelTwoAndStopsThere)
   Run(3000);
   EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Protoss_Zealot), 2);
   EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 6);
-  Queue->totals.clear();
+  Queue->clearQueue();
   Reactions->setThreatValue(UnitTypes::Protoss_Zealot, 1);
   Run(3002);
-  EXPECT_TRUE(Queue->totals.empty());
+  EXPECT_TRUE(QueueEmpty());
 }
 
 TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAnyFrame)
@@ -112,9 +111,19 @@ TEST_F(BramixReactionScene, ALevelOneLurkerReactionLateStillGoesMechaWhenTheDraw
 {
   Reactions->setReactionLevel(UnitTypes::Zerg_Lurker, 1);
   Reactions->setThreatValue(UnitTypes::Zerg_Lurker, 1);
+  // The infantry the reaction drops from the queue.
+  const std::pair<UnitType, int> infantry[] = {{UnitTypes::Terran_Marine, 98},
+                                               {UnitTypes::Terran_Firebat, 96},
+                                               {UnitTypes::Terran_Medic, 90},
+                                               {UnitTypes::Terran_Barracks, 80}};
+  for (const auto& [type, priority] : infantry)
+    Queue->build(2, type, priority, TilePositions::None);
+  Queue->research(TechTypes::Optical_Flare, 70);
   SeedWithoutOneIn(30);
   Run(13000);
-  EXPECT_TRUE(Requested("clearInfantryItems"));
+  for (const auto& [type, priority] : infantry)
+    EXPECT_EQ(Queued(priority, type), 0) << type.getName();
+  EXPECT_FALSE(Queued(TechTypes::Optical_Flare));
   EXPECT_EQ(Queued(96, UnitTypes::Terran_Siege_Tank_Tank_Mode), 0);
   EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Zerg_Lurker), 0);
   // The next frame's first answer is the plain state: mecha.
@@ -125,6 +134,11 @@ TEST_F(BramixReactionScene, ALevelOneLurkerReactionLateStillGoesMechaWhenTheDraw
 TEST_F(BramixReactionScene, AFirstAirReactionToADropThreatQueuesABayAndThreeTurrets)
 {
   EnemyMix.DropThreat = 4;
+  // Mech items the reaction leaves in the queue.
+  Queue->build(2, UnitTypes::Terran_Vulture, 50, TilePositions::None);
+  Queue->build(1, UnitTypes::Terran_Siege_Tank_Tank_Mode, 50, TilePositions::None);
+  Queue->research(TechTypes::Spider_Mines, 50);
+  Queue->upgrade(1, UpgradeTypes::Ion_Thrusters, 50);
   Run(5000);
   EXPECT_EQ(Reactions->getAntiAirStage(), 1);
   EXPECT_EQ(Queued(101, UnitTypes::Terran_Engineering_Bay), 1);
@@ -132,8 +146,10 @@ TEST_F(BramixReactionScene, AFirstAirReactionToADropThreatQueuesABayAndThreeTurr
   EXPECT_EQ(Queued(96, UnitTypes::Terran_Goliath), 0);
   EXPECT_EQ(Queued(96, UnitTypes::Terran_Armory), 0);
   EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), 0);
-  EXPECT_FALSE(Requested("clearMechItems"));
-  EXPECT_FALSE(Requested("trainInfantryManually"));
+  EXPECT_EQ(Queued(50, UnitTypes::Terran_Vulture), 2);
+  EXPECT_EQ(Queued(50, UnitTypes::Terran_Siege_Tank_Tank_Mode), 1);
+  EXPECT_TRUE(Queued(TechTypes::Spider_Mines));
+  EXPECT_TRUE(Queued(UpgradeTypes::Ion_Thrusters));
 }
 
 TEST_F(BramixReactionScene, KnownCarriersLeaveTheBayAndTurretsOut)
@@ -160,7 +176,7 @@ TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
   } cases[] = {{10, 9, 900, 0}, {20, 3, 900, 14}};
   for (const Case& c : cases)
   {
-    Queue->totals.clear();
+    Queue->clearQueue();
     Placer->turretRecords.clear();
     for (int i = 0; i < c.turrets; ++i)
       Placer->turretRecords[TilePosition(home.x() + i % 3, home.y() + 3 + i / 3)] = 4800;

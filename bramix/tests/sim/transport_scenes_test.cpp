@@ -79,8 +79,6 @@ protected:
     Arb.update();
   }
 
-  int QueuedAt(int priority, UnitType type) { return Queue->totals[priority][type]; }
-
   ChokeWar War;
   std::unique_ptr<SceneEnemies> Enemies;
   std::unique_ptr<TransportManager> Transports;
@@ -94,22 +92,22 @@ TEST_F(BramixTransportScene, ADropAsksForVulturesAStarportAndDropshipsFromItsTim
   PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 40, Spot().y());
   At(240);
   Transports->update();
-  EXPECT_TRUE(Queue->totals.empty());
+  EXPECT_TRUE(QueueEmpty());
 
   Transports->performUnitsDropTime = 0;
   At(241);
   Transports->update();
-  EXPECT_TRUE(Queue->totals.empty());
+  EXPECT_TRUE(QueueEmpty());
   for (const auto& [early, priority] : {std::pair{false, 66}, std::pair{true, 69}})
   {
-    Queue->totals.clear();
+    Queue->clearQueue();
     Transports->unitsDropEarly = early;
     At(360);
     Transports->update();
-    EXPECT_EQ(QueuedAt(priority, UnitTypes::Terran_Vulture), 1);
-    EXPECT_EQ(QueuedAt(priority, UnitTypes::Terran_Starport), 1);
-    EXPECT_EQ(QueuedAt(priority, UnitTypes::Terran_Control_Tower), 0);
-    EXPECT_EQ(QueuedAt(priority, UnitTypes::Terran_Dropship), 0);
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Vulture), 1);
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Starport), 1);
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Control_Tower), 0);
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Dropship), 0);
   }
 }
 
@@ -118,7 +116,7 @@ TEST_F(BramixTransportScene, TheFerryListTakesStuckWorkersAndUnitsFarFromAnUncha
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Spot().x(), Spot().y());
   Unit* goliath = PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x(), Spot().y() + 200);
   Unit* guard = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x(), Spot().y() + 300);
-  Vultures->tasks[guard] = 3;
+  Vultures->vultureTasks[guard] = VultureTask::GuardExpansion;
   ASSERT_TRUE(scv->move(Position(Spot().x() + 600, Spot().y())));
   for (const auto& [circle, listed] : {std::pair{96, true}, std::pair{97, false}})
   {
