@@ -77,7 +77,6 @@ public:
   // Forgets an own Vulture (destroyed or revoked); it leaves its raid group, which counts as
   // a loss of the group.
   void onRemoveUnit(BWAPI::Unit* unit);
-
   // 0 for a unit not held.
   int getTask(BWAPI::Unit* unit);
   // The agent's unit is a held Vulture on a raid (task 1).

@@ -23,6 +23,8 @@ public:
   virtual int getAttackStage() = 0;
   virtual bool isTargetUnknown() = 0;
   virtual void refreshAttackPositionCount() = 0;
+  // The chokepoint of the tile's region the army gathers at; Invalid for a region without one.
+  virtual BWAPI::Position getNearestChokepointCenter(int, int, int) { return BWAPI::Positions::Invalid; }
 };
 
 class WarManager : public virtual IWarManager, public MacroManager

@@ -40,9 +40,6 @@ void WarManagerStrategy::initReactions()
     enableReaction(type, true);
 }
 
-// The reactions to the enemy's mix come with the war manager's later steps.
-void WarManagerStrategy::update() {}
-
 void WarManagerStrategy::onUnitShow(Unit* unit)
 {
   IUnitAgent* agent = IUnitAgent::factory(unit, false);

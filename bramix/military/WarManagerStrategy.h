@@ -61,6 +61,20 @@ public:
 
 private:
   void initReactions();
+  // The reactions to the enemy's mix, run by update (WarManagerReactions.cpp).
+  void reactToCloakedUnits();
+  void reactToMarines();
+  void reactToZealots();
+  void reactToZerglings();
+  void reactToLurkers();
+  void reactToDefilers();
+  void reactToAirThreat();
+  void buildUpAntiAir();
+  void reactToMassUnits(BWAPI::UnitType type);
+  void delayStaticDefense(BWAPI::UnitType type, int delay);
+  void raiseBunkerRepairers(BWAPI::UnitType type, int limit);
+  // After frame 12000 a reaction that has run repeats only one time in 30.
+  bool isThrottled(BWAPI::UnitType type);
   // isBionic's answer before it is kept for the frame.
   bool decideBionic(bool randomize);
 

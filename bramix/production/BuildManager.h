@@ -28,6 +28,7 @@ public:
 
   // The placer it was given, which the tech and upgrade managers share.
   BuildingPlacer* getBuildingPlacer() const { return buildingPlacer; }
+  ConstructionManager* getConstructionManager() const { return constructionManager; }
 
 private:
   enum class Target

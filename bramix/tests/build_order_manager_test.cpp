@@ -50,17 +50,7 @@ protected:
   }
 
   // The item of the type at the priority; null when there is none.
-  BuildOrderManager::UnitItem* Item(UnitType type, int priority)
-  {
-    const auto level = Queue().items.find(priority);
-    if (level == Queue().items.end())
-      return nullptr;
-    const auto byBuilder = level->second.units.find(type.whatBuilds().first);
-    if (byBuilder == level->second.units.end())
-      return nullptr;
-    const auto item = byBuilder->second.find(type);
-    return item == byBuilder->second.end() ? nullptr : &item->second;
-  }
+  BuildOrderManager::UnitItem* Item(UnitType type, int priority) { return findQueueItem(Queue(), type, priority); }
 
   int Absolute(UnitType type, int priority)
   {

@@ -90,7 +90,7 @@ TEST_F(BramixCustomFiles, TuningCommandsWriteTheirFieldsAndExpandTakesTheRunning
   EXPECT_EQ(Transport->performUnitsDropTime, 900000);
   EXPECT_TRUE(Transport->unitsDropEarly);
   EXPECT_FALSE(Repairer->bunkerRepairersEnabled);
-  EXPECT_EQ(Repairer->wantedRepairers, 6);
+  EXPECT_EQ(Repairer->wantedRepairers, 6u);
   EXPECT_EQ(Strategy.BionicCalls, 1);
   EXPECT_EQ(Strategy.MechaCalls, 1);
   EXPECT_TRUE(loader.parseBuildOrderLine("expand 25"));

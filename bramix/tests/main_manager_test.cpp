@@ -92,7 +92,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "ScoutManager::onStart",
       "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
   int previous = -1;
   for (const std::string& step : order)
@@ -106,11 +105,8 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 
 const std::vector<std::string> FrameSteps = {
     "WarManager::onFrame(",
-    "RepairerManager::update(",
-    "TransportManager::update(",
     "BuildOrderManager::update(",
     "SupplyManager::update(",
-    "ScoutManager::update(",
     "ExpansionManager::onFrame(",
     "MicroManager::onFrame(",
 };
@@ -129,8 +125,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
-      {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
-      {&MainManager::transportManagerEnabled, "TransportManager::update("},
   };
   int frame = 0;
   for (const auto& [enabled, step] : switches)
@@ -147,10 +141,7 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 
 // What every destroyed unit reaches, in order; an own unit also leaves the defence.
 const std::vector<std::string> DestroySteps = {
-    "ScoutManager::onRemoveUnit(",
-    "RepairerManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
-    "TransportManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
 };

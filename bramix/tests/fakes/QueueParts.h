@@ -21,6 +21,19 @@
 #include "production/TechManager.h"
 #include "production/UpgradeManager.h"
 
+// The queue's item of the type at the priority; null when there is none.
+inline BuildOrderManager::UnitItem* findQueueItem(BuildOrderManager& queue, BWAPI::UnitType type, int priority)
+{
+  const auto level = queue.items.find(priority);
+  if (level == queue.items.end())
+    return nullptr;
+  const auto byBuilder = level->second.units.find(type.whatBuilds().first);
+  if (byBuilder == level->second.units.end())
+    return nullptr;
+  const auto item = byBuilder->second.find(type);
+  return item == byBuilder->second.end() ? nullptr : &item->second;
+}
+
 struct QueueParts
 {
   QueueParts(GameState* state, PlayerProfile* profile, PlayerProfileResources* resources, PlayerProfileExt* home,

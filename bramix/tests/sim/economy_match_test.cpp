@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/PlayerProfileExt.h"
+#include "military/RepairerManager.h"
+#include "military/ScoutManager.h"
 #include "production/BaseManager.h"
 #include "production/BuildManager.h"
 #include "production/ConstructionManager.h"
@@ -126,7 +128,10 @@ TEST_F(BramixEconomyMatch, ScvsMineBuildGatherGasAndSpreadOverASecondBase)
   };
   EXPECT_TRUE(StepUntil(1200, spread));
   EXPECT_EQ(Main->baseManagerObject->getActiveBases().size(), 2u);
-  EXPECT_EQ(workers->workerRecords.size(), 20u);
+  // Every SCV works for the worker manager but the scout and repair crews.
+  EXPECT_EQ(workers->workerRecords.size() + Main->scoutManagerObject->scouts.size() +
+                Main->repairerManagerObject->repairers.size(),
+            20u);
   EXPECT_EQ(workers->rebalancedBases.size(), 2u);
 }
 }  // namespace

@@ -122,13 +122,55 @@ void load(World& world, UnitState& u, const UnitState& t)
   world.setPosition(u.id, t.x(), t.y());
 }
 
-void unload(World& world, UnitState& c, const UnitState& t)
+// Whether the unit's box centred there lies on walkable ground inside the map and clear of
+// standing buildings.
+bool canStandAt(const World& world, const UnitState& c, int x, int y)
 {
-  c.inside = false;
-  c.status.transport = kNoUnit;
-  c.order = Orders::PlayerGuard;
-  int y = std::min(world.terrain().height() * 32 - 1, t.bottom() + c.type.dimensionUp() + 1);
-  world.setPosition(c.id, t.x(), y);
+  const int left = x - c.type.dimensionLeft(), right = x + c.type.dimensionRight();
+  const int top = y - c.type.dimensionUp(), bottom = y + c.type.dimensionDown();
+  if (left < 0 || top < 0 || right >= world.terrain().width() * 32 || bottom >= world.terrain().height() * 32)
+    return false;
+  for (int wy = top / 8; wy <= bottom / 8; ++wy)
+    for (int wx = left / 8; wx <= right / 8; ++wx)
+      if (!world.terrain().walkable(wx, wy))
+        return false;
+  for (int id : world.live())
+  {
+    const UnitState& o = world.unit(id);
+    if (o.alive && !o.inside && o.type.isBuilding() && !o.flies() && o.left() <= right && left <= o.right() &&
+        o.top() <= bottom && top <= o.bottom())
+      return false;
+  }
+  return true;
+}
+
+// Below the transport first, then above, left, right and the corners beside it, a step
+// farther out each round; with no such spot the unit stays aboard.
+bool unload(World& world, UnitState& c, const UnitState& t)
+{
+  const int below = c.type.dimensionUp() + t.type.dimensionDown() + 1;
+  const int above = c.type.dimensionDown() + t.type.dimensionUp() + 1;
+  const int aside = c.type.dimensionRight() + t.type.dimensionLeft() + 1;
+  const int beside = c.type.dimensionLeft() + t.type.dimensionRight() + 1;
+  for (int extra = 0; extra <= 32; extra += 8)
+  {
+    const int offsets[][2] = {{0, below + extra},           {0, -(above + extra)},
+                              {-(aside + extra), 0},         {beside + extra, 0},
+                              {-(aside + extra), below + extra}, {beside + extra, below + extra},
+                              {-(aside + extra), -(above + extra)}, {beside + extra, -(above + extra)}};
+    for (const auto& offset : offsets)
+    {
+      const int x = t.x() + offset[0], y = t.y() + offset[1];
+      if (!canStandAt(world, c, x, y))
+        continue;
+      c.inside = false;
+      c.status.transport = kNoUnit;
+      c.order = Orders::PlayerGuard;
+      world.setPosition(c.id, x, y);
+      return true;
+    }
+  }
+  return false;
 }
 
 void layMine(World& world, UnitState& v)
@@ -472,6 +514,32 @@ void stepBoarding(World& world, UnitState& u)
   movement::moveTo(world, u, x, y);
 }
 
+// A transport sent to pick a unit up flies to it and loads it, whatever the unit's order now;
+// it reads PickupIdle once the unit is aboard, dead or no longer able to board.
+void stepPickup(World& world, UnitState& u)
+{
+  if (u.order != Orders::PickupTransport)
+    return;
+  UnitState* r = world.validUnit(u.orderTarget) ? &world.unit(u.orderTarget) : nullptr;
+  const bool aboard = r && r->inside && r->status.transport == u.id;
+  if (aboard || !r || !r->alive || checkBoard(world, *r, u) != Errors::None)
+  {
+    u.order = Orders::PickupIdle;
+    u.target = u.orderTarget = kNoUnit;
+    movement::halt(u);
+    return;
+  }
+  if (edgeDistance(*r, u) <= 32)
+  {
+    load(world, *r, u);
+    u.order = Orders::PickupIdle;
+    u.target = u.orderTarget = kNoUnit;
+    movement::halt(u);
+    return;
+  }
+  movement::moveTo(world, u, r->x(), r->y());
+}
+
 bool mineTrigger(const World& world, const UnitState& mine, const UnitState& o)
 {
   return o.alive && !o.inside && !o.type.isFlyer() && !o.type.isBuilding() && !o.status.burrowed &&
@@ -776,8 +844,12 @@ void apply(World& world, const Command& c)
     UnitState& carrier = &rider == &u ? t : u;
     rider.order = Orders::EnterTransport;
     rider.orderTarget = rider.target = carrier.id;
+    // A transport that picks up flies to the unit itself (stepPickup).
     if (&carrier == &u)
+    {
       u.order = Orders::PickupTransport;
+      u.orderTarget = u.target = rider.id;
+    }
     break;
   }
   case kUnload: unload(world, world.unit(c.target), u); break;
@@ -890,6 +962,7 @@ void step(World& world)
     else if (u.type == UnitTypes::Terran_Vulture_Spider_Mine)
       stepMine(world, u);
     stepBoarding(world, world.unit(id));
+    stepPickup(world, world.unit(id));
   }
   nuke::step(world);
 }

@@ -173,5 +173,119 @@ const GuardCase kGuardCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Orders, Guarding, ::testing::ValuesIn(kGuardCases),
                          [](const ::testing::TestParamInfo<GuardCase>& i) { return std::string(i.param.name); });
+
+// ---- Transports ----
+
+// Boards the unit into the transport by the transport's pick-up.
+void pickUp(TestMatch& m, BWAPI::Unit* transport, BWAPI::Unit* unit)
+{
+  ASSERT_TRUE(transport->rightClick(unit));
+  for (int i = 0; i < 600 && !unit->isLoaded(); ++i)
+    m.step();
+  ASSERT_TRUE(unit->isLoaded());
+}
+
+class Transports : public Fight
+{
+public:
+  // A block of cliff, 160 px square, round (1280, 320).
+  static Terrain withCliff()
+  {
+    Terrain terrain(48, 40);
+    for (int wy = 20; wy < 60; ++wy)
+      for (int wx = 140; wx < 180; ++wx)
+        terrain.setWalkable(wx, wy, false);
+    return terrain;
+  }
+  Transports() : Fight(withCliff()) {}
+};
+
+TEST_F(Transports, APickUpFliesToTheUnitAndLoadsItWhateverItsOrderThenReadsPickupIdle)
+{
+  const int ship = place(me, UnitTypes::Terran_Dropship, 200, 200);
+  const int vulture = place(me, UnitTypes::Terran_Vulture, 700, 600);
+  m.step();
+  ASSERT_TRUE(mine(ship)->rightClick(mine(vulture)));
+  m.step();
+  EXPECT_EQ(mine(ship)->getOrder(), Orders::PickupTransport);
+  // Ordered elsewhere, the Vulture is still fetched.
+  ASSERT_TRUE(mine(vulture)->move(Position(900, 700)));
+  ASSERT_TRUE(runUntil(900, [&] { return mine(vulture)->isLoaded(); }));
+  m.step();
+  EXPECT_EQ(mine(ship)->getOrder(), Orders::PickupIdle);
+  EXPECT_TRUE(mine(ship)->isIdle());
+  EXPECT_EQ(mine(ship)->getLoadedUnits().size(), 1u);
+}
+
+TEST_F(Transports, APickUpEndsIdleWhenTheUnitDiesOrCannotBoard)
+{
+  const int ship = place(me, UnitTypes::Terran_Dropship, 200, 200);
+  const int marine = place(me, UnitTypes::Terran_Marine, 700, 600);
+  const int tank = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 700, 400);
+  m.step();
+  ASSERT_TRUE(mine(ship)->rightClick(mine(marine)));
+  m.step();
+  m.world().killUnit(marine);
+  m.step(2);
+  EXPECT_EQ(mine(ship)->getOrder(), Orders::PickupIdle);
+  // A second tank that boards on its own fills the ship before the Goliath is reached.
+  pickUp(m, mine(ship), mine(tank));
+  const UnitState& shipState = at(ship);
+  const int second = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, shipState.x(), shipState.bottom() + 20);
+  const int goliath = place(me, UnitTypes::Terran_Goliath, 1200, 900);
+  m.step();
+  ASSERT_TRUE(mine(ship)->rightClick(mine(goliath)));
+  ASSERT_TRUE(mine(second)->rightClick(mine(ship)));
+  m.step(3);
+  EXPECT_TRUE(mine(second)->isLoaded());
+  EXPECT_FALSE(mine(goliath)->isLoaded());
+  EXPECT_EQ(mine(ship)->getOrder(), Orders::PickupIdle);
+}
+
+TEST_F(Transports, AUnitThatRightClicksATransportWalksToIt)
+{
+  const int ship = place(me, UnitTypes::Terran_Dropship, 300, 300);
+  const int marine = place(me, UnitTypes::Terran_Marine, 700, 600);
+  m.step();
+  ASSERT_TRUE(mine(marine)->rightClick(mine(ship)));
+  ASSERT_TRUE(runUntil(900, [&] { return mine(marine)->isLoaded(); }));
+  EXPECT_EQ(mine(ship)->getPosition(), Position(300, 300));
+}
+
+TEST_F(Transports, UnloadingPutsUnitsOnlyOnWalkableGroundClearOfBuildings)
+{
+  const int ship = place(me, UnitTypes::Terran_Dropship, 600, 600);
+  const int marine = place(me, UnitTypes::Terran_Marine, 640, 600);
+  const int vulture = place(me, UnitTypes::Terran_Vulture, 560, 600);
+  m.step();
+  pickUp(m, mine(ship), mine(marine));
+  pickUp(m, mine(ship), mine(vulture));
+  // Over the cliff nothing goes down.
+  ASSERT_TRUE(mine(ship)->move(Position(1280, 320)));
+  ASSERT_TRUE(runUntil(900, [&] { return mine(ship)->getPosition() == Position(1280, 320); }));
+  ASSERT_TRUE(mine(ship)->unloadAll());
+  m.step(2);
+  EXPECT_EQ(mine(ship)->getLoadedUnits().size(), 2u);
+  ASSERT_TRUE(mine(ship)->unload(mine(marine)));
+  m.step(2);
+  EXPECT_TRUE(mine(marine)->isLoaded());
+
+  // Over a Command Center the units go down beside it, on open ground.
+  const int center = place(me, UnitTypes::Terran_Command_Center, 640, 960);
+  ASSERT_TRUE(mine(ship)->move(Position(640, 960)));
+  ASSERT_TRUE(runUntil(900, [&] { return mine(ship)->getPosition() == Position(640, 960); }));
+  ASSERT_TRUE(mine(ship)->unloadAll());
+  m.step(2);
+  EXPECT_TRUE(mine(ship)->getLoadedUnits().empty());
+  const UnitState& building = at(center);
+  for (int id : {marine, vulture})
+  {
+    const UnitState& u = at(id);
+    EXPECT_FALSE(u.inside);
+    const bool overlaps = u.left() <= building.right() && building.left() <= u.right() &&
+                          u.top() <= building.bottom() && building.top() <= u.bottom();
+    EXPECT_FALSE(overlaps) << id;
+  }
+}
 }  // namespace
 }  // namespace bwsim

@@ -1,0 +1,189 @@
+// The war strategy's reactions to the enemy's mix in scenes on Crossing: what each check asks
+// of the production queue, and when.
+#include "MilitaryScene.h"
+
+#include "core/Cache.h"
+#include "core/PlayerProfileResources.h"
+#include "military/Random.h"
+#include "military/RepairerManager.h"
+#include "military/WarManagerStrategy.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixReactionScene : public MilitaryScene
+{
+protected:
+  BramixReactionScene()
+  {
+    FrameCache = std::make_unique<Cache>(State.get());
+    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
+                                                  Vultures.get(), &EnemyMix);
+    Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
+                                                     Repairers.get(), nullptr);
+  }
+
+  // One frame of the strategy, at that frame number.
+  void Run(int frame)
+  {
+    State->frame = frame;
+    Reactions->update();
+  }
+
+  Position Spot(int dx, int dy) const
+  {
+    return Position(Depot->getPosition().x() + dx, Depot->getPosition().y() + dy);
+  }
+
+  std::unique_ptr<Cache> FrameCache;
+  std::unique_ptr<RepairerManager> Repairers;
+  std::unique_ptr<WarManagerStrategy> Reactions;
+};
+
+TEST_F(BramixReactionScene, TheMarineCheckRunsOnEvenFramesBelow11000)
+{
+  Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
+  Run(11000);
+  EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Terran_Marine), 1);
+  Run(10998);
+  EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Terran_Marine), 0);
+}
+
+TEST_F(BramixReactionScene, AnEarlyMarineRushWithoutAFactoryQueuesMarinesAndABunkerAndDelaysTheDefences)
+{
+  PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200, 100).x(), Spot(200, 100).y());
+  PlaceAt(Me, UnitTypes::Terran_Marine, Spot(230, 100).x(), Spot(230, 100).y());
+  EnemyMix.Rushing.insert(UnitTypes::Terran_Marine);
+  State->expansionFrame = 6000;
+  const UnitType delayed[] = {UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Missile_Turret,
+                              UnitTypes::Terran_Academy};
+  for (UnitType type : delayed)
+    Requested->markUnitTypeRequested(type, true);
+  SceneTraces().clear();
+  Run(4800);
+  EXPECT_EQ(State->expansionFrame, 0);
+  EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), 4);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Bunker), 1);
+  EXPECT_EQ(std::count_if(SceneTraces().begin(), SceneTraces().end(),
+                          [](const std::string& line) { return line.find("ADDITIONAL MARINES") != std::string::npos; }),
+            1);
+  for (UnitType type : delayed)
+  {
+    EXPECT_EQ(State->firstEarliestFrame[type], 6960) << type.getName();
+    EXPECT_FALSE(Requested->isUnitTypeRequested(type)) << type.getName();
+  }
+  EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Terran_Marine), 0);
+}
+
+TEST_F(BramixReactionScene, TheZealotFirebatBranchReachesLevelTwoAndStopsThere)
+{
+  PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+  Reactions->setThreatValue(UnitTypes::Protoss_Zealot, 1);
+  Run(3000);
+  EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Protoss_Zealot), 2);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 6);
+  Queue->clearQueue();
+  Reactions->setThreatValue(UnitTypes::Protoss_Zealot, 1);
+  Run(3002);
+  EXPECT_TRUE(QueueEmpty());
+}
+
+TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAnyFrame)
+{
+  // Odd frames run no Zergling check at all.
+  EnemyMix.Counts[UnitTypes::Zerg_Zergling] = 20;
+  Run(14001);
+  EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), 0);
+  for (const auto& [zerglings, level] : {std::pair{12, 0}, std::pair{20, 1}})
+  {
+    EnemyMix.Counts[UnitTypes::Zerg_Zergling] = zerglings;
+    Run(14002);
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), level) << zerglings;
+  }
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 2);
+}
+
+TEST_F(BramixReactionScene, ALevelOneLurkerReactionLateStillGoesMechaWhenTheDrawSkipsTheTanks)
+{
+  Reactions->setReactionLevel(UnitTypes::Zerg_Lurker, 1);
+  Reactions->setThreatValue(UnitTypes::Zerg_Lurker, 1);
+  // The infantry the reaction drops from the queue.
+  const std::pair<UnitType, int> infantry[] = {{UnitTypes::Terran_Marine, 98},
+                                               {UnitTypes::Terran_Firebat, 96},
+                                               {UnitTypes::Terran_Medic, 90},
+                                               {UnitTypes::Terran_Barracks, 80}};
+  for (const auto& [type, priority] : infantry)
+    Queue->build(2, type, priority, TilePositions::None);
+  Queue->research(TechTypes::Optical_Flare, 70);
+  SeedWithoutOneIn(30);
+  Run(13000);
+  for (const auto& [type, priority] : infantry)
+    EXPECT_EQ(Queued(priority, type), 0) << type.getName();
+  EXPECT_FALSE(Queued(TechTypes::Optical_Flare));
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Siege_Tank_Tank_Mode), 0);
+  EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Zerg_Lurker), 0);
+  // The next frame's first answer is the plain state: mecha.
+  State->frame = 13001;
+  EXPECT_TRUE(Reactions->isMecha(false));
+}
+
+TEST_F(BramixReactionScene, AFirstAirReactionToADropThreatQueuesABayAndThreeTurrets)
+{
+  EnemyMix.DropThreat = 4;
+  // Mech items the reaction leaves in the queue.
+  Queue->build(2, UnitTypes::Terran_Vulture, 50, TilePositions::None);
+  Queue->build(1, UnitTypes::Terran_Siege_Tank_Tank_Mode, 50, TilePositions::None);
+  Queue->research(TechTypes::Spider_Mines, 50);
+  Queue->upgrade(1, UpgradeTypes::Ion_Thrusters, 50);
+  Run(5000);
+  EXPECT_EQ(Reactions->getAntiAirStage(), 1);
+  EXPECT_EQ(Queued(101, UnitTypes::Terran_Engineering_Bay), 1);
+  EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), 3);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Goliath), 0);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Armory), 0);
+  EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), 0);
+  EXPECT_EQ(Queued(50, UnitTypes::Terran_Vulture), 2);
+  EXPECT_EQ(Queued(50, UnitTypes::Terran_Siege_Tank_Tank_Mode), 1);
+  EXPECT_TRUE(Queued(TechTypes::Spider_Mines));
+  EXPECT_TRUE(Queued(UpgradeTypes::Ion_Thrusters));
+}
+
+TEST_F(BramixReactionScene, KnownCarriersLeaveTheBayAndTurretsOut)
+{
+  EnemyMix.AirThreat = 1;
+  EnemyMix.Counts[UnitTypes::Protoss_Carrier] = 1;
+  Run(5000);
+  EXPECT_EQ(Reactions->getAntiAirStage(), 1);
+  EXPECT_EQ(Queued(101, UnitTypes::Terran_Engineering_Bay), 0);
+  EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), 0);
+}
+
+TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
+{
+  PlaceAt(Me, UnitTypes::Terran_Engineering_Bay, Spot(-300, 200).x(), Spot(-300, 200).y());
+  EnemyMix.AirThreat = 3;
+  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
+  Run(4998);
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  const TilePosition home = Home.getHomeTilePosition();
+  struct Case
+  {
+    int airArmy, turrets, minerals, queued;
+  } cases[] = {{10, 9, 900, 0}, {20, 3, 900, 14}};
+  for (const Case& c : cases)
+  {
+    Queue->clearQueue();
+    Placer->turretRecords.clear();
+    for (int i = 0; i < c.turrets; ++i)
+      Placer->turretRecords[TilePosition(home.x() + i % 3, home.y() + 3 + i / 3)] = 4800;
+    EnemyMix.AirArmy = c.airArmy;
+    GiveMoney(c.minerals, 0);
+    Run(5040);
+    EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued) << c.airArmy;
+  }
+}
+}  // namespace

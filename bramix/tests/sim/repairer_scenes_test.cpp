@@ -1,0 +1,456 @@
+// The repairer manager in scenes on Crossing: who it bids for and how much, whom it takes for
+// which target, when it lets repairers go, which own units need repair and what a repairer
+// does with nothing to repair.
+#include "MilitaryScene.h"
+
+#include "military/Random.h"
+#include "military/RepairerManager.h"
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixRepairerScene : public MilitaryScene
+{
+protected:
+  BramixRepairerScene()
+  {
+    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
+                                                  Vultures.get(), &EnemyMix);
+    // An open spot east of the start, away from the base's workers.
+    Spot = Position(Depot->getPosition().x() + 640, Depot->getPosition().y());
+  }
+
+  Position MapCenter() const { return Position(State->mapWidth * 16, State->mapHeight * 16); }
+
+  // On the way from home to the map's centre: walkable, outside the home region and at least
+  // 400 pixels from every base location.
+  Position OpenField(int skip = 0) const
+  {
+    const Position home = Depot->getPosition();
+    const Position center = MapCenter();
+    for (int step = 1; step < 20; ++step)
+    {
+      const Position at(home.x() + (center.x() - home.x()) * step / 20, home.y() + (center.y() - home.y()) * step / 20);
+      bool farFromBases = true;
+      for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+        farFromBases = farFromBases && base->getPosition().getDistance(at) >= 400;
+      if (farFromBases && Broodwar->isWalkable(at.x() / 8, at.y() / 8) &&
+          BWTA::getRegion(TilePosition(at)) != Home.HomeRegion && skip-- == 0)
+        return at;
+    }
+    return center;
+  }
+
+  Unit* Own_(UnitType type, Position at) { return PlaceAt(Me, type, at.x(), at.y()); }
+
+  // The frame the manager reads, set after the lists are refreshed.
+  void At(int frame) { State->frame = frame; }
+
+  void Offer(std::initializer_list<Unit*> units)
+  {
+    for (Unit* unit : units)
+      Arb.setBid(Repairers.get(), unit, 150.0);
+    Arb.update();
+  }
+
+  std::unique_ptr<RepairerManager> Repairers;
+  Position Spot;
+};
+
+TEST_F(BramixRepairerScene, FewWorkersOrFewMineralsEmptyTheCrew)
+{
+  ASSERT_EQ(ownWorkers.size(), 4u);
+  Unit* scv = ownWorkers[0];
+  Repairers->addUnit(scv);
+  GiveMoney(5000, 0);
+  Repairers->update();
+  EXPECT_TRUE(Repairers->repairers.empty());
+  EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
+
+  for (int i = 0; i < 4; ++i)
+    Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 40 * i));
+  ASSERT_EQ(ownWorkers.size(), 8u);
+  for (const auto& [minerals, kept] : {std::pair{288, false}, std::pair{289, true}})
+  {
+    Repairers->addUnit(scv);
+    GiveMoney(minerals, 0);
+    Repairers->update();
+    EXPECT_EQ(Repairers->hasUnit(scv), kept) << minerals;
+  }
+}
+
+TEST_F(BramixRepairerScene, TwoLowMineralChecksInARowReleaseEveryone)
+{
+  for (int i = 0; i < 8; ++i)
+    Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 30 * i));
+  Unit* scv = ownWorkers[0];
+  for (const bool interrupted : {false, true})
+  {
+    Repairers->lowMineralsNoted = false;
+    Repairers->wantedRepairers = 5;
+    Repairers->addUnit(scv);
+    SceneTraces().clear();
+    GiveMoney(40, 0);
+    At(2400);
+    Repairers->update();
+    EXPECT_TRUE(Repairers->hasUnit(scv));
+    if (interrupted)
+    {
+      GiveMoney(49, 0);
+      At(2401);
+      Repairers->update();
+      GiveMoney(40, 0);
+    }
+    At(3000);
+    Repairers->update();
+    EXPECT_EQ(Repairers->hasUnit(scv), interrupted);
+    EXPECT_EQ(std::count(SceneTraces().begin(), SceneTraces().end(), "Releasing all repairers"), interrupted ? 0 : 1);
+  }
+}
+
+TEST_F(BramixRepairerScene, BidsGrowNearMachinesAndTargetsAndBunkers)
+{
+  GiveMoney(500, 0);
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* nearVulture = PlaceBeside(vulture, UnitTypes::Terran_SCV, 100);
+  At(800);
+  Repairers->bidForWorkers(110.0);
+  EXPECT_EQ(BidOf(Repairers.get(), nearVulture), 110.0);
+
+  // Far to the south-east, beside a damaged Barracks.
+  const Position south(Spot.x() - 400, Spot.y() + 700);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, south);
+  ASSERT_NE(barracks, nullptr);
+  Repairers->repairTargets.push_back(barracks);
+  Unit* at200 = PlaceBeside(barracks, UnitTypes::Terran_SCV, 200);
+  Unit* at930 = PlaceBeside(barracks, UnitTypes::Terran_SCV, 930);
+  At(808);
+  Repairers->bidForWorkers(110.0);
+  EXPECT_EQ(BidOf(Repairers.get(), at200), 150.0);
+  EXPECT_NEAR(BidOf(Repairers.get(), at930), 140.0, 1e-9);
+
+  // A damaged worker alone: its own distance does not count.
+  Repairers->repairTargets.clear();
+  Unit* lone = Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() - 600));
+  Repairers->repairTargets.push_back(lone);
+  At(816);
+  Repairers->bidForWorkers(110.0);
+  EXPECT_EQ(BidOf(Repairers.get(), lone), -1);
+  EXPECT_EQ(Repairers->nextBidCheck[lone], 816 + 240);
+}
+
+TEST_F(BramixRepairerScene, AListedBunkerDrawsWorkersFrom1500PixelsButNot1580)
+{
+  GiveMoney(500, 0);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x() - 600, Spot.y() + 600));
+  ASSERT_NE(bunker, nullptr);
+  Repairers->repairTargets.push_back(bunker);
+  Unit* at1500 = PlaceBeside(bunker, UnitTypes::Terran_SCV, 1500);
+  Unit* at1580 = PlaceBeside(bunker, UnitTypes::Terran_SCV, 1580);
+  ASSERT_NE(at1500, nullptr);
+  ASSERT_NE(at1580, nullptr);
+  At(800);
+  Repairers->bidForWorkers(110.0);
+  EXPECT_EQ(BidOf(Repairers.get(), at1500), 150.0);
+  EXPECT_EQ(BidOf(Repairers.get(), at1580), -1);
+}
+
+TEST_F(BramixRepairerScene, ATargetTakesRepairersUpToItsCrewSize)
+{
+  GiveMoney(500, 0);
+  At(1000);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  Unit* scvTarget = Own_(UnitTypes::Terran_SCV, Position(Spot.x() + 200, Spot.y() - 200));
+  struct Case
+  {
+    Unit* target;
+    double health;
+    int crew;
+    bool takesOne;
+  } cases[] = {
+      {bunker, 1.0, 3, false}, {bunker, 0.5, 4, true}, {bunker, 0.5, 5, false},
+      {scvTarget, 0.5, 1, false}, {scvTarget, 0.5, 0, true},
+  };
+  for (const Case& c : cases)
+  {
+    Damage(c.target, c.health);
+    At(1000);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(c.target);
+    for (int i = 0; i < c.crew; ++i)
+    {
+      Unit* member = Own_(UnitTypes::Terran_SCV, Position(Spot.x() - 100 - 20 * i, Spot.y() + 300));
+      Repairers->addUnit(member);
+      Repairers->repairers[member] = {c.target, c.target == bunker ? RepairerState::RepairingBunker
+                                                                   : RepairerState::RepairingUnit};
+    }
+    Unit* offered = PlaceBeside(c.target, UnitTypes::Terran_SCV, 60);
+    At(1000);
+    Offer({offered});
+    EXPECT_EQ(Repairers->hasUnit(offered), c.takesOne) << c.target->getType().getName() << " " << c.crew;
+    if (c.takesOne)
+    {
+      EXPECT_EQ(Repairers->repairers[offered].target, c.target);
+    }
+    EXPECT_EQ(BidOf(Repairers.get(), offered), c.takesOne ? 150.0 : -1);
+  }
+}
+
+TEST_F(BramixRepairerScene, OfThreeOfferedWorkersOnlyTheNearestWithin896PixelsGoesToABarracks)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Damage(barracks, 0.5);
+  for (const int nearest : {300, 900})
+  {
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(barracks);
+    Unit* a = PlaceBeside(barracks, UnitTypes::Terran_SCV, nearest + 100);
+    Unit* b = PlaceBeside(barracks, UnitTypes::Terran_SCV, nearest);
+    Unit* c = PlaceBeside(barracks, UnitTypes::Terran_SCV, nearest + 50);
+    At(1000);
+    Offer({a, b, c});
+    EXPECT_EQ(Repairers->hasUnit(b), nearest == 300);
+    EXPECT_FALSE(Repairers->hasUnit(a));
+    EXPECT_FALSE(Repairers->hasUnit(c));
+    if (nearest == 300)
+    {
+      EXPECT_EQ(Repairers->repairers[b].state, RepairerState::RepairingBuilding);
+    }
+  }
+}
+
+TEST_F(BramixRepairerScene, BusyRepairersGoOnlyByTheOneInFiftyDrawWhenMineralsAreGone)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  GiveMoney(500, 0);
+  Repairers->addUnit(scv);
+  Repairers->repairers[scv].state = RepairerState::RepairingUnit;
+  EXPECT_FALSE(Repairers->releaseRepairer(nullptr));
+  GiveMoney(0, 0);
+  int released = 0;
+  for (unsigned seed = 1; seed <= 200 && released == 0; ++seed)
+  {
+    std::srand(seed);
+    const bool draw = oneIn(50);
+    std::srand(seed);
+    const bool went = Repairers->releaseRepairer(nullptr);
+    EXPECT_EQ(went, draw) << seed;
+    released += went;
+  }
+  EXPECT_EQ(released, 1);
+  EXPECT_FALSE(Repairers->hasUnit(scv));
+  EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
+}
+
+// A repairer whose agent no longer reads own still leaves the crew, so the release loop ends.
+TEST_F(BramixRepairerScene, ARepairerThatChangedOwnerIsStillReleased)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  Unit* other = Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 60));
+  Repairers->addUnit(scv);
+  Repairers->addUnit(other);
+  Match.world().changeOwner(scv->getID(), Foe);
+  eraseUnitAgent(scv);
+  Match.step(1);
+  Refresh();
+  ASSERT_FALSE(IUnitAgent::factory(scv, true)->isOwn());
+  EXPECT_TRUE(Repairers->releaseRepairer(scv));
+  EXPECT_FALSE(Repairers->hasUnit(scv));
+  Repairers->addUnit(scv);
+  GiveMoney(500, 0);
+  At(24);
+  Repairers->releaseSurplusRepairers();
+  EXPECT_TRUE(Repairers->repairers.empty());
+}
+
+TEST_F(BramixRepairerScene, ANullArgumentLeavesAManagerThatDoesNothing)
+{
+  RepairerManager idle(&Arb, Own.get(), &Home, nullptr, Workers.get(), Build.get(), Vultures.get(), &EnemyMix);
+  EXPECT_EQ(idle.wantedRepairers, 0u);
+  EXPECT_EQ(idle.turretStage, 0);
+  EXPECT_TRUE(idle.bunkerRepairersEnabled);
+  idle.addUnit(ownWorkers[0]);
+  idle.update();
+  idle.onOffer({ownWorkers[1]});
+  EXPECT_EQ(idle.repairers.size(), 1u);
+}
+
+// ---- Repair targets and duties ----
+
+TEST_F(BramixRepairerScene, ABuildingNeedsRepairBelowFourFifthsAndAMachineAfterAnyDamage)
+{
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Position(Spot.x() + 300, Spot.y() + 300));
+  for (const auto& [share, listed] : {std::pair{0.85, false}, std::pair{0.79, true}})
+  {
+    Damage(barracks, share);
+    Damage(vulture, 0.98);
+    At(1000);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), barracks), listed);
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), vulture), 1);
+  }
+}
+
+TEST_F(BramixRepairerScene, ALoadedFullBunkerNeedsRepairersWhileFightersAreNear)
+{
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  Unit* marine = PlaceBeside(bunker, UnitTypes::Terran_Marine, 10);
+  marine->rightClick(bunker);
+  for (int i = 0; i < 48 && !marine->isLoaded(); ++i)
+    Match.step(1);
+  ASSERT_TRUE(marine->isLoaded());
+  Refresh();
+  struct Case
+  {
+    UnitType enemy;
+    int count;
+    bool listed;
+  } cases[] = {{UnitTypes::None, 0, false},
+               {UnitTypes::Protoss_Dragoon, 1, true},
+               {UnitTypes::Zerg_Zergling, 1, false},
+               {UnitTypes::Zerg_Zergling, 2, true},
+               {UnitTypes::Zerg_Drone, 3, false}};
+  std::vector<int> placed;
+  for (const Case& c : cases)
+  {
+    for (int id : placed)
+      Match.world().killUnit(id);
+    placed.clear();
+    for (int i = 0; i < c.count; ++i)
+      placed.push_back(Match.place(Foe, c.enemy, bunker->getPosition().x() + 300, bunker->getPosition().y() + 30 * i));
+    Match.step(1);
+    Refresh();
+    At(1000);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), bunker), c.listed)
+        << c.enemy.getName() << " " << c.count;
+  }
+}
+
+TEST_F(BramixRepairerScene, ABuildingNearAnEnemyVultureWaits)
+{
+  Unit* factory = Own_(UnitTypes::Terran_Factory, Position(Spot.x() - 400, Spot.y() + 700));
+  Damage(factory, 0.5);
+  // The eyes on the Vulture (a tank agent needs the enemy profile).
+  Own_(UnitTypes::Terran_Marine, Position(factory->getPosition().x() + 400, factory->getPosition().y() + 40));
+  for (const auto& [distance, listed] : {std::pair{350, false}, std::pair{400, true}})
+  {
+    // Measured as the unit lists measure it: from the Vulture to the Factory's centre.
+    Unit* tank = PlaceBeside(factory, UnitTypes::Terran_Vulture, distance, Foe, true);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_EQ(static_cast<int>(tank->getDistance(factory->getPosition())), distance);
+    At(1000);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), factory), listed)
+        << distance;
+    Match.world().killUnit(tank->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
+
+TEST_F(BramixRepairerScene, ABunkerIsFoundFromFartherThanABarracks)
+{
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Repairers->repairTargets.push_back(bunker);
+  Repairers->repairTargets.push_back(barracks);
+  At(2000);
+  const auto towards = [](Unit* unit, int distance) {
+    const Position at = unit->getPosition();
+    const Position guess(at.x() + unit->getType().dimensionRight() + distance, at.y());
+    return Position(guess.x() + distance - static_cast<int>(unit->getDistance(guess)), at.y());
+  };
+  ASSERT_EQ(bunker->getDistance(towards(bunker, 850)), 850);
+  ASSERT_EQ(barracks->getDistance(towards(barracks, 512)), 512);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, towards(bunker, 850)), bunker);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 511)), barracks);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 512)), nullptr);
+}
+
+TEST_F(BramixRepairerScene, ATargetThatMovesIsBarredFor120Frames)
+{
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Damage(vulture, 0.5);
+  Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 20);
+  Repairers->addUnit(scv);
+  At(1000);
+  Repairers->refreshRepairTargets();
+  ASSERT_EQ(Repairers->repairTargets.size(), 1u);
+  vulture->move(Position(Spot.x() + 400, Spot.y()));
+  scv->move(Position(Spot.x() - 400, Spot.y()));
+  Match.step(2);
+  Refresh();
+  At(1000);
+  EXPECT_FALSE(Repairers->orderRepair(scv, vulture));
+  EXPECT_EQ(Repairers->lastSeenMoving[vulture], 1000);
+  vulture->stop();
+  Match.step(8);
+  Refresh();
+  for (const auto& [frame, listed] : {std::pair{1120, 0}, std::pair{1121, 1}})
+  {
+    At(frame);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(Repairers->repairTargets.size(), static_cast<std::size_t>(listed)) << frame;
+  }
+}
+
+TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
+{
+  Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  Repairers->turretStage = 1;
+  // Each case on its own spot: the placer remembers the turrets it has placed.
+  struct Case
+  {
+    int minerals;
+    int spot;
+    bool withCheckpoint;
+    bool builds;
+  } cases[] = {{1300, 0, false, true}, {900, 6, false, false}, {900, 6, true, true}};
+  int frame = 1001;
+  for (const Case& c : cases)
+  {
+    const Position field = OpenField(c.spot);
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    ASSERT_NE(BWTA::getRegion(scv->getTilePosition()), Home.HomeRegion);
+    Repairers->addUnit(scv);
+    GiveMoney(c.minerals, 0);
+    War.Checkpoint = c.withCheckpoint ? Position(field.x() + 100, field.y()) : Positions::None;
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds) << c.minerals;
+    EXPECT_EQ(Repairers->lastBuildAttempt[scv] == frame, c.builds) << c.minerals;
+    Match.world().killUnit(scv->getID());
+  }
+  // At home nothing is built.
+  Unit* homeScv = Own_(UnitTypes::Terran_SCV, Position(Home.getHomePosition().x() - 100, Home.getHomePosition().y()));
+  Repairers->addUnit(homeScv);
+  GiveMoney(1300, 0);
+  At(frame + 401);
+  Repairers->employIdleRepairer(homeScv);
+  EXPECT_NE(Repairers->repairers[homeScv].state, RepairerState::Building);
+  EXPECT_EQ(Repairers->lastBuildAttempt[homeScv], 0);
+}
+
+TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, MapCenter());
+  Repairers->addUnit(scv);
+  Arb.setBid(Repairers.get(), scv, 150.0);
+  Repairers->lastActiveFrame[scv] = 1000;
+  At(1239);
+  Repairers->employIdleRepairer(scv);
+  EXPECT_EQ(BidOf(Repairers.get(), scv), 150.0);
+  At(1241);
+  Repairers->employIdleRepairer(scv);
+  EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
+}
+}  // namespace

@@ -1,0 +1,180 @@
+// The scout manager in scenes on the shipped maps: the planned route, when it wants a scout and
+// which it takes, the choice of the next target, targets others have seen, harassment and the
+// end of scouting.
+#include "MilitaryScene.h"
+
+#include "military/ScoutManager.h"
+
+#include <cmath>
+#include <tuple>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixScoutScene : public MilitaryScene
+{
+protected:
+  explicit BramixScoutScene(const std::string& map = "Crossing") : MilitaryScene(map)
+  {
+    Scouts = std::make_unique<ScoutManager>(&Arb, State.get(), &Home);
+  }
+  ~BramixScoutScene() override { scoutManager = nullptr; }
+
+  void At(int frame) { State->frame = frame; }
+
+  std::unique_ptr<ScoutManager> Scouts;
+};
+
+TEST_F(BramixScoutScene, OnATwoStartMapTheRouteIsTheOtherStart)
+{
+  ASSERT_EQ(State->startLocations.size(), 2u);
+  const TilePosition own = BWTA::getStartLocation(Broodwar->self())->getTilePosition();
+  Scouts->onStart();
+  ASSERT_EQ(Scouts->scoutTargets.size(), 1u);
+  for (TilePosition tile : State->startLocations)
+    if (tile != own)
+    {
+      EXPECT_EQ(Scouts->scoutTargets.front(), Position(tile.x() * 32, tile.y() * 32));
+    }
+}
+
+TEST_F(BramixScoutScene, AStartTenTilesAwayIsTheOwnOneAndAFartherOneIsKept)
+{
+  const TilePosition own = BWTA::getStartLocation(Broodwar->self())->getTilePosition();
+  State->startLocations = {own, TilePosition(own.x() + 6, own.y() + 8), TilePosition(own.x() + 10, own.y() + 1)};
+  ASSERT_GT(std::hypot(10.0, 1.0), 10.0);
+  Scouts->onStart();
+  ASSERT_EQ(Scouts->scoutTargets.size(), 1u);
+  EXPECT_EQ(Scouts->scoutTargets.front(), Position((own.x() + 10) * 32, (own.y() + 1) * 32));
+}
+
+// A player without a start location: the neutral one.
+class StartlessProfile : public SceneProfile
+{
+public:
+  using SceneProfile::SceneProfile;
+  Player* getPlayer() override { return Broodwar->neutral(); }
+};
+
+TEST_F(BramixScoutScene, WithoutAnOwnStartBaseNoRouteIsPlanned)
+{
+  StartlessProfile startless(State.get());
+  ASSERT_EQ(playerProfile, &startless);
+  Scouts->onStart();
+  playerProfile = Own.get();
+  EXPECT_EQ(Scouts->startBase, nullptr);
+  EXPECT_TRUE(Scouts->scoutTargets.empty());
+}
+
+TEST_F(BramixScoutScene, Frame1200AsksForOneScoutWithABidOf100)
+{
+  Scouts->onStart();
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
+  At(1199);
+  Scouts->update();
+  EXPECT_EQ(BidOf(Scouts.get(), scv), -1);
+  At(1200);
+  Scouts->update();
+  EXPECT_EQ(Scouts->wantedScouts, 1);
+  EXPECT_EQ(BidOf(Scouts.get(), scv), 100.0);
+}
+
+TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
+{
+  Scouts->onStart();
+  Scouts->wantedScouts = 1;
+  Unit* weak = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
+  Unit* overlord = PlaceAt(Me, UnitTypes::Zerg_Overlord, Depot->getPosition().x() + 240, Depot->getPosition().y());
+  ASSERT_NE(overlord, nullptr);
+  for (const auto& [unit, hitPoints, taken] : {std::tuple{weak, 15, false}, std::tuple{weak, 16, true},
+                                               std::tuple{overlord, 1, true}})
+  {
+    Scouts->scouts.clear();
+    Match.world().unit(unit->getID()).hp256 = hitPoints * 256;
+    Match.step(1);
+    Refresh();
+    Arb.setBid(Scouts.get(), unit, 100.0);
+    Arb.update();
+    EXPECT_EQ(Scouts->hasUnit(unit), taken) << unit->getType().getName() << " " << hitPoints;
+    Arb.setBid(Scouts.get(), unit, 0.0);
+    Arb.update();
+  }
+}
+
+TEST_F(BramixScoutScene, OfEqualDistancesTheLastTargetIsTaken)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
+  const Position at = scv->getPosition();
+  Scouts->scoutTargets = {Position(at.x() + 500, at.y()), Position(at.x(), at.y() + 500),
+                          Position(at.x() - 500, at.y())};
+  Scouts->addUnit(scv);
+  Scouts->wantedScouts = 1;
+  At(1201);
+  Scouts->update();
+  EXPECT_EQ(Scouts->scouts[scv].state, ScoutState::Travelling);
+  EXPECT_EQ(Scouts->scouts[scv].target, Position(at.x() - 500, at.y()));
+  EXPECT_EQ(Scouts->scoutTargets.size(), 2u);
+}
+
+TEST_F(BramixScoutScene, AStartSeenByOthersLeavesOnTheNextFrameDivisibleBy24)
+{
+  const Position seen = Depot->getPosition();
+  Scouts->scoutTargets = {seen};
+  At(1201);
+  Scouts->update();
+  EXPECT_EQ(Scouts->scoutTargets.size(), 1u);
+  At(1224);
+  Scouts->update();
+  EXPECT_TRUE(Scouts->scoutTargets.empty());
+  EXPECT_EQ(Scouts->visitedTargets.count(seen), 1u);
+}
+
+TEST_F(BramixScoutScene, WithoutAggressiveHarassACirclingScoutAttacksNoWorker)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  PlaceBeside(scv, UnitTypes::Zerg_Drone, 100, Foe);
+  ASSERT_EQ(enemyUnits(80).size(), 1u);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  for (const bool aggressive : {false, true})
+  {
+    Scouts->aggressiveHarass = aggressive;
+    Scouts->baseCircuit = {Position(at.x() + 200, at.y()), Position(at.x(), at.y() + 200)};
+    Scouts->scouts[scv] = {-1, at, ScoutState::CirclingBase};
+    At(1204);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, aggressive ? ScoutState::HarassingWorkers : ScoutState::CirclingBase);
+  }
+}
+
+TEST_F(BramixScoutScene, FromFrame8000TheFirstFrameWithoutACirclingScoutEndsScouting)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  Scouts->baseCircuit = {Position(at.x() + 200, at.y()), Position(at.x(), at.y() + 200)};
+  Scouts->scouts[scv] = {-1, at, ScoutState::CirclingBase};
+  At(8000);
+  Scouts->update();
+  EXPECT_FALSE(Scouts->scoutingEnded);
+  Scouts->scouts[scv].state = ScoutState::Travelling;
+  At(8001);
+  Scouts->update();
+  EXPECT_TRUE(Scouts->scoutingEnded);
+  EXPECT_EQ(Scouts->wantedScouts, 0);
+  EXPECT_FALSE(Scouts->hasUnit(scv));
+  EXPECT_EQ(BidOf(Scouts.get(), scv), 0.0);
+}
+
+TEST_F(BramixScoutScene, ALostScoutGivesBackItsUnreachedTargetButNoneBeforeItHadOne)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  Scouts->addUnit(scv);
+  Scouts->onRemoveUnit(scv);
+  EXPECT_TRUE(Scouts->scoutTargets.empty());
+  Scouts->scouts[scv] = {-1, Position(640, 640), ScoutState::Travelling};
+  Scouts->onRemoveUnit(scv);
+  EXPECT_EQ(Scouts->scoutTargets, std::list<Position>{Position(640, 640)});
+}
+}  // namespace

@@ -1,0 +1,317 @@
+// The transport manager in scenes on Crossing: what it asks the queue for, which units it puts
+// on the ferry list, the drop's route and unloading, and a whole drop into the enemy's main.
+#include "MilitaryScene.h"
+
+#include "core/EnemyProfile.h"
+#include "military/Random.h"
+#include "military/TransportManager.h"
+
+#include <cstdlib>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+// The enemy's start and its static defences as the test sets them.
+class SceneEnemies : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  TilePosition getEnemyStartLocation() override { return Start; }
+  BWTA::Region* getEnemyStartRegion() override
+  {
+    return Start == TilePositions::None ? nullptr : BWTA::getRegion(Start);
+  }
+  int countEnemyBuildingsNear(int radius, Position center, std::string) override
+  {
+    int count = 0;
+    for (Position at : Defences)
+      count += at.getApproxDistance(center) <= radius ? 1 : 0;
+    return count;
+  }
+  TilePosition Start = TilePositions::None;
+  std::vector<Position> Defences;
+};
+
+class ChokeWar : public SceneWar
+{
+public:
+  Position getNearestChokepointCenter(int, int, int) override { return Choke; }
+  Position Choke = Positions::Invalid;
+};
+
+class BramixTransportScene : public MilitaryScene
+{
+protected:
+  BramixTransportScene()
+  {
+    warManager = &War;
+    Enemies = std::make_unique<SceneEnemies>(State.get(), Own.get(), &Home);
+    for (TilePosition tile : State->startLocations)
+      if (tile != Depot->getTilePosition() && BWTA::getRegion(tile) != Home.HomeRegion)
+        EnemyStart = tile;
+    State->defensePosition = Depot->getPosition();
+    playerProfileExt = &Home;
+    Transports = std::make_unique<TransportManager>(&Arb, Vultures.get(), &War, Home.getHomePosition());
+  }
+  ~BramixTransportScene() override
+  {
+    enemyProfile = nullptr;
+    playerProfileExt = nullptr;
+  }
+
+  void At(int frame) { State->frame = frame; }
+  // Open ground east of the start.
+  Position Spot() const { return Position(Depot->getPosition().x() + 640, Depot->getPosition().y()); }
+  Position getNearestChoke() const
+  {
+    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(EnemyStart);
+    return choke != nullptr ? choke->getCenter() : Positions::Invalid;
+  }
+
+  // The module's frame for this manager: the lists, its step, then the Arbitrator.
+  void Frame()
+  {
+    Match.step(1);
+    Refresh();
+    Transports->update();
+    Arb.update();
+  }
+
+  ChokeWar War;
+  std::unique_ptr<SceneEnemies> Enemies;
+  std::unique_ptr<TransportManager> Transports;
+  TilePosition EnemyStart = TilePositions::None;
+};
+
+TEST_F(BramixTransportScene, ADropAsksForVulturesAStarportAndDropshipsFromItsTime)
+{
+  War.Mode = 1;
+  PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x(), Spot().y());
+  PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 40, Spot().y());
+  At(240);
+  Transports->update();
+  EXPECT_TRUE(QueueEmpty());
+
+  Transports->performUnitsDropTime = 0;
+  At(241);
+  Transports->update();
+  EXPECT_TRUE(QueueEmpty());
+  for (const auto& [early, priority] : {std::pair{false, 66}, std::pair{true, 69}})
+  {
+    Queue->clearQueue();
+    Transports->unitsDropEarly = early;
+    At(360);
+    Transports->update();
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Vulture), 1);
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Starport), 1);
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Control_Tower), 0);
+    EXPECT_EQ(Queued(priority, UnitTypes::Terran_Dropship), 0);
+  }
+}
+
+TEST_F(BramixTransportScene, TheFerryListTakesStuckWorkersAndUnitsFarFromAnUnchangedTarget)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Spot().x(), Spot().y());
+  Unit* goliath = PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x(), Spot().y() + 200);
+  Unit* guard = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x(), Spot().y() + 300);
+  Vultures->vultureTasks[guard] = VultureTask::GuardExpansion;
+  ASSERT_TRUE(scv->move(Position(Spot().x() + 600, Spot().y())));
+  for (const auto& [circle, listed] : {std::pair{96, true}, std::pair{97, false}})
+  {
+    Match.step(1);
+    Refresh();
+    Transports->lastPosition[scv] = Position(scv->getPosition().x() + circle, scv->getPosition().y());
+    At(480);
+    Transports->refreshFerryList();
+    EXPECT_EQ(std::count(Transports->ferryList.begin(), Transports->ferryList.end(), scv), listed) << circle;
+  }
+
+  for (const auto& [distance, listed] : {std::pair{200, true}, std::pair{150, false}})
+  {
+    for (Unit* unit : {goliath, guard})
+    {
+      const Position at = unit->getPosition();
+      ASSERT_TRUE(unit->attack(Position(at.x() + unit->getType().dimensionRight() + distance, at.y())));
+    }
+    Match.step(1);
+    Refresh();
+    for (Unit* unit : {goliath, guard})
+      Transports->lastTargetPosition[unit] = unit->getTargetPosition();
+    At(720);
+    Transports->refreshFerryList();
+    EXPECT_EQ(std::count(Transports->ferryList.begin(), Transports->ferryList.end(), goliath), listed) << distance;
+    EXPECT_EQ(std::count(Transports->ferryList.begin(), Transports->ferryList.end(), guard), 0) << distance;
+    for (Unit* unit : {goliath, guard})
+      unit->stop();
+  }
+}
+
+TEST_F(BramixTransportScene, TheDropFliesToTheCornerNearestTheEnemyByTheCornerFarthestFromItsChoke)
+{
+  State->mapWidth = 128;
+  State->mapHeight = 96;
+  Transports->enemyStartPosition = Position(3900, 2900);
+  const Position a(10, 3062), b(4086, 10);
+  struct Case
+  {
+    Position choke;
+    Position waypoint;
+  } cases[] = {{Position(100, 3000), b}, {Position(4000, 100), a}, {Position(2048, 1536), a}};
+  for (const Case& c : cases)
+  {
+    War.Choke = c.choke;
+    Transports->computeDropRoute();
+    EXPECT_EQ(Transports->dropPosition, Position(4086, 3062));
+    EXPECT_EQ(Transports->dropWaypoint, c.waypoint);
+  }
+}
+
+TEST_F(BramixTransportScene, ADefendedEnemyStartKeepsTheDropshipsHome)
+{
+  Enemies->Start = EnemyStart;
+  for (int i = 0; i < 4; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 40 * i, Spot().y());
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y() + 100);
+  const Position start(EnemyStart.x() * 32, EnemyStart.y() * 32);
+  for (const bool defended : {true, false})
+  {
+    Enemies->Defences.clear();
+    if (defended)
+      Enemies->Defences.push_back(Position(start.x() + 500, start.y()));
+    Transports->transports[ship].state = TransportState::Idle;
+    At(24);
+    Transports->update();
+    At(36);
+    Transports->update();
+    EXPECT_EQ(Transports->transports[ship].state == TransportState::DropLoading, !defended);
+  }
+}
+
+TEST_F(BramixTransportScene, ADropshipUnloadsOneUnitAtLeast12FramesApart)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  std::vector<Unit*> riders;
+  for (int i = 0; i < 3; ++i)
+    riders.push_back(PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x() + 20 * i, Spot().y() + 40));
+  for (Unit* rider : riders)
+  {
+    ASSERT_TRUE(rider->rightClick(ship));
+    for (int i = 0; i < 200 && !rider->isLoaded(); ++i)
+      Match.step(1);
+  }
+  ASSERT_EQ(ship->getLoadedUnits().size(), 3u);
+  Transports->unitsDropEarly = true;
+  std::srand(7);
+  struct Step
+  {
+    int frame;
+    std::size_t left;
+  } steps[] = {{1000, 2}, {1011, 2}, {1012, 1}};
+  for (const Step& step : steps)
+  {
+    // Draws that never nudge the Dropship instead.
+    SeedWithoutOneIn(10);
+    At(step.frame);
+    Transports->unloadOne(ship);
+    Match.step(1);
+    EXPECT_EQ(ship->getLoadedUnits().size(), step.left) << step.frame;
+  }
+  EXPECT_FALSE(Transports->unitsDropEarly);
+}
+
+// With the early drop a full Dropship flies straight at the enemy base.
+TEST_F(BramixTransportScene, AnEarlyDropSkipsTheCornerRouteOnTheWayIn)
+{
+  Enemies->Start = EnemyStart;
+  Transports->enemyStartPosition = Position(EnemyStart.x() * 32, EnemyStart.y() * 32);
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  for (int i = 0; i < 4; ++i)
+  {
+    if (i == 3)
+    {
+      // Three aboard: it waits for the fourth.
+      Refresh();
+      Transports->transports[ship].state = TransportState::DropLoading;
+      At(1199);
+      Transports->performDrop();
+      EXPECT_EQ(Transports->transports[ship].state, TransportState::DropLoading);
+    }
+    Unit* vulture = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 30 * i, Spot().y() + 60);
+    ASSERT_TRUE(vulture->rightClick(ship));
+    for (int j = 0; j < 300 && !vulture->isLoaded(); ++j)
+      Match.step(1);
+  }
+  Refresh();
+  for (const auto& [early, next] :
+       {std::pair{true, TransportState::DropToBase}, std::pair{false, TransportState::DropToWaypoint}})
+  {
+    Transports->unitsDropEarly = early;
+    Transports->transports[ship].state = TransportState::DropLoading;
+    At(1201);
+    Transports->performDrop();
+    EXPECT_EQ(Transports->transports[ship].state, next) << early;
+  }
+}
+
+// The manager is made before the profile knows its home.
+TEST_F(BramixTransportScene, AHomeOfNoneIsReadFromTheProfileAndOnlyDropshipsAreTaken)
+{
+  TransportManager early(&Arb, Vultures.get(), &War, Positions::None);
+  At(1);
+  early.update();
+  EXPECT_EQ(early.homePosition, Home.getHomePosition());
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* vulture = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 60, Spot().y());
+  Arb.setBid(&early, ship, 10.0);
+  Arb.setBid(&early, vulture, 10.0);
+  Arb.update();
+  EXPECT_TRUE(early.hasUnit(ship));
+  EXPECT_FALSE(early.hasUnit(vulture));
+  EXPECT_EQ(BidOf(&early, vulture), -1);
+}
+
+// A Dropship at home and four Vultures: the whole drop in order, the four put down in the
+// enemy's main, and the Dropship back home.
+TEST_F(BramixTransportScene, AWholeDropPutsFourVulturesDownInTheEnemyMain)
+{
+  Enemies->Start = EnemyStart;
+  War.Choke = getNearestChoke();
+  std::vector<Unit*> vultures;
+  const Position home = Depot->getPosition();
+  for (int i = 0; i < 4; ++i)
+    vultures.push_back(PlaceAt(Me, UnitTypes::Terran_Vulture, home.x() + 160 + 40 * i, home.y() + 160));
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, home.x() + 100, home.y() + 100);
+  // Until the enemy start is read (every 24 frames) the drop has no route.
+  for (int frame = 0; frame < 48 && Transports->enemyStartPosition == Positions::None; ++frame)
+    Frame();
+  ASSERT_TRUE(Transports->hasUnit(ship));
+  Transports->transports[ship].state = TransportState::Idle;
+  std::vector<TransportState> seen = {TransportState::Idle};
+  for (int frame = 0; frame < 12000; ++frame)
+  {
+    Frame();
+    if (!Transports->hasUnit(ship))
+      continue;
+    const TransportState state = Transports->transports[ship].state;
+    if (state != seen.back())
+      seen.push_back(state);
+    if (seen.size() > 1 && state == TransportState::Idle)
+      break;
+  }
+  const std::vector<TransportState> expected = {
+      TransportState::Idle,          TransportState::DropLoading,    TransportState::DropToWaypoint,
+      TransportState::DropToCorner,  TransportState::DropToBase,     TransportState::DropUnloading,
+      TransportState::ReturnToCorner, TransportState::ReturnToWaypoint, TransportState::ReturnHome,
+      TransportState::Idle};
+  EXPECT_EQ(seen, expected);
+  BWTA::Region* enemyMain = BWTA::getRegion(EnemyStart);
+  for (Unit* vulture : vultures)
+  {
+    EXPECT_FALSE(vulture->isLoaded());
+    EXPECT_EQ(BWTA::getRegion(vulture->getTilePosition()), enemyMain);
+  }
+  EXPECT_LE(ship->getPosition().getDistance(home), 160);
+}
+}  // namespace
