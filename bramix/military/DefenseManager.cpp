@@ -46,3 +46,18 @@ void DefenseManager::onStart()
 {
   debugLog("stand-in DefenseManager::onStart at (%d, %d)", homeDefendPosition.x(), homeDefendPosition.y());
 }
+
+bool DefenseManager::hasPositionToDefend()
+{
+  return attackedPosition != BWAPI::Positions::None;
+}
+
+BWAPI::Position DefenseManager::_getPositionToDefend()
+{
+  return attackedPosition;
+}
+
+void DefenseManager::resetPositionDefenders(bool chokeWorkers, int count)
+{
+  debugLog("stand-in DefenseManager::resetPositionDefenders %d %d", chokeWorkers ? 1 : 0, count);
+}

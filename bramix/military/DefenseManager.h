@@ -24,6 +24,13 @@ public:
   BWAPI::Position homeDefendPosition = BWAPI::Position(0, 0);
   // The last frame that found enemies at the defended chokepoint; 0 until then.
   int lastEnemiesAtChokeFrame = 0;
+  // Nothing to defend and no early base attack until the defence is built; tests set them.
+  BWAPI::Position attackedPosition = BWAPI::Positions::None;
+  int earlyBaseAttack = 0;
+  bool hasPositionToDefend();
+  BWAPI::Position _getPositionToDefend();
+  // Traced with its arguments.
+  void resetPositionDefenders(bool chokeWorkers, int count);
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

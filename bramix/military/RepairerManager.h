@@ -21,6 +21,9 @@ public:
   // Drops an own unit from the repairers.
   void onRemoveUnit(BWAPI::Unit* unit);
 
+  // Written by the war manager; read once the repairers are built.
+  unsigned int wantedRepairers = 0;
+
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;
   IPlayerProfile* playerProfile;

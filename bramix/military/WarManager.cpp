@@ -2,6 +2,8 @@
 
 #include "production/StandIn.h"
 
+using namespace BWAPI;
+
 IWarManager* warManager = nullptr;
 
 WarManager::WarManager(GameState* gameState, IPlayerProfile* playerProfile, IEnemyProfile* enemyProfile,
@@ -14,7 +16,26 @@ WarManager::WarManager(GameState* gameState, IPlayerProfile* playerProfile, IEne
     debugLog("Invalid arg passed in calling AdhocBuildOrderManager()!");
     return;
   }
+  this->gameState = gameState;
+  this->playerProfile = playerProfile;
+  this->enemyProfile = enemyProfile;
+  this->playerProfileExt = playerProfileExt;
+  this->enemyWarManagerStrategy = enemyWarManagerStrategy;
+  this->warManagerStrategy = warManagerStrategy;
   setName("War Manager");
+  reset();
+}
+
+void WarManager::reset()
+{
+  attackMode = AttackMode::Harass;
+  attackStage = AttackStage::Mobilize;
+  attackCheckpoint = Positions::None;
+  computedCheckpoint = Positions::None;
+  replanRequested = false;
+  attackPathCount = 0;
+  targetUnknown = 0;
+  sentToDefend = false;
 }
 
 void WarManager::onFrame()
@@ -22,40 +43,43 @@ void WarManager::onFrame()
   BRAMIX_STAND_IN_TRACE();
 }
 
-void WarManager::onUnitShow(BWAPI::Unit*)
+void WarManager::onUnitShow(Unit*)
 {
   BRAMIX_STAND_IN_TRACE();
 }
 
-void WarManager::onUnitDestroy(BWAPI::Unit*)
+void WarManager::onUnitDestroy(Unit*)
 {
   BRAMIX_STAND_IN_TRACE();
 }
 
-// As at a match start: harassment, first stage, no target yet.
-BWAPI::Position WarManager::getAttackCheckpoint()
+Position WarManager::getAttackCheckpoint()
 {
-  return BWAPI::Positions::None;
+  return attackCheckpoint;
 }
 
 int WarManager::getAttackMode()
 {
-  return 0;
+  return attackMode;
 }
 
 int WarManager::getAttackPositionCount()
 {
-  return attackPositionCount;
+  return attackPathCount;
 }
 
 int WarManager::getAttackPositionIndex()
 {
-  return attackPositionIndex;
+  return static_cast<int>(attackPathIndex);
 }
 
 std::vector<std::pair<int, int>> WarManager::getAttackPositions()
 {
-  return attackPositions;
+  std::vector<std::pair<int, int>> tiles;
+  tiles.reserve(attackPath.size());
+  for (const TilePosition& tile : attackPath)
+    tiles.emplace_back(tile.x(), tile.y());
+  return tiles;
 }
 
 int WarManager::getAttackStage()
@@ -65,10 +89,61 @@ int WarManager::getAttackStage()
 
 bool WarManager::isTargetUnknown()
 {
-  return false;
+  return targetUnknown == 1;
 }
 
 void WarManager::refreshAttackPositionCount()
 {
-  attackPositionCount = static_cast<int>(attackPositions.size());
+  attackPathCount = static_cast<int>(attackPath.size());
 }
+
+void WarManager::sendScoutBuildingHome() {}
+
+void WarManager::landScoutBuilding() {}
+
+Position WarManager::getNearestChokepointCenter(int, int, int)
+{
+  return Positions::Invalid;
+}
+
+void WarManager::refreshWarSiegeTanks() {}
+
+void WarManager::reholdFastUnits() {}
+
+void WarManager::updateSiegeTanks() {}
+
+void WarManager::updateArmyPositions(TilePosition) {}
+
+Position WarManager::computeAttackCheckpoint(int, int, int)
+{
+  return Positions::Invalid;
+}
+
+Position WarManager::computeCheckpointInEnemyRegion(int, int, int)
+{
+  return Positions::Invalid;
+}
+
+Position WarManager::findStandoffPosition(Position p)
+{
+  return p;
+}
+
+void WarManager::planAttackPath(TilePosition, bool) {}
+
+int WarManager::getArmyRadius()
+{
+  return 288;
+}
+
+void WarManager::siegeTanksInFormation(int, bool, Position) {}
+
+void WarManager::updateHarass(TilePosition) {}
+
+void WarManager::updateMobilize(TilePosition) {}
+
+void WarManager::liftScoutBuilding() {}
+
+void WarManager::scoutWithBuilding(Position) {}
+
+void WarManager::moveScoutBuilding(Position) {}

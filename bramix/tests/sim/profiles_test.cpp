@@ -430,20 +430,20 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
   Distance(second, 2999);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
-  EXPECT_EQ(war->attackPositionCount, 0);
+  EXPECT_EQ(war->attackPathCount, 0);
 
   // Three attack positions, heading for the third: the answer holds while the index is 2 or more.
-  war->attackPositions = {{1, 1}, {2, 2}, {3, 3}};
-  war->attackPositionCount = 3;
-  war->attackPositionIndex = 2;
+  war->attackPath = {TilePosition(1, 1), TilePosition(2, 2), TilePosition(3, 3)};
+  war->attackPathCount = 3;
+  war->attackPathIndex = 2;
   Distance(first, 10);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
-  war->attackPositionIndex = 1;
+  war->attackPathIndex = 1;
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
-  EXPECT_EQ(war->attackPositionCount, 3);
+  EXPECT_EQ(war->attackPathCount, 3);
 
   // Held, but seen empty on a multiple of 12: dropped all the same.
-  war->attackPositionIndex = 2;
+  war->attackPathIndex = 2;
   Distance(second, 5);
   const TilePosition firstTile = toTile(first->getPosition());
   scene.Match.world().killUnit(first->getID());
