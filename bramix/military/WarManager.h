@@ -76,6 +76,8 @@ public:
   BWAPI::Position getNearestChokepointCenter(int tileX, int tileY, int translation) override;
 
   void reset();
+  // All six collaborators were given; without them the manager does nothing.
+  bool hasCollaborators() const;
 
   // ---- Frame step parts ----
   void refreshWarSiegeTanks();
@@ -91,10 +93,13 @@ public:
   void planAttackPath(BWAPI::TilePosition target, bool shrink = true);
   int getArmyRadius();
   void siegeTanksInFormation(int tankPush, bool clearSiegeFrames, BWAPI::Position p);
+  // Both checkpoints; Invalid (no chokepoint to gather at) stands for the target tile x 32.
+  void setCheckpoint(BWAPI::Position checkpoint, BWAPI::TilePosition target);
 
   // ---- Modes and stages ----
   void updateHarass(BWAPI::TilePosition target);
   void updateMobilize(BWAPI::TilePosition target);
+  bool isStrongEnough(const UnitGroup& group) const;
   void updateAdvance(BWAPI::TilePosition target);
   void retarget(BWAPI::TilePosition target);
   void advanceAlongPath();
@@ -106,6 +111,18 @@ public:
   void liftScoutBuilding();
   void scoutWithBuilding(BWAPI::Position target);
   void moveScoutBuilding(BWAPI::Position p);
+
+private:
+  // The path from the defended chokepoint to the checkpoint and its gathering tile.
+  void planPathToCheckpoint();
+  void findGatheringTileByDistance();
+  void pullBackFromDanger();
+  void setWantedRepairers(const UnitGroup& gathered);
+  void launchWave(BWAPI::TilePosition target, const UnitGroup& gathered);
+  void updateChokeWorkers(const UnitGroup& gathered, int lastEnemiesAtChoke);
+  void flyScoutBuildingHome(BWAPI::Unit* building);
+
+public:
 
   // Not owned; they outlive the manager. Null until a valid constructor call sets them.
   GameState* gameState = nullptr;

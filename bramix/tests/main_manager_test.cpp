@@ -108,7 +108,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 const std::vector<std::string> FrameSteps = {
     "BorderManager::update(",
     "BaseManager::update(",
-    "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
     "VultureManager::update(",
@@ -135,7 +134,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 {
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
-      {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
       {&MainManager::vultureManagerEnabled, "VultureManager::update("},
@@ -161,7 +159,6 @@ const std::vector<std::string> DestroySteps = {
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
     "BaseManager::onRemoveUnit(",
-    "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
     "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
@@ -193,7 +190,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow("});
+  ExpectTraces({});
 }
 }  // namespace
 

@@ -316,7 +316,7 @@ TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneCha
 {
   Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
   EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 1u);
-  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), TilePositions::None);
+  EXPECT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
   EXPECT_TRUE(gameState->earlyScout);
   scene.StepTo(100);
   Unit* hatchery = SeeEnemyDepot(scene, 1);
