@@ -2,15 +2,14 @@
 // the quiet-time obstacle clearing, the fight loop's maneuvers, own spider mines shot by own
 // units and the Science Vessels' spells by the enemy race.
 #include "OrderScene.h"
+#include "SceneTraces.h"
 
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/MainManager.h"
 #include "military/MicroManager.h"
 #include "military/VultureManager.h"
 #include "military/WarManager.h"
-#include "production/DebugLog.h"
 
-#include "bwmap/MapData.h"
 
 #include <cstdlib>
 #include <set>
@@ -21,12 +20,6 @@ using namespace BWAPI;
 
 namespace
 {
-std::vector<std::string>& Traces()
-{
-  static std::vector<std::string> lines;
-  return lines;
-}
-
 // The research the test names, whatever the game says.
 class ResearchedTechs : public PlayerProfile
 {
@@ -54,15 +47,10 @@ public:
   void landScoutBuilding() override { Calls.push_back("land"); }
 };
 
-bwsim::Terrain crossing()
-{
-  return bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map"));
-}
-
 class BramixMicroScenes : public OrderScene
 {
 protected:
-  BramixMicroScenes() : OrderScene(Races::Zerg, crossing())
+  BramixMicroScenes() : OrderScene(Races::Zerg, ShippedMap("Crossing.map"))
   {
     Ready();
     for (Unit* unit : Broodwar->self()->getUnits())
@@ -79,8 +67,7 @@ protected:
     latencyFrames = Broodwar->getLatencyFrames();
     // A frame divisible by every period of the step.
     Round = (Base / 2400 + 1) * 2400;
-    Traces().clear();
-    debugLogCapture = [](const char* line) { Traces().push_back(line); };
+    CaptureSceneTraces();
   }
 
   ~BramixMicroScenes() override
@@ -123,14 +110,6 @@ protected:
     return false;
   }
 
-  int Count(const std::string& text)
-  {
-    int count = 0;
-    for (const std::string& line : Traces())
-      count += line == text ? 1 : 0;
-    return count;
-  }
-
   Position Depot = Positions::None;
   int Round = 0;
   ResearchedTechs Techs{State.get()};
@@ -154,7 +133,7 @@ TEST_F(BramixMicroScenes, WithScienceVesselsTheScoutingBuildingIsCalledHomeAtFra
   EXPECT_EQ(War->Calls, (std::vector<std::string>{"home", "land", "home", "land"}));
   EXPECT_EQ(State->scoutBuildingRecallCount, 2);
   EXPECT_EQ(State->useScoutBuildingEarly, 0);
-  EXPECT_EQ(Count("We've got science vessels now. Sending scoutbuilding home"), 2);
+  EXPECT_EQ(CountSceneTrace("We've got science vessels now. Sending scoutbuilding home"), 2);
 }
 
 TEST_F(BramixMicroScenes, WithNoEnemyInSightAMarineClearsANeutralObstacleFromFrame6000OnMultiplesOf48)
@@ -292,12 +271,11 @@ INSTANTIATE_TEST_SUITE_P(Races, BramixVesselSpells, ::testing::ValuesIn(VesselCa
 
 TEST(BramixMicroManager, WithoutItsCollaboratorsItSaysSoOnceAndItsFrameStepDoesNothing)
 {
-  Traces().clear();
-  debugLogCapture = [](const char* line) { Traces().push_back(line); };
+  CaptureSceneTraces();
   MicroManager micro(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   micro.onFrame();
   debugLogCapture = nullptr;
-  EXPECT_EQ(Traces(), std::vector<std::string>{"Invalid args to MicroManager()!"});
+  EXPECT_EQ(SceneTraces(), std::vector<std::string>{"Invalid args to MicroManager()!"});
   EXPECT_EQ(micro.getName(), "Common Manager");
 }
 }  // namespace
