@@ -1,5 +1,6 @@
 #include "military/VultureManager.h"
 
+#include "military/IUnitAgent.h"
 #include "production/StandIn.h"
 
 VultureManager::VultureManager(Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator, GameState* gameState,
@@ -35,4 +36,9 @@ void VultureManager::onStart()
 void VultureManager::onRemoveUnit(BWAPI::Unit*)
 {
   BRAMIX_STAND_IN_TRACE();
+}
+
+bool VultureManager::isScoutAggressor(IUnitAgent* agent)
+{
+  return agent != nullptr && scoutAggressors.count(agent->getUnit()) != 0;
 }

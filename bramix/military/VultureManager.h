@@ -5,6 +5,10 @@
 
 #include <BWAPI.h>
 
+#include <set>
+
+class IUnitAgent;
+
 class VultureManager final : public Arbitrator::Controller<BWAPI::Unit*, double>
 {
 public:
@@ -19,6 +23,10 @@ public:
   void onStart();
   // Drops an own unit from its tasks.
   void onRemoveUnit(BWAPI::Unit* unit);
+  // The agent's unit scouts aggressively; no Vulture does until the raids are built, tests set
+  // scoutAggressors.
+  bool isScoutAggressor(IUnitAgent* agent);
+  std::set<BWAPI::Unit*> scoutAggressors;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

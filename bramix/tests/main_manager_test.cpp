@@ -118,7 +118,6 @@ const std::vector<std::string> FrameSteps = {
     "SupplyManager::update(",
     "ScoutManager::update(",
     "ExpansionManager::onFrame(",
-    "MicroManager::onFrame(",
     "StrategyManager::onFrame(",
 };
 
@@ -154,7 +153,7 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 }
 
 // What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
-// last three.
+// last one.
 const std::vector<std::string> DestroySteps = {
     "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
@@ -163,7 +162,6 @@ const std::vector<std::string> DestroySteps = {
     "TransportManager::onRemoveUnit(",
     "VultureManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
-    "MicroManager::onUnitDestroy(",
 };
 
 TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
@@ -174,7 +172,7 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
   ExpectTraces(DestroySteps);
 
   std::vector<std::string> own = DestroySteps;
-  own.insert(own.end() - 2, "DefenseManager::onRevoke 0.0");
+  own.insert(own.end() - 1, "DefenseManager::onRevoke 0.0");
   // The agent made while the unit was own answers every receiver; the next one has the new owner.
   FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
   IUnitAgent::factory(&scv, true);

@@ -347,8 +347,9 @@ TEST(BramixProfiles, FromFrame2500AtMostOneVisibleEmptyStartLocationGoesEvery24F
   EXPECT_EQ(possible.count(scene.Depot()->getTilePosition()), 0u);
   const bwsim::PlayerState& enemy = scene.Match.world().player(1);
   const TilePosition enemyStart(enemy.startX, enemy.startY);
+  // Watchers that stay put: the micro manager sends idle Science Vessels after the army.
   for (TilePosition start : possible)
-    scene.Place(0, UnitTypes::Terran_Science_Vessel, Position(start.x() * 32 + 64, start.y() * 32 + 48));
+    scene.Place(0, UnitTypes::Terran_Missile_Turret, Position(start.x() * 32 + 64, start.y() * 32 + 48));
   scene.StepTo(2519);
   EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 3u);
   scene.StepTo(2520);
