@@ -671,7 +671,8 @@ void WarManager::setWantedRepairers(const UnitGroup& gathered)
   if (repairerManager == nullptr)
     return;
   const std::size_t workers = ownWorkers.size();
-  unsigned int& wanted = repairerManager->wantedRepairers;
+  // Its type is the repairer manager's.
+  auto& wanted = repairerManager->wantedRepairers;
   if (gameState->attackHold == 1)
   {
     if (gameState->rush == 0 && workers >= 15 && gathered(74).size() >= 4)

@@ -681,7 +681,7 @@ TEST_F(BramixWarManager, TheLaunchSetsTheRepairersByWaveAndWorkers)
   Repairers->wantedRepairers = 7;
   War->onFrame();
   ASSERT_EQ(War->getAttackStage(), AttackStage::Advance);
-  EXPECT_EQ(Repairers->wantedRepairers, 7u);
+  EXPECT_EQ(static_cast<int>(Repairers->wantedRepairers), 7);
 
   // A first-wave rush with 20 workers: one repairer, mechanical army or not.
   Place(Me, UnitTypes::Terran_SCV, 9, -200, 400);
@@ -690,12 +690,12 @@ TEST_F(BramixWarManager, TheLaunchSetsTheRepairersByWaveAndWorkers)
   War->attackStage = AttackStage::Mobilize;
   War->onFrame();
   ASSERT_EQ(War->getAttackStage(), AttackStage::Advance);
-  EXPECT_EQ(Repairers->wantedRepairers, 1u);
+  EXPECT_EQ(static_cast<int>(Repairers->wantedRepairers), 1);
   // Without the rush the four tanks ask for three.
   State->rush = 0;
   War->attackStage = AttackStage::Mobilize;
   War->onFrame();
-  EXPECT_EQ(Repairers->wantedRepairers, 3u);
+  EXPECT_EQ(static_cast<int>(Repairers->wantedRepairers), 3);
 }
 
 TEST_F(BramixWarManager, ChokeWorkersAreAskedWhileTheArmyWaitsAndReleasedLateOrAtTheLaunch)
