@@ -108,7 +108,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 const std::vector<std::string> FrameSteps = {
     "BorderManager::update(",
     "BaseManager::update(",
-    "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
     "AdhocBuildOrderManager::onFrame(",
@@ -117,7 +116,6 @@ const std::vector<std::string> FrameSteps = {
     "SupplyManager::update(",
     "ScoutManager::update(",
     "ExpansionManager::onFrame(",
-    "MicroManager::onFrame(",
 };
 
 TEST_F(BramixMainManagerTest, AFrameRefreshesTheRecordsThenUpdatesTheManagersWithTheArbitratorLast)
@@ -133,7 +131,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 {
   Start();
   const std::pair<bool MainManager::*, std::string> switches[] = {
-      {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
@@ -157,10 +154,8 @@ const std::vector<std::string> DestroySteps = {
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
     "BaseManager::onRemoveUnit(",
-    "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
-    "MicroManager::onUnitDestroy(",
 };
 
 TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
@@ -189,7 +184,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow("});
+  ExpectTraces({});
 }
 }  // namespace
 

@@ -99,7 +99,7 @@ TEST_F(BramixModuleTest, AFrameDeliveredTwiceIsWorkedOnce)
   Frame(5);
   Frame(5);
   EXPECT_EQ(WorkedFrames(), 1);
-  EXPECT_EQ(TracesWith("WarManager::onFrame").size(), 1u);
+  EXPECT_EQ(TracesWith("TransportManager::update").size(), 1u);
   Frame(6);
   EXPECT_EQ(WorkedFrames(), 2);
 }
