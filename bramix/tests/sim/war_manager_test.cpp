@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <memory>
 #include <set>
 #include <string>
@@ -91,11 +92,15 @@ std::vector<std::string>& Traces()
   return lines;
 }
 
+bwsim::Terrain crossing()
+{
+  return bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map"));
+}
+
 class BramixWarManager : public ::testing::Test
 {
 protected:
-  explicit BramixWarManager(Race foe = Races::Zerg)
-      : Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
+  explicit BramixWarManager(Race foe = Races::Zerg, bwsim::Terrain terrain = crossing()) : Match(std::move(terrain))
   {
     Me = Match.addPlayer({"me", Races::Terran});
     Foe = Match.addPlayer({"enemy", foe});
@@ -515,6 +520,50 @@ TEST_F(BramixWarManager, InMobilizeTheCheckpointIsComputedOnceAndNoPathIsPlanned
   EXPECT_TRUE(War->attackPath.empty());
 }
 
+// Two rooms and a wall between them with a gap of the given tiles: the one chokepoint.
+bwsim::Terrain twoRooms(int gap)
+{
+  std::vector<std::string> rows(64, std::string(64, '.'));
+  for (int y = 0; y < 64; ++y)
+    if (y < 30 || y >= 30 + gap)
+      for (int x = 30; x <= 33; ++x)
+        rows[y][x] = '#';
+  bwsim::Terrain terrain = bwsim::Terrain::fromRows(rows);
+  terrain.starts = {{4, 4}, {4, 56}};
+  return terrain;
+}
+
+class BramixGatheringTile : public BramixWarManager, public ::testing::WithParamInterface<int>
+{
+protected:
+  BramixGatheringTile() : BramixWarManager(Races::Zerg, twoRooms(GetParam())) {}
+};
+
+TEST_P(BramixGatheringTile, BesideANarrowChokepointTheArmysTileIsNeverTheGatheringTile)
+{
+  ASSERT_EQ(BWTA::getChokepoints().size(), 1u);
+  BWTA::Chokepoint* chokepoint = *BWTA::getChokepoints().begin();
+  const bool narrow = chokepoint->getWidth() < 96.0;
+  ASSERT_EQ(narrow, GetParam() == 2) << chokepoint->getWidth();
+  State->defenseChokepoints = {chokepoint};
+  const Position centre = chokepoint->getCenter();
+  // Six tiles into the far room, every path tile within 250 pixels of the passage.
+  War->attackCheckpoint = Position(centre.x() + 6 * 32, centre.y());
+  War->attackStage = AttackStage::Advance;
+  for (int i = 0; i < 6; ++i)
+    Match.place(Me, UnitTypes::Terran_Marine, centre.x() + 4 * 32 + 20 * (i % 3), centre.y() + 20 * (i / 3));
+  Step();
+  ASSERT_EQ(ownWarUnits.size(), 6u);
+  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  ASSERT_GE(War->attackPath.size(), 5u);
+  if (narrow)
+    EXPECT_EQ(War->attackPathIndex, 1u);
+  else
+    EXPECT_EQ(War->attackPathIndex, War->attackPath.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowAndWide, BramixGatheringTile, ::testing::Values(2, 3));
+
 // ---- Harassment and mobilisation ----
 
 TEST_F(BramixWarManager, HarassmentEndsWhenEnoughWarUnitsAreBusy)
@@ -742,6 +791,28 @@ TEST_F(BramixScoutBuilding, TheEarlyScoutWandersNearTheEnemyStartTwoTilesOffTheE
     }
   }
   EXPECT_GE(clicks, 1);
+}
+
+TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
+{
+  const Position target(EnemyStart());
+  Unit* building = Lifted(target, 60, 40);
+  State->useScoutBuildingEarly = 1;
+  State->scoutBuildingState = 3;
+  State->scoutBuildingStep = 1;
+  Truth(building).status.hitFrame = Broodwar->getFrameCount();
+  ASSERT_TRUE(building->isUnderAttack());
+  At(96);
+  War->scoutWithBuilding(target);
+  const std::vector<bwsim::Command> home = IssuedTo(building);
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(Position(home[0].x, home[0].y), Home->getHomePosition());
+  EXPECT_EQ(State->scoutBuildingStep, 2);
+  EXPECT_EQ(State->useScoutBuildingEarly, 0);
+  // The army takes it along from now on.
+  At(108);
+  War->moveScoutBuilding(Position(Base.x() + 600, Base.y()));
+  EXPECT_EQ(IssuedTo(building).size(), 1u);
 }
 
 TEST_F(BramixScoutBuilding, WithoutAKnownEnemyStartALiftedBuildingWaits)
