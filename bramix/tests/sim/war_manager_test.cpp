@@ -69,7 +69,13 @@ public:
   bool Larger = true;
   bool Safe = false;
   TilePosition getAttackTargetPosition() override { return Target; }
-  TilePosition getEnemyStartLocation() override { return Start; }
+  // The translation of each checkpoint computation, read where the computation starts.
+  std::vector<int> Translations;
+  TilePosition getEnemyStartLocation() override
+  {
+    Translations.push_back(::gameState->attackOuterCheckpointTranslation);
+    return Start;
+  }
   bool isEnemyStartLocationUncertain() override { return Uncertain; }
   bool isOwnArmyLarger() override { return Larger; }
   bool isAttackTargetSafe(Position) override { return Safe; }
@@ -122,7 +128,6 @@ protected:
     Own = std::make_unique<SceneOwnProfile>(State.get());
     Own->onStart();
     Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
-    Home->onStart();
     Enemies = std::make_unique<SceneEnemyProfile>(State.get(), Own.get(), Home.get());
     Enemies->setEnemyRace(foe);
     FrameCache = std::make_unique<Cache>(State.get());
@@ -151,9 +156,9 @@ protected:
 
   ~BramixWarManager() override
   {
+    // Every unit's agent, seen now or not.
     for (int id = 0; id < Match.world().unitCount(); ++id)
-      if (Unit* unit = Match.unit(Me, id))
-        eraseUnitAgent(unit);
+      eraseUnitAgent(Match.view(Me).unitView(id));
     for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
       list->clear();
     SiegeFrameMap.clear();
@@ -459,14 +464,33 @@ TEST_F(BramixWarManager, InTheEnemyRegionTranslationZeroGivesAChokepointCentreIt
   EXPECT_EQ(War->getNearestChokepointCenter(-5, -5, 0), Positions::Invalid);
 }
 
+TEST_F(BramixWarManager, ATargetInNoRegionIsItsOwnCheckpointForBothCheckpoints)
+{
+  Enemies->Start = EnemyStart();
+  TilePosition target = TilePositions::None;
+  for (int x = 0; x < State->mapWidth && target == TilePositions::None; ++x)
+    for (int y = 0; y < State->mapHeight && target == TilePositions::None; ++y)
+      if (BWTA::getRegion(TilePosition(x, y)) == nullptr)
+        target = TilePosition(x, y);
+  ASSERT_NE(target, TilePositions::None);
+  // Near enough by ground for the chokepoint checkpoint, which has no region to take one from.
+  Distances->distances[target][EnemyStart()] = 1000;
+  ASSERT_EQ(War->computeAttackCheckpoint(0, target.x(), target.y()), Positions::Invalid);
+  War->updateArmyPositions(target);
+  EXPECT_EQ(War->getAttackCheckpoint(), Position(target));
+  EXPECT_EQ(War->computedCheckpoint, Position(target));
+}
+
 TEST_F(BramixWarManager, AOneTilePathBringsTheCheckpointInBy64UntilTheTranslationIsSpent)
 {
   Enemies->Start = EnemyStart();
   const TilePosition target = EnemyStart();
   State->attackOuterCheckpointTranslation = 200;
   War->attackCheckpoint = War->computeAttackCheckpoint(200, target.x(), target.y());
+  Enemies->Translations.clear();
   War->planAttackPath(target);
   EXPECT_EQ(State->attackOuterCheckpointTranslation, 0);
+  EXPECT_EQ(Enemies->Translations, (std::vector<int>{136, 72, 8, 0}));
   ASSERT_EQ(War->attackPath.size(), 1u);
   EXPECT_EQ(War->getAttackCheckpoint(), War->computeAttackCheckpoint(0, target.x(), target.y()));
   EXPECT_EQ(War->computedCheckpoint, War->getAttackCheckpoint());
@@ -892,6 +916,9 @@ TEST_F(BramixScoutBuilding, CalledHomeItLandsOnlyWithin200OfHome)
   const std::vector<bwsim::Command> land = IssuedTo(building);
   ASSERT_EQ(land.size(), 1u);
   EXPECT_EQ(land[0].type, UnitCommandTypes::Land.getID());
+  // The block it lands on is kept from the next building.
+  EXPECT_NE(Placer->getBuildLocation(Home->getHomeTilePosition(), UnitTypes::Terran_Barracks, 0),
+            TilePosition(land[0].x, land[0].y));
   EXPECT_EQ(State->scoutBuildingState, -1);
 }
 }  // namespace
