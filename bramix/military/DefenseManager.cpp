@@ -334,18 +334,3 @@ void DefenseManager::reinforceAfterEarlyAttack()
       !ownCompletedBuildings(154).empty() && buildOrderManager != nullptr)
     buildOrderManager->build(1, UnitTypes::Terran_Vulture, 110, TilePositions::None);
 }
-
-bool DefenseManager::hasPositionToDefend()
-{
-  return attackedPosition != BWAPI::Positions::None;
-}
-
-BWAPI::Position DefenseManager::_getPositionToDefend()
-{
-  return attackedPosition;
-}
-
-void DefenseManager::resetPositionDefenders(bool chokeWorkers, int count)
-{
-  debugLog("stand-in DefenseManager::resetPositionDefenders %d %d", chokeWorkers ? 1 : 0, count);
-}
