@@ -5,6 +5,7 @@
 #include "core/MainManager.h"
 #include "core/PlayerProfile.h"
 #include "military/IUnitAgent.h"
+#include "production/WorkerManager.h"
 
 #include <BWTA.h>
 
@@ -76,6 +77,7 @@ void bramixAIModule::onFrame()
   if (Broodwar->getKeyState(K_CONTROL))
     readSpeedKeys();
   mainManager->onFrame();
+  frameHook();
   updateUnitAgents();
 }
 

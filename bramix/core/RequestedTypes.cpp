@@ -3,6 +3,8 @@
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileResources.h"
+#include "core/EnemyWarManagerStrategy.h"
+#include "core/UnitListRegistry.h"
 #include "production/ConstructionManager.h"
 
 RequestedTypes::RequestedTypes(GameState* gameState, IPlayerProfileResources* playerProfileResources,
@@ -57,4 +59,17 @@ bool RequestedTypes::shouldSaveForExpansion(int mineralCost)
 {
   return !playerProfileResources->hasMineralsOver(1.0) && gameState->frame - gameState->lastExpansionFrame <= 4320 &&
          playerProfile->getMinerals() - mineralCost < 400 && constructionManager->countPlannedExpansions(true) > 0;
+}
+
+bool RequestedTypes::isBunkerWanted()
+{
+  using namespace BWAPI;
+  if (isBunkerDelayed(UnitTypes::Terran_Bunker))
+    return false;
+  bool landedBarracks = false;
+  for (Unit* barracks : ownCompletedBuildings.ofType(UnitTypes::Terran_Barracks))
+    landedBarracks = landedBarracks || !barracks->isLifted();
+  if (!landedBarracks || ownBuildings.ofType(UnitTypes::Terran_Bunker).size() > 12)
+    return false;
+  return enemyWarManagerStrategy->getEnemyTankLevel() < 2;
 }

@@ -21,6 +21,11 @@ public:
   bool isTechTypeRequested(BWAPI::TechType type) const;
   bool isUpgradeTypeRequested(BWAPI::UpgradeType type) const;
   bool shouldSaveForExpansion(int mineralCost);
+  // The production gate's wait for a Bunker; false for other types.
+  bool isBunkerDelayed(BWAPI::UnitType type);
+  // Bunkers make sense now: not held back, a landed Barracks to fill them, few yet, and no
+  // enemy siege line to outrange them.
+  bool isBunkerWanted();
 
   GameState* gameState;
   IPlayerProfileResources* playerProfileResources;

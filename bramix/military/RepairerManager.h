@@ -23,6 +23,8 @@ public:
 
   bool bunkerRepairersEnabled = true;
   int wantedRepairers = 0;
+  // Raised by the ad-hoc static defence; the repairers' own turret rule runs from 1.
+  int turretStage = 0;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

@@ -109,8 +109,18 @@ public:
   // A building given up: its price no longer counts as spent (the counters may go below 0).
   void refundUnitType(BWAPI::UnitType type);
 
+  // Whether some priority still holds an item of the type; None and Unknown are refused.
+  bool hasPendingInQueue(BWAPI::UnitType type);
+
   // ---- The frame's work: plans the requests and issues the due ones ----
   void update();
+
+  // ---- The issuing gate and manual infantry training ----
+  bool isUnitTypeAllowed(BWAPI::UnitType type);
+  bool isTechTypeAllowed(BWAPI::TechType tech);
+  bool isUpgradeTypeAllowed(BWAPI::UpgradeType upgrade);
+  // Trains infantry in idle Barracks outside the plan; whether it trained any.
+  bool trainInfantryManually();
 
   // The producers of the current plan, pointers into producers.
   std::set<Producer*> producerSet;

@@ -92,7 +92,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "BorderManager::recalculateBorder",         "BaseManager::refreshBases",
       "ScoutManager::onStart",
       "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
   int previous = -1;
@@ -106,13 +105,9 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "BorderManager::update(",
-    "BaseManager::update(",
     "RepairerManager::update(",
     "TransportManager::update(",
-    "AdhocBuildOrderManager::onFrame(",
     "BuildOrderManager::update(",
-    "WorkerManager::update(",
     "SupplyManager::update(",
     "ScoutManager::update(",
     "ExpansionManager::onFrame(",
@@ -133,7 +128,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   const std::pair<bool MainManager::*, std::string> switches[] = {
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
-      {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
   int frame = 0;
   for (const auto& [enabled, step] : switches)
@@ -150,10 +144,8 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 
 // What every destroyed unit reaches, in order; an own unit also leaves the defence.
 const std::vector<std::string> DestroySteps = {
-    "WorkerManager::onRemoveUnit(",
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
-    "BaseManager::onRemoveUnit(",
     "TransportManager::onRemoveUnit(",
     "ExpansionManager::onUnitDestroy(",
 };

@@ -39,7 +39,7 @@ protected:
     TraceLines().clear();
   }
 
-  int WorkedFrames() { return static_cast<int>(TracesWith("BorderManager::update").size()); }
+  int WorkedFrames() { return static_cast<int>(TracesWith("WarManager::onFrame").size()); }
 };
 
 TEST_F(BramixModuleTest, AReplaySendsAndCreatesNothing)

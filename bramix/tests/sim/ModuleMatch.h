@@ -19,7 +19,7 @@
 class ModuleMatch
 {
 public:
-  ModuleMatch(const std::string& name, BWAPI::Race foe)
+  ModuleMatch(const std::string& name, BWAPI::Race foe, const char* seed = "5")
       : Folder(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))),
         Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
   {
@@ -29,7 +29,7 @@ public:
                                Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
     Previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder);
-    ::setenv("BWAI_SEED", "5", 1);
+    ::setenv("BWAI_SEED", seed, 1);
 
     Me = Match.addPlayer({"me", BWAPI::Races::Terran});
     Foe = Match.addPlayer({"enemy", foe});

@@ -390,7 +390,7 @@ protected:
   void Freshen(int frame)
   {
     for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
-      Bases.baseLocationFrames[base] = frame;
+      Bases.lastSeenFrame[base] = frame;
   }
   void Charge()
   {
@@ -467,7 +467,7 @@ TEST_F(BramixSweepScans, TheFirstScanWantsFiftyEnergyAndEveryLaterOne150)
     ASSERT_EQ(issued.size(), 1u);
     for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
       if (std::abs(issued[0].x - base->getPosition().x()) <= 299 &&
-          std::abs(issued[0].y - base->getPosition().y()) <= 299 && Bases.baseLocationFrames[base] == frame)
+          std::abs(issued[0].y - base->getPosition().y()) <= 299 && Bases.lastSeenFrame[base] == frame)
         scannedBase = true;
   }
   EXPECT_TRUE(scannedBase);

@@ -330,14 +330,16 @@ TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneCha
   BWTA::BaseLocation* base = *enemyProfile->getEnemyBaseLocations().begin();
   EXPECT_EQ(base, BWTA::getNearestBaseLocation(hatchery->getTilePosition()));
   EXPECT_FALSE(gameState->earlyScout);
-  const int stamped = baseManager->baseLocationFrames[base];
+  const int stamped = baseManager->lastSeenFrame[base];
   EXPECT_GE(stamped, seenAt - 2);
 
   scene.StepTo(200);
   scene.Place(1, UnitTypes::Zerg_Hatchery, hatchery->getPosition() + Position(0, 160));
   scene.StepTo(210);
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
-  EXPECT_EQ(baseManager->baseLocationFrames[base], stamped);
+  // Kept in sight, the location is stamped by the base manager's look every 4 frames only.
+  EXPECT_GE(baseManager->lastSeenFrame[base], stamped);
+  EXPECT_EQ(baseManager->lastSeenFrame[base], gameState->frame / 4 * 4);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
   EXPECT_EQ(enemyProfile->getEnemyStartLocation(), toTile(hatchery->getPosition()));
   EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
@@ -518,9 +520,10 @@ TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
   scene.StepTo(1);
   buildOrderManager->clearQueue();  // the opening's rows aside
   scene.StepTo(11999);
-  // The four SCVs of the start, nothing queued at the producer's priority.
+  // The four SCVs of the start, no SCVs queued at the producer's priority (the ad-hoc manager
+  // queues buildings there).
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 4);
-  EXPECT_EQ(buildOrderManager->items.count(65), 0u);
+  EXPECT_EQ(buildOrderManager->items[65].units[UnitTypes::Terran_Command_Center].count(UnitTypes::Terran_SCV), 0u);
   scene.StepTo(12000);
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
   EXPECT_EQ(

@@ -308,14 +308,14 @@ TEST_F(BramixBaseStamps, AnEnemyCannonWithin512OfABaseLocationStampsIt)
   // No weapon, or too far: no stamp.
   PlaceSeen(UnitTypes::Protoss_Pylon, pylon);
   PlaceSeen(UnitTypes::Protoss_Photon_Cannon, far);
-  EXPECT_EQ(baseManager->baseLocationFrames.count(main), 0u);
+  EXPECT_EQ(baseManager->lastSeenFrame.count(main), 0u);
 
   Match->step(30);
   const int before = gameState->frame;
   PlaceSeen(UnitTypes::Protoss_Photon_Cannon, near);
-  ASSERT_EQ(baseManager->baseLocationFrames.count(main), 1u);
+  ASSERT_EQ(baseManager->lastSeenFrame.count(main), 1u);
   // The show event comes before the frame's own work, so it carries the frame before.
-  EXPECT_GE(baseManager->baseLocationFrames.at(main), before);
-  EXPECT_LT(baseManager->baseLocationFrames.at(main), gameState->frame);
+  EXPECT_GE(baseManager->lastSeenFrame.at(main), before);
+  EXPECT_LT(baseManager->lastSeenFrame.at(main), gameState->frame);
 }
 }  // namespace

@@ -1,0 +1,141 @@
+// The ad-hoc buildings near each Command Center on Crossing: the Comsat Station or Nuclear
+// Silo, the danger stop, Refineries, the late Factories and Machine Shops, the Bunker at a second
+// base and the Missile Turrets.
+#include "AdhocScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixAdhocBases : public AdhocScene
+{
+protected:
+  // Unfinished buildings of the type, out of the way; they count as owned.
+  void Unfinished(UnitType type, int count)
+  {
+    const TilePosition corner(Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 20);
+    for (int i = 0; i < count; ++i)
+      Match.placeAtTile(Me, type, corner.x(), corner.y(), false);
+    Match.step(1);
+    Refresh();
+  }
+  void Pass(int frame)
+  {
+    At(frame);
+    Adhoc.buildProductionBuildings();
+  }
+  TilePosition DepotCenterTile() const
+  {
+    return TilePosition(Depot->getPosition().x() / 32, Depot->getPosition().y() / 32);
+  }
+};
+
+TEST_F(BramixAdhocBases, TheFirstComsatStationAt90LaterOnesAt69AndASiloWhenGoingNuclear)
+{
+  Give(UnitTypes::Terran_Academy, 0);
+  GiveMoney(100, 0);
+  Pass(7000);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Comsat_Station, 90, Depot->getTilePosition()), 1);
+
+  Unfinished(UnitTypes::Terran_Comsat_Station, 1);
+  Pass(7240);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Comsat_Station, 69, Depot->getTilePosition()), 1);
+
+  Unfinished(UnitTypes::Terran_Comsat_Station, 1);
+  GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 1);
+  State->goNuclear = 1;
+  GiveMoney(250, 180);
+  Pass(7480);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Nuclear_Silo, 69, Depot->getTilePosition()), 1);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Comsat_Station, 69), 1);
+  EXPECT_TRUE(Traced("Time to build a new NUCLEAR SILO near Command Center"));
+}
+
+TEST_F(BramixAdhocBases, RefineriesOnFreeGeysersAndAnEnemyNearbyLeavesOnlyTheAddOn)
+{
+  Give(UnitTypes::Terran_Academy, 0);
+  const UnitGroup near = getGeysers().inRadius(352, false, Depot->getPosition());
+  ASSERT_FALSE(near.empty());
+  GiveMoney(400, 0);
+  Pass(7000);
+  for (Unit* geyser : near)
+    EXPECT_EQ(Extra(UnitTypes::Terran_Refinery, 65, geyser->getTilePosition()), 1);
+
+  // A geyser with a Refinery task gets none.
+  Queue.clearQueue();
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Refinery, near[0]->getTilePosition()));
+  Pass(7240);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Refinery, 65, near[0]->getTilePosition()), 0);
+
+  Queue.clearQueue();
+  ASSERT_NE(PlaceAt(Foe, UnitTypes::Protoss_Zealot, Depot->getPosition().x() + 300, Depot->getPosition().y()), nullptr);
+  Pass(7480);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Comsat_Station, 90), 1);
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Refinery).empty());
+}
+
+TEST_F(BramixAdhocBases, LateFactoriesStopAtTwelveAndMachineShopsFollowThem)
+{
+  Profile.Supply = 220;
+  GiveMoney(600, 600);
+  Unfinished(UnitTypes::Terran_Factory, 2);
+  Pass(16001);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Factory, 65), 1);
+  EXPECT_TRUE(Traced("Time to build a new FACTORY near Command Center"));
+  EXPECT_EQ(Extra(UnitTypes::Terran_Machine_Shop, 65), 1);
+
+  Queue.clearQueue();
+  Unfinished(UnitTypes::Terran_Factory, 10);
+  Unfinished(UnitTypes::Terran_Machine_Shop, 7);
+  Pass(17601);
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Factory).empty());
+  EXPECT_EQ(Extra(UnitTypes::Terran_Machine_Shop, 65), 1);
+  Queue.clearQueue();
+  Unfinished(UnitTypes::Terran_Machine_Shop, 1);
+  Pass(19201);
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Machine_Shop).empty());
+}
+
+TEST_F(BramixAdhocBases, ASecondBaseGetsABunkerAgainstZergSoonerThanAgainstTerran)
+{
+  ASSERT_NE(Natural, nullptr);
+  Give(UnitTypes::Terran_Barracks, 0);
+  PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  for (int i = 0; i < 6; ++i)
+    PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80);
+  Play.ArmyReady = false;  // the home base waits
+  const struct
+  {
+    Race race;
+    int minerals;
+    int bunkers;
+  } cases[] = {{Races::Zerg, 330, 1}, {Races::Terran, 330, 0}, {Races::Terran, 1200, 1}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.race.getName() + " " + std::to_string(c.minerals));
+    Enemies.setEnemyRace(c.race);
+    Queue.clearQueue();
+    Adhoc.baseBunkerFrames.clear();
+    GiveMoney(c.minerals, 0);
+    Pass(12001);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Bunker, 72), c.bunkers);
+  }
+}
+
+TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
+{
+  Give(UnitTypes::Terran_Engineering_Bay, 0);
+  Threats.Air = 1;
+  GiveMoney(320, 0);
+  Pass(12001);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 2);
+  Pass(12240);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 2);
+  Pass(13201);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
+  Pass(14401);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
+}
+}  // namespace

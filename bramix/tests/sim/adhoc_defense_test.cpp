@@ -1,0 +1,230 @@
+// The ad-hoc manager's frame gate on Crossing: passes every 240 frames once past frame 6000 or
+// rich, the static defence on every multiple of 240 at the defence tile with its Bunker and
+// Missile Turret rules and the repairers' turret stage, and when a Bunker is wanted at all.
+#include "AdhocScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixAdhocDefense : public AdhocScene
+{
+protected:
+  BramixAdhocDefense()
+  {
+    Tile = TilePosition(Depot->getTilePosition().x() + 4, Depot->getTilePosition().y() + 12);
+  }
+  // One frame of the manager at the frame, after the lists are refreshed.
+  void FrameAt(int frame)
+  {
+    At(frame);
+    Adhoc.onFrame();
+  }
+  // The seed of the Bunker total at priority 71.
+  TilePosition BunkerSeed()
+  {
+    return Queue.items[71].units[UnitTypes::Terran_SCV].at(UnitTypes::Terran_Bunker).seed;
+  }
+  TilePosition Tile;
+};
+
+TEST_F(BramixAdhocDefense, PassesRunPast6000OrRichEvery240FramesAndTheStaticDefenceOnMultiplesOf240)
+{
+  State->defenseChokepointTile = Tile;
+  GiveMoney(1199, 5000);
+  FrameAt(6000);
+  EXPECT_EQ(Adhoc.lastRunFrame, -11111);
+
+  GiveMoney(0, 0);
+  std::vector<int> passes, defences;
+  for (int frame = 6001; frame <= 6500; ++frame)
+  {
+    Adhoc.defenseBunkerFrames.clear();
+    const int before = Adhoc.lastRunFrame;
+    FrameAt(frame);
+    if (Adhoc.lastRunFrame != before)
+      passes.push_back(frame);
+    if (!Adhoc.defenseBunkerFrames.empty())
+      defences.push_back(frame);
+  }
+  EXPECT_EQ(passes, (std::vector<int>{6001, 6241, 6481}));
+  EXPECT_EQ(defences, (std::vector<int>{6240, 6480}));
+
+  // Without a defence tile no static defence; a big bank opens the gate early.
+  AdhocBuildOrderManager fresh(State.get(), &Profile, &Resources, &Start, Placer.get(), &Bases, &Wanted, &Queue,
+                               &Construction, &Defense, &War, &Threats, &Play);
+  State->defenseChokepointTile = TilePositions::None;
+  GiveMoney(1200, 600);
+  At(3120);
+  fresh.onFrame();
+  EXPECT_EQ(fresh.lastRunFrame, 3120);
+  EXPECT_TRUE(fresh.defenseBunkerFrames.empty());
+}
+
+TEST_F(BramixAdhocDefense, OnAFrameOfBothThePassRunsFirst)
+{
+  // The pass's base Bunker rule queues one at 72, and the queued Bunker then blocks the defence's.
+  State->defenseChokepointTile = Tile;
+  Give(UnitTypes::Terran_Barracks, 0);
+  for (int i = 0; i < 6; ++i)
+    PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80);
+  GiveMoney(400, 0);
+  FrameAt(12240);
+  EXPECT_EQ(Priorities(UnitTypes::Terran_Bunker), std::set<int>{72});
+  EXPECT_EQ(Adhoc.defenseBunkerFrames[Tile], 0);
+}
+
+TEST_F(BramixAdhocDefense, TheFirstBunkerTakesPriority71AloneAndTheNextComesOnTop)
+{
+  State->defenseChokepointTile = Tile;
+  Give(UnitTypes::Terran_Barracks, 0);
+  GiveMoney(192, 0);
+  FrameAt(960);
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Bunker).empty());
+
+  // A Bunker still queued anywhere blocks the rule.
+  Queue.build(1, UnitTypes::Terran_Bunker, 60, Tile);
+  FrameAt(1200);
+  EXPECT_EQ(Priorities(UnitTypes::Terran_Bunker), std::set<int>{60});
+  EXPECT_TRUE(Queue.hasPendingInQueue(UnitTypes::Terran_Bunker));
+  Queue.removeUnitType(UnitTypes::Terran_Bunker);
+  EXPECT_FALSE(Queue.hasPendingInQueue(UnitTypes::Terran_Bunker));
+  FrameAt(1440);
+  EXPECT_EQ(Priorities(UnitTypes::Terran_Bunker), std::set<int>{71});
+  EXPECT_EQ(Total(UnitTypes::Terran_Bunker, 71), 1);
+  EXPECT_EQ(BunkerSeed(), Tile);
+  // No Engineering Bay: no turret.
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Missile_Turret).empty());
+
+  // Built and out of the queue: 1200 frames on, one more on top.
+  Queue.removeUnitType(UnitTypes::Terran_Bunker);
+  FrameAt(2400);
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Bunker).empty());
+  FrameAt(2640);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Bunker, 71, Tile), 1);
+  EXPECT_EQ(Total(UnitTypes::Terran_Bunker, 71), 0);
+
+  SceneTraces().clear();
+  EXPECT_FALSE(Queue.hasPendingInQueue(UnitTypes::None));
+  EXPECT_TRUE(Traced("Invalid unit type passed in calling hasPendingInQueue()!"));
+}
+
+TEST_F(BramixAdhocDefense, DuringAFastExpansionTheTileIsTheNaturalChokepoints)
+{
+  ASSERT_NE(Natural, nullptr);
+  ASSERT_FALSE(Natural->getRegion()->getChokepoints().empty());
+  BWTA::Chokepoint* chokepoint = *Natural->getRegion()->getChokepoints().begin();
+  Start.NaturalChokepoint = chokepoint;
+  const TilePosition naturalTile(chokepoint->getCenter().x() / 32, chokepoint->getCenter().y() / 32);
+  State->defenseChokepointTile = Tile;
+  Give(UnitTypes::Terran_Barracks, 0);
+  GiveMoney(500, 0);
+  for (const auto& [expansionFrame, tile] : {std::pair{7000, naturalTile}, std::pair{13000, Tile}})
+  {
+    SCOPED_TRACE(expansionFrame);
+    Queue.removeUnitType(UnitTypes::Terran_Bunker);
+    Adhoc.defenseBunkerFrames.clear();
+    State->expansionFrame = expansionFrame;
+    FrameAt(2400);
+    EXPECT_EQ(BunkerSeed(), tile);
+  }
+}
+
+TEST_F(BramixAdhocDefense, BunkerRecordsNearTheTileBlock)
+{
+  State->defenseChokepointTile = Tile;
+  Give(UnitTypes::Terran_Barracks, 0);
+  GiveMoney(500, 0);
+  const struct
+  {
+    std::vector<TilePosition> records;
+    bool ordered;
+  } cases[] = {
+      {{TilePosition(Tile.x() + 9, Tile.y())}, false},
+      {{TilePosition(Tile.x() + 10, Tile.y())}, true},
+      {{TilePosition(Tile.x() + 10, Tile.y()), TilePosition(Tile.x(), Tile.y() + 22)}, false},
+  };
+  for (const auto& c : cases)
+  {
+    Placer->bunkerRecords.clear();
+    for (TilePosition record : c.records)
+      Placer->bunkerRecords[record] = 100;
+    Queue.removeUnitType(UnitTypes::Terran_Bunker);
+    Adhoc.defenseBunkerFrames.clear();
+    FrameAt(2400);
+    EXPECT_EQ(!Priorities(UnitTypes::Terran_Bunker).empty(), c.ordered) << c.records.size();
+  }
+}
+
+TEST_F(BramixAdhocDefense, TurretsNeedAnEngineeringBayAndTheTurretStageRises)
+{
+  State->defenseChokepointTile = Tile;
+  FrameAt(3840);
+  EXPECT_EQ(Repairs.turretStage, 0);
+  FrameAt(4080);
+  EXPECT_EQ(Repairs.turretStage, 1);
+  // No Engineering Bay, nothing; with one, a turret at 100.
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Missile_Turret).empty());
+  Give(UnitTypes::Terran_Engineering_Bay, 1);
+  FrameAt(7920);
+  EXPECT_EQ(Repairs.turretStage, 1);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 100, Tile), 1);
+  FrameAt(8160);
+  EXPECT_EQ(Repairs.turretStage, 2);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 100, Tile), 1);
+  // A turret record 2 tiles away blocks the next one.
+  Placer->turretRecords[TilePosition(Tile.x() + 2, Tile.y())] = 9000;
+  FrameAt(9360);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 100, Tile), 1);
+  Placer->turretRecords.clear();
+  FrameAt(9600);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 100, Tile), 2);
+
+  // With no defence tile the stage stays.
+  Repairs.turretStage = 0;
+  State->defenseChokepointTile = TilePositions::None;
+  FrameAt(9840);
+  EXPECT_EQ(Repairs.turretStage, 0);
+}
+
+TEST_F(BramixAdhocDefense, ABunkerIsWantedWithALandedBarracksFewBunkersAndNoSiegeLine)
+{
+  EXPECT_FALSE(Wanted.isBunkerWanted());
+  const int barracks = GiveId(UnitTypes::Terran_Barracks, 0);
+  EXPECT_TRUE(Wanted.isBunkerWanted());
+  Threats.Tank = 2;
+  EXPECT_FALSE(Wanted.isBunkerWanted());
+  Threats.Tank = 1;
+  const TilePosition corner = Depot->getTilePosition();
+  for (int i = 0; i < 13; ++i)
+  {
+    Match.placeAtTile(Me, UnitTypes::Terran_Bunker, corner.x() - 12, corner.y() - 12 + 2 * i, false);
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(Wanted.isBunkerWanted(), i < 12) << i + 1 << " Bunkers";
+  }
+  Match.world().unit(barracks).lifted = true;
+  Refresh();
+  EXPECT_FALSE(Wanted.isBunkerWanted());
+}
+
+TEST_F(BramixAdhocDefense, WithANullArgumentNothingIsKeptAndTheFrameDoesNothing)
+{
+  SceneTraces().clear();
+  AdhocBuildOrderManager broken(State.get(), nullptr, &Resources, &Start, Placer.get(), &Bases, &Wanted, &Queue,
+                                &Construction, &Defense, &War, &Threats, &Play);
+  EXPECT_TRUE(Traced("Invalid arg passed in calling AdhocBuildOrderManager()!"));
+  EXPECT_EQ(broken.gameState, nullptr);
+  EXPECT_EQ(broken.buildOrderManager, nullptr);
+  EXPECT_EQ(broken.lastRunFrame, -11111);
+  EXPECT_FALSE(broken.lateAirPhase || broken.infantryTrained || broken.dropshipOrdered || broken.antiAirWanted);
+  State->defenseChokepointTile = Tile;
+  GiveMoney(5000, 5000);
+  At(7200);
+  broken.onFrame();
+  EXPECT_EQ(broken.lastRunFrame, -11111);
+  EXPECT_TRUE(Queue.items.empty());
+}
+}  // namespace

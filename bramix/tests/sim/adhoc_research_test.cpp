@@ -1,0 +1,114 @@
+// Ad-hoc research and upgrades on Crossing: the money gate, the Machine Shops' lists, the
+// Engineering Bays' levels and the second bay, the mechanical army's research and the advanced
+// research that never starts Lockdown against Zerg.
+#include "AdhocScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixAdhocResearch : public AdhocScene
+{
+protected:
+  // The work the building took, after a frame.
+  std::pair<TechType, UpgradeType> WorkOf(Unit* building)
+  {
+    return {building->getTech(), building->getUpgrade()};
+  }
+};
+
+TEST_F(BramixAdhocResearch, ShortOfMoneyOnlyTheMechanicalArmysResearchRuns)
+{
+  Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  for (int i = 0; i < 4; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  GiveMoney(839, 2000);
+  At(11000);
+  Adhoc.upgradeAndResearch();
+  Settle();
+  // Before frame 12000 the mechanical research waits too; block A would have taken Ion Thrusters.
+  EXPECT_EQ(WorkOf(shop), std::make_pair(TechTypes::None, UpgradeTypes::None));
+  At(12000);
+  Adhoc.upgradeAndResearch();
+  Settle();
+  EXPECT_EQ(shop->getTech(), TechTypes::Tank_Siege_Mode);
+  EXPECT_TRUE(Traced("Upgrading Tank Siege Mode manually because we have many siege tanks"));
+}
+
+TEST_F(BramixAdhocResearch, IdleMachineShopsTakeTheListsInOrder)
+{
+  Unit* first = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  Unit* second = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 1)->getAddon();
+  GiveMoney(5000, 5000);
+  At(7000);
+  Adhoc.upgradeAndResearch();
+  Settle();
+  EXPECT_EQ(first->getUpgrade(), UpgradeTypes::Ion_Thrusters);
+  EXPECT_EQ(second->getTech(), TechTypes::Tank_Siege_Mode);
+  EXPECT_TRUE(Traced("Upgrading Ion Thrusters manually"));
+  EXPECT_TRUE(Traced("Researching Tank Siege Mode manually"));
+
+  // A third shop takes Spider Mines, the others being busy.
+  Unit* third = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 2)->getAddon();
+  At(7240);
+  Adhoc.upgradeAndResearch();
+  Settle();
+  EXPECT_EQ(third->getTech(), TechTypes::Spider_Mines);
+}
+
+TEST_F(BramixAdhocResearch, EngineeringBaysRaiseTheLevelsAndASecondBayIsQueuedForALiftedOne)
+{
+  Unit* bay = Give(UnitTypes::Terran_Engineering_Bay, 0);
+  Profile.Levels[UpgradeTypes::Terran_Infantry_Weapons] = 3;
+  Profile.Levels[UpgradeTypes::Terran_Infantry_Armor] = 2;
+  GiveMoney(5000, 5000);
+  At(7000);
+  Adhoc.upgradeAndResearch();
+  Settle();
+  EXPECT_EQ(bay->getUpgrade(), UpgradeTypes::Terran_Infantry_Armor);
+
+  // The only other bay is lifted: none idle, a second landed one queued.
+  const int lifted = GiveId(UnitTypes::Terran_Engineering_Bay, 1);
+  Match.world().unit(lifted).lifted = true;
+  Refresh();
+  GiveMoney(1300, 600);
+  Adhoc.upgradeAndResearch();
+  EXPECT_EQ(Total(UnitTypes::Terran_Engineering_Bay, 55), 2);
+}
+
+TEST_F(BramixAdhocResearch, TheVulturesResearchMinesFirstAndTheSpeedLater)
+{
+  Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  for (int i = 0; i < 4; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Vulture, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  GiveMoney(600, 200);
+  At(14000);
+  // Exactly 4 Vultures are not many.
+  Adhoc.upgradeForMechArmy();
+  Settle();
+  EXPECT_EQ(WorkOf(shop), std::make_pair(TechTypes::None, UpgradeTypes::None));
+  PlaceAt(Me, UnitTypes::Terran_Vulture, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  At(14000);
+  Adhoc.upgradeForMechArmy();
+  Settle();
+  EXPECT_EQ(WorkOf(shop), std::make_pair(TechTypes::Spider_Mines, UpgradeTypes::None));
+  EXPECT_TRUE(Traced("Upgrading Spider Mines manually because we have many vultures"));
+}
+
+TEST_F(BramixAdhocResearch, LockdownNeverAgainstZerg)
+{
+  Unit* ops = GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 0)->getAddon();
+  GiveMoney(1199, 5000);
+  At(15000);
+  Adhoc.researchAdvancedTech();
+  Settle();
+  EXPECT_EQ(WorkOf(ops), std::make_pair(TechTypes::None, UpgradeTypes::None));
+
+  Enemies.setEnemyRace(Races::Protoss);
+  Adhoc.researchAdvancedTech();
+  Settle();
+  EXPECT_EQ(ops->getTech(), TechTypes::Lockdown);
+}
+}  // namespace

@@ -1,0 +1,189 @@
+// Ad-hoc unit training on Crossing: the supply and money gates, the late air phase, the Nuclear
+// Silo with a missile, the Factories' Vulture share by the enemy's race, and the Marine cap.
+#include "AdhocScene.h"
+
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixAdhocTraining : public AdhocScene
+{
+protected:
+  // Own units placed beside the start base.
+  void Army(UnitType type, int count)
+  {
+    for (int i = 0; i < count; ++i)
+      PlaceAt(Me, type, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  }
+  // Over many calls of the ground step without money (so nothing is trained and every
+  // factory stays idle), how often it chose Vultures.
+  int VultureChoices(int calls)
+  {
+    SceneTraces().clear();
+    GiveMoney(0, 0);
+    for (int i = 0; i < calls; ++i)
+      Adhoc.trainGroundUnits();
+    EXPECT_EQ(TraceCount("training a Vulture manually") + TraceCount("training a Tank manually"), calls);
+    return TraceCount("training a Vulture manually");
+  }
+};
+
+TEST_F(BramixAdhocTraining, SupplyAndMoneyGateTheTraining)
+{
+  Unit* factory = Give(UnitTypes::Terran_Factory, 0);
+  At(7200);
+  // Over 390 supply only the building counts run.
+  Profile.Supply = 391;
+  GiveMoney(5000, 5000);
+  Adhoc.trainUnits();
+  // The first Barracks at 70 gave way to the count of 8 at 55.
+  EXPECT_EQ(Priorities(UnitTypes::Terran_Barracks), std::set<int>{55});
+  EXPECT_EQ(Total(UnitTypes::Terran_Barracks, 55), 8);
+  EXPECT_FALSE(Traced("training a Vulture manually"));
+
+  // Short of gas only the low-gas step trains; the Dropship waits.
+  Profile.Supply = 300;
+  GiveMoney(600, 299);
+  Adhoc.trainUnits();
+  EXPECT_TRUE(Traced("training a Vulture manually"));
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Dropship).empty());
+  Settle();
+  EXPECT_EQ(factory->getTrainingQueue().front(), UnitTypes::Terran_Vulture);
+
+  GiveMoney(600, 300);
+  Adhoc.trainUnits();
+  EXPECT_EQ(Total(UnitTypes::Terran_Dropship, 61), 1);
+  EXPECT_TRUE(Adhoc.dropshipOrdered);
+  EXPECT_TRUE(Traced("training a Dropship manually"));
+}
+
+TEST_F(BramixAdhocTraining, TheLateAirPhaseLeavesOutTheGroundStepsButNotVesselsAndGhosts)
+{
+  // Everything the fleet counts, the Physics Lab and a Science Facility completed.
+  const TilePosition corner(Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 20);
+  for (UnitType type : {UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower})
+    for (int i = 0; i < 5; ++i)
+      Match.placeAtTile(Me, type, corner.x(), corner.y(), false);
+  Match.placeAtTile(Me, UnitTypes::Terran_Science_Facility, corner.x(), corner.y(), false);
+  Give(UnitTypes::Terran_Science_Facility, 0);
+  Give(UnitTypes::Terran_Physics_Lab, 1);
+  Unit* factory = Give(UnitTypes::Terran_Factory, 2);
+  At(7200);
+  Profile.Supply = 281;
+  GiveMoney(1200, 2000);
+  Adhoc.trainUnits();
+  EXPECT_TRUE(Adhoc.lateAirPhase);
+  EXPECT_TRUE(Traced("training a BC manually"));
+  EXPECT_TRUE(Traced("training a Science Vessel manually"));
+  Settle();
+  EXPECT_TRUE(factory->getTrainingQueue().empty());
+
+  // At 280 the ground steps run again.
+  Profile.Supply = 280;
+  GiveMoney(1200, 2000);
+  Adhoc.trainUnits();
+  EXPECT_TRUE(Adhoc.lateAirPhase);
+  Settle();
+  EXPECT_FALSE(factory->getTrainingQueue().empty());
+}
+
+TEST_F(BramixAdhocTraining, ASiloHoldingAMissileGetsNoOrder)
+{
+  Unit* center = GiveWithAddon(UnitTypes::Terran_Command_Center, UnitTypes::Terran_Nuclear_Silo, 0);
+  ASSERT_NE(center, nullptr);
+  Unit* silo = center->getAddon();
+  Army(UnitTypes::Terran_Ghost, 1);
+  GiveMoney(1000, 1000);
+  const int missile = Match.place(Me, UnitTypes::Terran_Nuclear_Missile, silo->getPosition().x(), silo->getPosition().y());
+  Match.world().unit(silo->getID()).status.nuke = missile;
+  Settle();
+  ASSERT_TRUE(silo->hasNuke());
+  Adhoc.trainNuclearMissiles();
+  EXPECT_FALSE(Traced("training a Nuclear Missile manually"));
+
+  Match.world().unit(silo->getID()).status.nuke = bwsim::kNoUnit;
+  Settle();
+  Adhoc.trainNuclearMissiles();
+  EXPECT_TRUE(Traced("training a Nuclear Missile manually"));
+}
+
+TEST_F(BramixAdhocTraining, TheVultureShareFollowsTheEnemysRace)
+{
+  Unit* plain = Give(UnitTypes::Terran_Factory, 0);
+  Unit* withShop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 1);
+  At(9000);
+  // Against Zerg 2 of 11.
+  const int zerg = VultureChoices(1100);
+  EXPECT_GT(zerg, 140);
+  EXPECT_LT(zerg, 260);
+  // Against Protoss with 12 Dark Templars and Zealots 8 of 11.
+  Enemies.setEnemyRace(Races::Protoss);
+  Threats.Counts[UnitTypes::Protoss_Dark_Templar] = 5;
+  Threats.Counts[UnitTypes::Protoss_Zealot] = 7;
+  const int protoss = VultureChoices(1100);
+  EXPECT_GT(protoss, 740);
+  EXPECT_LT(protoss, 860);
+
+  // Vultures go to both idle factories, a tank only to the one with a shop.
+  GiveMoney(1000, 1000);
+  SceneTraces().clear();
+  Adhoc.trainGroundUnits();
+  Settle();
+  if (Traced("training a Vulture manually"))
+  {
+    EXPECT_EQ(plain->getTrainingQueue().front(), UnitTypes::Terran_Vulture);
+    EXPECT_EQ(withShop->getTrainingQueue().front(), UnitTypes::Terran_Vulture);
+  }
+  else
+  {
+    EXPECT_TRUE(plain->getTrainingQueue().empty());
+    EXPECT_EQ(withShop->getTrainingQueue().front(), UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  }
+}
+
+TEST_F(BramixAdhocTraining, AHighAirThreatMostlyCallsForGoliathsUnlessInfantryWasTrained)
+{
+  Give(UnitTypes::Terran_Armory, 0);
+  Give(UnitTypes::Terran_Factory, 1);
+  Threats.Air = 4;
+  At(9000);
+  GiveMoney(0, 0);
+  int wanted = 0;
+  for (int i = 0; i < 400; ++i)
+  {
+    Adhoc.trainAntiAir();
+    wanted += Adhoc.antiAirWanted;
+  }
+  // One draw in ten keeps the ground units, one in four of the rest looks further.
+  EXPECT_GT(wanted, 300);
+  EXPECT_LT(wanted, 380);
+  EXPECT_EQ(TraceCount("training a Goliath manually"), wanted);
+
+  Adhoc.infantryTrained = true;
+  for (int i = 0; i < 40; ++i)
+  {
+    Adhoc.trainAntiAir();
+    EXPECT_FALSE(Adhoc.antiAirWanted);
+  }
+}
+
+TEST_F(BramixAdhocTraining, TheMarineBranchStopsAt25Marines)
+{
+  Unit* barracks = Give(UnitTypes::Terran_Barracks, 0);
+  Army(UnitTypes::Terran_Marine, 24);
+  GiveMoney(1000, 0);
+  At(9000);
+  Adhoc.trainGroundUnits();
+  EXPECT_TRUE(Traced("training a Marine manually"));
+  Settle();
+  EXPECT_EQ(barracks->getTrainingQueue().front(), UnitTypes::Terran_Marine);
+
+  Match.world().unit(barracks->getID()).queueSize = 0;
+  Army(UnitTypes::Terran_Marine, 1);
+  SceneTraces().clear();
+  Adhoc.trainGroundUnits();
+  EXPECT_FALSE(Traced("training a Marine manually"));
+}
+}  // namespace

@@ -1,0 +1,293 @@
+// The base and border managers on Crossing: the start base recorded and put into the border, a
+// Command Center under construction turning active, bases given up when their depot is gone,
+// the worker count raised with the second base, and the border of adjacent bases.
+#include "BaseScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixBases : public BaseScene
+{
+protected:
+  // A Command Center of the own player on the location's site.
+  Unit* DepotAt(BWTA::BaseLocation* location, bool completed)
+  {
+    const TilePosition tile = location->getTilePosition();
+    return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, tile.x(), tile.y(), completed);
+  }
+  // The SCVs wanted at priority 65.
+  int ScvsQueued()
+  {
+    auto& units = Queue.items[65].units[UnitTypes::Terran_Command_Center];
+    const auto found = units.find(UnitTypes::Terran_SCV);
+    return found == units.end() ? 0 : found->second.absoluteCount;
+  }
+};
+
+TEST_F(BramixBases, TheStartBaseIsRecordedOnTheFirstUpdateDivisibleByFourAndEntersTheBorder)
+{
+  At(1);
+  Bases.update();
+  EXPECT_TRUE(Bases.bases.empty());
+  At(4);
+  Bases.update();
+  ASSERT_EQ(Bases.bases.size(), 1u);
+  Base* base = Bases.getBase(Main);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->createdFrame, 4);
+  EXPECT_EQ(Bases.lastSeenFrame[Main], 4);
+  EXPECT_EQ(Border.ownBaseLocations, std::set<BWTA::BaseLocation*>{Main});
+  EXPECT_EQ(Border.ownRegions, std::set<BWTA::Region*>{Main->getRegion()});
+  EXPECT_EQ(Border.ownBorder, Main->getRegion()->getChokepoints());
+
+  // The depot is taken at the next refresh, the base turns active on a frame divisible by 12.
+  At(8);
+  Bases.update();
+  EXPECT_EQ(base->resourceDepot, Depot);
+  EXPECT_FALSE(base->active);
+  At(12);
+  Bases.update();
+  EXPECT_TRUE(base->active);
+  EXPECT_EQ(Bases.getActiveBases(), std::set<Base*>{base});
+  EXPECT_EQ(Bases.getBaseLocationOfDepot(Depot), Main);
+  // Counted only once the fields near it were found rich.
+  EXPECT_EQ(Bases.baseCount, 0);
+  EXPECT_GE(base->getUnitsNearby().size(), 5u);
+  EXPECT_GE(base->richMineralCount, 5);
+  At(16);
+  Bases.update();
+  EXPECT_EQ(Bases.baseCount, 1);
+  // Later updates record no second base for the location.
+  At(20);
+  Bases.update();
+  EXPECT_EQ(Bases.bases.size(), 1u);
+}
+
+TEST_F(BramixBases, ACommandCenterUnderConstructionTurnsActiveBelow250FramesLeft)
+{
+  Unit* depot = DepotAt(Natural, false);
+  ASSERT_NE(depot, nullptr);
+  bwsim::UnitState& state = Match.world().unit(depot->getID());
+  At(4);
+  Bases.update();
+  Base* base = Bases.getBase(Natural);
+  ASSERT_NE(base, nullptr);
+  At(8);
+  Bases.update();
+  EXPECT_EQ(base->resourceDepot, depot);
+  for (int left : {250, 249})
+  {
+    state.remainingBuildTime = left;
+    Match.step(1);
+    At(12 * (left == 250 ? 1 : 2));
+    Bases.update();
+    EXPECT_EQ(base->active, left < 250) << left;
+  }
+}
+
+TEST_F(BramixBases, AnUnfinishedDepotDestroyedLeavesItsBaseUntil900FramesAfterRecording)
+{
+  At(4);
+  Bases.update();  // the start base first, so the natural's entry in the border shows
+  Unit* depot = DepotAt(Natural, false);
+  ASSERT_NE(depot, nullptr);
+  At(8);
+  Bases.update();
+  Base* base = Bases.getBase(Natural);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(Border.ownBaseLocations.count(Natural), 1u);
+  const TilePosition tile = Natural->getTilePosition();
+  Placer->reserveTiles(tile, 4, 3);
+
+  Bases.onRemoveUnit(depot);
+  Match.world().killUnit(depot->getID());
+  Match.step(1);
+  EXPECT_EQ(base->resourceDepot, nullptr);
+  EXPECT_FALSE(base->active);
+  At(908);
+  Bases.update();
+  EXPECT_EQ(Bases.getBase(Natural), base);
+  EXPECT_TRUE(Placer->reservedTiles.get(tile.x(), tile.y()));
+  At(912);
+  Bases.update();
+  EXPECT_EQ(Bases.getBase(Natural), nullptr);
+  EXPECT_EQ(Bases.bases.count(base), 0u);
+  EXPECT_EQ(Border.ownBaseLocations.count(Natural), 0u);
+  for (int dx = 0; dx < 4; ++dx)
+    for (int dy = 0; dy < 3; ++dy)
+      EXPECT_FALSE(Placer->reservedTiles.get(tile.x() + dx, tile.y() + dy));
+  // A dropped base is still readable by whoever held it.
+  EXPECT_EQ(base->baseLocation, Natural);
+}
+
+TEST_F(BramixBases, ACompletedDepotDestroyedGivesItsBaseUpAtOnceAndAnEnemyOneChangesNothing)
+{
+  At(4);
+  Bases.update();
+  Base* base = Bases.getBase(Main);
+  ASSERT_NE(base, nullptr);
+  base->resourceDepot = Depot;
+  Unit* zerg = PlaceAt(Foe, UnitTypes::Zerg_Hatchery, Natural->getPosition().x(), Natural->getPosition().y());
+  if (zerg != nullptr)
+    Bases.onRemoveUnit(zerg);
+  EXPECT_EQ(Bases.getBase(Main), base);
+  Bases.onRemoveUnit(Depot);
+  EXPECT_EQ(Bases.getBase(Main), nullptr);
+  EXPECT_TRUE(Bases.bases.empty());
+  EXPECT_TRUE(Border.ownBaseLocations.empty());
+}
+
+TEST_F(BramixBases, TheSecondBaseRaisesTheWorkersTo50OnlyFromTheStartTimeAndWithAtMost2400Minerals)
+{
+  At(4);
+  Bases.update();
+  const struct
+  {
+    int frame;
+    int minerals;
+    int queued;
+  } cases[] = {{11996, 100, 0}, {12000, 2401, 0}, {12000, 2400, 50}};
+  Unit* depot = DepotAt(Natural, true);
+  ASSERT_NE(depot, nullptr);
+  for (const auto& c : cases)
+  {
+    Queue.clearQueue();
+    if (Base* natural = Bases.getBase(Natural))
+    {
+      Bases.bases.erase(natural);
+      Bases.basesByLocation.erase(Natural);
+    }
+    GiveMoney(c.minerals, 0);
+    Match.step(1);
+    At(c.frame);
+    Own->onFrame();
+    Bases.update();
+    ASSERT_NE(Bases.getBase(Natural), nullptr);
+    EXPECT_EQ(ScvsQueued(), c.queued) << c.frame << " " << c.minerals;
+  }
+}
+
+TEST_F(BramixBases, AdjacentMainAndNaturalShareNoBorderChokepoint)
+{
+  BWTA::Chokepoint* between = nullptr;
+  for (BWTA::Chokepoint* chokepoint : Main->getRegion()->getChokepoints())
+    if (chokepoint->getRegions().first == Natural->getRegion() ||
+        chokepoint->getRegions().second == Natural->getRegion())
+      between = chokepoint;
+  ASSERT_NE(between, nullptr) << "the natural's region lies next to the main's";
+  Bases.addBase(Main, true);
+  Bases.addBase(Natural, true);
+  for (BWTA::Region* region : {Main->getRegion(), Natural->getRegion()})
+    for (BWTA::Chokepoint* chokepoint : region->getChokepoints())
+      EXPECT_EQ(Border.ownBorder.count(chokepoint), chokepoint == between ? 0u : 1u);
+}
+
+TEST_F(BramixBases, TheBorderIsRecomputedOnlyWhenTheEnemyBasesChange)
+{
+  Bases.addBase(Main, true);
+  Border.update();  // no enemy base known: the same empty set
+  EXPECT_EQ(Border.ownRegions, std::set<BWTA::Region*>{Main->getRegion()});
+  // Changed behind the manager's back: an unchanged enemy set does not recompute.
+  Border.ownBaseLocations.insert(Natural);
+  Border.update();
+  EXPECT_EQ(Border.ownRegions, std::set<BWTA::Region*>{Main->getRegion()});
+
+  BWTA::BaseLocation* enemyStart = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getStartLocations())
+    if (location != Main)
+      enemyStart = location;
+  ASSERT_NE(enemyStart, nullptr);
+  Enemies.Bases = {enemyStart};
+  Border.update();
+  EXPECT_EQ(Border.enemyBaseLocations, Enemies.Bases);
+  EXPECT_EQ(Border.ownRegions.count(Natural->getRegion()), 1u);
+  EXPECT_EQ(Border.enemyRegions.count(enemyStart->getRegion()), 1u);
+  // Own and enemy territory never meet; the border leads out of the own side only.
+  for (BWTA::Region* region : Border.ownRegions)
+    EXPECT_EQ(Border.enemyRegions.count(region), 0u);
+  for (BWTA::Chokepoint* chokepoint : Border.ownBorder)
+    EXPECT_NE(Border.ownRegions.count(chokepoint->getRegions().first) +
+                  Border.ownRegions.count(chokepoint->getRegions().second),
+              2u);
+}
+
+TEST_F(BramixBases, AnExpansionSkipsSitesNearEnemyBuildingsWithABaseOrOrderedLately)
+{
+  expansionOrderFrames.clear();
+  Bases.addBase(Main, false);
+  // The location of the one Command Center queued at priority 70.
+  auto expandAt = [&](int frame) -> BWTA::BaseLocation* {
+    Queue.clearQueue();
+    At(frame);
+    Bases.expand(70);
+    const auto& scvMade = Queue.items[70].units[UnitTypes::Terran_SCV];
+    const auto item = scvMade.find(UnitTypes::Terran_Command_Center);
+    if (item == scvMade.end() || item->second.additional.size() != 1)
+      return nullptr;
+    const auto [tile, count] = *item->second.additional.begin();
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location->getTilePosition() == tile && count == 1)
+        return location;
+    return nullptr;
+  };
+  // The nearest free site by ground, never the main that has a base.
+  BWTA::BaseLocation* first = expandAt(1000);
+  EXPECT_EQ(first, Natural);
+  EXPECT_EQ(expansionOrderFrames[Natural], 1000);
+  // Ordered 2500 frames ago: another site; 2501: the same again.
+  BWTA::BaseLocation* second = expandAt(3500);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, Natural);
+  EXPECT_NE(second, Main);
+  EXPECT_EQ(expandAt(3501), Natural);
+
+  // An enemy building within 864 pixels keeps the natural out.
+  const Position near = Natural->getPosition() + Position(0, 200);
+  PlaceAt(Me, UnitTypes::Terran_Marine, near.x() - 40, near.y());
+  ASSERT_NE(PlaceAt(Foe, UnitTypes::Protoss_Pylon, near.x(), near.y()), nullptr);
+  ASSERT_LE(State->getDistanceToNearestEnemyBuilding(Natural->getPosition()), 864);
+  BWTA::BaseLocation* third = expandAt(10000);
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third, Natural);
+}
+
+TEST_F(BramixBases, ANullArgumentLeavesAManagerThatDoesNothing)
+{
+  BaseManager bases(State.get(), nullptr, &Home);
+  EXPECT_EQ(SceneTraces().back(), "Invalid arg passed in calling BaseManager()!");
+  EXPECT_EQ(baseManager, &Bases);
+  At(4);
+  bases.update();
+  bases.refreshBases();
+  bases.addBase(Main, true);
+  bases.onRemoveUnit(Depot);
+  bases.setBaseLocationFrame(Main, -1);
+  EXPECT_TRUE(bases.bases.empty());
+  EXPECT_TRUE(bases.lastSeenFrame.empty());
+  EXPECT_EQ(bases.getRandomBaseToScan(), nullptr);
+  EXPECT_EQ(bases.getBase(Main), nullptr);
+  bases.addBase(nullptr, false);
+  EXPECT_EQ(SceneTraces().back(), "Invalid arg passed in calling Base()!");
+
+  BorderManager border(nullptr);
+  EXPECT_EQ(SceneTraces().back(), "Invalid arg passed in calling BorderManager()!");
+  EXPECT_EQ(borderManager, &Border);
+  border.ownBaseLocations.insert(Main);
+  border.recalculateBorder();
+  border.update();
+  EXPECT_TRUE(border.ownRegions.empty());
+  EXPECT_TRUE(border.ownBorder.empty());
+
+  // The frame of -1 is the current one.
+  At(777);
+  Bases.setBaseLocationFrame(Main, -1);
+  EXPECT_EQ(Bases.lastSeenFrame[Main], 777);
+  Bases.setBaseLocationFrame(Main, 5);
+  EXPECT_EQ(Bases.lastSeenFrame[Main], 5);
+}
+}  // namespace

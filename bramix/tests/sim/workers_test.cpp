@@ -1,0 +1,212 @@
+// The worker manager on Crossing: offers, the gas share, the quotas over fields and refineries,
+// the endangered base left, a resource near two bases counted once, and the income.
+#include "BaseScene.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixWorkers : public BaseScene
+{
+protected:
+  BramixWorkers()
+  {
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType().isWorker())
+        Scvs.push_back(unit);
+  }
+
+  // Workers beside the depot until there are that many.
+  void ScvsUpTo(std::size_t count)
+  {
+    for (int i = 0; Scvs.size() < count; ++i)
+      Scvs.push_back(PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 80 + 16 * (i % 8),
+                             Depot->getPosition().y() + 80 + 16 * (i / 8)));
+  }
+  void Hold(std::size_t count)
+  {
+    ScvsUpTo(count);
+    for (std::size_t i = 0; i < count; ++i)
+      Workers.workerRecords[Scvs[i]];
+  }
+  // Kills the main's fields beyond the first `keep`.
+  void KeepFields(Base* base, std::size_t keep)
+  {
+    const UnitGroup fields = base->getUnitsNearby();
+    for (std::size_t i = keep; i < fields.size(); ++i)
+      Match.world().killUnit(fields[i]->getID());
+    Match.step(1);
+    Refresh();
+  }
+  Unit* RefineryAt(BWTA::BaseLocation* location)
+  {
+    Unit* geyser = *location->getGeysers().begin();
+    const TilePosition tile = geyser->getTilePosition();
+    return PlaceAtTile(Me, UnitTypes::Terran_Refinery, tile.x(), tile.y());
+  }
+  int QuotaSum() const
+  {
+    int sum = 0;
+    for (const auto& [resource, quota] : Workers.resourceQuotas)
+      sum += quota;
+    return sum;
+  }
+  Unit* NaturalDepot()
+  {
+    const TilePosition tile = Natural->getTilePosition();
+    return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, tile.x(), tile.y());
+  }
+
+  std::vector<Unit*> Scvs;
+};
+
+TEST_F(BramixWorkers, OffersGoRoundTheMineralQueueAndAreDeclinedWithoutAField)
+{
+  ASSERT_GE(Scvs.size(), 3u);
+  Base* base = ActiveBase(Main, Depot);
+  const UnitGroup fields = base->getUnitsNearby();
+  ASSERT_GE(fields.size(), 2u);
+
+  Workers.onOffer({Scvs[0], Depot});
+  EXPECT_TRUE(Workers.workerRecords.empty());
+
+  Workers.mineralQueue = {{fields[0], 0}, {fields[1], 0}};
+  Workers.onOffer({Depot, Scvs[0], Scvs[1], Scvs[2]});
+  ASSERT_EQ(Workers.workerRecords.size(), 3u);
+  std::vector<Unit*> chosen;
+  for (const auto& [worker, record] : Workers.workerRecords)
+  {
+    EXPECT_EQ(record.miningResource, nullptr);
+    chosen.push_back(record.assignedResource);
+  }
+  EXPECT_EQ(chosen, (std::vector<Unit*>{fields[0], fields[1], fields[0]}));
+  EXPECT_EQ(Workers.resourceQuotas[fields[0]], 2);
+  EXPECT_EQ(Workers.resourceQuotas[fields[1]], 1);
+  EXPECT_EQ(Workers.mineralQueueIndex, 1u);
+}
+
+TEST_F(BramixWorkers, TheGasShareFollowsTheStock)
+{
+  const struct
+  {
+    int minerals, gas;
+    double share;
+  } cases[] = {{5000, 2500, 0.0}, {5001, 2500, 0.45}, {600, 1000, 0.15}, {601, 1000, 0.25},
+               {200, 500, 0.0},   {1100, 400, 0.45}, {800, 400, 0.35}};
+  for (const auto& c : cases)
+  {
+    GiveMoney(c.minerals, c.gas);
+    EXPECT_EQ(Workers.gasShare(), c.share) << c.minerals << "/" << c.gas;
+  }
+}
+
+TEST_F(BramixWorkers, TwentyWorkersOverEightFieldsAndARefinery)
+{
+  Base* base = ActiveBase(Main, Depot);
+  KeepFields(base, 8);
+  Unit* refinery = RefineryAt(Main);
+  ASSERT_NE(refinery, nullptr);
+  ASSERT_EQ(base->getRefineriesNearby().size(), 1u);
+  Hold(20);
+  GiveMoney(50, 0);
+  Workers.rebalancedBases = Bases.getActiveBases();
+  Workers.rebalanceWorkers();
+
+  EXPECT_EQ(Workers.resourceQuotas[refinery], 3);
+  ASSERT_EQ(Workers.mineralQueue.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i)
+    EXPECT_EQ(Workers.resourceQuotas[Workers.mineralQueue[i].first], i == 0 ? 3 : 2) << i;
+  for (std::size_t i = 1; i < 8; ++i)
+    EXPECT_GE(Workers.mineralQueue[i - 1].second, Workers.mineralQueue[i].second);
+  EXPECT_EQ(Workers.wantedWorkerCount, 19);
+  EXPECT_EQ(QuotaSum(), 20);
+  // No resource gets more than its quota; the solver's bounded rounds may leave a few workers
+  // for the next rebalance.
+  int placed = 0;
+  for (const auto& [resource, workers] : Workers.resourceWorkers)
+  {
+    EXPECT_LE(static_cast<int>(workers.size()), Workers.resourceQuotas[resource]);
+    for (Unit* worker : workers)
+      EXPECT_EQ(Workers.workerRecords[worker].assignedResource, resource);
+    placed += static_cast<int>(workers.size());
+  }
+  EXPECT_GE(placed, 10);
+}
+
+TEST_F(BramixWorkers, AResourceNearTwoActiveBasesIsEnteredOnce)
+{
+  Base* first = ActiveBase(Main, Depot);
+  Base* second = ActiveBase(Main, Depot);
+  ASSERT_NE(first, second);
+  KeepFields(first, 8);
+  ASSERT_NE(RefineryAt(Main), nullptr);
+  Hold(20);
+  GiveMoney(50, 0);
+  Workers.rebalancedBases = {first, second};
+  Workers.rebalanceWorkers();
+  EXPECT_EQ(Workers.mineralQueue.size(), 8u);
+  EXPECT_EQ(Workers.wantedWorkerCount, 19);
+  EXPECT_EQ(QuotaSum(), 20);
+  // The matrix is square, so the solver places workers.
+  std::size_t listed = 0;
+  for (const auto& [resource, workers] : Workers.resourceWorkers)
+    listed += workers.size();
+  EXPECT_GE(listed, 10u);
+}
+
+TEST_F(BramixWorkers, ABaseWithTwoZerglingsAndNoDefenderIsLeftButNotWithAMarineNorWhenItIsTheOnlyOne)
+{
+  Unit* depot = NaturalDepot();
+  ASSERT_NE(depot, nullptr);
+  Base* main = ActiveBase(Main, Depot);
+  Base* natural = ActiveBase(Natural, depot);
+  const Position at = Natural->getPosition();
+  PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 60, at.y() + 100);
+  PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 80, at.y() + 100);
+  ASSERT_EQ(enemyUnits.size(), 2u);
+  Hold(8);
+  auto naturalFieldsUsed = [&] {
+    for (const auto& [resource, base] : Workers.resourceBases)
+      if (base == natural)
+        return true;
+    return false;
+  };
+  const std::size_t left = SceneTraces().size();
+  Workers.rebalancedBases = {main, natural};
+  Workers.rebalanceWorkers();
+  EXPECT_FALSE(naturalFieldsUsed());
+  ASSERT_EQ(SceneTraces().size(), left + 1);
+  EXPECT_EQ(SceneTraces().back(), "Abandanoning an endangered base!");
+  for (const auto& [worker, record] : Workers.workerRecords)
+    EXPECT_EQ(Workers.resourceBases[record.assignedResource], main);
+
+  Workers.rebalancedBases = {natural};
+  Workers.rebalanceWorkers();
+  EXPECT_TRUE(naturalFieldsUsed());
+
+  PlaceAt(Me, UnitTypes::Terran_Marine, at.x() - 100, at.y() + 100);
+  Workers.rebalancedBases = {main, natural};
+  Workers.rebalanceWorkers();
+  EXPECT_TRUE(naturalFieldsUsed());
+  EXPECT_EQ(SceneTraces().size(), left + 1);
+}
+
+TEST_F(BramixWorkers, TheIncomeIsTwoFortyFifthsAFramePerWorkerOnItsResource)
+{
+  Base* base = ActiveBase(Main, Depot);
+  Unit* refinery = RefineryAt(Main);
+  ASSERT_NE(refinery, nullptr);
+  Hold(11);
+  Unit* field = base->getUnitsNearby()[0];
+  for (std::size_t i = 0; i < 11; ++i)
+    Workers.workerRecords[Scvs[i]].miningResource = i < 10 ? field : refinery;
+  At(5);
+  Workers.update();
+  EXPECT_DOUBLE_EQ(Workers.mineralIncomeRate, 10 * 2.0 / 45);
+  EXPECT_DOUBLE_EQ(Workers.gasIncomeRate, 2.0 / 45);
+}
+}  // namespace
