@@ -39,7 +39,7 @@ protected:
     TraceLines().clear();
   }
 
-  int WorkedFrames() { return static_cast<int>(TracesWith("WarManager::onFrame").size()); }
+  int WorkedFrames() { return static_cast<int>(TracesWith("TransportManager::update").size()); }
 };
 
 TEST_F(BramixModuleTest, AReplaySendsAndCreatesNothing)

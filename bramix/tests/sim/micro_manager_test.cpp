@@ -114,7 +114,7 @@ protected:
   int Round = 0;
   ResearchedTechs Techs{State.get()};
   SurplusStrategy Plan{true, true};
-  VultureManager Vultures{nullptr, nullptr, nullptr, nullptr};
+  VultureManager Vultures{nullptr, State.get(), Home.get(), nullptr};
   std::unique_ptr<EnemyWarManagerStrategy> EnemyMix;
   std::unique_ptr<RecordingWar> War;
   std::unique_ptr<MicroManager> Micro;

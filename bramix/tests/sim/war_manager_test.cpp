@@ -10,6 +10,7 @@
 #include "core/PathHelpers.h"
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
+#include "core/PlayerProfileResources.h"
 #include "core/UnitListRegistry.h"
 #include "core/Walkability.h"
 #include "military/DefenseManager.h"
@@ -21,7 +22,9 @@
 #include "production/BuildOrderManager.h"
 #include "production/BuildingPlacer.h"
 #include "production/DebugLog.h"
+#include "production/WorkerManager.h"
 
+#include "../fakes/QueueParts.h"
 #include "SceneStrategy.h"
 
 #include "bwmap/MapData.h"
@@ -138,9 +141,11 @@ protected:
     Repairers = std::make_unique<RepairerManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                   nullptr);
     repairerManager = Repairers.get();
-    buildOrderManager = &Queue;
-    Placer = std::make_unique<BuildingPlacer>(State.get(), Own.get(), Home.get());
-    buildingPlacer = Placer.get();
+    Resources = std::make_unique<PlayerProfileResources>(Own.get());
+    Workers = std::make_unique<WorkerManager>(nullptr, State.get(), Home.get(), nullptr);
+    Parts = std::make_unique<QueueParts>(State.get(), Own.get(), Resources.get(), Home.get(), Enemies.get(),
+                                         EnemyMix.get(), Workers.get());
+    Placer = &Parts->Placer;
     War = std::make_unique<WarManager>(State.get(), Own.get(), Enemies.get(), Home.get(), EnemyMix.get(), &Strategy);
     warManager = War.get();
     latencyFrames = Broodwar->getLatencyFrames();
@@ -278,9 +283,10 @@ protected:
   std::unique_ptr<UnitListRegistry> Registry;
   std::unique_ptr<DefenseManager> Defense;
   std::unique_ptr<RepairerManager> Repairers;
-  BuildOrderManager Queue{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr, nullptr, nullptr, nullptr};
-  std::unique_ptr<BuildingPlacer> Placer;
+  std::unique_ptr<PlayerProfileResources> Resources;
+  std::unique_ptr<WorkerManager> Workers;
+  std::unique_ptr<QueueParts> Parts;
+  BuildingPlacer* Placer = nullptr;
   std::unique_ptr<WarManager> War;
   Position Base = Positions::None;
 };
@@ -707,24 +713,28 @@ TEST_F(BramixWarManager, ChokeWorkersAreAskedWhileTheArmyWaitsAndReleasedLateOrA
   War->attackMode = AttackMode::MassAttack;
   State->chokeSCVs = 2;
   State->armyStrengthL2Prepare = 6;
+  // What the frame asked of the defense manager: -1 nothing, else the choke worker count; a
+  // release also withdraws the workers' bids.
+  auto asked = [this]() {
+    Defense->chokeWorkers = -1;
+    Defense->withdrawWorkerBids = false;
+    War->onFrame();
+    EXPECT_EQ(Defense->withdrawWorkerBids, Defense->chokeWorkers == 0);
+    return Defense->chokeWorkers;
+  };
   At(5000);
-  War->onFrame();
-  EXPECT_EQ(Count("resetPositionDefenders 1 2"), 1);
-  EXPECT_EQ(Count("resetPositionDefenders 1 0"), 0);
+  EXPECT_EQ(asked(), 2);
   At(12000);
   Defense->lastEnemiesAtChokeFrame = 11760;
-  War->onFrame();
-  EXPECT_EQ(Count("resetPositionDefenders 1 2"), 2);
+  EXPECT_EQ(asked(), 2);
   Defense->lastEnemiesAtChokeFrame = 11759;
-  War->onFrame();
-  EXPECT_EQ(Count("resetPositionDefenders 1 0"), 1);
+  EXPECT_EQ(asked(), 0);
   // The launch frame releases them too.
   At(5000);
   Defense->lastEnemiesAtChokeFrame = 0;
   State->armyStrengthL2Prepare = 2;
-  War->onFrame();
+  EXPECT_EQ(asked(), 0);
   EXPECT_EQ(War->getAttackStage(), AttackStage::Advance);
-  EXPECT_EQ(Count("resetPositionDefenders 1 0"), 2);
 }
 
 // ---- Scouting building ----
@@ -734,11 +744,12 @@ TEST_F(BramixWarManager, TheScoutingBarracksLiftsOnlyWithNoMarinesPlannedAndNotW
   Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
   State->useScoutBarracks = 1;
   State->scoutBuildingState = 1;
-  Queue.totals[10][UnitTypes::Terran_Marine] = 1;
+  Parts->Queue.build(1, UnitTypes::Terran_Marine, 10, TilePositions::None);
+  ASSERT_EQ(Parts->Queue.getPlannedCount(UnitTypes::Terran_Marine, 4), 1);
   ForgetCommands();
   War->liftScoutBuilding();
   EXPECT_TRUE(Issued().empty());
-  Queue.totals.clear();
+  Parts->Queue.clearQueue();
   Truth(barracks).queue[0] = UnitTypes::Terran_Marine;
   Truth(barracks).queueSize = 1;
   Truth(barracks).remainingTrainTime = 300;

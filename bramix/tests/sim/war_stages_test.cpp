@@ -357,7 +357,7 @@ TEST_F(BramixWarStages, TwentyOneGatheredStrikeWhereTwentyWait)
   War->updateAttack(Target);
   EXPECT_EQ(War->attackStage, AttackStage::Push);
   EXPECT_EQ(War->attackCheckpoint, Position(Target));
-  EXPECT_EQ(Repairers->wantedRepairers, 5u);
+  EXPECT_EQ(Repairers->wantedRepairers, 5);
   EXPECT_EQ(CountSceneTrace("(1-2) Performing attack!!! War units count: 21!"), 1);
 }
 
