@@ -75,3 +75,26 @@ AllyChat::AllyChat() : on(true)
   allyMessagePrefix = ":";
   allyMessageSeparator = " ";
 }
+
+void AllyChat::send(AllyChat* chat, int kind, std::string text)
+{
+  if (chat == nullptr || !chat->on)
+    return;
+  // The texts go in as arguments, never as the format.
+  if (kind == 0)
+    BWAPI::Broodwar->sendTextEx(true, "%sd%s", allyMessagePrefix.c_str(), text.c_str());
+  else if (kind == 1)
+    BWAPI::Broodwar->sendTextEx(true, "%sa%s", allyMessagePrefix.c_str(), text.c_str());
+  else if (kind == 2)
+    BWAPI::Broodwar->sendTextEx(true, "%sr", allyMessagePrefix.c_str());
+}
+
+std::string intToString(int value)
+{
+  return std::to_string(value);
+}
+
+std::string formatAllyPosition(int x, int y)
+{
+  return allyMessageSeparator + intToString(x) + allyMessageSeparator + intToString(y);
+}

@@ -18,8 +18,15 @@ class AllyChat
 {
 public:
   AllyChat();
+  // Kind 0 defending and 1 attacking at the position text; kind 2 the attack is called off (the
+  // text is ignored). Other kinds, a null chat and a chat switched off send nothing.
+  static void send(AllyChat* chat, int kind, std::string text);
   bool on;
 };
+
+// The position text of an ally message: the separator before each number.
+std::string formatAllyPosition(int x, int y);
+std::string intToString(int value);
 
 extern AllyChat* allyChat;
 // Set when the AllyChat is made: the start of every ally message, and what goes before each

@@ -104,11 +104,9 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 }
 
 const std::vector<std::string> FrameSteps = {
-    "WarManager::onFrame(",
     "BuildOrderManager::update(",
     "SupplyManager::update(",
     "ExpansionManager::onFrame(",
-    "MicroManager::onFrame(",
 };
 
 TEST_F(BramixMainManagerTest, AFrameRefreshesTheRecordsThenUpdatesTheManagersWithTheArbitratorLast)
@@ -120,30 +118,9 @@ TEST_F(BramixMainManagerTest, AFrameRefreshesTheRecordsThenUpdatesTheManagersWit
   EXPECT_EQ(frameCopy, 1);
 }
 
-TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
-{
-  Start();
-  const std::pair<bool MainManager::*, std::string> switches[] = {
-      {&MainManager::warManagerEnabled, "WarManager::onFrame("},
-  };
-  int frame = 0;
-  for (const auto& [enabled, step] : switches)
-  {
-    Main().*enabled = false;
-    TraceLines().clear();
-    Frame(++frame);
-    std::vector<std::string> expected = FrameSteps;
-    expected.erase(std::find(expected.begin(), expected.end(), step));
-    ExpectTraces(expected);
-    Main().*enabled = true;
-  }
-}
-
 // What every destroyed unit reaches, in order; an own unit also leaves the defence.
 const std::vector<std::string> DestroySteps = {
-    "WarManager::onUnitDestroy(",
     "ExpansionManager::onUnitDestroy(",
-    "MicroManager::onUnitDestroy(",
 };
 
 TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
@@ -172,7 +149,7 @@ TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEnds
   Module->onUnitComplete(&unit);
   ExpectTraces({});
   Module->onUnitShow(&unit);
-  ExpectTraces({"WarManager::onUnitShow("});
+  ExpectTraces({});
 }
 }  // namespace
 

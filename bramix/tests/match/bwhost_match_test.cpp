@@ -283,3 +283,75 @@ INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixFullMatch,
                            return std::string(param.param.map) + "_" + param.param.race;
                          });
 }  // namespace
+
+namespace
+{
+struct ChatLine
+{
+  int frame = 0;
+  int player = 0;
+  bool toAllies = false;
+  std::string text;
+};
+
+// The JSON result's chat lines, in order.
+std::vector<ChatLine> chatLines(const std::string& json)
+{
+  std::vector<ChatLine> lines;
+  const std::size_t chat = json.find("\"chat\": [");
+  const std::size_t end = json.find("\"screen\":", chat);
+  for (std::size_t at = json.find("{", chat); at != std::string::npos && at < end; at = json.find("{", at + 1))
+  {
+    ChatLine line;
+    const std::size_t close = json.find('}', at);
+    const std::string entry = json.substr(at, close - at);
+    line.frame = std::stoi(entry.substr(entry.find("\"frame\": ") + 9));
+    line.player = std::stoi(entry.substr(entry.find("\"player\": ") + 10));
+    line.toAllies = entry.find("\"to_allies\": true") != std::string::npos;
+    const std::size_t text = entry.find("\"text\": \"") + 9;
+    line.text = entry.substr(text, entry.find('"', text) - text);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A team game on Alliance: the module and an idle ally against two idle enemies. The build
+// orders are not in yet, so the scenario gives the module an army strong enough to strike and
+// sets it moving, which ends the harassment.
+TEST(BramixMatch, InATeamGameTheAttackIsToldToTheAlliesAtTheStrikeAndEvery72FramesOfThePush)
+{
+  const std::string scenario = testing::TempDir() + "bramix_allies_" + std::to_string(getpid()) + ".scn";
+  std::ofstream(scenario) << "bwscenario 1\n"
+                             "unit 0 Terran_Marine 600 560 45\n"
+                             "move 30 0 620 600 Terran_Marine\n";
+  const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/Alliance.map", "--player",
+                                  std::string("terran:") + BRAMIX_MODULE + ":1", "--player", "terran:idle:1",
+                                  "--player", "zerg:idle:2", "--player", "protoss:idle:2", "--frames", "36000",
+                                  "--scenario", scenario},
+                                 "allies");
+  std::remove(scenario.c_str());
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos);
+  // Both idle enemies fall.
+  EXPECT_NE(outcome.json.find("\"end\": \"elimination\""), std::string::npos);
+  std::vector<ChatLine> attacks;
+  for (const ChatLine& line : chatLines(outcome.json))
+    if (line.player == 0 && line.text.rfind(":", 0) == 0)
+      attacks.push_back(line);
+  ASSERT_FALSE(attacks.empty()) << outcome.json.substr(outcome.json.find("\"chat\""), 2000);
+  for (std::size_t i = 0; i < attacks.size(); ++i)
+  {
+    const ChatLine& line = attacks[i];
+    EXPECT_TRUE(line.toAllies) << line.text;
+    int x = -1, y = -1;
+    char rest = 0;
+    EXPECT_EQ(std::sscanf(line.text.c_str(), ":a %d %d%c", &x, &y, &rest), 2) << line.text;
+    EXPECT_TRUE(x >= 0 && x < 128 && y >= 0 && y < 112) << line.text;
+    // The first is the strike; the push then repeats it on its own beat.
+    if (i > 0)
+    {
+      EXPECT_EQ(line.frame % 72, 0) << line.frame << " " << line.text;
+    }
+  }
+}
+}  // namespace

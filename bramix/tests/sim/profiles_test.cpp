@@ -320,7 +320,7 @@ TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneCha
 {
   Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
   EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 1u);
-  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), TilePositions::None);
+  EXPECT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
   EXPECT_TRUE(gameState->earlyScout);
   scene.StepTo(100);
   Unit* hatchery = SeeEnemyDepot(scene, 1);
@@ -353,8 +353,9 @@ TEST(BramixProfiles, FromFrame2500AtMostOneVisibleEmptyStartLocationGoesEvery24F
   EXPECT_EQ(possible.count(scene.Depot()->getTilePosition()), 0u);
   const bwsim::PlayerState& enemy = scene.Match.world().player(1);
   const TilePosition enemyStart(enemy.startX, enemy.startY);
+  // Watchers that stay put: the micro manager sends idle Science Vessels after the army.
   for (TilePosition start : possible)
-    scene.Place(0, UnitTypes::Terran_Science_Vessel, Position(start.x() * 32 + 64, start.y() * 32 + 48));
+    scene.Place(0, UnitTypes::Terran_Missile_Turret, Position(start.x() * 32 + 64, start.y() * 32 + 48));
   scene.StepTo(2519);
   EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 3u);
   scene.StepTo(2520);
@@ -436,20 +437,20 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
   Distance(second, 2999);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
-  EXPECT_EQ(war->attackPositionCount, 0);
+  EXPECT_EQ(war->attackPathCount, 0);
 
   // Three attack positions, heading for the third: the answer holds while the index is 2 or more.
-  war->attackPositions = {{1, 1}, {2, 2}, {3, 3}};
-  war->attackPositionCount = 3;
-  war->attackPositionIndex = 2;
+  war->attackPath = {TilePosition(1, 1), TilePosition(2, 2), TilePosition(3, 3)};
+  war->attackPathCount = 3;
+  war->attackPathIndex = 2;
   Distance(first, 10);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
-  war->attackPositionIndex = 1;
+  war->attackPathIndex = 1;
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
-  EXPECT_EQ(war->attackPositionCount, 3);
+  EXPECT_EQ(war->attackPathCount, 3);
 
   // Held, but seen empty on a multiple of 12: dropped all the same.
-  war->attackPositionIndex = 2;
+  war->attackPathIndex = 2;
   Distance(second, 5);
   const TilePosition firstTile = toTile(first->getPosition());
   scene.Match.world().killUnit(first->getID());

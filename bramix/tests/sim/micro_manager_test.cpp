@@ -1,0 +1,281 @@
+// The micro manager's frame step in scenes on a shipped map: the scouting building's recall,
+// the quiet-time obstacle clearing, the fight loop's maneuvers, own spider mines shot by own
+// units and the Science Vessels' spells by the enemy race.
+#include "OrderScene.h"
+#include "SceneTraces.h"
+
+#include "core/EnemyWarManagerStrategy.h"
+#include "core/MainManager.h"
+#include "military/MicroManager.h"
+#include "military/VultureManager.h"
+#include "military/WarManager.h"
+
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+// The research the test names, whatever the game says.
+class ResearchedTechs : public PlayerProfile
+{
+public:
+  using PlayerProfile::PlayerProfile;
+  std::set<TechType> Techs;
+  bool hasResearched(TechType tech) override { return Techs.count(tech) != 0; }
+};
+
+class SurplusStrategy : public SceneStrategy
+{
+public:
+  using SceneStrategy::SceneStrategy;
+  bool Surplus = false;
+  bool hasResourceSurplus() override { return Surplus; }
+};
+
+// The war manager, with the scouting building's calls recorded.
+class RecordingWar : public WarManager
+{
+public:
+  using WarManager::WarManager;
+  std::vector<std::string> Calls;
+  void sendScoutBuildingHome() override { Calls.push_back("home"); }
+  void landScoutBuilding() override { Calls.push_back("land"); }
+};
+
+class BramixMicroScenes : public OrderScene
+{
+protected:
+  BramixMicroScenes() : OrderScene(Races::Zerg, ShippedMap("Crossing.map"))
+  {
+    Ready();
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        Depot = unit->getPosition();
+    State->frame = 0;
+    Home->onFrame();
+    Enemies->setEnemyRace(Races::Zerg);
+    EnemyMix = std::make_unique<EnemyWarManagerStrategy>(State.get(), Enemies.get());
+    War = std::make_unique<RecordingWar>(State.get(), Own.get(), Enemies.get(), Home.get(), EnemyMix.get(), &Plan);
+    warManager = War.get();
+    Micro = std::make_unique<MicroManager>(State.get(), &Techs, Home.get(), Enemies.get(), Registry.get(), &Vultures,
+                                           War.get(), &Plan);
+    latencyFrames = Broodwar->getLatencyFrames();
+    // A frame divisible by every period of the step.
+    Round = (Base / 2400 + 1) * 2400;
+    CaptureSceneTraces();
+  }
+
+  ~BramixMicroScenes() override
+  {
+    debugLogCapture = nullptr;
+    warManager = nullptr;
+  }
+
+  // A unit at the offset from the own depot, known from the next `Ready`.
+  int Place(int player, UnitType type, int dx, int dy) { return Add(player, type, Depot.x() + dx, Depot.y() + dy); }
+  // The same, and the lists refreshed as a frame's start does.
+  int Put(int player, UnitType type, int dx, int dy)
+  {
+    const int id = Place(player, type, dx, dy);
+    Ready();
+    return id;
+  }
+
+  void Ready()
+  {
+    Match.step(1);
+    Refresh();
+    refreshCombatLists();
+  }
+
+  // The frame step at the frame: the commands it gave.
+  std::vector<bwsim::Command> Run(int frame)
+  {
+    State->frame = frameCopy = frame;
+    Issued();
+    Micro->onFrame();
+    return Issued();
+  }
+
+  static bool Has(const std::vector<bwsim::Command>& commands, int unit, int type, int target = -1)
+  {
+    for (const bwsim::Command& command : commands)
+      if (command.unit == unit && command.type == type && (target < 0 || command.target == target))
+        return true;
+    return false;
+  }
+
+  Position Depot = Positions::None;
+  int Round = 0;
+  ResearchedTechs Techs{State.get()};
+  SurplusStrategy Plan{true, true};
+  VultureManager Vultures{nullptr, State.get(), Home.get(), nullptr};
+  std::unique_ptr<EnemyWarManagerStrategy> EnemyMix;
+  std::unique_ptr<RecordingWar> War;
+  std::unique_ptr<MicroManager> Micro;
+};
+
+TEST_F(BramixMicroScenes, WithScienceVesselsTheScoutingBuildingIsCalledHomeAtFrames240And480Only)
+{
+  Put(Me, UnitTypes::Terran_Science_Vessel, 0, 200);
+  State->useScoutBuildingEarly = 1;
+  const std::vector<std::pair<int, std::size_t>> calls = {{239, 0}, {240, 2}, {241, 2}, {480, 4}, {720, 4}, {960, 4}};
+  for (const auto& [frame, count] : calls)
+  {
+    Run(frame);
+    EXPECT_EQ(War->Calls.size(), count) << frame;
+  }
+  EXPECT_EQ(War->Calls, (std::vector<std::string>{"home", "land", "home", "land"}));
+  EXPECT_EQ(State->scoutBuildingRecallCount, 2);
+  EXPECT_EQ(State->useScoutBuildingEarly, 0);
+  EXPECT_EQ(CountSceneTrace("We've got science vessels now. Sending scoutbuilding home"), 2);
+}
+
+TEST_F(BramixMicroScenes, WithNoEnemyInSightAMarineClearsANeutralObstacleFromFrame6000OnMultiplesOf48)
+{
+  const int marine = Put(Me, UnitTypes::Terran_Marine, 160, 224);
+  const int obstacle = Put(Match.world().neutralPlayer(), UnitTypes::Terran_Supply_Depot, 300, 320);
+  ASSERT_FALSE(Enemies->hasVisibleEnemies());
+  ASSERT_EQ(neutralUnits.size(), 1u);
+  EXPECT_TRUE(Run(5952).empty());
+  EXPECT_TRUE(Has(Run(6000), marine, bwsim::kAttackUnit, obstacle));
+  // Called off and idle again, the Marine is left alone in between: no fight loop either.
+  Match.command(Me, UnitCommand::stop(U(marine)));
+  Ready();
+  for (int frame : {6001, 6002, 6024})
+    EXPECT_TRUE(Run(frame).empty()) << frame;
+  EXPECT_TRUE(Has(Run(6048), marine, bwsim::kAttackUnit, obstacle));
+}
+
+TEST_F(BramixMicroScenes, AFighterOutOfRangeManeuversSkippingOneCallIn99OnlyWithASurplus)
+{
+  // The Zergling, seen by an SCV, stands beyond 512 of the Marine: the maneuver ends after its
+  // draw, so the draws the step made tell which n it was given.
+  Put(Me, UnitTypes::Terran_Marine, 160, 224);
+  Put(Me, UnitTypes::Terran_SCV, 860, 224);
+  Put(Foe, UnitTypes::Zerg_Zergling, 860, 280);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  int frame = Round + 1;
+  for (bool surplus : {false, true, false})
+  {
+    Plan.Surplus = surplus;
+    std::srand(11);
+    const int next = std::rand(), afterTwo = (std::rand(), std::rand());
+    std::srand(11);
+    Run(frame);
+    EXPECT_EQ(std::rand(), surplus ? afterTwo : next) << surplus;
+    frame += 8;
+  }
+}
+
+class BramixMineClearing : public BramixMicroScenes
+{
+protected:
+  // A spider mine with four Zerglings beside it (or, shifted, farther off) and an idle Vulture
+  // 180 pixels away, with the own units of the case, all placed at once: the mine has no time
+  // to jump.
+  void Scene(const std::vector<std::pair<UnitType, int>>& own, int shift = 0)
+  {
+    Mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, 160, 224);
+    for (const auto& [dx, dy] : {std::pair{100, 224}, {220, 224}, {160, 170}, {120, 180}})
+      Place(Foe, UnitTypes::Zerg_Zergling, dx - shift, dy);
+    Vulture = Place(Me, UnitTypes::Terran_Vulture, 160, 404);
+    for (const auto& [type, dx] : own)
+      Place(Me, type, dx, 224);
+    Ready();
+    ASSERT_EQ(ownSpiderMines.size(), 1u);
+  }
+
+  int Mine = 0, Vulture = 0;
+};
+
+TEST_F(BramixMineClearing, AMineBesideAnOwnSiegedTankIsShotWhateverTheZerglingsAroundIt)
+{
+  Scene({{UnitTypes::Terran_Siege_Tank_Siege_Mode, 260}});
+  EXPECT_FALSE(Has(Run(Round + 1), Vulture, bwsim::kAttackUnit, Mine));
+  EXPECT_TRUE(Has(Run(Round + 6), Vulture, bwsim::kAttackUnit, Mine));
+}
+
+TEST_F(BramixMineClearing, AMineWithTwoOwnUnitsBesideItAndNoTankIsLeftAlone)
+{
+  Scene({{UnitTypes::Terran_Marine, 260}, {UnitTypes::Terran_Marine, 60}});
+  for (int frame : {Round + 6, Round + 48, Round + 96})
+    EXPECT_FALSE(Has(Run(frame), Vulture, bwsim::kAttackUnit, Mine)) << frame;
+}
+
+TEST_F(BramixMineClearing, AnAttackerOrderedAtFrame1000IsNotOrderedAgainBefore1096)
+{
+  // Zerglings 300 pixels off, out of the mine's reach while the frames pass.
+  Scene({{UnitTypes::Terran_Siege_Tank_Siege_Mode, 260}}, 300);
+  // The mine is looked at every 36 frames; the Vulture, called off after each order, idle.
+  const std::vector<std::pair<int, bool>> orders = {{1000, true}, {1060, false}, {1096, true}};
+  for (const auto& [frame, ordered] : orders)
+  {
+    ASSERT_TRUE(U(Vulture)->isIdle());
+    State->frame = frame;
+    Issued();
+    Micro->clearSpiderMines();
+    EXPECT_EQ(Has(Issued(), Vulture, bwsim::kAttackUnit, Mine), ordered) << frame;
+    EXPECT_EQ(Micro->mineCheckFrames[U(Mine)], frame);
+    Match.command(Me, UnitCommand::stop(U(Vulture)));
+    Ready();
+    ASSERT_EQ(ownSpiderMines.size(), 1u);
+  }
+  EXPECT_EQ(Micro->mineAttackFrames[U(Vulture)], 1096 + 48);
+}
+
+struct VesselCase
+{
+  const char* name;
+  Race race;
+  bool matrix;
+};
+
+class BramixVesselSpells : public BramixMicroScenes, public ::testing::WithParamInterface<VesselCase>
+{
+};
+
+TEST_P(BramixVesselSpells, AVesselWith200EnergyAndNoResearchShieldsAWoundedGoliathByTheEnemyRace)
+{
+  const int vessel = Put(Me, UnitTypes::Terran_Science_Vessel, 160, 224);
+  const int goliath = Put(Me, UnitTypes::Terran_Goliath, 200, 224);
+  Put(Foe, UnitTypes::Terran_Marine, 420, 224);
+  Hp(goliath, 50);
+  S(vessel).energy = 200;
+  Refresh();
+  Enemies->setEnemyRace(GetParam().race);
+  const std::vector<bwsim::Command> issued = Run(Round + 1);
+  EXPECT_EQ(Has(issued, vessel, bwsim::kUseTechUnit, goliath), GetParam().matrix);
+  for (const bwsim::Command& command : issued)
+  {
+    if (command.unit == vessel)
+    {
+      EXPECT_EQ(command.extra, TechTypes::Defensive_Matrix.getID());
+    }
+  }
+}
+
+const VesselCase VesselCases[] = {
+    {"Terran", Races::Terran, true},
+    {"Protoss", Races::Protoss, true},
+    {"Random", Races::Random, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Races, BramixVesselSpells, ::testing::ValuesIn(VesselCases),
+                         [](const ::testing::TestParamInfo<VesselCase>& row) { return row.param.name; });
+
+TEST(BramixMicroManager, WithoutItsCollaboratorsItSaysSoOnceAndItsFrameStepDoesNothing)
+{
+  CaptureSceneTraces();
+  MicroManager micro(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  micro.onFrame();
+  debugLogCapture = nullptr;
+  EXPECT_EQ(SceneTraces(), std::vector<std::string>{"Invalid args to MicroManager()!"});
+  EXPECT_EQ(micro.getName(), "Common Manager");
+}
+}  // namespace

@@ -1,0 +1,935 @@
+// The war manager in simulated scenes on Crossing, each frame's lists refreshed as the module
+// refreshes them: the frame step without a target, the unit events, the checkpoint and the path,
+// harassment and mobilisation with the choke workers and repairers, and the scouting building.
+#include "core/Cache.h"
+#include "core/EnemyProfile.h"
+#include "core/EnemyWarManagerStrategy.h"
+#include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
+#include "core/MainManager.h"
+#include "core/PathHelpers.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/PlayerProfileResources.h"
+#include "core/UnitListRegistry.h"
+#include "core/Walkability.h"
+#include "military/DefenseManager.h"
+#include "military/IUnitAgent.h"
+#include "military/RepairerManager.h"
+#include "military/UnitAgentSiegeTank.h"
+#include "military/UnitAgentType.h"
+#include "military/WarManager.h"
+#include "production/BuildOrderManager.h"
+#include "production/BuildingPlacer.h"
+#include "production/DebugLog.h"
+#include "production/WorkerManager.h"
+
+#include "../fakes/QueueParts.h"
+#include "SceneStrategy.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+class Idle : public AIModule
+{
+};
+
+// Research and the supply used as the test sets them (-1: the game's).
+class SceneOwnProfile : public PlayerProfile
+{
+public:
+  using PlayerProfile::PlayerProfile;
+  std::set<TechType> Researched;
+  int Supply = -1;
+  bool hasResearched(TechType tech) override { return Researched.count(tech) != 0; }
+  int getSupplyUsed() override { return Supply >= 0 ? Supply : PlayerProfile::getSupplyUsed(); }
+};
+
+// The target, the enemy start and the army comparison as the test sets them.
+class SceneEnemyProfile : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  TilePosition Target = TilePositions::Unknown;
+  TilePosition Start = TilePositions::None;
+  bool Uncertain = false;
+  bool Larger = true;
+  bool Safe = false;
+  TilePosition getAttackTargetPosition() override { return Target; }
+  // The translation of each checkpoint computation, read where the computation starts.
+  std::vector<int> Translations;
+  TilePosition getEnemyStartLocation() override
+  {
+    Translations.push_back(::gameState->attackOuterCheckpointTranslation);
+    return Start;
+  }
+  bool isEnemyStartLocationUncertain() override { return Uncertain; }
+  bool isOwnArmyLarger() override { return Larger; }
+  bool isAttackTargetSafe(Position) override { return Safe; }
+};
+
+class SceneEnemyMix : public EnemyWarManagerStrategy
+{
+public:
+  using EnemyWarManagerStrategy::EnemyWarManagerStrategy;
+  int Zerglings = 0;
+  int getEnemyUnitCount(UnitType type) override
+  {
+    return type == UnitTypes::Zerg_Zergling ? Zerglings : EnemyWarManagerStrategy::getEnemyUnitCount(type);
+  }
+};
+
+std::vector<std::string>& Traces()
+{
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+bwsim::Terrain crossing()
+{
+  return bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map"));
+}
+
+class BramixWarManager : public ::testing::Test
+{
+protected:
+  explicit BramixWarManager(Race foe = Races::Zerg, bwsim::Terrain terrain = crossing()) : Match(std::move(terrain))
+  {
+    Me = Match.addPlayer({"me", Races::Terran});
+    Foe = Match.addPlayer({"enemy", foe});
+    Match.setModule(Me, &MyModule);
+    Match.setModule(Foe, &FoeModule);
+    Match.start();
+    Broodwar = &Match.view(Me);
+    BWTA::readMap();
+    BWTA::analyze();
+    initUnitAgentTypes();
+    staticMinerals.clear();
+    mapCenterWalkable = Positions::Invalid;
+    State = std::make_unique<GameState>();
+    Grid.assign(WalkabilityGridSize, -1);
+    walkabilityGrid = Grid.data();
+    walkabilityWidth = groundMapWidth = State->mapWidth;
+    walkabilityHeight = groundMapHeight = State->mapHeight;
+    Distances = std::make_unique<GroundDistanceCache>();
+    Own = std::make_unique<SceneOwnProfile>(State.get());
+    Own->onStart();
+    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
+    Enemies = std::make_unique<SceneEnemyProfile>(State.get(), Own.get(), Home.get());
+    Enemies->setEnemyRace(foe);
+    FrameCache = std::make_unique<Cache>(State.get());
+    EnemyMix = std::make_unique<SceneEnemyMix>(State.get(), Enemies.get());
+    Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    Defense = std::make_unique<DefenseManager>(nullptr, State.get(), nullptr, Home.get(), Enemies.get(), nullptr,
+                                               nullptr, nullptr, &Strategy);
+    Repairers = std::make_unique<RepairerManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr);
+    repairerManager = Repairers.get();
+    Resources = std::make_unique<PlayerProfileResources>(Own.get());
+    Workers = std::make_unique<WorkerManager>(nullptr, State.get(), Home.get(), nullptr);
+    Parts = std::make_unique<QueueParts>(State.get(), Own.get(), Resources.get(), Home.get(), Enemies.get(),
+                                         EnemyMix.get(), Workers.get());
+    Placer = &Parts->Placer;
+    War = std::make_unique<WarManager>(State.get(), Own.get(), Enemies.get(), Home.get(), EnemyMix.get(), &Strategy);
+    warManager = War.get();
+    latencyFrames = Broodwar->getLatencyFrames();
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        Base = unit->getPosition();
+    Traces().clear();
+    debugLogCapture = [](const char* line) { Traces().push_back(line); };
+    Refresh();
+    // The home stands on the start depot of the lists.
+    Home->refreshHome();
+  }
+
+  ~BramixWarManager() override
+  {
+    // Every unit's agent, seen now or not.
+    for (int id = 0; id < Match.world().unitCount(); ++id)
+      eraseUnitAgent(Match.view(Me).unitView(id));
+    for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
+      list->clear();
+    SiegeFrameMap.clear();
+    Match.end();
+    warManager = nullptr;
+    repairerManager = nullptr;
+    defenseManager = nullptr;
+    buildOrderManager = nullptr;
+    buildingPlacer = nullptr;
+    walkabilityGrid = nullptr;
+    groundDistanceCache = nullptr;
+    debugLogCapture = nullptr;
+    staticMinerals.clear();
+    Broodwar = nullptr;
+  }
+
+  // As the module does at the start of a frame; a frame set by the test stays.
+  void Refresh()
+  {
+    State->frame = Frame >= 0 ? Frame : Broodwar->getFrameCount();
+    frameCopy = State->frame;
+    Registry->refresh();
+    refreshCombatLists();
+    // The world applies and forgets the commands at each step.
+    SeenCommands = Match.world().pending().size();
+  }
+
+  void Step(int frames = 1)
+  {
+    Match.step(frames);
+    Refresh();
+  }
+
+  void At(int frame)
+  {
+    Frame = frame;
+    Refresh();
+  }
+
+  // Units of the player at the offset from the own base, seen from the next frame on.
+  std::vector<Unit*> Place(int player, UnitType type, int count, int dx, int dy)
+  {
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i)
+      ids.push_back(Match.place(player, type, Base.x() + dx + 24 * (i % 6), Base.y() + dy + 24 * (i / 6)));
+    Step();
+    std::vector<Unit*> units;
+    for (int id : ids)
+      units.push_back(Match.unit(Me, id));
+    return units;
+  }
+
+  bwsim::UnitState& Truth(Unit* unit) { return Match.world().unit(unit->getID()); }
+
+  // The commands given since the last call.
+  std::vector<bwsim::Command> Issued()
+  {
+    std::vector<bwsim::Command> issued;
+    const auto& pending = Match.world().pending();
+    for (std::size_t i = SeenCommands; i < pending.size(); ++i)
+      if (pending[i].player == Me)
+        issued.push_back(pending[i]);
+    SeenCommands = pending.size();
+    return issued;
+  }
+  std::vector<bwsim::Command> IssuedTo(Unit* unit)
+  {
+    std::vector<bwsim::Command> mine;
+    for (const bwsim::Command& command : Issued())
+      if (command.unit == unit->getID())
+        mine.push_back(command);
+    return mine;
+  }
+  void ForgetCommands() { Issued(); }
+
+  int Count(const std::string& text)
+  {
+    int count = 0;
+    for (const std::string& line : Traces())
+      count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+  }
+
+  // The other start location and its region.
+  TilePosition EnemyStart()
+  {
+    for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+      if (start != BWTA::getStartLocation(Broodwar->self()))
+        return start->getTilePosition();
+    return TilePositions::None;
+  }
+
+  // The home region's chokepoint as the defended one.
+  BWTA::Chokepoint* DefendHomeChokepoint()
+  {
+    BWTA::Chokepoint* chokepoint = *Home->getHomeRegion()->getChokepoints().begin();
+    State->defenseChokepoints = {chokepoint};
+    State->defenseChokepointIndex = 0;
+    State->defenseChokepointTile = TilePosition(chokepoint->getCenter());
+    return chokepoint;
+  }
+
+  Idle MyModule, FoeModule;
+  bwsim::TestMatch Match;
+  int Me = 0, Foe = 0;
+  int Frame = -1;
+  std::size_t SeenCommands = 0;
+  std::vector<int> Grid;
+  std::unique_ptr<GameState> State;
+  std::unique_ptr<GroundDistanceCache> Distances;
+  std::unique_ptr<SceneOwnProfile> Own;
+  std::unique_ptr<PlayerProfileExt> Home;
+  std::unique_ptr<SceneEnemyProfile> Enemies;
+  std::unique_ptr<Cache> FrameCache;
+  std::unique_ptr<SceneEnemyMix> EnemyMix;
+  SceneStrategy Strategy{false, false};
+  std::unique_ptr<UnitListRegistry> Registry;
+  std::unique_ptr<DefenseManager> Defense;
+  std::unique_ptr<RepairerManager> Repairers;
+  std::unique_ptr<PlayerProfileResources> Resources;
+  std::unique_ptr<WorkerManager> Workers;
+  std::unique_ptr<QueueParts> Parts;
+  BuildingPlacer* Placer = nullptr;
+  std::unique_ptr<WarManager> War;
+  Position Base = Positions::None;
+};
+
+// ---- Frame step and unit events ----
+
+TEST_F(BramixWarManager, WithoutCollaboratorsNothingIsSetAndNothingRuns)
+{
+  WarManager broken(State.get(), nullptr, Enemies.get(), Home.get(), EnemyMix.get(), &Strategy);
+  EXPECT_EQ(broken.getAttackCheckpoint(), Positions::None);
+  EXPECT_EQ(broken.getAttackMode(), AttackMode::Harass);
+  EXPECT_EQ(broken.getAttackStage(), AttackStage::Mobilize);
+  EXPECT_FALSE(broken.isTargetUnknown());
+  Enemies->Target = EnemyStart();
+  broken.onFrame();
+  broken.sendScoutBuildingHome();
+  EXPECT_EQ(broken.computedCheckpoint, Positions::None);
+  EXPECT_EQ(broken.getNearestChokepointCenter(EnemyStart().x(), EnemyStart().y(), 0), Positions::Invalid);
+}
+
+TEST_F(BramixWarManager, AnUnknownTargetRegroupsTheIdleArmyInAMassAttackOnly)
+{
+  std::vector<Unit*> idle = Place(Me, UnitTypes::Terran_Marine, 3, 200, 200);
+  std::vector<Unit*> moving = Place(Me, UnitTypes::Terran_Marine, 1, 200, 300);
+  std::vector<Unit*> workers = Place(Me, UnitTypes::Terran_SCV, 1, 300, 200);
+  moving[0]->move(Position(Base.x() + 600, Base.y() + 300));
+  Step(2);
+  // Past the regroup order's first pause, not on its stop frame.
+  At(500);
+  ForgetCommands();
+
+  Enemies->Target = TilePositions::Unknown;
+  War->onFrame();
+  EXPECT_TRUE(Issued().empty());
+  EXPECT_FALSE(War->isTargetUnknown());
+
+  War->attackMode = AttackMode::MassAttack;
+  War->attackStage = AttackStage::Attack;
+  War->lastTarget = TilePosition(5, 5);
+  War->attackCheckpoint = Position(160, 160);
+  War->onFrame();
+  std::set<int> commanded;
+  for (const bwsim::Command& command : Issued())
+    commanded.insert(command.unit);
+  for (Unit* unit : idle)
+    EXPECT_EQ(commanded.count(unit->getID()), 1u);
+  EXPECT_EQ(commanded.count(moving[0]->getID()), 0u);
+  EXPECT_EQ(commanded.count(workers[0]->getID()), 0u);
+  EXPECT_TRUE(War->isTargetUnknown());
+  EXPECT_EQ(War->lastTarget, TilePosition(5, 5));
+  EXPECT_EQ(War->getAttackCheckpoint(), Position(160, 160));
+  EXPECT_EQ(War->getAttackStage(), AttackStage::Attack);
+
+  // A known target again clears the mark.
+  Enemies->Target = EnemyStart();
+  War->computedCheckpoint = Position(160, 160);
+  War->attackStage = AttackStage::Push;
+  War->attackPath = {EnemyStart()};
+  War->onFrame();
+  EXPECT_FALSE(War->isTargetUnknown());
+  EXPECT_EQ(War->lastTarget, EnemyStart());
+}
+
+TEST_F(BramixWarManager, WithoutSiegeModeTheArmysTanksAreNeverSieged)
+{
+  std::vector<Unit*> tanks = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 2, 200, 200);
+  Place(Foe, UnitTypes::Zerg_Hydralisk, 2, 200, 420);
+  Enemies->Target = EnemyStart();
+  ForgetCommands();
+  for (int frame = 0; frame < 48; ++frame)
+  {
+    War->onFrame();
+    Step();
+  }
+  for (Unit* tank : tanks)
+    for (const bwsim::Command& command : IssuedTo(tank))
+      EXPECT_NE(command.type, UnitCommandTypes::Siege.getID());
+}
+
+TEST_F(BramixWarManager, TheZerglingFloodHoldsBackOnlyAnEarlyFirstWaveStillAtHome)
+{
+  struct Case
+  {
+    int frame;
+    int zerglings;
+    int stage;
+    bool bionic;
+    int hold;
+  };
+  const Case cases[] = {
+      {12000, 12, AttackStage::Mobilize, false, 2}, {12501, 12, AttackStage::Mobilize, false, 1},
+      {12000, 11, AttackStage::Mobilize, false, 1}, {12000, 12, AttackStage::Advance, false, 1},
+      {12000, 12, AttackStage::Mobilize, true, 1},  {12000, 20, AttackStage::Mobilize, false, 2},
+  };
+  Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, 1, 250, 0)[0];
+  ASSERT_EQ(zergling->getType(), UnitTypes::Zerg_Zergling);
+  for (const Case& c : cases)
+  {
+    State->attackHold = 1;
+    At(c.frame);
+    EnemyMix->Zerglings = c.zerglings;
+    War->attackStage = c.stage;
+    SceneStrategy strategy(c.bionic, false);
+    War->warManagerStrategy = &strategy;
+    War->onUnitShow(zergling);
+    War->warManagerStrategy = &Strategy;
+    EXPECT_EQ(State->attackHold, c.hold) << c.frame << " " << c.zerglings << " " << c.stage;
+  }
+}
+
+class BramixWarManagerProtoss : public BramixWarManager
+{
+protected:
+  BramixWarManagerProtoss() : BramixWarManager(Races::Protoss) {}
+};
+
+TEST_F(BramixWarManagerProtoss, AFirstSeenCannonReplansOutsideThePushAndItsDeathToo)
+{
+  Unit* cannon = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 1, 300, 0)[0];
+  ASSERT_NE(cannon, nullptr);
+  War->attackStage = AttackStage::Push;
+  War->onUnitShow(cannon);
+  War->onUnitDestroy(cannon);
+  EXPECT_FALSE(War->replanRequested);
+  War->attackStage = AttackStage::Attack;
+  War->onUnitShow(cannon);
+  EXPECT_TRUE(War->replanRequested);
+  War->replanRequested = false;
+  War->onUnitDestroy(cannon);
+  EXPECT_TRUE(War->replanRequested);
+}
+
+TEST_F(BramixWarManager, ADestroyedUnitLeavesTheSquadron)
+{
+  std::vector<Unit*> marines = Place(Me, UnitTypes::Terran_Marine, 2, 200, 200);
+  War->squadron.push_back(marines[0]);
+  War->squadron.push_back(marines[1]);
+  War->onUnitDestroy(marines[0]);
+  ASSERT_EQ(War->squadron.size(), 1u);
+  EXPECT_EQ(War->squadron[0], marines[1]);
+}
+
+// ---- Checkpoint and path ----
+
+TEST_F(BramixWarManager, TheChokepointCheckpointReachesToGroundDistance1792OfTheEnemyStart)
+{
+  Enemies->Start = EnemyStart();
+  BWTA::BaseLocation* natural = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (base->getRegion() != BWTA::getRegion(EnemyStart()) && !base->isStartLocation() &&
+        (natural == nullptr || base->getGroundDistance(BWTA::getNearestBaseLocation(EnemyStart())) <
+                                   natural->getGroundDistance(BWTA::getNearestBaseLocation(EnemyStart()))))
+      natural = base;
+  ASSERT_NE(natural, nullptr);
+  const TilePosition target = natural->getTilePosition();
+  const Position chokepointCheckpoint = War->getNearestChokepointCenter(target.x(), target.y(), 0);
+  ASSERT_NE(chokepointCheckpoint, Positions::Invalid);
+
+  Distances->distances[target][EnemyStart()] = 1792;
+  EXPECT_EQ(War->computeAttackCheckpoint(0, target.x(), target.y()), chokepointCheckpoint);
+  Distances->distances[target][EnemyStart()] = 1793;
+  EXPECT_EQ(War->computeAttackCheckpoint(0, target.x(), target.y()), Position(target));
+  Distances->distances[target][EnemyStart()] = 1000;
+  Enemies->Uncertain = true;
+  EXPECT_EQ(War->computeAttackCheckpoint(0, target.x(), target.y()), Position(target));
+  Enemies->Uncertain = false;
+  Enemies->Start = TilePositions::None;
+  EXPECT_EQ(War->computeAttackCheckpoint(0, target.x(), target.y()), Position(target));
+}
+
+TEST_F(BramixWarManager, InTheEnemyRegionTranslationZeroGivesAChokepointCentreItself)
+{
+  Enemies->Start = EnemyStart();
+  const Position checkpoint = War->computeAttackCheckpoint(0, EnemyStart().x(), EnemyStart().y());
+  bool isCentre = false;
+  for (BWTA::Chokepoint* chokepoint : BWTA::getChokepoints())
+    isCentre = isCentre || chokepoint->getCenter() == checkpoint;
+  EXPECT_TRUE(isCentre) << checkpoint.x() << "," << checkpoint.y();
+  // A target in no region has no chokepoint to gather at.
+  EXPECT_EQ(War->computeCheckpointInEnemyRegion(0, -5, -5), Positions::Invalid);
+  EXPECT_EQ(War->getNearestChokepointCenter(-5, -5, 0), Positions::Invalid);
+}
+
+TEST_F(BramixWarManager, ATargetInNoRegionIsItsOwnCheckpointForBothCheckpoints)
+{
+  Enemies->Start = EnemyStart();
+  TilePosition target = TilePositions::None;
+  for (int x = 0; x < State->mapWidth && target == TilePositions::None; ++x)
+    for (int y = 0; y < State->mapHeight && target == TilePositions::None; ++y)
+      if (BWTA::getRegion(TilePosition(x, y)) == nullptr)
+        target = TilePosition(x, y);
+  ASSERT_NE(target, TilePositions::None);
+  // Near enough by ground for the chokepoint checkpoint, which has no region to take one from.
+  Distances->distances[target][EnemyStart()] = 1000;
+  ASSERT_EQ(War->computeAttackCheckpoint(0, target.x(), target.y()), Positions::Invalid);
+  War->updateArmyPositions(target);
+  EXPECT_EQ(War->getAttackCheckpoint(), Position(target));
+  EXPECT_EQ(War->computedCheckpoint, Position(target));
+}
+
+TEST_F(BramixWarManager, AOneTilePathBringsTheCheckpointInBy64UntilTheTranslationIsSpent)
+{
+  Enemies->Start = EnemyStart();
+  const TilePosition target = EnemyStart();
+  State->attackOuterCheckpointTranslation = 200;
+  War->attackCheckpoint = War->computeAttackCheckpoint(200, target.x(), target.y());
+  Enemies->Translations.clear();
+  War->planAttackPath(target);
+  EXPECT_EQ(State->attackOuterCheckpointTranslation, 0);
+  EXPECT_EQ(Enemies->Translations, (std::vector<int>{136, 72, 8, 0}));
+  ASSERT_EQ(War->attackPath.size(), 1u);
+  EXPECT_EQ(War->getAttackCheckpoint(), War->computeAttackCheckpoint(0, target.x(), target.y()));
+  EXPECT_EQ(War->computedCheckpoint, War->getAttackCheckpoint());
+  EXPECT_EQ(War->attackPath[0], TilePosition(War->getAttackCheckpoint()));
+
+  // Without the shrinking step the translation stays.
+  State->attackOuterCheckpointTranslation = 200;
+  War->planAttackPath(target, false);
+  EXPECT_EQ(State->attackOuterCheckpointTranslation, 200);
+}
+
+TEST_F(BramixWarManager, AnAttackPathLeadsFromTheDefendedChokepointAndGathersWhereTheArmyStands)
+{
+  BWTA::Chokepoint* chokepoint = DefendHomeChokepoint();
+  Enemies->Start = EnemyStart();
+  War->attackCheckpoint = Position(EnemyStart());
+  War->attackStage = AttackStage::Advance;
+  At(777);
+  War->planAttackPath(EnemyStart());
+  ASSERT_GT(War->attackPath.size(), 10u);
+  EXPECT_EQ(War->attackPath.front(), TilePosition(chokepoint->getCenter()));
+  EXPECT_EQ(War->attackPath.back(), TilePosition(War->getAttackCheckpoint()));
+  EXPECT_LT(War->attackPathIndex, War->attackPath.size());
+  EXPECT_EQ(War->attackPathIndexFrame, 777);
+  // The cached count waits for its refresh.
+  EXPECT_EQ(War->getAttackPositionCount(), 0);
+  War->refreshAttackPositionCount();
+  EXPECT_EQ(War->getAttackPositionCount(), static_cast<int>(War->attackPath.size()));
+  EXPECT_EQ(War->getAttackPositions().size(), War->attackPath.size());
+}
+
+TEST_F(BramixWarManager, InMobilizeTheCheckpointIsComputedOnceAndNoPathIsPlanned)
+{
+  DefendHomeChokepoint();
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  War->attackMode = AttackMode::MassAttack;
+  State->armyStrengthL2Prepare = 100;
+  War->onFrame();
+  const Position first = War->getAttackCheckpoint();
+  EXPECT_NE(first, Positions::None);
+  EXPECT_TRUE(War->attackPath.empty());
+  Enemies->Target = TilePosition(EnemyStart().x() - 20, EnemyStart().y());
+  War->onFrame();
+  EXPECT_EQ(War->getAttackCheckpoint(), first);
+  EXPECT_TRUE(War->attackPath.empty());
+  War->replanRequested = true;
+  War->onFrame();
+  EXPECT_FALSE(War->replanRequested);
+  EXPECT_EQ(War->targetPosition, Position(Enemies->Target));
+  EXPECT_TRUE(War->attackPath.empty());
+}
+
+// Two rooms and a wall between them with a gap of the given tiles: the one chokepoint.
+bwsim::Terrain twoRooms(int gap)
+{
+  std::vector<std::string> rows(64, std::string(64, '.'));
+  for (int y = 0; y < 64; ++y)
+    if (y < 30 || y >= 30 + gap)
+      for (int x = 30; x <= 33; ++x)
+        rows[y][x] = '#';
+  bwsim::Terrain terrain = bwsim::Terrain::fromRows(rows);
+  terrain.starts = {{4, 4}, {4, 56}};
+  return terrain;
+}
+
+class BramixGatheringTile : public BramixWarManager, public ::testing::WithParamInterface<int>
+{
+protected:
+  BramixGatheringTile() : BramixWarManager(Races::Zerg, twoRooms(GetParam())) {}
+};
+
+TEST_P(BramixGatheringTile, BesideANarrowChokepointTheArmysTileIsNeverTheGatheringTile)
+{
+  ASSERT_EQ(BWTA::getChokepoints().size(), 1u);
+  BWTA::Chokepoint* chokepoint = *BWTA::getChokepoints().begin();
+  const bool narrow = chokepoint->getWidth() < 96.0;
+  ASSERT_EQ(narrow, GetParam() == 2) << chokepoint->getWidth();
+  State->defenseChokepoints = {chokepoint};
+  const Position centre = chokepoint->getCenter();
+  // Six tiles into the far room, every path tile within 250 pixels of the passage.
+  War->attackCheckpoint = Position(centre.x() + 6 * 32, centre.y());
+  War->attackStage = AttackStage::Advance;
+  for (int i = 0; i < 6; ++i)
+    Match.place(Me, UnitTypes::Terran_Marine, centre.x() + 4 * 32 + 20 * (i % 3), centre.y() + 20 * (i / 3));
+  Step();
+  ASSERT_EQ(ownWarUnits.size(), 6u);
+  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  ASSERT_GE(War->attackPath.size(), 5u);
+  if (narrow)
+    EXPECT_EQ(War->attackPathIndex, 1u);
+  else
+    EXPECT_EQ(War->attackPathIndex, War->attackPath.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NarrowAndWide, BramixGatheringTile, ::testing::Values(2, 3));
+
+// ---- Harassment and mobilisation ----
+
+TEST_F(BramixWarManager, HarassmentEndsWhenEnoughWarUnitsAreBusy)
+{
+  std::vector<Unit*> marines = Place(Me, UnitTypes::Terran_Marine, 5, 200, 200);
+  Enemies->Target = EnemyStart();
+  State->armyStrengthL1 = 5;
+  War->onFrame();
+  EXPECT_EQ(War->getAttackMode(), AttackMode::Harass);
+  for (int i = 0; i < 4; ++i)
+    marines[i]->move(Position(Base.x() + 900, Base.y() + 200 + 24 * i));
+  marines[4]->attack(Position(Base.x() + 900, Base.y() + 100));
+  Step(2);
+  War->onFrame();
+  EXPECT_EQ(War->getAttackMode(), AttackMode::MassAttack);
+  EXPECT_EQ(War->getAttackStage(), AttackStage::Mobilize);
+}
+
+TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotRightAfterEnemiesAtTheChoke)
+{
+  DefendHomeChokepoint();
+  Place(Me, UnitTypes::Terran_Marine, 6, 200, 200);
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  State->armyStrengthL2Prepare = 6;
+  War->attackMode = AttackMode::MassAttack;
+  At(5000);
+  struct Case
+  {
+    int supply;
+    bool larger;
+    int lastEnemiesAtChoke;
+    bool launch;
+  };
+  const Case cases[] = {{20, true, 4760, false}, {20, true, 4759, true}, {350, false, 0, false},
+                        {360, false, 0, true}};
+  for (const Case& c : cases)
+  {
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    Own->Supply = c.supply;
+    Enemies->Larger = c.larger;
+    Defense->lastEnemiesAtChokeFrame = c.lastEnemiesAtChoke;
+    War->onFrame();
+    EXPECT_EQ(War->getAttackStage(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
+        << c.supply << " " << c.larger << " " << c.lastEnemiesAtChoke;
+    EXPECT_EQ(War->squadron.size(), c.launch ? 6u : 0u);
+    if (c.launch)
+    {
+      EXPECT_FALSE(War->attackPath.empty());
+      EXPECT_EQ(War->checkpointPullIn, 0);
+    }
+  }
+}
+
+TEST_F(BramixWarManager, StuckUnitsAtTheBorderLaunchWhenNoArmedEnemyIsSeen)
+{
+  BWTA::Chokepoint* chokepoint = DefendHomeChokepoint();
+  const Position at = chokepoint->getCenter();
+  std::vector<int> ids;
+  for (int i = 0; i < 6; ++i)
+    ids.push_back(Match.place(Me, UnitTypes::Terran_Marine, at.x() + 20 * (i % 3) - 20, at.y() + 20 * (i / 3)));
+  Step();
+  // Busy, so not gathered: each walks on the spot.
+  for (int id : ids)
+    Match.unit(Me, id)->move(Position(at.x() + 200, at.y()));
+  Step();
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  State->armyStrengthL2Prepare = 6;
+  War->attackMode = AttackMode::MassAttack;
+  At(5000);
+  War->onFrame();
+  EXPECT_EQ(War->getAttackStage(), AttackStage::Advance);
+  EXPECT_EQ(Count("Mobilizing stuck units around the border center"), 1);
+  EXPECT_EQ(War->squadron.size(), 6u);
+}
+
+TEST_F(BramixWarManager, TheLaunchSetsTheRepairersByWaveAndWorkers)
+{
+  DefendHomeChokepoint();
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  War->attackMode = AttackMode::MassAttack;
+  State->armyStrengthL2Prepare = State->armyStrengthL3Prepare = 4;
+  Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 4, 200, 200);
+  At(5000);
+  // The start's 4 workers and 7 more: 11, too few to change the count of a later wave.
+  Place(Me, UnitTypes::Terran_SCV, 7, -200, 300);
+  State->attackHold = 2;
+  Repairers->wantedRepairers = 7;
+  War->onFrame();
+  ASSERT_EQ(War->getAttackStage(), AttackStage::Advance);
+  EXPECT_EQ(static_cast<int>(Repairers->wantedRepairers), 7);
+
+  // A first-wave rush with 20 workers: one repairer, mechanical army or not.
+  Place(Me, UnitTypes::Terran_SCV, 9, -200, 400);
+  State->attackHold = 1;
+  State->rush = 1;
+  War->attackStage = AttackStage::Mobilize;
+  War->onFrame();
+  ASSERT_EQ(War->getAttackStage(), AttackStage::Advance);
+  EXPECT_EQ(static_cast<int>(Repairers->wantedRepairers), 1);
+  // Without the rush the four tanks ask for three.
+  State->rush = 0;
+  War->attackStage = AttackStage::Mobilize;
+  War->onFrame();
+  EXPECT_EQ(static_cast<int>(Repairers->wantedRepairers), 3);
+}
+
+TEST_F(BramixWarManager, ChokeWorkersAreAskedWhileTheArmyWaitsAndReleasedLateOrAtTheLaunch)
+{
+  DefendHomeChokepoint();
+  Place(Me, UnitTypes::Terran_Marine, 2, 200, 200);
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  War->attackMode = AttackMode::MassAttack;
+  State->chokeSCVs = 2;
+  State->armyStrengthL2Prepare = 6;
+  // What the frame asked of the defense manager: -1 nothing, else the choke worker count; a
+  // release also withdraws the workers' bids.
+  auto asked = [this]() {
+    Defense->chokeWorkers = -1;
+    Defense->withdrawWorkerBids = false;
+    War->onFrame();
+    EXPECT_EQ(Defense->withdrawWorkerBids, Defense->chokeWorkers == 0);
+    return Defense->chokeWorkers;
+  };
+  At(5000);
+  EXPECT_EQ(asked(), 2);
+  At(12000);
+  Defense->lastEnemiesAtChokeFrame = 11760;
+  EXPECT_EQ(asked(), 2);
+  Defense->lastEnemiesAtChokeFrame = 11759;
+  EXPECT_EQ(asked(), 0);
+  // The launch frame releases them too.
+  At(5000);
+  Defense->lastEnemiesAtChokeFrame = 0;
+  State->armyStrengthL2Prepare = 2;
+  EXPECT_EQ(asked(), 0);
+  EXPECT_EQ(War->getAttackStage(), AttackStage::Advance);
+}
+
+// ---- Scouting building ----
+
+TEST_F(BramixWarManager, TheScoutingBarracksLiftsOnlyWithNoMarinesPlannedAndNotWhileTraining)
+{
+  Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
+  State->useScoutBarracks = 1;
+  State->scoutBuildingState = 1;
+  Parts->Queue.build(1, UnitTypes::Terran_Marine, 10, TilePositions::None);
+  ASSERT_EQ(Parts->Queue.getPlannedCount(UnitTypes::Terran_Marine, 4), 1);
+  ForgetCommands();
+  War->liftScoutBuilding();
+  EXPECT_TRUE(Issued().empty());
+  Parts->Queue.clearQueue();
+  Truth(barracks).queue[0] = UnitTypes::Terran_Marine;
+  Truth(barracks).queueSize = 1;
+  Truth(barracks).remainingTrainTime = 300;
+  Step();
+  ASSERT_TRUE(barracks->isTraining());
+  War->liftScoutBuilding();
+  EXPECT_TRUE(Issued().empty());
+  EXPECT_EQ(State->scoutBuildingState, 1);
+  Truth(barracks).queueSize = 0;
+  Truth(barracks).remainingTrainTime = 0;
+  Step();
+  // Nor while the base was attacked early.
+  Defense->earlyBaseAttack = 1;
+  War->liftScoutBuilding();
+  EXPECT_TRUE(Issued().empty());
+  Defense->earlyBaseAttack = 0;
+  War->liftScoutBuilding();
+  const std::vector<bwsim::Command> lift = IssuedTo(barracks);
+  ASSERT_EQ(lift.size(), 1u);
+  EXPECT_EQ(lift[0].type, UnitCommandTypes::Lift.getID());
+  EXPECT_EQ(State->scoutBuildingState, 2);
+}
+
+TEST_F(BramixWarManager, AnEngineeringBayLiftsDespiteAnEarlyBaseAttack)
+{
+  Unit* bay = Place(Me, UnitTypes::Terran_Engineering_Bay, 1, 0, 320)[0];
+  State->useScoutEngBay = 1;
+  State->scoutBuildingState = 1;
+  Defense->earlyBaseAttack = 1;
+  ForgetCommands();
+  War->liftScoutBuilding();
+  ASSERT_EQ(IssuedTo(bay).size(), 1u);
+  EXPECT_EQ(State->scoutBuildingState, 2);
+}
+
+class BramixScoutBuilding : public BramixWarManager
+{
+protected:
+  // A lifted Barracks at the offset from the target.
+  Unit* Lifted(Position target, int dx, int dy)
+  {
+    const int id = Match.place(Me, UnitTypes::Terran_Barracks, target.x() + dx, target.y() + dy);
+    Match.world().unit(id).lifted = true;
+    Step();
+    State->useScoutBarracks = 1;
+    return Match.unit(Me, id);
+  }
+};
+
+TEST_F(BramixScoutBuilding, TheEarlyScoutWandersNearTheEnemyStartTwoTilesOffTheEdge)
+{
+  const Position target(EnemyStart());
+  Unit* building = Lifted(target, 60, 40);
+  State->useScoutBuildingEarly = 1;
+  State->scoutBuildingState = 3;
+  std::srand(3);
+  At(49);
+  War->scoutWithBuilding(target);
+  EXPECT_EQ(State->scoutBuildingStep, 1);
+  int clicks = 0;
+  for (int i = 0; i < 40; ++i)
+  {
+    War->scoutWithBuilding(target);
+    for (const bwsim::Command& command : IssuedTo(building))
+    {
+      ++clicks;
+      EXPECT_EQ(command.type, UnitCommandTypes::Right_Click_Position.getID());
+      EXPECT_LE(std::abs(command.x - target.x()), 512 + 32);
+      EXPECT_LE(std::abs(command.y - target.y()), 512 + 32);
+      EXPECT_GE(command.x / 32, 2);
+      EXPECT_GE(command.y / 32, 2);
+      EXPECT_LE(command.x / 32, State->mapWidth - 2);
+      EXPECT_LE(command.y / 32, State->mapHeight - 2);
+    }
+  }
+  EXPECT_GE(clicks, 1);
+}
+
+TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
+{
+  const Position target(EnemyStart());
+  Unit* building = Lifted(target, 60, 40);
+  State->useScoutBuildingEarly = 1;
+  State->scoutBuildingState = 3;
+  State->scoutBuildingStep = 1;
+  Truth(building).status.hitFrame = Broodwar->getFrameCount();
+  ASSERT_TRUE(building->isUnderAttack());
+  At(96);
+  War->scoutWithBuilding(target);
+  const std::vector<bwsim::Command> home = IssuedTo(building);
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(Position(home[0].x, home[0].y), Home->getHomePosition());
+  EXPECT_EQ(State->scoutBuildingStep, 2);
+  EXPECT_EQ(State->useScoutBuildingEarly, 0);
+  // The army takes it along from now on.
+  At(108);
+  War->moveScoutBuilding(Position(Base.x() + 600, Base.y()));
+  EXPECT_EQ(IssuedTo(building).size(), 1u);
+}
+
+TEST_F(BramixScoutBuilding, WithoutAKnownEnemyStartALiftedBuildingWaits)
+{
+  Unit* building = Lifted(Base, 0, 320);
+  State->useScoutBuildingEarly = 1;
+  State->scoutBuildingState = 2;
+  Enemies->Target = EnemyStart();
+  Enemies->Start = TilePositions::None;
+  At(64);
+  ForgetCommands();
+  War->onFrame();
+  EXPECT_TRUE(IssuedTo(building).empty());
+  EXPECT_EQ(State->scoutBuildingState, 2);
+  Enemies->Start = EnemyStart();
+  War->onFrame();
+  const std::vector<bwsim::Command> sent = IssuedTo(building);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Position(sent[0].x, sent[0].y), Position(EnemyStart()));
+  EXPECT_EQ(State->scoutBuildingState, 3);
+}
+
+TEST_F(BramixScoutBuilding, WithTheArmyADamagedBuildingKeepsCloseAndASoundOneLooksAround)
+{
+  const Position army(Base.x() + 600, Base.y() + 200);
+  Unit* building = Lifted(army, 80, 0);
+  State->scoutBuildingState = 3;
+  At(120);
+  Truth(building).hp256 = 249 * 256;
+  ForgetCommands();
+  War->moveScoutBuilding(army);
+  EXPECT_TRUE(IssuedTo(building).empty());
+  // Its edge, not its centre, counts.
+  Match.world().unit(building->getID()).x256 = (army.x() + 160) * 256;
+  Step();
+  At(132);
+  War->moveScoutBuilding(army);
+  std::vector<bwsim::Command> close = IssuedTo(building);
+  ASSERT_EQ(close.size(), 1u);
+  EXPECT_EQ(Position(close[0].x, close[0].y), army);
+
+  Truth(building).hp256 = 1000 * 256;
+  Step();
+  Truth(building).order = Orders::Nothing;
+  Truth(building).moving = false;
+  Step();
+  At(144);
+  War->moveScoutBuilding(army);
+  std::vector<bwsim::Command> around = IssuedTo(building);
+  ASSERT_EQ(around.size(), 1u);
+  EXPECT_LE(Position(around[0].x, around[0].y).getApproxDistance(army), 224 + 64);
+  EXPECT_EQ(State->scoutBuildingState, 3);
+}
+
+TEST_F(BramixScoutBuilding, CalledHomeItLandsOnlyWithin200OfHome)
+{
+  const Position home = Home->getHomePosition();
+  Unit* building = Lifted(home, 0, 250);
+  State->scoutBuildingState = 3;
+  State->useScoutBuildingEarly = 1;
+  ForgetCommands();
+  War->sendScoutBuildingHome();
+  EXPECT_EQ(State->scoutBuildingState, -1);
+  EXPECT_EQ(State->useScoutBuildingEarly, 0);
+  ASSERT_EQ(IssuedTo(building).size(), 1u);
+  Step();
+  Truth(building).order = Orders::Nothing;
+  Truth(building).moving = false;
+  Step();
+  ASSERT_TRUE(building->isIdle());
+  At(480);
+  War->landScoutBuilding();
+  EXPECT_TRUE(IssuedTo(building).empty());
+  Match.world().unit(building->getID()).y256 = (home.y() + 150) * 256;
+  Step();
+  War->landScoutBuilding();
+  const std::vector<bwsim::Command> land = IssuedTo(building);
+  ASSERT_EQ(land.size(), 1u);
+  EXPECT_EQ(land[0].type, UnitCommandTypes::Land.getID());
+  // The block it lands on is kept from the next building.
+  EXPECT_NE(Placer->getBuildLocation(Home->getHomeTilePosition(), UnitTypes::Terran_Barracks, 0),
+            TilePosition(land[0].x, land[0].y));
+  EXPECT_EQ(State->scoutBuildingState, -1);
+}
+}  // namespace

@@ -1,0 +1,468 @@
+// The attack wave's Advance, Attack and Push stages on a shipped map: when a wave is called
+// off, how it follows a moved target and walks its path, when it strikes, the tank push's
+// pace, and when the assault splits to defend home.
+#include "OrderScene.h"
+#include "SceneTraces.h"
+
+#include "core/EnemyWarManagerStrategy.h"
+#include "core/MainManager.h"
+#include "military/DefenseManager.h"
+#include "military/RepairerManager.h"
+#include "military/WarManager.h"
+
+
+#include <BWTA.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+// Supply and research as the test sets them.
+class StageSelf : public PlayerProfile
+{
+public:
+  using PlayerProfile::PlayerProfile;
+  int Supply = 100;
+  std::set<TechType> Techs;
+  int getSupplyUsed() override { return Supply; }
+  bool hasResearched(TechType tech) override { return Techs.count(tech) != 0; }
+};
+
+// The strength comparisons as the test sets them.
+class StageEnemies : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  bool Safe = false, Larger = false;
+  bool isAttackTargetSafe(Position) override { return Safe; }
+  bool isOwnArmyLarger() override { return Larger; }
+};
+
+class StageEnemyMix : public EnemyWarManagerStrategy
+{
+public:
+  using EnemyWarManagerStrategy::EnemyWarManagerStrategy;
+  int Air = 0;
+  int getEnemyAirArmyCount() override { return Air; }
+};
+
+class BramixWarStages : public OrderScene
+{
+protected:
+  BramixWarStages() : OrderScene(Races::Zerg, ShippedMap("Crossing.map"))
+  {
+    Match.step(1);
+    Refresh();
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        Depot = unit->getPosition();
+    State->frame = 0;
+    Home->onFrame();
+    Self = std::make_unique<StageSelf>(State.get());
+    Foes = std::make_unique<StageEnemies>(State.get(), Self.get(), Home.get());
+    Foes->onStart();
+    EnemyMix = std::make_unique<StageEnemyMix>(State.get(), Foes.get());
+    War = std::make_unique<WarManager>(State.get(), Self.get(), Foes.get(), Home.get(), EnemyMix.get(), &Strategy);
+    warManager = War.get();
+    Defense = std::make_unique<DefenseManager>(nullptr, State.get(), nullptr, Home.get(), Foes.get(), nullptr, nullptr,
+                                               nullptr, &Strategy);
+    Repairers = std::make_unique<RepairerManager>(nullptr, Self.get(), Home.get(), nullptr, nullptr, nullptr, nullptr,
+                                                  EnemyMix.get());
+    repairerManager = Repairers.get();
+    Repairers->wantedRepairers = 3;
+    latencyFrames = Broodwar->getLatencyFrames();
+    // A wave in MassAttack heading for a target left of the own base; the path and the
+    // checkpoint by the case.
+    War->attackMode = AttackMode::MassAttack;
+    Target = TilePosition(Depot + Position(0, 640));
+    War->lastTarget = Target;
+    CaptureSceneTraces();
+  }
+
+  ~BramixWarStages() override
+  {
+    debugLogCapture = nullptr;
+    warManager = nullptr;
+    defenseManager = nullptr;
+    repairerManager = nullptr;
+  }
+
+  // Units of the type at the offset from the own depot, 24 pixels apart in rows of eight.
+  std::vector<int> Army(UnitType type, int count, int dx, int dy)
+  {
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i)
+      ids.push_back(Add(Me, type, Depot.x() + dx + 24 * (i % 8), Depot.y() + dy + 24 * (i / 8)));
+    return ids;
+  }
+
+  void Ready()
+  {
+    Match.step(1);
+    Refresh();
+    refreshCombatLists();
+  }
+
+  void At(int frame) { State->frame = frameCopy = frame; }
+
+  // The wave's path: tiles beside the depot, the army heading for the first.
+  void Path(int tiles, Position at)
+  {
+    War->attackPath.assign(tiles, TilePosition(at));
+    War->attackPathIndex = 0;
+  }
+
+  bool CalledOff() const
+  {
+    return War->attackStage == AttackStage::Mobilize && State->attackHold == 2 && War->squadron.empty() &&
+           War->attackCheckpoint == Positions::None && Repairers->wantedRepairers == 0;
+  }
+
+  Position Depot = Positions::None;
+  TilePosition Target = TilePositions::None;
+  std::unique_ptr<StageSelf> Self;
+  std::unique_ptr<StageEnemies> Foes;
+  std::unique_ptr<StageEnemyMix> EnemyMix;
+  std::unique_ptr<WarManager> War;
+  std::unique_ptr<DefenseManager> Defense;
+  std::unique_ptr<RepairerManager> Repairers;
+};
+
+// ---- Advance ----
+
+struct AdvanceCase
+{
+  const char* name;
+  int supply, prepare, air;
+  std::vector<std::pair<UnitType, int>> army;  // type, count, all at the checkpoint
+  bool calledOff;
+};
+
+void PrintTo(const AdvanceCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixAdvanceCancel : public BramixWarStages, public ::testing::WithParamInterface<AdvanceCase>
+{
+};
+
+TEST_P(BramixAdvanceCancel, TheFirstWaveIsCalledOffWhenSpentOrOutnumberedInTheAir)
+{
+  const AdvanceCase& c = GetParam();
+  const Position checkpoint = Depot + Position(160, 224);
+  int offset = 0;
+  for (const auto& [type, count] : c.army)
+  {
+    Army(type, count, 160, 224 + offset);
+    offset += 32;
+  }
+  Ready();
+  War->attackStage = AttackStage::Advance;
+  War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+  Path(1, checkpoint);
+  Self->Supply = c.supply;
+  State->armyStrengthL2Prepare = c.prepare;
+  EnemyMix->Air = c.air;
+  At(2401);
+  War->updateAdvance(Target);
+  EXPECT_EQ(CalledOff(), c.calledOff);
+  EXPECT_EQ(CountSceneTrace("(1-1)Army got busted... :( Canceling attack!"), c.calledOff ? 1 : 0);
+}
+
+const UnitType Wraith = UnitTypes::Terran_Wraith, Marine = UnitTypes::Terran_Marine,
+               Goliath = UnitTypes::Terran_Goliath, Cruiser = UnitTypes::Terran_Battlecruiser;
+
+const AdvanceCase AdvanceCases[] = {
+    {"FourFlyersAtTheCheckpoint", 100, 10, 0, {{Wraith, 4}}, true},
+    {"ThreeFlyersAndAGroundUnit", 100, 10, 0, {{Wraith, 3}, {Marine, 1}}, false},
+    {"FourFlyersAbove330Supply", 331, 10, 0, {{Wraith, 4}}, false},
+    {"TwoMarinesAndAGoliathAgainstFiveInTheAir", 100, 0, 5, {{Marine, 2}, {Goliath, 1}}, true},
+    {"ThreeMarinesAndAGoliathAgainstFiveInTheAir", 100, 0, 5, {{Marine, 3}, {Goliath, 1}}, false},
+    {"OneMarineAgainstOneInTheAir", 100, 0, 1, {{Marine, 1}}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixAdvanceCancel, ::testing::ValuesIn(AdvanceCases),
+                         [](const ::testing::TestParamInfo<AdvanceCase>& row) { return row.param.name; });
+
+// Two tiles the given number of tiles apart on a row, in different regions.
+std::pair<TilePosition, TilePosition> AcrossRegions(int apart)
+{
+  for (int y = 0; y < Broodwar->mapHeight(); ++y)
+    for (int x = 0; x + apart < Broodwar->mapWidth(); ++x)
+    {
+      BWTA::Region* from = BWTA::getRegion(TilePosition(x, y));
+      BWTA::Region* to = BWTA::getRegion(TilePosition(x + apart, y));
+      if (from != nullptr && to != nullptr && from != to)
+        return {TilePosition(x, y), TilePosition(x + apart, y)};
+    }
+  return {TilePositions::None, TilePositions::None};
+}
+
+TEST_F(BramixWarStages, ATargetMovedSixTilesIntoAnotherRegionGetsANewCheckpointButKeepsThePath)
+{
+  const std::vector<TilePosition> planned = {TilePosition(1, 1), TilePosition(2, 2)};
+  for (int apart : {6, 7})
+  {
+    const auto [from, to] = AcrossRegions(apart);
+    ASSERT_NE(from, TilePositions::None);
+    War->lastTarget = from;
+    War->attackPath = planned;
+    War->computedCheckpoint = War->attackCheckpoint = Position(1, 1);
+    War->retarget(to);
+    // The enemy start is not known yet: the checkpoint is the target itself.
+    EXPECT_EQ(War->computedCheckpoint, Position(to)) << apart;
+    EXPECT_EQ(War->attackCheckpoint, Position(to)) << apart;
+    EXPECT_EQ(War->targetPosition, Position(to)) << apart;
+    EXPECT_EQ(War->attackPath == planned, apart == 6) << apart;
+  }
+
+  // Within its region, with no war unit there: nothing changes.
+  const TilePosition from = AcrossRegions(7).second;
+  TilePosition inside = TilePositions::None;
+  for (const TilePosition step : {TilePosition(1, 0), TilePosition(-1, 0), TilePosition(0, 1), TilePosition(0, -1)})
+    if (BWTA::getRegion(from + step) == BWTA::getRegion(from))
+      inside = from + step;
+  ASSERT_NE(inside, TilePositions::None);
+  War->lastTarget = from;
+  War->attackPath = planned;
+  War->computedCheckpoint = Position(1, 1);
+  War->retarget(inside);
+  EXPECT_EQ(War->computedCheckpoint, Position(1, 1));
+  EXPECT_EQ(War->attackPath, planned);
+}
+
+TEST_F(BramixWarStages, After1680FramesTheArmyMovesOnToTheNextPathTileWithNobodyThere)
+{
+  // A tile near the depot, far from any narrow chokepoint.
+  Position at = Positions::None;
+  for (int d = 0; d < 20 && at == Positions::None; ++d)
+  {
+    const TilePosition tile(TilePosition(Depot).x() + d, TilePosition(Depot).y() + d);
+    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(tile);
+    if (choke == nullptr || choke->getWidth() > 120.0 || tile.getDistance(TilePosition(choke->getCenter())) * 32 >= 250.0)
+      at = Position(tile);
+  }
+  ASSERT_NE(at, Positions::None);
+  Path(3, at);
+  War->attackPathIndexFrame = 5000;
+  At(6679);
+  War->advanceAlongPath();
+  EXPECT_EQ(War->attackPathIndex, 0u);
+  At(6680);
+  War->advanceAlongPath();
+  EXPECT_EQ(War->attackPathIndex, 1u);
+  EXPECT_EQ(War->attackPathIndexFrame, 6680);
+}
+
+TEST_F(BramixWarStages, WithoutReinforcementsThereIsNoOrderAndNoAttackEvenInARush)
+{
+  const Position at = Depot + Position(160, 224);
+  const std::vector<int> marines = Army(Marine, 6, 160, 224);
+  Ready();
+  War->attackStage = AttackStage::Advance;
+  War->attackCheckpoint = War->computedCheckpoint = at;
+  Path(1, at);
+  for (int id : marines)
+    War->squadron.push_back(U(id));
+  State->rush = 1;
+  At(2400);
+  Issued();
+  War->updateAdvance(Target);
+  EXPECT_EQ(War->attackStage, AttackStage::Advance);
+  EXPECT_TRUE(Issued().empty());
+
+  // A seventh Marine, not with the wave yet, is a reinforcement: the rush attacks.
+  const int late = Army(Marine, 1, 160, 400)[0];
+  Ready();
+  At(2412);
+  War->updateAdvance(Target);
+  EXPECT_EQ(War->attackStage, AttackStage::Attack);
+  EXPECT_EQ(War->squadron.size(), 7u);
+  EXPECT_EQ(War->squadron.last(), U(late));
+  EXPECT_EQ(CountSceneTrace("Performing RUSH!!!"), 1);
+}
+
+// ---- Attack ----
+
+struct AttackCancelCase
+{
+  const char* name;
+  int wave, frame, prepare;
+  int marines, cruisers;
+  bool calledOff;
+};
+
+void PrintTo(const AttackCancelCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixAttackCancel : public BramixWarStages, public ::testing::WithParamInterface<AttackCancelCase>
+{
+};
+
+TEST_P(BramixAttackCancel, AWaveFarFromItsCheckpointIsCalledOffLateOrWhenSpent)
+{
+  const AttackCancelCase& c = GetParam();
+  Army(Marine, c.marines, 160, 224);
+  Army(Cruiser, c.cruisers, 160, 320);
+  Ready();
+  // The checkpoint far off, where no unit stands.
+  const Position checkpoint = Depot + Position(1200, 1200);
+  War->attackStage = AttackStage::Attack;
+  War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+  Path(1, checkpoint);
+  State->attackHold = c.wave;
+  State->armyStrengthL2Prepare = c.prepare;
+  At(c.frame);
+  War->updateAttack(Target);
+  EXPECT_EQ(CalledOff(), c.calledOff);
+  EXPECT_EQ(CountSceneTrace("(1-2)Either too late or army got busted... :( Canceling attack!"), c.calledOff ? 1 : 0);
+}
+
+const AttackCancelCase AttackCancelCases[] = {
+    {"SevenAtFrame19000", 1, 19000, 11, 7, 0, false},
+    {"SevenAtFrame19001", 1, 19001, 11, 7, 0, true},
+    {"SevenAtFrame19001WithPrepare10", 1, 19001, 10, 7, 0, false},
+    {"LaterWaveOfNineWithFourCruisers", 2, 5000, 6, 5, 4, false},
+    {"LaterWaveOfNineWithThreeCruisers", 2, 5000, 6, 6, 3, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixAttackCancel, ::testing::ValuesIn(AttackCancelCases),
+                         [](const ::testing::TestParamInfo<AttackCancelCase>& row) { return row.param.name; });
+
+TEST_F(BramixWarStages, TwentyOneGatheredStrikeWhereTwentyWait)
+{
+  const Position checkpoint = Depot + Position(160, 224);
+  State->armyStrengthL3AllIn = 20;
+  Foes->Larger = true;
+  Army(Marine, 20, 100, 180);
+  Ready();
+  War->attackStage = AttackStage::Attack;
+  War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+  Path(1, checkpoint);
+  // Off the swarm's period: the Marines stay idle.
+  At(2401);
+  War->updateAttack(Target);
+  EXPECT_EQ(War->attackStage, AttackStage::Attack);
+
+  Army(Marine, 1, 100, 290);
+  Ready();
+  At(2413);
+  War->updateAttack(Target);
+  EXPECT_EQ(War->attackStage, AttackStage::Push);
+  EXPECT_EQ(War->attackCheckpoint, Position(Target));
+  EXPECT_EQ(Repairers->wantedRepairers, 5);
+  EXPECT_EQ(CountSceneTrace("(1-2) Performing attack!!! War units count: 21!"), 1);
+}
+
+TEST_F(BramixWarStages, ATankPushTakenBackStillWaits600FramesForTheNextTry)
+{
+  const Position checkpoint = Depot + Position(160, 224);
+  const std::vector<int> marines = Army(Marine, 6, 160, 224);
+  Ready();
+  War->attackStage = AttackStage::Attack;
+  // With the enemy start unknown the pulled-in checkpoint is the target itself, as now.
+  War->attackCheckpoint = Position(Target);
+  War->computedCheckpoint = checkpoint;
+  Path(1, checkpoint);
+  for (int id : marines)
+    War->squadron.push_back(U(id));
+  State->tankPush = 1;
+  State->attackOuterCheckpointTranslation = 64;
+  State->armyStrengthL2Prepare = 6;
+  War->checkpointPullIn = 0;
+  War->tankPushFrame = 0;
+  At(3000);
+  War->updateAttack(Target);
+  EXPECT_EQ(War->checkpointPullIn, 0);
+  EXPECT_EQ(War->tankPushFrame, 3000);
+
+  // Somewhere else now, so that a try would push: none before 600 frames have passed.
+  War->attackCheckpoint = checkpoint;
+  At(3599);
+  War->updateAttack(Target);
+  EXPECT_EQ(War->checkpointPullIn, 0);
+  EXPECT_EQ(War->tankPushFrame, 3000);
+  At(3600);
+  War->updateAttack(Target);
+  EXPECT_EQ(War->checkpointPullIn, 32);
+  EXPECT_EQ(War->tankPushFrame, 3600);
+  EXPECT_EQ(War->attackCheckpoint, Position(Target));
+  EXPECT_EQ(CountSceneTrace("Performing tank push"), 1);
+}
+
+// ---- Push ----
+
+TEST_F(BramixWarStages, ThePushOfSixWarUnitsHoldsAtFrame25000AndIsCalledOffAt25001)
+{
+  Army(Marine, 6, 160, 224);
+  Ready();
+  const Position checkpoint = Depot + Position(1200, 1200);
+  for (int frame : {25000, 25001})
+  {
+    War->attackStage = AttackStage::Push;
+    War->attackCheckpoint = checkpoint;
+    Path(1, checkpoint);
+    At(frame);
+    War->updatePush(Target);
+    EXPECT_EQ(CalledOff(), frame == 25001) << frame;
+  }
+  EXPECT_EQ(CountSceneTrace("(1-3)Either too late or army got busted... :( Canceling attack!"), 1);
+}
+
+struct SplitCase
+{
+  const char* name;
+  int pathTiles, index, distance;
+  bool split;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixPushSplit : public BramixWarStages, public ::testing::WithParamInterface<SplitCase>
+{
+};
+
+TEST_P(BramixPushSplit, FarOutWithAPositionToDefendOnlyTheRearTurnsBack)
+{
+  const SplitCase& c = GetParam();
+  const Position front = Depot + Position(160, 224);
+  const std::vector<int> leaders = Army(Marine, 14, 100, 200);
+  Ready();
+  const int x = front.x() + c.distance < Broodwar->mapWidth() * 32 ? front.x() + c.distance : front.x() - c.distance;
+  const Position defend(x, front.y());
+  ASSERT_GE(x, 0);
+  Defense->attackedPosition = defend;
+  War->attackStage = AttackStage::Push;
+  War->attackCheckpoint = front;
+  Path(c.pathTiles, front);
+  War->attackPathIndex = c.index;
+  Foes->Safe = true;
+  At(2400);
+  Issued();
+  War->updatePush(Target);
+  int homeward = 0;
+  for (const bwsim::Command& command : Issued())
+    homeward += Position(command.x, command.y) == defend ? 1 : 0;
+  EXPECT_EQ(homeward == 0, c.split);
+  EXPECT_TRUE(War->sentToDefend);
+}
+
+const SplitCase SplitCases[] = {
+    {"AtPathIndex11", 12, 11, 2400, false},
+    {"At2150Pixels", 13, 12, 2150, false},
+    {"At2160Pixels", 13, 12, 2160, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixPushSplit, ::testing::ValuesIn(SplitCases),
+                         [](const ::testing::TestParamInfo<SplitCase>& row) { return row.param.name; });
+}  // namespace
