@@ -39,7 +39,7 @@ protected:
     TraceLines().clear();
   }
 
-  int WorkedFrames() { return static_cast<int>(TracesWith("TransportManager::update").size()); }
+  int WorkedFrames() { return static_cast<int>(TracesWith("BuildOrderManager::update").size()); }
 };
 
 TEST_F(BramixModuleTest, AReplaySendsAndCreatesNothing)
@@ -99,7 +99,6 @@ TEST_F(BramixModuleTest, AFrameDeliveredTwiceIsWorkedOnce)
   Frame(5);
   Frame(5);
   EXPECT_EQ(WorkedFrames(), 1);
-  EXPECT_EQ(TracesWith("TransportManager::update").size(), 1u);
   Frame(6);
   EXPECT_EQ(WorkedFrames(), 2);
 }
