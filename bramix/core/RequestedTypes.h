@@ -22,6 +22,15 @@ public:
   bool isUpgradeTypeRequested(BWAPI::UpgradeType type) const;
   bool shouldSaveForExpansion(int mineralCost);
 
+  // The production gate's delay rules: true when the type must wait; false for other types.
+  bool isWorkerDelayed(BWAPI::UnitType type);
+  bool isMedicDelayed(BWAPI::UnitType type);
+  bool isSiegeTankDelayed(BWAPI::UnitType type);
+  bool isEngineeringBayDelayed(BWAPI::UnitType type);
+  bool isMissileTurretDelayed(BWAPI::UnitType type);
+  bool isBunkerDelayed(BWAPI::UnitType type);
+  bool isGhostDelayed(BWAPI::UnitType type);
+
   GameState* gameState;
   IPlayerProfileResources* playerProfileResources;
   IEnemyWarManagerStrategy* enemyWarManagerStrategy;

@@ -26,6 +26,10 @@ public:
   int lastEnemiesAtChokeFrame = 0;
   // How many units stand at the home defend position.
   int homeDefenders = 1;
+  // Set once the main base was attacked early; never cleared.
+  int earlyBaseAttack = 0;
+  // A base or expansion alarm holds in this update.
+  int alarm = 0;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

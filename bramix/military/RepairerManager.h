@@ -23,6 +23,8 @@ public:
 
   bool bunkerRepairersEnabled = true;
   int wantedRepairers = 0;
+  // Repairers also serve the expansion.
+  bool expansionMode = false;
 
 private:
   Arbitrator::Arbitrator<BWAPI::Unit*, double>* arbitrator;

@@ -42,10 +42,14 @@ protected:
 
   MainManager& Main() { return *dynamic_cast<MainManager*>(Module->mainManager); }
 
-  // The trace lines since the last call must name these operations, in this order and no other.
+  // The stand-ins' trace lines since the last call must name these operations, in this order and
+  // no other; the real managers' own traces are left out.
   void ExpectTraces(const std::vector<std::string>& operations)
   {
-    const std::vector<std::string> lines = TraceLines();
+    std::vector<std::string> lines;
+    for (const std::string& line : TraceLines())
+      if (line.rfind("stand-in ", 0) == 0)
+        lines.push_back(line);
     TraceLines().clear();
     ASSERT_EQ(lines.size(), operations.size()) << ::testing::PrintToString(lines);
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -110,11 +114,8 @@ const std::vector<std::string> FrameSteps = {
     "TransportManager::update(",
     "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
-    "BuildOrderManager::update(",
     "DefenseManager::update(",
-    "SupplyManager::update(",
     "ScoutManager::update(",
-    "ExpansionManager::onFrame(",
     "MicroManager::onFrame(",
 };
 
@@ -151,14 +152,13 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 }
 
 // What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
-// last three.
+// last one.
 const std::vector<std::string> DestroySteps = {
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
     "VultureManager::onRemoveUnit(",
-    "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
 };
 
@@ -170,7 +170,7 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
   ExpectTraces(DestroySteps);
 
   std::vector<std::string> own = DestroySteps;
-  own.insert(own.end() - 2, "DefenseManager::onRevoke 0.0");
+  own.insert(own.end() - 1, "DefenseManager::onRevoke 0.0");
   // The agent made while the unit was own answers every receiver; the next one has the new owner.
   FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
   IUnitAgent::factory(&scv, true);

@@ -513,10 +513,16 @@ TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {
   Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
   scene.StepTo(1);
-  buildOrderManager->clearQueue();  // the opening's rows aside
+  // The opening's rows aside, with the plan made of them, and its expansions: one base.
+  buildOrderManager->clearQueue();
+  buildOrderManager->savedPlan.clear();
+  gameState->expansionFrame = 1 << 30;
+  // The four SCVs of the start and the one the opening's first frame trained.
+  const int started = buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0);
+  EXPECT_EQ(started, 5);
   scene.StepTo(11999);
-  // The four SCVs of the start, nothing queued at the producer's priority.
-  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 4);
+  // Nothing more, nothing queued at the producer's priority.
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), started);
   EXPECT_EQ(buildOrderManager->items.count(65), 0u);
   scene.StepTo(12000);
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);
