@@ -1,5 +1,6 @@
 // The production queue's requests, removals and counts, and the build manager that routes its
 // unit types, against the fake game with real (idle) managers behind them.
+#include "ProfileFixture.h"
 #include "QueueParts.h"
 
 #include "production/WorkerManager.h"

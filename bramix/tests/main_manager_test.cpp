@@ -96,7 +96,7 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 {
   Start();
   const std::vector<std::string> order = {
-      "VultureManager::onStart",   "ScoutManager::onStart",         "DefenseManager::onStart at (32000, 32032)",
+      "ScoutManager::onStart",
       "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
   int previous = -1;
   for (const std::string& step : order)
@@ -112,9 +112,7 @@ const std::vector<std::string> FrameSteps = {
     "WarManager::onFrame(",
     "RepairerManager::update(",
     "TransportManager::update(",
-    "VultureManager::update(",
     "AdhocBuildOrderManager::onFrame(",
-    "DefenseManager::update(",
     "ScoutManager::update(",
     "MicroManager::onFrame(",
 };
@@ -135,7 +133,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
       {&MainManager::warManagerEnabled, "WarManager::onFrame("},
       {&MainManager::repairerManagerEnabled, "RepairerManager::update("},
       {&MainManager::transportManagerEnabled, "TransportManager::update("},
-      {&MainManager::vultureManagerEnabled, "VultureManager::update("},
       {&MainManager::adhocBuildOrderManagerEnabled, "AdhocBuildOrderManager::onFrame("},
   };
   int frame = 0;
@@ -151,14 +148,12 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
   }
 }
 
-// What every destroyed unit reaches, in order; an own unit also reaches the defence, before the
-// last one.
+// What every destroyed unit reaches, in order; an own unit also leaves the defence.
 const std::vector<std::string> DestroySteps = {
     "ScoutManager::onRemoveUnit(",
     "RepairerManager::onRemoveUnit(",
     "WarManager::onUnitDestroy(",
     "TransportManager::onRemoveUnit(",
-    "VultureManager::onRemoveUnit(",
     "MicroManager::onUnitDestroy(",
 };
 
@@ -169,14 +164,14 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsEra
   Module->onUnitDestroy(&World.Add(&World.Foe, UnitTypes::Zerg_Zergling));
   ExpectTraces(DestroySteps);
 
-  std::vector<std::string> own = DestroySteps;
-  own.insert(own.end() - 1, "DefenseManager::onRevoke 0.0");
   // The agent made while the unit was own answers every receiver; the next one has the new owner.
   FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
   IUnitAgent::factory(&scv, true);
+  defenseManager->addUnit(&scv);
   scv.Owner = &World.Foe;
   Module->onUnitDestroy(&scv);
-  ExpectTraces(own);
+  ExpectTraces(DestroySteps);
+  EXPECT_FALSE(defenseManager->hasUnit(&scv));
   EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 

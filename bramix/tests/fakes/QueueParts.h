@@ -1,8 +1,13 @@
 #pragma once
-// A production queue and the build manager behind it over a profile fixture's objects, with
+// A production queue and the build manager behind it over the given profiles, with
 // real (idle) managers around them, as the main manager wires them. The test passes the
 // worker manager, whose own parts it may want to set.
-#include "ProfileFixture.h"
+#include "core/EnemyProfile.h"
+#include "core/EnemyWarManagerStrategy.h"
+#include "core/GameState.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/PlayerProfileResources.h"
 
 #include "core/RequestedTypes.h"
 #include "production/Arbitrator.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The module in a simulated match on Crossing, made in process as newAIModule makes it, against
-// an opponent without a module, in a folder of its own that holds the shipped settings file (so
-// that the main manager does its frame work); the random seed is fixed.
+// The module in a simulated match on Crossing, made in process as newAIModule makes it, with
+// the shipped settings file (so that the main manager does its frame work) in a folder of its
+// own and a fixed seed.
 #include "core/BramixAIModule.h"
 #include "core/MainManager.h"
 #include "military/IUnitAgent.h"
@@ -10,19 +10,17 @@
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-class ModuleMatch : public ::testing::Test
+class ModuleMatch
 {
-protected:
-  ModuleMatch(const std::string& tag, const char* seed)
-      : Folder(std::filesystem::temp_directory_path() / ("bramix_" + tag + "_" + std::to_string(::getpid()))),
+public:
+  ModuleMatch(const std::string& name, BWAPI::Race foe, const char* seed = "5")
+      : Folder(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()))),
         Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
   {
     std::filesystem::remove_all(Folder);
@@ -34,7 +32,7 @@ protected:
     ::setenv("BWAI_SEED", seed, 1);
 
     Me = Match.addPlayer({"me", BWAPI::Races::Terran});
-    Match.addPlayer({"enemy", BWAPI::Races::Zerg});
+    Foe = Match.addPlayer({"enemy", foe});
     Match.setModule(Me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
       BWAPI::Broodwar = game;
       Module = std::make_unique<bramixAIModule>();
@@ -44,7 +42,7 @@ protected:
     Main = dynamic_cast<MainManager*>(Module->mainManager);
   }
 
-  ~ModuleMatch() override
+  ~ModuleMatch()
   {
     Match.end();
     Module.reset();
@@ -56,9 +54,12 @@ protected:
     std::filesystem::remove_all(Folder);
   }
 
+  ModuleMatch(const ModuleMatch&) = delete;
+  ModuleMatch& operator=(const ModuleMatch&) = delete;
+
   std::filesystem::path Folder, Previous;
   std::unique_ptr<bramixAIModule> Module;  // outlives the match, which does not own it
   bwsim::TestMatch Match;
-  int Me = 0;
+  int Me = 0, Foe = 0;
   MainManager* Main = nullptr;
 };

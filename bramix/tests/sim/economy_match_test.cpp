@@ -16,6 +16,8 @@
 
 #include <BWTA.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <set>
 
@@ -23,10 +25,10 @@ using namespace BWAPI;
 
 namespace
 {
-class BramixEconomyMatch : public ModuleMatch
+class BramixEconomyMatch : public ::testing::Test, public ModuleMatch
 {
 protected:
-  BramixEconomyMatch() : ModuleMatch("economy", "7") {}
+  BramixEconomyMatch() : ModuleMatch("bramix_economy", Races::Zerg, "7") {}
 
   std::set<Unit*> Scvs() const
   {

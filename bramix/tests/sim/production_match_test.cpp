@@ -8,16 +8,16 @@
 #include "production/TechManager.h"
 #include "production/UpgradeManager.h"
 
-#include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace BWAPI;
 
 namespace
 {
-class BramixProductionMatch : public ModuleMatch
+class BramixProductionMatch : public ::testing::Test, public ModuleMatch
 {
 protected:
-  BramixProductionMatch() : ModuleMatch("match", "5") {}
+  BramixProductionMatch() : ModuleMatch("bramix_match", Races::Zerg) {}
 
   // A completed building on the first free site right of the start base, rows apart.
   Unit* Give(UnitType type, int row)

@@ -155,7 +155,11 @@ TEST(BramixProfiles, OnEveryMapAndStartTheHomeItsNaturalAndItsChokepoint)
       EXPECT_EQ(playerProfileExt->getHomePosition(), home);
       EXPECT_EQ(playerProfileExt->getHomeTilePosition(), toTile(home));
       EXPECT_EQ(playerProfileExt->getHomeRegion(), BWTA::getRegion(toTile(home)));
-      EXPECT_EQ(playerProfileExt->getHomeChokepoint(), BWTA::getNearestChokepoint(toTile(home)));
+      // The nearest at the start; the defense manager moves it to the natural's while the
+      // build order's early expansion is due.
+      BWTA::Chokepoint* homeChoke = playerProfileExt->getHomeChokepoint();
+      EXPECT_TRUE(homeChoke == BWTA::getNearestChokepoint(toTile(home)) ||
+                  (homeChoke != nullptr && homeChoke == playerProfileExt->getNaturalChokepoint()));
       EXPECT_EQ(playerProfileExt->findBuildLocation(false), toTile(home) - TilePosition(3, 3));
       EXPECT_EQ(gameState->defensePosition, home);
 

@@ -103,7 +103,8 @@ TEST_F(BramixStrategyScene, TheMatchupFileReplacesTheRowsAndTheOpeningsSettingsS
   // TvZ5's settings; it leaves the chokepoint SCVs to the home chokepoint's width.
   EXPECT_EQ(gameState->attackOuterCheckpointTranslation, 160);
   EXPECT_EQ(gameState->expansionFrame, 3200);
-  BWTA::Chokepoint* choke = playerProfileExt->getHomeChokepoint();
+  // Measured at the start, before the defense manager moved the home chokepoint to the natural's.
+  BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(playerProfileExt->getHomeTilePosition());
   ASSERT_NE(choke, nullptr);
   const int width = choke->getSides().first.getApproxDistance(choke->getSides().second);
   EXPECT_EQ(width, 96);  // between 78 and 99: three SCVs
@@ -130,7 +131,7 @@ TEST_F(BramixStrategyScene, AFileOfScvsBarracksAndMarinesIsPlayedWithoutAnAcadem
 TEST_F(BramixStrategyScene, AWallAskedForByTheFileTakesTheChokepointsCentre)
 {
   Start("buildTerranWall 1\n");
-  BWTA::Chokepoint* choke = playerProfileExt->getHomeChokepoint();
+  BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(playerProfileExt->getHomeTilePosition());
   ASSERT_NE(choke, nullptr);
   EXPECT_EQ(gameState->wallTile, TilePosition(choke->getCenter().x() / 32, choke->getCenter().y() / 32));
   EXPECT_EQ(gameState->chokeSCVs, 0);

@@ -1,0 +1,288 @@
+#pragma once
+// The defense manager in a simulated match on a shipped map: the records it reads (game state,
+// profiles, unit lists, agents), an Arbitrator, a war manager whose stage the test sets, and the
+// units the test places and orders. Frames step the world, then refresh the records as the
+// module does before its managers run.
+#include "core/Chat.h"
+#include "core/EnemyProfile.h"
+#include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
+#include "core/MainManager.h"
+#include "core/PathHelpers.h"
+#include "core/PlayerProfile.h"
+#include "core/PlayerProfileExt.h"
+#include "core/UnitListRegistry.h"
+#include "core/Walkability.h"
+#include "military/DefenseManager.h"
+#include "military/IUnitAgent.h"
+#include "military/UnitAgentSiegeTank.h"
+#include "military/UnitAgentType.h"
+#include "military/WarManager.h"
+#include "production/Arbitrator.h"
+#include "production/DebugLog.h"
+
+#include "SceneStrategy.h"
+
+#include "bwmap/MapData.h"
+#include "bwsim/Terrain.h"
+#include "bwsim/TestMatch.h"
+
+#include <BWTA.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <set>
+#include <string>
+#include <vector>
+
+// The stage and the resource answer the test sets.
+class DefenseSceneWar : public IWarManager, public MacroManager
+{
+public:
+  void onFrame() override {}
+  BWAPI::Position getAttackCheckpoint() override { return BWAPI::Positions::None; }
+  int getAttackMode() override { return 1; }
+  int getAttackPositionCount() override { return 0; }
+  int getAttackPositionIndex() override { return 0; }
+  std::vector<std::pair<int, int>> getAttackPositions() override { return {}; }
+  int getAttackStage() override { return Stage; }
+  bool isTargetUnknown() override { return false; }
+  void refreshAttackPositionCount() override {}
+  int Stage = 0;
+};
+
+class DefenseSceneStrategy : public SceneStrategy
+{
+public:
+  DefenseSceneStrategy() : SceneStrategy(false, false) {}
+  bool hasResourceSurplus() override { return Surplus; }
+  bool Surplus = false;
+};
+
+// Research as the test says it.
+class DefenseSceneProfile : public PlayerProfile
+{
+public:
+  using PlayerProfile::PlayerProfile;
+  bool hasResearched(BWAPI::TechType tech) override { return Researched.count(tech) != 0; }
+  std::set<BWAPI::TechType> Researched;
+};
+
+// The home region, when the test names one; the real home otherwise.
+class DefenseSceneHome : public PlayerProfileExt
+{
+public:
+  using PlayerProfileExt::PlayerProfileExt;
+  BWTA::Region* getHomeRegion() override
+  {
+    return HomeRegion != nullptr ? HomeRegion : PlayerProfileExt::getHomeRegion();
+  }
+  BWTA::Region* HomeRegion = nullptr;
+};
+
+// The enemy tiles the test gives, when it gives any.
+class DefenseSceneEnemies : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  std::set<BWAPI::TilePosition> getPossibleEnemyStartLocations() override
+  {
+    return NoEnemyTiles ? std::set<BWAPI::TilePosition>() : EnemyProfile::getPossibleEnemyStartLocations();
+  }
+  bool NoEnemyTiles = false;
+};
+
+inline std::vector<std::string>& DefenseTraces()
+{
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class DefenseScene : public ::testing::Test
+{
+protected:
+  using Arbiter = Arbitrator::Arbitrator<BWAPI::Unit*, double>;
+
+  ~DefenseScene() override
+  {
+    Unload();
+    warManager = nullptr;
+    defenseManager = nullptr;
+    allyChat = nullptr;
+    walkabilityGrid = nullptr;
+    groundDistanceCache = nullptr;
+    debugLogCapture = nullptr;
+    BWAPI::Broodwar = nullptr;
+  }
+
+  // The first player takes the first start location; secondStart swaps them.
+  void Load(const std::string& map, BWAPI::Race foe = BWAPI::Races::Zerg, bool secondStart = false)
+  {
+    LoadTerrain(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map)), foe, secondStart);
+  }
+
+  void LoadTerrain(bwsim::Terrain terrain, BWAPI::Race foe = BWAPI::Races::Zerg, bool secondStart = false)
+  {
+    Unload();
+    Match = std::make_unique<bwsim::TestMatch>(std::move(terrain));
+    if (secondStart)
+    {
+      Foe = Match->addPlayer({"enemy", foe});
+      Me = Match->addPlayer({"me", BWAPI::Races::Terran});
+    }
+    else
+    {
+      Me = Match->addPlayer({"me", BWAPI::Races::Terran});
+      Foe = Match->addPlayer({"enemy", foe});
+    }
+    Match->setModule(Me, &MyModule);
+    Match->setModule(Foe, &FoeModule);
+    Match->start();
+    BWAPI::Broodwar = &Match->view(Me);
+    BWTA::readMap();
+    BWTA::analyze();
+    mapCenterWalkable = BWAPI::Positions::Invalid;
+    initUnitAgentTypes();
+    State = std::make_unique<GameState>();
+    Grid.assign(WalkabilityGridSize, -1);
+    walkabilityGrid = Grid.data();
+    walkabilityWidth = groundMapWidth = State->mapWidth;
+    walkabilityHeight = groundMapHeight = State->mapHeight;
+    Distances = std::make_unique<GroundDistanceCache>();
+    Own = std::make_unique<DefenseSceneProfile>(State.get());
+    Own->onStart();
+    Home = std::make_unique<DefenseSceneHome>(Grid.data(), Own.get());
+    Enemies = std::make_unique<DefenseSceneEnemies>(State.get(), Own.get(), Home.get());
+    Enemies->setEnemyRace(foe);
+    Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
+    Chat = std::make_unique<AllyChat>();
+    allyChat = Chat.get();
+    warManager = &War;
+    latencyFrames = BWAPI::Broodwar->getLatencyFrames();
+    DefenseTraces().clear();
+    debugLogCapture = [](const char* line) { DefenseTraces().push_back(line); };
+    Refresh();
+    Home->onStart();
+    Enemies->onStart();
+    Fresh();
+    for (BWAPI::Unit* unit : BWAPI::Broodwar->self()->getUnits())
+      if (unit->getType().isResourceDepot())
+        Depot = unit;
+  }
+
+  // Ends the match: no agent or record of its units outlives it.
+  void Unload()
+  {
+    if (!Match)
+      return;
+    Manager.reset();
+    for (int id = 0; id < Match->world().unitCount(); ++id)
+      eraseUnitAgent(Match->view(Me).unitView(id));
+    SiegeFrameMap.clear();
+    chokeWorkerSlots.clear();
+    chokeWorkerLastPositions.clear();
+    positionDefenders.clear();
+    defenseAssignments.clear();
+    Match->end();
+    Match.reset();
+  }
+
+  // A new Arbitrator and defense manager, as at a match start.
+  void Fresh()
+  {
+    Manager.reset();
+    Defense = std::make_unique<Arbiter>();
+    Manager = std::make_unique<DefenseManager>(Defense.get(), State.get(), Distances.get(), Home.get(), Enemies.get(),
+                                               nullptr, nullptr, nullptr, &Strategy);
+    Manager->homeDefendPosition = BWAPI::Positions::None;
+  }
+
+  // As the module does at the start of a frame.
+  void Refresh()
+  {
+    State->frame = BWAPI::Broodwar->getFrameCount() + FrameShift;
+    frameCopy = State->frame;
+    Registry->refresh();
+    refreshCombatLists();
+  }
+
+  void Step(int frames = 1)
+  {
+    Match->step(frames);
+    Refresh();
+  }
+
+  // The records' frame, whatever the world's.
+  void At(int frame)
+  {
+    FrameShift = frame - BWAPI::Broodwar->getFrameCount();
+    Refresh();
+  }
+
+  // A completed unit at the pixel, known from the next frame on.
+  BWAPI::Unit* Place(int player, BWAPI::UnitType type, int x, int y)
+  {
+    const int id = Match->place(player, type, x, y);
+    Step();
+    return Match->unit(Me, id);
+  }
+  BWAPI::Unit* PlaceNearHome(int player, BWAPI::UnitType type, int dx, int dy)
+  {
+    return Place(player, type, Depot->getPosition().x() + dx, Depot->getPosition().y() + dy);
+  }
+
+  bwsim::UnitState& Truth(BWAPI::Unit* unit) { return Match->world().unit(unit->getID()); }
+
+  void Research(BWAPI::TechType tech)
+  {
+    Own->Researched.insert(tech);
+    std::vector<char>& researched = Match->world().player(Me).researched;
+    if (researched.size() <= static_cast<std::size_t>(tech.getID()))
+      researched.resize(tech.getID() + 1);
+    researched[tech.getID()] = 1;
+  }
+
+  // The defense manager's bid on the unit; 0 for none.
+  double BidOn(BWAPI::Unit* unit)
+  {
+    for (const auto& [bidder, bid] : Defense->getAllBidders(unit))
+      if (bidder == Manager.get())
+        return bid;
+    return 0;
+  }
+
+  int CountTraces(const std::string& text)
+  {
+    int count = 0;
+    for (const std::string& line : DefenseTraces())
+      count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+  }
+
+  // The own player's ally chat lines so far.
+  std::vector<std::string> AllyLines()
+  {
+    std::vector<std::string> lines;
+    for (const auto& record : Match->view(Me).chatSent())
+      lines.push_back(record.text);
+    return lines;
+  }
+
+  BWAPI::AIModule MyModule, FoeModule;
+  std::unique_ptr<bwsim::TestMatch> Match;
+  int Me = 0, Foe = 0, FrameShift = 0;
+  std::vector<int> Grid;
+  std::unique_ptr<GameState> State;
+  std::unique_ptr<GroundDistanceCache> Distances;
+  std::unique_ptr<DefenseSceneProfile> Own;
+  std::unique_ptr<DefenseSceneHome> Home;
+  std::unique_ptr<DefenseSceneEnemies> Enemies;
+  DefenseSceneStrategy Strategy;
+  std::unique_ptr<UnitListRegistry> Registry;
+  std::unique_ptr<AllyChat> Chat;
+  DefenseSceneWar War;
+  std::unique_ptr<Arbiter> Defense;
+  std::unique_ptr<DefenseManager> Manager;
+  BWAPI::Unit* Depot = nullptr;
+};

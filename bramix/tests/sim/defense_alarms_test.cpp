@@ -1,0 +1,363 @@
+// The defense manager's frame step and alarms on the shipped maps: intruders placed in the own
+// main (or at an expansion) at the frames that matter, then one frame step.
+#include "DefenseScene.h"
+
+#include "core/PathHelpers.h"
+#include "production/BuildOrderManager.h"
+#include "production/WorkerManager.h"
+
+#include "../fakes/QueueParts.h"
+
+#include <iterator>
+#include <map>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixDefenseAlarms : public DefenseScene
+{
+protected:
+  UnitGroup Workers() { return ownWorkers; }
+  // Bid on each own worker, in list order.
+  std::vector<double> WorkerBids()
+  {
+    std::vector<double> bids;
+    for (Unit* worker : ownWorkers)
+      bids.push_back(BidOn(worker));
+    return bids;
+  }
+  int WorkersBidAt(double bid)
+  {
+    int count = 0;
+    for (Unit* worker : ownWorkers)
+      count += BidOn(worker) == bid ? 1 : 0;
+    return count;
+  }
+  // More workers beside the depot, so that the economy can spare some.
+  void AddWorkers(int count)
+  {
+    for (int i = 0; i < count; ++i)
+      PlaceNearHome(Me, UnitTypes::Terran_SCV, -64 + 16 * (i % 8), 64 + 16 * (i / 8));
+  }
+};
+
+TEST_F(BramixDefenseAlarms, ARevokedUnitLowersTheHeldWorkersOnlyWhenItWasAHeldWorker)
+{
+  Load("Crossing.map");
+  ASSERT_GE(ownWorkers.size(), 2u);
+  Unit* held = ownWorkers[0];
+  Unit* other = ownWorkers[1];
+  Manager->addUnit(held);
+  Manager->heldWorkers = 1;
+  Manager->onRevoke(other, 0.0);
+  EXPECT_EQ(Manager->heldWorkers, 1);
+  Manager->onRevoke(held, 0.0);
+  EXPECT_EQ(Manager->heldWorkers, 0);
+  EXPECT_FALSE(Manager->hasUnit(held));
+}
+
+TEST_F(BramixDefenseAlarms, WithoutAnAlarmNothingIsDefendedAndFlyersOnlyBidForWhatCannotShootThem)
+{
+  Load("Crossing.map");
+  Unit* tank = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 0, -96);
+  Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, 32, -96);
+  At(7001);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 0);
+  EXPECT_EQ(Manager->attackedPosition, Positions::None);
+  EXPECT_FALSE(Manager->hasPositionToDefend());
+  EXPECT_EQ(BidOn(tank), 20.0);
+
+  PlaceNearHome(Foe, UnitTypes::Zerg_Mutalisk, 96, 96);
+  At(7003);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_TRUE(Manager->airAttack);
+  EXPECT_EQ(Manager->attackedPosition, Positions::None);
+  EXPECT_FALSE(Manager->hasPositionToDefend());
+  // The tank cannot shoot up: it keeps the plain bid; the Marine is wanted against the flyer.
+  EXPECT_EQ(BidOn(tank), 20.0);
+  EXPECT_EQ(BidOn(marine), 70.0);
+}
+
+TEST_F(BramixDefenseAlarms, AMainOnRaisedGroundGetsAHomeDefendPositionOnItsOutline)
+{
+  Load("Crossing.map");
+  ASSERT_GT(Broodwar->getGroundHeight(Home->getHomeTilePosition()), 0);
+  Manager->onStart();
+  ASSERT_NE(Manager->homeDefendPosition, Positions::None);
+  EXPECT_EQ(BWTA::getRegion(Manager->homeDefendPosition), Home->getHomeRegion());
+}
+
+TEST_F(BramixDefenseAlarms, WithoutAHomeChokepointThereIsNoHomeDefendPosition)
+{
+  Load("Crossing.map");
+  Home->setHomeChokepoint(nullptr);
+  Manager->onStart();
+  EXPECT_EQ(Manager->homeDefendPosition, Positions::None);
+}
+
+TEST_F(BramixDefenseAlarms, ANullOrOutOfRangeDefendedChokepointCountsAsNone)
+{
+  Load("Crossing.map");
+  State->chokeSCVs = 2;
+  Manager->chokeWorkers = 2;
+  PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96, 96);
+  Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, 0, -96);
+  Manager->addUnit(marine);
+  BWTA::Chokepoint* ramp = *Home->getHomeRegion()->getChokepoints().begin();
+  for (int index : {0, 1, -1})
+  {
+    State->defenseChokepoints = {index == 0 ? nullptr : ramp};
+    State->defenseChokepointIndex = index;
+    At(7200 + 24 * (index + 1));
+    Manager->update();
+    Manager->manageChokeWorkers();
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(State->defenseState, 0) << index;
+    // The intruder is not dropped for standing near a chokepoint that is not there.
+    EXPECT_EQ(Manager->intruders.size(), 1u) << index;
+    EXPECT_EQ(Manager->alarm, 1) << index;
+  }
+}
+
+TEST_F(BramixDefenseAlarms, ALowMainGetsNoHomeDefendPosition)
+{
+  Load("Outpost.map");
+  Manager->onStart();
+  EXPECT_EQ(Manager->homeDefendPosition, Positions::None);
+}
+TEST_F(BramixDefenseAlarms, BaseDefenseSpotsFollowTheNumberOfStaticMinerals)
+{
+  // Flat ground: a start cluster of six fields, one of two, and a lone geyser.
+  bwsim::Terrain terrain = bwsim::Terrain::fromRows(std::vector<std::string>(64, std::string(64, '.')));
+  terrain.starts = {{8, 8}, {50, 50}};
+  auto resource = [&terrain](UnitType type, int x, int y, int group) {
+    bwsim::PlacedUnit unit;
+    unit.typeId = type.getID();
+    unit.tile = {x, y};
+    unit.amount = 1500;
+    unit.group = group;
+    terrain.resources.push_back(unit);
+  };
+  for (int i = 0; i < 6; ++i)
+  {
+    resource(UnitTypes::Resource_Mineral_Field, 2, 6 + i, 1);
+    resource(UnitTypes::Resource_Mineral_Field, 58, 48 + i, 2);
+  }
+  resource(UnitTypes::Resource_Mineral_Field, 2, 50, 3);
+  resource(UnitTypes::Resource_Mineral_Field, 2, 51, 3);
+  resource(UnitTypes::Resource_Vespene_Geyser, 50, 2, 4);
+  LoadTerrain(terrain);
+  std::map<std::size_t, BWTA::BaseLocation*> bySize;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    bySize[location->getStaticMinerals().size()] = location;
+  ASSERT_EQ(bySize.size(), 3u);
+  auto tileCorner = [](Unit* field) {
+    return Position(field->getInitialTilePosition().x() * 32, field->getInitialTilePosition().y() * 32);
+  };
+  EXPECT_EQ(baseLocationDefensePosition(bySize[0]), bySize[0]->getPosition());
+  EXPECT_EQ(baseLocationDefensePosition(bySize[2]), tileCorner(*bySize[2]->getStaticMinerals().begin()));
+  EXPECT_EQ(baseLocationDefensePosition(bySize[6]), tileCorner(*std::next(bySize[6]->getStaticMinerals().begin(), 2)));
+  // A base never computed has no spot, and asking makes none.
+  EXPECT_EQ(Manager->getBaseDefensePosition(nullptr), Positions::None);
+  EXPECT_TRUE(Manager->baseDefensePositions.empty());
+}
+
+TEST_F(BramixDefenseAlarms, ADefendRequestGoesToTheAlliesAndOneRecallFollowsWithin1440Frames)
+{
+  Load("Crossing.map");
+  std::vector<Unit*> lings;
+  for (int i = 0; i < 2; ++i)
+    lings.push_back(PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96 + 24 * i, 96));
+  At(5039);
+  Manager->update();
+  ASSERT_EQ(Manager->attackedPosition, Home->getHomePosition());
+  At(5040);
+  Manager->update();
+  const TilePosition tile(Home->getHomePosition().x() / 32, Home->getHomePosition().y() / 32);
+  ASSERT_EQ(AllyLines(), std::vector<std::string>{":d " + std::to_string(tile.x()) + " " + std::to_string(tile.y())});
+  for (Unit* ling : lings)
+    Match->world().killUnit(ling->getID());
+  Step();
+  for (int frame : {5100, 5101, 5200})
+  {
+    At(frame);
+    Manager->update();
+  }
+  // The view keeps the lines of the frame since the last step.
+  EXPECT_EQ(AllyLines(), std::vector<std::string>{":r"});
+
+  // A request long past gets no recall.
+  Step();
+  Manager->lastDefendRequestFrame = 5200;
+  Manager->recallSent = false;
+  At(5200 + 1440);
+  Manager->update();
+  EXPECT_TRUE(AllyLines().empty());
+}
+
+TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10000)
+{
+  Load("Crossing.map");
+  PlayerProfileResources resources(Own.get());
+  EnemyWarManagerStrategy mix(State.get(), Enemies.get());
+  WorkerManager workers(nullptr, State.get(), Home.get(), nullptr);
+  auto parts = std::make_unique<QueueParts>(State.get(), Own.get(), &resources, Home.get(), Enemies.get(), &mix, &workers);
+  Manager->earlyBaseAttack = 1;
+  for (int frame : {6600, 6601, 9960, 10080})
+  {
+    parts->Queue.clearQueue();
+    At(frame);
+    Manager->reinforceAfterEarlyAttack();
+    const bool ordered = frame % 120 == 0 && frame < 10000;
+    EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Marine, 1), ordered ? State->postRushMarines : 0) << frame;
+  }
+  parts.reset();
+}
+
+TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMeets)
+{
+  Load("Crossing.map", Races::Terran);
+  PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+  At(3000);
+  // The alarm step alone: without an alarm the rest of the frame step lifts the limit again.
+  Manager->updateIntruders();
+  Manager->checkBaseAlarms();
+  EXPECT_EQ(Manager->alarm, 0);
+  EXPECT_EQ(Manager->maxDefenders, 1);
+  EXPECT_EQ(Manager->attackedPosition, Positions::None);
+  EXPECT_EQ(WorkersBidAt(120.0), static_cast<int>(ownWorkers.size()));
+  EXPECT_EQ(CountTraces("Our base is under scouting: 1"), 1);
+}
+
+TEST_F(BramixDefenseAlarms, ALoneOverlordScoutsEarlyIsIgnoredMidwayAndIsAnAttackLate)
+{
+  Load("Crossing.map");
+  AddWorkers(4);
+  PlaceNearHome(Foe, UnitTypes::Zerg_Overlord, 96, 96);
+  At(3000);
+  Manager->updateIntruders();
+  Manager->checkBaseAlarms();
+  EXPECT_EQ(Manager->alarm, 0);
+  EXPECT_EQ(Manager->maxDefenders, 1);
+
+  Fresh();
+  At(6001);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 0);
+  EXPECT_EQ(WorkersBidAt(120.0) + WorkersBidAt(70.0), 0);
+
+  // A transport: not flyers only, so three workers are wanted.
+  Fresh();
+  At(9000);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_FALSE(Manager->airAttack);
+  EXPECT_EQ(Manager->attackedPosition, Home->getHomePosition());
+  EXPECT_EQ(WorkersBidAt(70.0), 3);
+}
+
+TEST_F(BramixDefenseAlarms, AnEnemyRefineryIsAGasStealWithNothingToDefend)
+{
+  Load("Crossing.map", Races::Terran);
+  Unit* geyser = geysers.inRadius(400, false, Depot->getPosition()).last();
+  ASSERT_NE(geyser, nullptr);
+  const Position at = geyser->getPosition();
+  Match->world().killUnit(geyser->getID());
+  Place(Foe, UnitTypes::Terran_Refinery, at.x(), at.y());
+  At(3000);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_EQ(Manager->attackedPosition, Positions::None);
+  EXPECT_EQ(Manager->earlyBaseAttack, 0);
+  EXPECT_EQ(State->baseAttackFrame, 3000);
+  EXPECT_EQ(CountTraces("Enemy obstructing our eco with a gas steal"), 1);
+}
+
+TEST_F(BramixDefenseAlarms, TwoZerglingsEarlyAreAnAttackThatWantsSixWorkersLessThoseHeld)
+{
+  Load("Crossing.map");
+  AddWorkers(6);
+  for (int i = 0; i < 2; ++i)
+    PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96 + 24 * i, 96);
+  Manager->heldWorkers = 2;
+  At(5000);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_EQ(Manager->earlyBaseAttack, 1);
+  EXPECT_EQ(Manager->attackedPosition, Home->getHomePosition());
+  EXPECT_TRUE(Manager->hasPositionToDefend());
+  EXPECT_EQ(WorkersBidAt(70.0), 4);
+}
+
+TEST_F(BramixDefenseAlarms, ALoneDropshipIsNoFlyersOnlyAttack)
+{
+  Load("Crossing.map", Races::Terran);
+  PlaceNearHome(Foe, UnitTypes::Terran_Dropship, 96, 96);
+  At(7000);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_FALSE(Manager->airAttack);
+  EXPECT_EQ(WorkersBidAt(70.0), 3);
+}
+
+TEST_F(BramixDefenseAlarms, AnExpansionVisitedByOneTransportIsAttackedByFlyersOnlyByTwoNot)
+{
+  Load("Crossing.map");
+  // The corner base below the own main.
+  const Position at(320, 1104);
+  ASSERT_NE(BWTA::getNearestBaseLocation(TilePosition(at.x() / 32, at.y() / 32))->getPosition(), Position(384, 336));
+  Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 96);
+  Place(Foe, UnitTypes::Zerg_Overlord, at.x() + 64, at.y());
+  At(7000);
+  Manager->checkExpansionAt(at);
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_TRUE(Manager->expansionAlarm);
+  EXPECT_TRUE(Manager->airAttack);
+
+  Place(Foe, UnitTypes::Zerg_Overlord, at.x() - 64, at.y());
+  Manager->alarm = 0;
+  Manager->checkExpansionAt(at);
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_FALSE(Manager->airAttack);
+  EXPECT_EQ(Manager->attackedPosition, at);
+}
+
+TEST_F(BramixDefenseAlarms, AHiddenIntruderRaisesNothingUntilATurretCanSeeIt)
+{
+  Load("Crossing.map", Races::Protoss);
+  PlaceNearHome(Foe, UnitTypes::Protoss_Dark_Templar, 96, 96);
+  At(7000);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 0);
+  EXPECT_TRUE(Manager->intruders.empty());
+
+  PlaceNearHome(Me, UnitTypes::Terran_Missile_Turret, 160, 64);
+  At(7001);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 1);
+}
+
+TEST_F(BramixDefenseAlarms, TheArmyObstructsOnlyWhileAttackingAndOnlyALongPath)
+{
+  Load("Crossing.map");
+  const TilePosition from = Home->getHomeTilePosition();
+  const TilePosition to(64, 64);
+  const std::vector<TilePosition> path = getShortestTilePath(from, to);
+  ASSERT_GT(path.size(), 20u);
+  const TilePosition onPath = path[path.size() / 2];
+  for (int i = 0; i < 6; ++i)
+    Place(Me, UnitTypes::Terran_Marine, onPath.x() * 32 + 16 * i, onPath.y() * 32);
+  for (int stage : {0, 1})
+  {
+    War.Stage = stage;
+    EXPECT_FALSE(Manager->canArmyObstructEnemy(from, to)) << stage;
+  }
+  War.Stage = 2;
+  EXPECT_TRUE(Manager->canArmyObstructEnemy(from, to));
+  // Twelve tiles or fewer: nothing to cut off.
+  EXPECT_FALSE(Manager->canArmyObstructEnemy(path[path.size() / 2 - 6], path[path.size() / 2 + 5]));
+}
+}  // namespace

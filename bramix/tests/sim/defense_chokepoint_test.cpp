@@ -1,0 +1,228 @@
+// The defended chokepoint on Crossing.map: the main's 96 px ramp, the natural pocket below it and
+// the pocket's 256 px exit. Which border chokepoint is held, the worker wall in it, and the
+// tanks placed and sieged beside it.
+#include "DefenseScene.h"
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixDefenseChokepoint : public DefenseScene
+{
+protected:
+  void LoadCrossing(Race foe = Races::Zerg)
+  {
+    Load("Crossing.map", foe);
+    for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+    {
+      if (choke->getCenter() == Position(560, 732))
+        Ramp = choke;
+      if (choke->getCenter() == Position(896, 1444))
+        Exit = choke;
+    }
+    ASSERT_NE(Ramp, nullptr);
+    ASSERT_NE(Exit, nullptr);
+  }
+  void Defend(BWTA::Chokepoint* choke)
+  {
+    State->defenseChokepoints = {choke};
+    State->defenseChokepointIndex = 0;
+  }
+  BWTA::Chokepoint* Defended() { return State->currentDefenseChokepoint(); }
+  // A mineral field and a Marine beside it to see it.
+  void Mineral(Position at)
+  {
+    Match->place(Match->world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, at.x(), at.y());
+    Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 64);
+    ASSERT_EQ(mineralFields.countInRadius(8, at.x(), at.y(), true), 1);
+  }
+  std::vector<bwsim::Command> CommandsOf(Unit* unit)
+  {
+    std::vector<bwsim::Command> commands;
+    for (const bwsim::Command& command : Match->world().pending())
+      if (command.player == Me && command.unit == unit->getID())
+        commands.push_back(command);
+    return commands;
+  }
+  Unit* HeldWorker(Position at)
+  {
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, at.x(), at.y());
+    Manager->addUnit(worker);
+    return worker;
+  }
+  Unit* HeldTank(UnitType type, Position at, int state)
+  {
+    Unit* tank = Place(Me, type, at.x(), at.y());
+    Manager->addUnit(tank);
+    Manager->ownedUnits[tank] = state;
+    return tank;
+  }
+
+  BWTA::Chokepoint* Ramp = nullptr;
+  BWTA::Chokepoint* Exit = nullptr;
+};
+
+TEST_F(BramixDefenseChokepoint, TheSameBorderRebuildsNothing)
+{
+  LoadCrossing();
+  Manager->updateBorderChokepoint({Ramp, Exit});
+  EXPECT_TRUE(Manager->borderChanged);
+  const std::vector<BWTA::Chokepoint*> chosen = State->defenseChokepoints;
+  const int index = State->defenseChokepointIndex;
+  Manager->borderChanged = false;
+  Manager->updateBorderChokepoint({Ramp, Exit});
+  EXPECT_FALSE(Manager->borderChanged);
+  EXPECT_EQ(State->defenseChokepoints, chosen);
+  EXPECT_EQ(State->defenseChokepointIndex, index);
+}
+
+TEST_F(BramixDefenseChokepoint, TheChokepointNearestTheEnemyIsHeldUnlessMineralsBlockIt)
+{
+  LoadCrossing();
+  ASSERT_FALSE(Enemies->getPossibleEnemyStartLocations().empty());
+  Manager->updateBorderChokepoint({Ramp, Exit});
+  EXPECT_EQ(Defended(), Exit);
+  EXPECT_EQ(Home->getHomeChokepoint(), Exit);
+
+  Mineral(Exit->getCenter() + Position(40, 0));
+  Manager->updateBorderChokepoint({Exit});
+  Manager->updateBorderChokepoint({Ramp, Exit});
+  EXPECT_EQ(Defended(), Ramp);
+}
+
+TEST_F(BramixDefenseChokepoint, WithoutEnemyTilesTheFirstChokepointWithoutMineralsIsHeld)
+{
+  LoadCrossing();
+  Enemies->NoEnemyTiles = true;
+  const std::set<BWTA::Chokepoint*> border = {Ramp, Exit};
+  BWTA::Chokepoint* first = *border.begin();
+  BWTA::Chokepoint* second = *std::next(border.begin());
+  Manager->updateBorderChokepoint(border);
+  EXPECT_EQ(Defended(), first);
+
+  Mineral(first->getCenter() + Position(0, 40));
+  Manager->updateBorderChokepoint({first});
+  Manager->updateBorderChokepoint(border);
+  EXPECT_EQ(Defended(), second);
+}
+
+TEST_F(BramixDefenseChokepoint, AWideExitOfTheHomeGivesWayToTheNarrowExitOfTheRegionBeyond)
+{
+  LoadCrossing();
+  // Played as the home: the pocket's exit is 256 wide; the region beyond has two chokepoints.
+  BWTA::Region* beyond = Exit->getRegions().first->getChokepoints().count(Ramp) != 0 ? Exit->getRegions().first
+                                                                                       : Exit->getRegions().second;
+  BWTA::Region* home = beyond == Exit->getRegions().first ? Exit->getRegions().second : Exit->getRegions().first;
+  ASSERT_EQ(beyond->getChokepoints().size(), 2u);
+  Home->HomeRegion = home;
+  Manager->updateBorderChokepoint({Exit});
+  EXPECT_EQ(Defended(), Ramp);
+  EXPECT_EQ(Home->getOuterRegion(), beyond);
+  EXPECT_EQ(Home->getHomeChokepoint(), Ramp);
+}
+
+TEST_F(BramixDefenseChokepoint, TwoWallWorkersStandNineteenAndSeventeenPixelsInFromTheSides)
+{
+  LoadCrossing();
+  Defend(Ramp);
+  const Position c = Ramp->getCenter();
+  Unit* first = HeldWorker(c + Position(-40, 120));
+  Unit* second = HeldWorker(c + Position(40, 120));
+  Manager->chokeWorkers = 2;
+  chokeWorkerSlots[0] = first;
+  chokeWorkerSlots[1] = second;
+  At(7200);
+  Manager->manageChokeWorkers();
+  EXPECT_EQ(State->defenseState, 0);
+  const std::pair<Position, Position> sides = Ramp->getSides();
+  const int expected[] = {19, 17};
+  const Position from[] = {sides.first, sides.second};
+  Unit* workers[] = {first, second};
+  for (int i = 0; i < 2; ++i)
+  {
+    const std::vector<bwsim::Command> commands = CommandsOf(workers[i]);
+    ASSERT_EQ(commands.size(), 1u) << i;
+    EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Position.getID());
+    EXPECT_NEAR(from[i].getApproxDistance(Position(commands[0].x, commands[0].y)), expected[i], 1) << i;
+  }
+}
+
+TEST_F(BramixDefenseChokepoint, AStuckWorkerStepsTowardsTheMapCentreAtHomeElseToTheMineralLine)
+{
+  LoadCrossing();
+  const Position homeSpot = Depot->getPosition() + Position(0, -160);
+  const Position outsideSpot = Ramp->getCenter() + Position(60, 160);
+  ASSERT_NE(BWTA::getRegion(outsideSpot), Home->getHomeRegion());
+  Unit* atHome = Place(Me, UnitTypes::Terran_SCV, homeSpot.x() + 60, homeSpot.y());
+  Unit* outside = Place(Me, UnitTypes::Terran_SCV, outsideSpot.x() - 60, outsideSpot.y());
+  ASSERT_EQ(BWTA::getRegion(atHome->getPosition()), Home->getHomeRegion());
+  for (int frame : {7200, 7224})
+  {
+    At(frame);
+    Manager->moveChokeWorker(atHome, homeSpot);
+    Manager->moveChokeWorker(outside, outsideSpot);
+  }
+  const Position expected[] = {homeSpot, getMapCenterWalkable(), outsideSpot, Home->getMineralLinePosition()};
+  std::vector<Position> targets;
+  for (Unit* worker : {atHome, outside})
+    for (const bwsim::Command& command : CommandsOf(worker))
+      targets.emplace_back(command.x, command.y);
+  EXPECT_EQ(targets, std::vector<Position>(std::begin(expected), std::end(expected)));
+}
+
+TEST_F(BramixDefenseChokepoint, ALurkerNearTheChokepointDropsTheWall)
+{
+  LoadCrossing();
+  Defend(Ramp);
+  Unit* worker = HeldWorker(Ramp->getCenter() + Position(0, 120));
+  Manager->chokeWorkers = 1;
+  chokeWorkerSlots[0] = worker;
+  State->defenseState = 1;
+  Place(Foe, UnitTypes::Zerg_Lurker, Ramp->getCenter().x() + 100, Ramp->getCenter().y() + 200);
+  At(7200);
+  Manager->manageChokeWorkers();
+  EXPECT_EQ(State->defenseState, 0);
+  EXPECT_TRUE(CommandsOf(worker).empty());
+}
+
+TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
+{
+  for (int siegedNeighbours : {1, 2})
+  {
+    LoadCrossing();
+    Research(TechTypes::Tank_Siege_Mode);
+    Defend(Exit);
+    const Position at = Exit->getCenter() + Position(0, 100);
+    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, at, 1);
+    for (int i = 0; i < siegedNeighbours; ++i)
+      Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, at.x() + (i == 0 ? 48 : -48), at.y());
+    Step();
+    State->tankDefenseCount = 1;
+    State->tankDefenseRange = 300;
+    At(7200);
+    Manager->placeDefensiveSiegeTanks();
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    ASSERT_EQ(commands.size(), 1u) << siegedNeighbours;
+    EXPECT_EQ(commands[0].type == UnitCommandTypes::Siege.getID(), siegedNeighbours == 1) << siegedNeighbours;
+    EXPECT_EQ(SiegeFrameMap.count(tank) != 0 && SiegeFrameMap[tank] == 1, siegedNeighbours == 1);
+    Unload();
+  }
+}
+
+TEST_F(BramixDefenseChokepoint, AgainstTerranATankBehindTheChokepointIsSentTowardsTheMapCentre)
+{
+  LoadCrossing(Races::Terran);
+  Research(TechTypes::Tank_Siege_Mode);
+  Defend(Exit);
+  const Position at = Exit->getCenter() + Position(-100, -100);
+  Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, at, 1);
+  State->tankDefenseRange = 300;
+  ASSERT_TRUE(Manager->isBehindChokeFromCentre(tank, Exit->getCenter()));
+  At(7200);
+  Manager->placeDefensiveSiegeTanks();
+  const std::vector<bwsim::Command> commands = CommandsOf(tank);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+  EXPECT_EQ(CountTraces("Moving siege tank towards map center VS Terran"), 1);
+}
+}  // namespace

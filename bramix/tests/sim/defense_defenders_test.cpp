@@ -1,0 +1,197 @@
+// The defense manager's units on a shipped map: which offered units it takes, what it bids for,
+// the orders of the held ones, and the Siege Tanks guarding a position.
+#include "DefenseScene.h"
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixDefenseDefenders : public DefenseScene
+{
+protected:
+  void AddWorkers(int count)
+  {
+    for (int i = 0; i < count; ++i)
+      PlaceNearHome(Me, UnitTypes::Terran_SCV, -64 + 16 * (i % 8), 64 + 16 * (i / 8));
+  }
+  // Every own worker bid for and offered to the manager in one pass of the Arbitrator.
+  void OfferWorkers()
+  {
+    Defense->setBidsForGroup(Manager.get(), ownWorkers, 70.0);
+    Defense->update();
+  }
+  int HeldWorkers()
+  {
+    int count = 0;
+    for (const auto& entry : Manager->ownedUnits)
+      count += entry.first->getType().isWorker() ? 1 : 0;
+    return count;
+  }
+  // The own player's commands since the last step, for the unit.
+  std::vector<bwsim::Command> CommandsOf(Unit* unit)
+  {
+    std::vector<bwsim::Command> commands;
+    for (const bwsim::Command& command : Match->world().pending())
+      if (command.player == Me && command.unit == unit->getID())
+        commands.push_back(command);
+    return commands;
+  }
+  // An enemy to take workers for.
+  void Intruder()
+  {
+    Manager->intruders = makeUnitGroup(PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96, 96));
+    Manager->maxDefenders = 999;
+  }
+};
+
+TEST_F(BramixDefenseDefenders, SevenWorkersAreTheLeastTheEconomyKeeps)
+{
+  Load("Crossing.map");
+  AddWorkers(2);
+  Intruder();
+  ASSERT_EQ(ownWorkers.size(), 6u);
+  OfferWorkers();
+  EXPECT_EQ(HeldWorkers(), 0);
+
+  Fresh();
+  Intruder();
+  AddWorkers(1);
+  OfferWorkers();
+  EXPECT_EQ(HeldWorkers(), 1);
+  EXPECT_EQ(Manager->heldWorkers, 1);
+}
+
+TEST_F(BramixDefenseDefenders, HeldWorkersHurtOrFarAwayAreAllReleasedInOnePass)
+{
+  Load("Crossing.map");
+  AddWorkers(6);
+  Intruder();
+  for (int i = 0; i < 3; ++i)
+  {
+    Manager->addUnit(ownWorkers[i]);
+    Truth(ownWorkers[i]).hp256 = 10 * 256;
+  }
+  Step();
+  OfferWorkers();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(Manager->hasUnit(ownWorkers[i])) << i;
+
+  const Position line = Home->getMineralLinePosition();
+  std::vector<Unit*> far;
+  for (int i = 0; i < 3; ++i)
+  {
+    far.push_back(Place(Me, UnitTypes::Terran_SCV, line.x() + 400 + 24 * i, line.y() + 400));
+    Manager->addUnit(far.back());
+  }
+  At(7001);
+  Manager->assignDefenders(true, false, Positions::None);
+  for (Unit* worker : far)
+    EXPECT_FALSE(Manager->hasUnit(worker));
+}
+
+TEST_F(BramixDefenseDefenders, ThreeRoamingArmyUnitsKeepEveryWorkerHome)
+{
+  Load("Crossing.map");
+  AddWorkers(8);
+  Intruder();
+  Manager->roamingUnits = 3;
+  EXPECT_FALSE(Manager->canTakeWorker());
+  OfferWorkers();
+  EXPECT_EQ(HeldWorkers(), 0);
+}
+
+TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLessThoseHeld)
+{
+  Load("Crossing.map");
+  AddWorkers(4);
+  Unit* hurt = ownWorkers[0];
+  Truth(hurt).hp256 = 10 * 256;
+  Step();
+  Manager->bidForDefenders(0, 70.0);
+  int bidFor = 0;
+  for (Unit* worker : ownWorkers)
+    bidFor += BidOn(worker) == 70.0 ? 1 : 0;
+  EXPECT_EQ(bidFor, static_cast<int>(ownWorkers.size()) - 1);
+  EXPECT_EQ(BidOn(hurt), 0.0);
+
+  Fresh();
+  Manager->heldWorkers = 3;
+  Manager->bidForDefenders(3, 70.0);
+  for (Unit* worker : ownWorkers)
+    EXPECT_EQ(BidOn(worker), 0.0);
+}
+
+TEST_F(BramixDefenseDefenders, AnEngagedMarineIsLeftAloneUntilItIsIdle)
+{
+  Load("Crossing.map");
+  Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, 0, -96);
+  PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 160, 96);
+  Manager->addUnit(marine);
+  Manager->ownedUnits[marine] = 2;
+  Match->command(Me, UnitCommand::move(marine, Depot->getPosition() + Position(-200, -96)));
+  Step();
+  ASSERT_FALSE(marine->isIdle());
+  At(7001);
+  Manager->assignDefenders(true, false, Home->getHomePosition());
+  EXPECT_TRUE(CommandsOf(marine).empty());
+
+  Truth(marine).order = Orders::PlayerGuard;
+  Step();
+  ASSERT_TRUE(marine->isIdle());
+  At(7003);
+  Manager->assignDefenders(true, false, Home->getHomePosition());
+  ASSERT_EQ(CommandsOf(marine).size(), 1u);
+  EXPECT_EQ(CommandsOf(marine)[0].type, UnitCommandTypes::Attack_Unit.getID());
+  EXPECT_EQ(Manager->ownedUnits[marine], 2);
+}
+
+TEST_F(BramixDefenseDefenders, AWorkerFarFromTheMineralLineGoesBackToMining)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  Unit* far = Place(Me, UnitTypes::Terran_SCV, line.x() + 400, line.y() + 400);
+  ASSERT_GE(far->getDistance(line), 512);
+  Manager->addUnit(far);
+  Manager->heldWorkers = 1;
+  At(7001);
+  Manager->assignDefenders(true, false, Positions::None);
+  EXPECT_FALSE(Manager->hasUnit(far));
+  EXPECT_EQ(Manager->heldWorkers, 0);
+  ASSERT_EQ(CommandsOf(far).size(), 1u);
+  EXPECT_TRUE(CommandsOf(far)[0].type == UnitCommandTypes::Right_Click_Unit.getID() ||
+              CommandsOf(far)[0].type == UnitCommandTypes::Right_Click_Position.getID());
+}
+
+TEST_F(BramixDefenseDefenders, HomeDefendersAreOrderedUpToTheWantedCount)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Tank_Siege_Mode);
+  const Position spot = Depot->getPosition() + Position(0, -160);
+  EXPECT_FALSE(Manager->manageHomeDefenders(1, spot));
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, spot.x() + 20, spot.y());
+  setPositionDefender(tank, spot);
+  EXPECT_TRUE(Manager->manageHomeDefenders(0, spot));
+  EXPECT_TRUE(CommandsOf(tank).empty());
+  EXPECT_TRUE(Manager->manageHomeDefenders(1, spot));
+  ASSERT_EQ(CommandsOf(tank).size(), 1u);
+  EXPECT_EQ(CommandsOf(tank)[0].type, UnitCommandTypes::Siege.getID());
+}
+
+TEST_F(BramixDefenseDefenders, AgainstZergPositionDefendersAreLookedAtOnlyWithSeventeenTanks)
+{
+  Load("Crossing.map");
+  Strategy.Surplus = true;
+  for (int i = 0; i < 16; ++i)
+    PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -160 + 40 * (i % 8), -128 - 40 * (i / 8));
+  positionDefenders[ownSiegeTanks[0]] = Depot->getPosition();
+  At(9000);
+  Manager->releaseAllPositionDefenders();
+  EXPECT_EQ(positionDefenders.size(), 1u);
+
+  PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, -208);
+  At(9120);
+  Manager->releaseAllPositionDefenders();
+  EXPECT_TRUE(positionDefenders.empty());
+  EXPECT_EQ(CountTraces("Releasing ALL left position defenders"), 1);
+}
+}  // namespace

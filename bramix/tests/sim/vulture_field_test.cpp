@@ -1,0 +1,412 @@
+// The Vultures' potential field, mines and combat step in scenes on Crossing: the rating of a
+// tile by the enemies, the own tanks and the obstacles, the grid's clearing and slots, the
+// rule of a good mine spot with its spacing and cool-downs, and the fight-or-evade step.
+#include "VultureScene.h"
+
+#include "core/PathHelpers.h"
+#include "military/PotentialFields.h"
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixVultureField : public VultureScene
+{
+protected:
+  // A tile with every tile within two walkable and joined to it, far from the start units.
+  TilePosition OpenTile(TilePosition near)
+  {
+    for (int r = 0; r < 40; ++r)
+      for (int dx = -r; dx <= r; ++dx)
+        for (int dy = -r; dy <= r; ++dy)
+        {
+          const TilePosition at(near.x() + dx, near.y() + dy);
+          bool open = true;
+          for (int i = -3; i <= 3 && open; ++i)
+            for (int j = -3; j <= 3 && open; ++j)
+              open = isWalkableTile(walkabilityGrid, at.x() + i, at.y() + j) &&
+                     Broodwar->hasPath(Position(at.x() * 32, at.y() * 32),
+                                       Position((at.x() + i) * 32, (at.y() + j) * 32));
+          if (open)
+            return at;
+        }
+    ADD_FAILURE() << "no open tile";
+    return near;
+  }
+
+  static Position Corner(TilePosition tile) { return Position(tile.x() * 32, tile.y() * 32); }
+
+  // The map centre: no base location, no start unit near.
+  TilePosition Middle() { return OpenTile(TilePosition(State->mapWidth / 2 - 8, State->mapHeight / 2 - 8)); }
+
+  // On Crossing with Spider Mines: a Vulture with three in the middle of the map, a Zergling
+  // in its range and its weapon ready again after the shots of the frames played.
+  Unit* ArmedBesideAZergling()
+  {
+    Load("Crossing.map");
+    Research(TechTypes::Spider_Mines);
+    const Position at = Corner(Middle()) + Position(16, 16);
+    Unit* vulture = Vulture(at, VultureTask::MineBaseLocation, 3);
+    Place(Foe, UnitTypes::Zerg_Zergling, at + Position(90, 0));
+    Truth(vulture).status.groundCooldown = 0;
+    Truth(vulture).status.attackFrame = Truth(vulture).status.attackFrameEnd = -1000;
+    return vulture;
+  }
+
+  VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
+
+  int Count(const std::vector<bwsim::Command>& commands, UnitCommandType type)
+  {
+    int count = 0;
+    for (const bwsim::Command& command : commands)
+      count += command.type == type.getID() ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(BramixVultureField, AHarmlessEnemyCloseByGivesSixtyAndAnEnemyWeaponInReachLowersTheTile)
+{
+  Load("Crossing.map");
+  const TilePosition tile = Middle();
+  const Position corner = Corner(TilePosition(tile.x() + 1, tile.y() + 1));
+  EXPECT_EQ(Field().getFieldValue(tile.x(), tile.y()), 0);  // no enemy within 416
+
+  // An own Marine keeps the place in sight. A High Templar has no ground weapon: it
+  // threatens nothing and stands 100 pixels away.
+  Place(Me, UnitTypes::Terran_Marine, corner + Position(0, -200));
+  Unit* templar = Place(Foe, UnitTypes::Protoss_High_Templar, corner + Position(112, 0));
+  enemyGroundAttackers = makeUnitGroup(templar);
+  const TileThreat harmless = Field().evaluateTileThreat(tile.x(), tile.y());
+  EXPECT_EQ(harmless.value, 0);
+  EXPECT_NEAR(harmless.nearestDistance, 100, 4);
+  EXPECT_EQ(Field().getFieldValue(tile.x(), tile.y()), 60);
+
+  // A Zergling beside the tile hits a Vulture for 5: ten times that off, no bonus.
+  Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, corner);
+  UnitGroup both = makeUnitGroup(templar);
+  both.push_back(zergling);
+  enemyGroundAttackers = both;
+  const TileThreat threatened = Field().evaluateTileThreat(tile.x(), tile.y());
+  EXPECT_EQ(threatened.value, -50);
+  EXPECT_EQ(Field().getFieldValue(tile.x(), tile.y()), -50);
+}
+
+TEST_F(BramixVultureField, ObstaclesCostTenEachUpToThirtyAndASiegedTankBesideGivesTwenty)
+{
+  Load("Crossing.map");
+  const TilePosition open = Middle();
+  EXPECT_EQ(Field().obstaclePenalty(open.x(), open.y()), 0);
+  // Amid cliffs: more than three neighbours blocked, three counted.
+  TilePosition cliff = TilePositions::None;
+  for (int x = 2; x < State->mapWidth - 2 && cliff == TilePositions::None; ++x)
+    for (int y = 2; y < State->mapHeight - 2 && cliff == TilePositions::None; ++y)
+    {
+      int walkable = 0;
+      for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j)
+          walkable += isWalkableTile(walkabilityGrid, x + i, y + j) ? 1 : 0;
+      if (walkable <= 18)
+        cliff = TilePosition(x, y);
+    }
+  ASSERT_NE(cliff, TilePositions::None);
+  EXPECT_EQ(Field().obstaclePenalty(cliff.x(), cliff.y()), -30);
+
+  Research(TechTypes::Tank_Siege_Mode);
+  Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, Corner(open) + Position(24, 24));
+  Field().collectFieldUnits();
+  EXPECT_EQ(Field().crowdBonus(open.x(), open.y()), 0);  // not sieged
+  Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, Corner(open) + Position(-24, 24));
+  Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, Corner(open) + Position(24, -24));
+  Field().collectFieldUnits();
+  EXPECT_EQ(Field().fieldUnits.size(), 2u);
+  EXPECT_EQ(Field().crowdBonus(open.x(), open.y()), 20);
+  EXPECT_EQ(Field().crowdBonus(open.x() + 6, open.y()), 0);
+}
+
+TEST_F(BramixVultureField, TheGridFillsAroundAThreatenedVultureAndIsClearedOnceAfterTheLast)
+{
+  Load("Crossing.map");
+  const TilePosition open = Middle();
+  VulturePotentialFieldsCalculator& field = Field();
+  field.fieldValues[field.slot(3, 3)] = 7;
+  field.update();  // no Vulture, never filled: untouched
+  EXPECT_EQ(field.fieldValues[field.slot(3, 3)], 7);
+
+  Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, Corner(open));
+  Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(96, 0));
+  ASSERT_FALSE(enemyGroundAttackers.empty());
+  At(4001);
+  field.update();  // not a frame of the fill
+  EXPECT_TRUE(field.fieldClean);
+  At(4004);
+  field.update();
+  EXPECT_FALSE(field.fieldClean);
+  EXPECT_LT(field.fieldValues[field.slot(open.x() + 3, open.y())], 0);
+  EXPECT_EQ(field.fieldMarks[field.slot(open.x() - 5, open.y() - 5)], 1);
+  EXPECT_EQ(field.fieldMarks[field.slot(open.x() + 5, open.y())], 0);  // outside the window
+
+  Match->world().killUnit(vulture->getID());
+  Match->step(1);
+  Refresh();
+  ASSERT_TRUE(ownVultures.empty());
+  field.update();
+  EXPECT_TRUE(field.fieldClean);
+  EXPECT_EQ(field.fieldValues[field.slot(open.x() + 3, open.y())], 0);
+  EXPECT_EQ(field.fieldValues[field.slot(3, 3)], 0);
+  field.fieldValues[field.slot(3, 3)] = 7;
+  field.update();  // cleared once only
+  EXPECT_EQ(field.fieldValues[field.slot(3, 3)], 7);
+}
+
+TEST(BramixVultureFieldGrid, OnAMapTallerThanWideEveryTileHasItsOwnSlot)
+{
+  auto field = std::make_unique<VulturePotentialFieldsCalculator>(64, 256);
+  std::vector<char> taken(FieldSlots, 0);
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 256; ++y)
+    {
+      const int slot = field->slot(x, y);
+      ASSERT_GE(slot, 0);
+      ASSERT_LT(slot, FieldSlots);
+      ASSERT_EQ(taken[slot], 0) << x << ", " << y;
+      taken[slot] = 1;
+    }
+  EXPECT_EQ(field->slot(1, 0), 256);
+  // A size past the largest map is cut to it.
+  auto huge = std::make_unique<VulturePotentialFieldsCalculator>(300, 400);
+  EXPECT_EQ(huge->width, 256);
+  EXPECT_EQ(huge->height, 256);
+}
+
+TEST(BramixVultureMineSpots, ARandomSpotIsKeptOffTheMapBorder)
+{
+  const struct
+  {
+    int x, y, width, height, wantX, wantY;
+  } cases[] = {
+      {0, 0, 128, 96, 2, 2},        {1, 1, 128, 96, 2, 2},       {-7, 40, 128, 96, 2, 40},
+      {127, 95, 128, 96, 126, 95},  {200, 300, 128, 96, 126, 95}, {126, 94, 128, 96, 126, 94},
+      {2, 2, 128, 96, 2, 2},        {60, 50, 128, 96, 60, 50},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(clampMineSpot(c.x, c.y, c.width, c.height), TilePosition(c.wantX, c.wantY))
+        << c.x << ", " << c.y;
+}
+
+TEST_F(BramixVultureField, AVultureLaysAMineEvery48FramesAndARaiderWhenever)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  Unit* vulture = Vulture(Corner(open) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  Unit* raider = Vulture(Corner(open) + Position(16 + 320, 16), VultureTask::AggressionScouting, 3);
+  At(20000);
+  ASSERT_TRUE(Vultures->tryLayMine(vulture));
+  EXPECT_EQ(Count(Issued(), UnitCommandTypes::Use_Tech_Position), 1);
+  EXPECT_FALSE(Vultures->tryLayMine(vulture));  // its mine order is under way
+  vulture->stop(false);
+  At(20047);
+  EXPECT_FALSE(Vultures->tryLayMine(vulture));
+  At(20048);
+  EXPECT_TRUE(Vultures->tryLayMine(vulture));
+
+  ASSERT_TRUE(Vultures->tryLayMine(raider));
+  raider->stop(false);
+  At(20049);
+  EXPECT_TRUE(Vultures->tryLayMine(raider));
+}
+
+TEST_F(BramixVultureField, NoMineBesideATankOrAmongThreeUnitsAndNoneAtHomeEarly)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  const Position at = Corner(open) + Position(16, 16);
+  Unit* vulture = Vulture(at, VultureTask::MineBaseLocation, 3);
+  At(20000);
+  EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at + Position(200, 0));
+  EXPECT_FALSE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
+  Match->world().killUnit(tank->getID());
+  Place(Me, UnitTypes::Terran_Marine, at + Position(100, 0));
+  EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));  // two units
+  Place(Me, UnitTypes::Terran_Marine, at + Position(0, 100));
+  EXPECT_FALSE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
+
+  // In the main before the raids have run 2000 frames: never.
+  const TilePosition main = OpenTile(TilePosition(Home->getHomeTilePosition().x() + 8, Home->getHomeTilePosition().y() + 6));
+  ASSERT_EQ(BWTA::getRegion(main), Home->getHomeRegion());
+  const Position home = Corner(main) + Position(16, 16);
+  ASSERT_TRUE(ownUsableUnits.exclude(86).inRadius(256, false, home).empty());
+  At(12999);
+  EXPECT_FALSE(Vultures->isGoodMineSpot(vulture, home.x(), home.y()));
+  At(13000);
+  EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, home.x(), home.y()));
+}
+
+TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  const Position away = Corner(open) + Position(16, 16);
+  BWTA::BaseLocation* foreign = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (!Home->isBaseInHomeRegion(location) && !Home->isNearbyExpansion(location) &&
+        location->getPosition().getApproxDistance(away) > 600)
+      foreign = location;
+  ASSERT_NE(foreign, nullptr);
+  Unit* raider = Vulture(away, VultureTask::AggressionScouting, 2);
+  At(20000);
+  EXPECT_FALSE(Vultures->isGoodMineSpot(raider, away.x(), away.y()));
+  const Position centre = foreign->getPosition();
+  EXPECT_TRUE(Vultures->isGoodMineSpot(raider, centre.x(), centre.y() + 20));
+  Truth(raider).status.spiderMines = 3;
+  EXPECT_TRUE(Vultures->isGoodMineSpot(raider, away.x(), away.y()));
+  // A mine already at the centre: no second one there.
+  Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, centre + Position(10, 0));
+  EXPECT_FALSE(Vultures->isGoodMineSpot(raider, centre.x(), centre.y() + 20));
+  // Nor at the own natural.
+  BWTA::BaseLocation* natural = Home->getNaturalExpansion();
+  ASSERT_NE(natural, nullptr);
+  EXPECT_FALSE(Vultures->isGoodMineSpot(raider, natural->getPosition().x(), natural->getPosition().y()));
+}
+
+TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsItsGround)
+{
+  Unit* vulture = ArmedBesideAZergling();
+  const Position at = vulture->getPosition();
+  At(20000);
+  vulture->stop(false);
+  Issued();
+  Vultures->enemyGround = enemyGroundAttackers;
+  Vultures->updateVultureCombat();
+  const std::vector<bwsim::Command> shot = Issued();
+  EXPECT_EQ(Count(shot, UnitCommandTypes::Attack_Unit), 1);
+  EXPECT_EQ(Count(shot, UnitCommandTypes::Use_Tech_Position), 0);
+
+  // Beside an own tank, with the Zergling in range, the Vulture stays and looks again soon.
+  Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at + Position(-100, 0));
+  Vultures->siegeTanks = ownSiegeTanks;
+  Vultures->enemyGround = enemyGroundAttackers;
+  At(20010);
+  Vultures->evade(vulture);
+  EXPECT_EQ(Vultures->evadeCheckFrames[vulture], 20014);
+  EXPECT_EQ(Issued().size(), 0u);
+}
+
+TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
+{
+  Load("Crossing.map");
+  const TilePosition open = Middle();
+  Unit* vulture = Vulture(Corner(open), VultureTask::Unassigned);
+  // Seen by a Marine beside it.
+  Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
+  Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
+  Vultures->enemyGround = enemyGroundAttackers;
+  Vultures->siegeTanks = ownSiegeTanks;
+  At(20000);
+  Vultures->evade(vulture);
+  EXPECT_EQ(Vultures->evadeOrderFrames[vulture], 20000);
+  EXPECT_EQ(Vultures->evadeCheckFrames[vulture], 20000);
+  EXPECT_EQ(Issued().size(), 0u);
+  // Far from every enemy the next check waits 12 frames.
+  Vultures->enemyGround = UnitGroup();
+  At(20004);
+  Vultures->evade(vulture);
+  EXPECT_EQ(Vultures->evadeCheckFrames[vulture], 20016);
+}
+
+TEST_F(BramixVultureField, AScoutAheadRunsFivePathTilesOnOrToTheLast)
+{
+  Load("Crossing.map");
+  const TilePosition open = Middle();
+  Unit* vulture = Vulture(Corner(open), VultureTask::ScoutAhead);
+  Plan.path = {{open.x() + 4, open.y()}, {open.x() + 8, open.y()}, {open.x() + 12, open.y()}};
+  Plan.index = 1;
+  EXPECT_TRUE(Vultures->scoutAhead(vulture));
+  const std::vector<bwsim::Command> issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].x, (open.x() + 12) * 32);
+  EXPECT_EQ(issued[0].y, open.y() * 32);
+  Plan.path.clear();
+  EXPECT_FALSE(Vultures->scoutAhead(vulture));
+}
+
+TEST_F(BramixVultureField, AVultureLayingAMineNeitherShootsNorEvadesAndEvery240FramesItsOrderIsStopped)
+{
+  Unit* vulture = ArmedBesideAZergling();
+  Truth(vulture).order = Orders::PlaceMine;
+  ASSERT_EQ(vulture->getOrder(), Orders::PlaceMine);
+  Issued();
+  Vultures->enemyGround = enemyGroundAttackers;
+  At(20001);
+  Vultures->updateVultureCombat();
+  EXPECT_TRUE(Issued().empty());
+  At(20160);
+  Vultures->updateVultureCombat();
+  const std::vector<bwsim::Command> stopped = Issued();
+  ASSERT_EQ(stopped.size(), 1u);
+
+  EXPECT_EQ(stopped[0].type, UnitCommandTypes::Stop.getID());
+}
+
+TEST_F(BramixVultureField, TheMineRunsHeadForADistantBaseABaseLocationAndTheBorderChokepoint)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  Unit* vulture = Vulture(Corner(open) + Position(16, 16), VultureTask::GuardExpansion, 3);
+  At(20000);
+  EXPECT_FALSE(Vultures->guardExpansion(vulture));  // no distant Command Center
+  BWTA::BaseLocation* far = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (getGroundDistance(Home->getHomeTilePosition(), location->getTilePosition()) > 1920 &&
+        !BWTA::getRegion(location->getTilePosition())->getPolygon().isInside(Corner(open)) &&
+        location->getPosition().getApproxDistance(Corner(open)) > 400)
+      far = location;
+  ASSERT_NE(far, nullptr);
+  Unit* centre = Place(Me, UnitTypes::Terran_Command_Center, far->getPosition());
+  Issued();
+  std::srand(7);
+  ASSERT_TRUE(Vultures->guardExpansion(vulture));
+  std::vector<bwsim::Command> issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, UnitCommandTypes::Attack_Move.getID());
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), centre->getPosition());
+  EXPECT_EQ(Vultures->moveOrderFrames[vulture], 20072);
+  // Under way, the run gives no new order.
+  At(20100);
+  EXPECT_TRUE(Vultures->guardExpansion(vulture));
+  EXPECT_TRUE(Issued().empty());
+
+  // A base location run: to a mineral line or the location itself, the order frame untouched.
+  At(20200);
+  vulture->stop(false);
+  Issued();
+  ASSERT_TRUE(Vultures->mineBaseLocation(vulture));
+  issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(Vultures->moveOrderFrames[vulture], 20072);
+
+  // The border chokepoint run needs one.
+  At(20300);
+  vulture->stop(false);
+  EXPECT_FALSE(Vultures->mineBorderChoke(vulture));
+  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+    if (start != Home->getStartLocation())
+      Enemies->StartLocation = start->getTilePosition();
+  State->defenseChokepoints = {BWTA::getNearestChokepoint(Home->getNaturalExpansion()->getTilePosition())};
+  ASSERT_NE(State->currentDefenseChokepoint(), nullptr);
+  bool ran = false;
+  for (unsigned seed = 1; seed <= 5 && !ran; ++seed)
+  {
+    std::srand(seed);
+    ran = Vultures->mineBorderChoke(vulture);
+  }
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Vultures->moveOrderFrames[vulture], 20372);
+}
+}  // namespace

@@ -1,0 +1,366 @@
+// The vulture manager's tasks, raids and offers in scenes on Crossing: what moves a Vulture
+// from task to task, when a raider may join, the raid groups and their targets, the early start
+// of the raids, the scout-aggressor filter and the Arbitrator's offers.
+#include "VultureScene.h"
+
+#include "core/PathHelpers.h"
+#include "military/FilterScoutAggressor.h"
+
+#include <cstdlib>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixVultureTasks : public VultureScene
+{
+protected:
+  void SetUp() override { Load("Crossing.map"); }
+
+  // A walkable place in the main, away from the start units.
+  Position InMain() const { return HomePosition() + Position(0, 192); }
+
+  // The other base locations the raids may aim at: reachable, not the main.
+  std::vector<BWTA::BaseLocation*> Others() const
+  {
+    std::vector<BWTA::BaseLocation*> others;
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (!Home->isBaseInHomeRegion(location) &&
+          getGroundDistance(Home->getHomeTilePosition(), location->getTilePosition()) > 0)
+        others.push_back(location);
+    return others;
+  }
+};
+
+TEST_F(BramixVultureTasks, ALoadedVultureKeepsItsTaskAnUnknownCodeAndAnEarlyRaiderFallBack)
+{
+  At(5000);
+  Unit* dropship = Place(Me, UnitTypes::Terran_Dropship, InMain());
+  Unit* loaded = Vulture(InMain() + Position(64, 0), VultureTask::GuardExpansion);
+  Truth(loaded).status.transport = dropship->getID();
+  Unit* unknown = Vulture(InMain() + Position(0, 64), 42);
+  Unit* raider = Vulture(InMain() + Position(64, 64), VultureTask::AggressionScouting);
+  Match->step(1);
+  Refresh();
+  ASSERT_TRUE(loaded->isLoaded());
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(loaded), VultureTask::GuardExpansion);
+  EXPECT_EQ(Vultures->getTask(unknown), VultureTask::Unassigned);
+  EXPECT_EQ(Vultures->getTask(raider), VultureTask::Unassigned);  // before the raid start frame
+}
+
+TEST_F(BramixVultureTasks, InMobilizeAVultureWithoutMinesGoesToTheDefenceAndStaysThere)
+{
+  At(5000);
+  Unit* unit = Vulture(InMain());
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
+  for (int frame : {5004, 5012})
+  {
+    At(frame);
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
+  }
+  // The army setting out takes it back at once.
+  Plan.stage = 1;
+  At(5013);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Unassigned);
+}
+
+TEST_F(BramixVultureTasks, WithoutMinesWhileTheArmyAttacksAtMostTwoRunAheadAndTheRestFollow)
+{
+  At(5000);
+  Plan.mode = 1;
+  Plan.stage = 1;
+  const TilePosition start = Home->getHomeTilePosition();
+  for (int i = 0; i < 10; ++i)
+    Plan.path.push_back({start.x(), start.y() + i});
+  Plan.index = 2;
+  std::vector<Unit*> units;
+  for (int i = 0; i < 4; ++i)
+    units.push_back(Vulture(InMain() + Position(40 * i, 0)));
+  Vultures->controlVultures();
+  int ahead = 0, following = 0;
+  for (Unit* unit : units)
+  {
+    ahead += Vultures->getTask(unit) == VultureTask::ScoutAhead ? 1 : 0;
+    following += Vultures->getTask(unit) == VultureTask::FollowArmy ? 1 : 0;
+  }
+  EXPECT_EQ(ahead, 2);
+  EXPECT_EQ(following, 2);
+  EXPECT_EQ(Vultures->forwardScouts, 2u);
+
+  // Next pass the two keep running ahead; none more joins them.
+  At(5001);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->forwardScouts, 2u);
+  for (Unit* unit : units)
+    EXPECT_NE(Vultures->getTask(unit), VultureTask::Unassigned);
+}
+
+TEST_F(BramixVultureTasks, AFifthRaiderWaitsWhileFourActedAndNoneJoinsBeforeTheStartFrame)
+{
+  Unit* unit = Vulture(InMain());
+  Vultures->raidGroups[0];
+  Vultures->raidTargets[0] = Others().front()->getPosition();
+  At(10999);
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+  At(11000);
+  Vultures->activeScouts = 3;
+  EXPECT_TRUE(Vultures->canJoinRaid(unit));
+  Vultures->activeScouts = 4;
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+  // A full group is no open one.
+  Vultures->activeScouts = 0;
+  Vultures->raidGroups[0] = {Vulture(InMain() + Position(64, 0)), Vulture(InMain() + Position(0, 64))};
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+}
+
+TEST_F(BramixVultureTasks, OnlyAHeldRaiderIsAScoutAggressorAndTheFilterDropsItAnew)
+{
+  Unit* free = Place(Me, UnitTypes::Terran_Vulture, InMain());
+  Unit* raider = Vulture(InMain() + Position(64, 0), VultureTask::AggressionScouting);
+  IUnitAgent* freeAgent = IUnitAgent::factory(free, false);
+  IUnitAgent* raiderAgent = IUnitAgent::factory(raider, false);
+  EXPECT_EQ(Vultures->getTask(free), VultureTask::Unassigned);
+  EXPECT_FALSE(Vultures->isScoutAggressor(freeAgent));
+  EXPECT_TRUE(Vultures->isScoutAggressor(raiderAgent));
+
+  FilterScoutAggressor filter(Vultures.get());
+  UnitGroup both;
+  both.push_back(free);
+  both.push_back(raider);
+  UnitGroup kept = both(&filter);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], free);
+  Vultures->vultureTasks[raider] = VultureTask::MineBorderChoke;
+  EXPECT_EQ(both(&filter).size(), 2u);
+
+  FilterScoutAggressor orphan(nullptr);
+  EXPECT_EQ(Traced("Invalid args to TransportManager()!"), 1);
+  EXPECT_FALSE(orphan(raiderAgent));
+}
+
+TEST_F(BramixVultureTasks, TheRaidsStartEarlyOnceWhenABunkerGuardsTheNatural)
+{
+  BWTA::BaseLocation* natural = Home->getNaturalExpansion();
+  ASSERT_NE(natural, nullptr);
+  At(9600);
+  Vultures->enforceEarlyAggressionScouting();
+  EXPECT_EQ(Vultures->raidStartFrame, 11000);  // no Bunker yet
+  Place(Me, UnitTypes::Terran_Bunker, natural->getPosition() + Position(0, 160));
+  State->expansionDone = true;
+  Vultures->enforceEarlyAggressionScouting();
+  EXPECT_EQ(Vultures->raidStartFrame, 11000);  // an expansion is scheduled
+  State->expansionDone = false;
+  At(9601);
+  Vultures->enforceEarlyAggressionScouting();
+  EXPECT_EQ(Vultures->raidStartFrame, 11000);  // not a frame of the check
+  At(9600);
+  Vultures->enforceEarlyAggressionScouting();
+  EXPECT_EQ(Vultures->raidStartFrame, 9500);
+  At(9624);
+  Vultures->enforceEarlyAggressionScouting();
+  EXPECT_EQ(Traced("Enforcing earlier aggression scouting"), 1);
+}
+
+TEST_F(BramixVultureTasks, AnOfferTakesTheVulturesAndDeclinesTheRestWithBidZero)
+{
+  Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, InMain());
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, InMain() + Position(64, 0));
+  Arbiter.setBid(Vultures.get(), vulture, 130.0);
+  Arbiter.setBid(Vultures.get(), marine, 130.0);
+  Arbiter.update();
+  EXPECT_TRUE(Vultures->hasUnit(vulture));
+  EXPECT_FALSE(Vultures->hasUnit(marine));
+  for (const auto& [bidder, bid] : Arbiter.getAllBidders(marine))
+    EXPECT_NE(bidder, Vultures.get()) << bid;
+  // A held Vulture keeps its task when it is added again.
+  Vultures->vultureTasks[vulture] = VultureTask::MineArmyPath;
+  Vultures->addUnit(vulture);
+  EXPECT_EQ(Vultures->getTask(vulture), VultureTask::MineArmyPath);
+}
+
+TEST_F(BramixVultureTasks, TheFirstUpkeepMakesGroupsZeroAndOneThatNeverShareATarget)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
+  (void)unit;
+  At(11000);
+  int targeted = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed)
+  {
+    std::srand(seed);
+    Vultures->raidGroups.clear();
+    Vultures->raidTargets.clear();
+    Vultures->raidTargetStartFrames.clear();
+    Vultures->raidEnemyBases();
+    ASSERT_EQ(Vultures->raidGroups.size(), 2u);
+    EXPECT_EQ(Vultures->raidGroups.begin()->first, 0);
+    EXPECT_EQ(Vultures->raidGroups.rbegin()->first, 1);
+    const Position first = Vultures->raidTargets[0], second = Vultures->raidTargets[1];
+    if (first != Positions::None && second != Positions::None)
+    {
+      EXPECT_NE(first, second);
+    }
+    for (const Position target : {first, second})
+      if (target != Positions::None)
+      {
+        ++targeted;
+        EXPECT_FALSE(Broodwar->isVisible(target.x() / 32, target.y() / 32));
+        EXPECT_EQ(Vultures->raidTargetStartFrames[target], -1);  // set while the group was empty
+      }
+  }
+  EXPECT_GT(targeted, 0);
+}
+
+TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIsNeverChosen)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
+  const std::vector<BWTA::BaseLocation*> others = Others();
+  ASSERT_GE(others.size(), 3u);
+  const Position seen = VultureManager::firstMineralPoint(others[0]);
+  const Position defended = VultureManager::firstMineralPoint(others[1]);
+  Place(Me, UnitTypes::Terran_Marine, seen);
+  Match->step(1);
+  Refresh();
+  ASSERT_TRUE(Broodwar->isVisible(seen.x() / 32, seen.y() / 32));
+
+  Vultures->raidGroups[0] = {unit};
+  Vultures->raidGroups[1];
+  Vultures->raidTargets[0] = seen;
+  Vultures->raidTargets[1] = defended;
+  At(11001);
+  Vultures->stampRaidTarget(0);
+  Vultures->stampRaidTarget(1);
+  Enemies->Buildings["enemy_land_attacking_buildings"] = {defended};  // the defences are looked at on frames divisible by 48 only
+  std::srand(3);
+  Vultures->raidEnemyBases();
+  EXPECT_EQ(Vultures->raidTargets[0], Positions::None);
+  EXPECT_EQ(Vultures->raidTargetStartFrames[seen], 11001 - 960);
+  EXPECT_EQ(Vultures->raidTargets[1], defended);
+  At(11040);
+  Vultures->raidTargets[0] = VultureManager::firstMineralPoint(others[2]);
+  Vultures->stampRaidTarget(0);
+  Vultures->raidEnemyBases();
+  EXPECT_EQ(Vultures->raidTargets[1], Positions::None);
+  EXPECT_EQ(Vultures->raidTargets[0], VultureManager::firstMineralPoint(others[2]));
+
+  // Every base location but one seen 2400 frames ago: only that one is ever chosen.
+  Enemies->Buildings.clear();
+  Vultures->raidTargets.clear();
+  Vultures->raidTargetStartFrames.clear();
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    Bases->baseLocationFrames[location] = 11040 - 2400;
+  Bases->baseLocationFrames[others[2]] = 11040 - 2401;
+  const Position only = VultureManager::firstMineralPoint(others[2]);
+  int chosen = 0;
+  for (int i = 0; i < 60; ++i)
+  {
+    const Position target = Vultures->chooseRaidTarget(0);
+    EXPECT_TRUE(target == Positions::None || target == only);
+    chosen += target == only ? 1 : 0;
+  }
+  EXPECT_GT(chosen, 0);
+}
+
+TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
+{
+  Unit* first = Vulture(InMain(), VultureTask::AggressionScouting);
+  Unit* second = Vulture(InMain() + Position(64, 0), VultureTask::AggressionScouting);
+  const Position target = Others().front()->getPosition();
+  Vultures->raidGroups[0];
+  Vultures->raidTargets[0] = target;
+  At(11000);
+  EXPECT_EQ(Vultures->joinRaidGroup(first), 0);
+  EXPECT_EQ(Vultures->raidTargetStartFrames[target], 11000);
+  EXPECT_EQ(Vultures->joinRaidGroup(second), 0);
+  EXPECT_FALSE(Vultures->hasOpenRaidGroup());
+  Vultures->onRemoveUnit(first);
+  EXPECT_FALSE(Vultures->hasUnit(first));
+  EXPECT_EQ(Vultures->raidTargets[0], target);
+  Vultures->onRevoke(second, 0.0);
+  EXPECT_EQ(Vultures->raidTargets[0], Positions::None);
+  EXPECT_TRUE(Vultures->raidGroups[0].empty());
+}
+TEST_F(BramixVultureTasks, AnArmyPathIndexOutsideThePathGivesNoPathTile)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::FollowArmy);
+  Plan.stage = 1;
+  const TilePosition start = Home->getHomeTilePosition();
+  Plan.path = {{start.x(), start.y() + 4}, {start.x(), start.y() + 6}};
+  Plan.index = 5;
+  At(5000);
+  EXPECT_FALSE(Vultures->followArmy(unit, Positions::None));
+  EXPECT_FALSE(Vultures->mineArmyPath(unit));
+  EXPECT_TRUE(Vultures->scoutAhead(unit));  // on to the last tile
+  Plan.index = -9;
+  EXPECT_FALSE(Vultures->scoutAhead(unit));
+  Plan.index = 1;
+  EXPECT_TRUE(Vultures->followArmy(unit, Positions::None));
+}
+TEST_F(BramixVultureTasks, InMobilizeWithAPositionToDefendAVultureDefendsThenLeavesOnAFrameOfTwelve)
+{
+  Own->Researched.insert(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  Vultures->defense.hasPositionToDefend = true;
+  Vultures->defense.positionToDefend = Home->getNaturalExpansion()->getPosition();
+  At(20000);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
+  At(20004);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
+
+  // The defence over, it stays until a frame divisible by 12 finds it a mine run.
+  Vultures->defense.hasPositionToDefend = false;
+  Vultures->defense.positionToDefend = Positions::None;
+  At(20017);
+  Vultures->controlVultures();
+  EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
+  At(20028);
+  Vultures->controlVultures();
+  const int task = Vultures->getTask(unit);
+  EXPECT_TRUE(task == VultureTask::MineBorderChoke || task == VultureTask::MineBaseLocation) << task;
+}
+
+TEST_F(BramixVultureTasks, AVultureIsNotNeededAtHomeBesideAnArmyDeepInItsAttack)
+{
+  Unit* unit = Vulture(InMain());
+  const TilePosition start = Home->getHomeTilePosition();
+  for (int i = 0; i < 20; ++i)
+    Plan.path.push_back({start.x(), start.y() + 6});
+  for (int i = 0; i < 14; ++i)
+    Place(Me, UnitTypes::Terran_Marine, InMain() + Position(-160 + 24 * i, 96));
+  const Position pathTile(start.x() * 32, (start.y() + 6) * 32);
+  ASSERT_GE(ownWarUnits.countInRadius(640, pathTile.x(), pathTile.y(), false), 14);
+  At(20000);
+  EXPECT_FALSE(Vultures->isNeededForDefense(unit));  // nothing to defend
+  Vultures->defense.hasPositionToDefend = true;
+  Plan.index = 11;
+  EXPECT_TRUE(Vultures->isNeededForDefense(unit));
+  Plan.index = 12;
+  EXPECT_FALSE(Vultures->isNeededForDefense(unit));
+  Plan.index = 20;  // past the path: no army tile to stand by
+  EXPECT_TRUE(Vultures->isNeededForDefense(unit));
+}
+
+TEST_F(BramixVultureTasks, NoRaiderJoinsDuringAnAlarmOrWithin240FramesOfEnemiesAtTheChokepoint)
+{
+  Unit* unit = Vulture(InMain());
+  Vultures->raidGroups[0];
+  Vultures->raidTargets[0] = Others().front()->getPosition();
+  At(12000);
+  EXPECT_TRUE(Vultures->canJoinRaid(unit));
+  Vultures->defense.alarm = true;
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+  Vultures->defense.alarm = false;
+  Vultures->defense.lastAlarmFrame = 12000 - 240;
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+  Vultures->defense.lastAlarmFrame = 12000 - 241;
+  EXPECT_TRUE(Vultures->canJoinRaid(unit));
+  // Nor while the border is defended and it stands in the main.
+  State->defenseState = 1;
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+}
+}  // namespace
