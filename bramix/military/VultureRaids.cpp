@@ -114,7 +114,7 @@ Position VultureManager::chooseRaidTarget(int groupSize)
       return Positions::None;
     BWTA::BaseLocation* location = *it;
     if (Broodwar->isVisible(location->getTilePosition()) ||
-        frame - baseManager->baseLocationFrames[location] <= 2400 ||
+        frame - baseManager->lastSeenFrame[location] <= 2400 ||
         enemyProfile->getEnemyBaseLocations().count(location) != 0 ||
         getGroundDistance(home, location->getTilePosition()) <= 0 || !oneIn(3))
       continue;

@@ -224,12 +224,14 @@ INSTANTIATE_TEST_SUITE_P(EveryMap, BramixMapCaches, testing::Values("Crossing", 
 
 TEST(BramixMatch, WithItsScvsDeadItConcedesAt4080AndLeavesAt4200)
 {
-  // Six Zerglings kill the four SCVs mining beside the main at (10, 9) and go away before the
-  // Command Center falls.
+  // Six Zerglings kill the four SCVs mining beside the main at (10, 9), and the fifth the
+  // opening trains, and go away before the Command Center falls.
   const std::string scenario = testing::TempDir() + "bramix_loss_" + std::to_string(getpid()) + ".scn";
   std::ofstream(scenario) << "bwscenario 1\n"
                              "spawn 100 1 Zerg_Zergling 240 480 6\n"
                              "attack 101 1 240 320 Zerg_Zergling\n"
+                             "attack 350 1 240 320 Zerg_Zergling\n"
+                             "attack 500 1 240 320 Zerg_Zergling\n"
                              "move 700 1 3600 3600 Zerg_Zergling\n";
   const Outcome outcome = bwhost({"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle",
                                   "--frames", "6000", "--scenario", scenario},

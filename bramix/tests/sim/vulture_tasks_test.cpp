@@ -251,8 +251,8 @@ TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIs
   Vultures->raidTargets.clear();
   Vultures->raidTargetStartFrames.clear();
   for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
-    Bases->baseLocationFrames[location] = 11040 - 2400;
-  Bases->baseLocationFrames[others[2]] = 11040 - 2401;
+    Bases->lastSeenFrame[location] = 11040 - 2400;
+  Bases->lastSeenFrame[others[2]] = 11040 - 2401;
   const Position only = VultureManager::firstMineralPoint(others[2]);
   int chosen = 0;
   for (int i = 0; i < 60; ++i)
