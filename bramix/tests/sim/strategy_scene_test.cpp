@@ -121,9 +121,9 @@ TEST_F(BramixStrategyScene, AFileOfScvsBarracksAndMarinesIsPlayedWithoutAnAcadem
   EXPECT_NE(std::find(screen.begin(), screen.end(), "Build Order: bwapi-data/AI/bramix_2_26/build_orders/tvz_marines.txt"),
             screen.end());
   Player* self = Match.view(Me).self();
-  while (Broodwar->getFrameCount() < 12000 && self->completedUnitCount(UnitTypes::Terran_Marine) < 6)
+  while (Broodwar->getFrameCount() < 12000)
     Match.step(24);
-  EXPECT_GE(self->completedUnitCount(UnitTypes::Terran_Marine), 1);
+  EXPECT_GE(self->completedUnitCount(UnitTypes::Terran_Marine), 6);
   EXPECT_EQ(self->allUnitCount(UnitTypes::Terran_Academy), 0);
   EXPECT_GE(self->completedUnitCount(UnitTypes::Terran_Barracks), 1);
 }
