@@ -34,11 +34,6 @@ std::string stepName(const BuildOrderManager::PlanEntry& step)
     return step.techType.getName();
   return step.upgradeType.getName();
 }
-
-template <typename Key> int tableValue(std::map<Key, int>& table, Key key)
-{
-  return table[key];
-}
 }  // namespace
 
 void BuildOrderManager::update()
@@ -166,6 +161,7 @@ bool BuildOrderManager::isGateActive()
            playerProfile->getOwnArmySize() > 120);
 }
 
+// A table lookup of a type not in it reads 0 (and leaves the entry behind).
 bool BuildOrderManager::isUnitTypeAllowed(UnitType type)
 {
   const int f = gameState->frame;
@@ -194,14 +190,14 @@ bool BuildOrderManager::isUnitTypeAllowed(UnitType type)
   const int gas = playerProfile->getGas();
   const int army = playerProfile->getOwnArmySize();
   if (ownUnits.ofType(type).empty())
-    return (minerals > tableValue(gameState->firstMinMinerals, type) &&
-            gas > tableValue(gameState->firstMinGas, type)) ||
-           army > tableValue(gameState->firstMinArmy, type);
+    return (minerals > gameState->firstMinMinerals[type] &&
+            gas > gameState->firstMinGas[type]) ||
+           army > gameState->firstMinArmy[type];
   const auto later = gameState->moreEarliestFrame.find(type);
   if (later != gameState->moreEarliestFrame.end() && f < later->second)
     return false;
-  return (minerals > tableValue(gameState->moreMinMinerals, type) && gas > tableValue(gameState->moreMinGas, type)) ||
-         army > tableValue(gameState->moreMinArmy, type);
+  return (minerals > gameState->moreMinMinerals[type] && gas > gameState->moreMinGas[type]) ||
+         army > gameState->moreMinArmy[type];
 }
 
 bool BuildOrderManager::isTechTypeAllowed(TechType tech)
@@ -215,9 +211,9 @@ bool BuildOrderManager::isTechTypeAllowed(TechType tech)
   const auto& guarded = gameState->guardedTechTypes;
   if (std::find(guarded.begin(), guarded.end(), tech) == guarded.end())
     return true;
-  return (playerProfile->getMinerals() > tableValue(gameState->techMinMinerals, tech) &&
-          playerProfile->getGas() > tableValue(gameState->techMinGas, tech)) ||
-         playerProfile->getOwnArmySize() > tableValue(gameState->techMinArmy, tech);
+  return (playerProfile->getMinerals() > gameState->techMinMinerals[tech] &&
+          playerProfile->getGas() > gameState->techMinGas[tech]) ||
+         playerProfile->getOwnArmySize() > gameState->techMinArmy[tech];
 }
 
 bool BuildOrderManager::isUpgradeTypeAllowed(UpgradeType upgrade)
@@ -231,7 +227,7 @@ bool BuildOrderManager::isUpgradeTypeAllowed(UpgradeType upgrade)
   const auto& guarded = gameState->guardedUpgradeTypes;
   if (std::find(guarded.begin(), guarded.end(), upgrade) == guarded.end())
     return true;
-  return (playerProfile->getMinerals() > tableValue(gameState->upgradeMinMinerals, upgrade) &&
-          playerProfile->getGas() > tableValue(gameState->upgradeMinGas, upgrade)) ||
-         playerProfile->getOwnArmySize() > tableValue(gameState->upgradeMinArmy, upgrade);
+  return (playerProfile->getMinerals() > gameState->upgradeMinMinerals[upgrade] &&
+          playerProfile->getGas() > gameState->upgradeMinGas[upgrade]) ||
+         playerProfile->getOwnArmySize() > gameState->upgradeMinArmy[upgrade];
 }

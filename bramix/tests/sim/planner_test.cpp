@@ -20,6 +20,7 @@ protected:
   {
     Supply.buildOrderManager = &Queue;
     Queue.dependencyResolver = true;
+    producerBusyUntil.clear();  // kept for the process; an earlier scene's units may share addresses
     At(Broodwar->getFrameCount());
   }
 
