@@ -71,8 +71,10 @@ std::vector<std::string> chatTexts(const std::string& json)
   return texts;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The own player's (the first) record of the JSON result: the frame a type was first completed
-// (-1 when never), how many of a type were completed, and whether a tech was researched.
+// (-1 when never), how many of a type were completed, and whether a tech was researched. The
+// sanitizer build checks the chat only.
 int firstCompleted(const std::string& json, const std::string& type)
 {
   const std::size_t table = json.find("\"first_completed\": {");
@@ -99,6 +101,7 @@ bool researched(const std::string& json, const std::string& tech)
   const std::size_t at = json.find("\"" + tech + "\"", list);
   return list != std::string::npos && at != std::string::npos && at < json.find(']', list);
 }
+#endif
 
 TEST(BramixMatch, AsTerranAgainstAnIdleOpponentItPlaysWithTheGreetingAndNoErrorLine)
 {
