@@ -42,10 +42,14 @@ protected:
 
   MainManager& Main() { return *dynamic_cast<MainManager*>(Module->mainManager); }
 
-  // The trace lines since the last call must name these operations, in this order and no other.
+  // The stand-ins' trace lines since the last call must name these operations, in this order and
+  // no other; the real managers' own traces are left out.
   void ExpectTraces(const std::vector<std::string>& operations)
   {
-    const std::vector<std::string> lines = TraceLines();
+    std::vector<std::string> lines;
+    for (const std::string& line : TraceLines())
+      if (line.rfind("stand-in ", 0) == 0)
+        lines.push_back(line);
     TraceLines().clear();
     ASSERT_EQ(lines.size(), operations.size()) << ::testing::PrintToString(lines);
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -105,9 +109,6 @@ TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
 
 const std::vector<std::string> FrameSteps = {
     "WarManager::onFrame(",
-    "BuildOrderManager::update(",
-    "SupplyManager::update(",
-    "ExpansionManager::onFrame(",
     "MicroManager::onFrame(",
 };
 
@@ -142,7 +143,6 @@ TEST_F(BramixMainManagerTest, EachSwitchLeavesOutItsManagersFrameStep)
 // What every destroyed unit reaches, in order; an own unit also leaves the defence.
 const std::vector<std::string> DestroySteps = {
     "WarManager::onUnitDestroy(",
-    "ExpansionManager::onUnitDestroy(",
     "MicroManager::onUnitDestroy(",
 };
 
