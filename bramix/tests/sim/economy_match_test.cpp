@@ -8,6 +8,7 @@
 #include "core/PlayerProfileExt.h"
 #include "military/RepairerManager.h"
 #include "military/ScoutManager.h"
+#include "production/AdhocBuildOrderManager.h"
 #include "production/BaseManager.h"
 #include "production/BuildManager.h"
 #include "production/BuildOrderManager.h"
@@ -70,11 +71,13 @@ TEST_F(BramixEconomyMatch, ScvsMineBuildGatherGasAndSpreadOverASecondBase)
 {
   ASSERT_NE(Main, nullptr);
   ASSERT_TRUE(Main->enabled);
-  // Nothing more is queued, by the opening, the supply or the expansions: the test asks for the
-  // buildings itself. The opening's first frame has already trained a fifth SCV.
+  // Nothing more is queued, by the opening, the supply, the expansions or the ad-hoc static
+  // defence (the bank below would buy a Bunker): the test asks for the buildings itself. The
+  // opening's first frame has already trained a fifth SCV.
   buildOrderManager->clearQueue();
   buildOrderManager->savedPlan.clear();
   Main->supplyManager->buildOrderManager = nullptr;
+  Main->adhocBuildOrderManagerObject->gameState = nullptr;
   gameState->expansionFrame = 1 << 30;
   ASSERT_EQ(Main->productionManager->getPlannedCount(UnitTypes::Terran_SCV), 1);
   WorkerManager* workers = Main->workerManager;
