@@ -21,11 +21,18 @@ public:
   bool isTechTypeRequested(BWAPI::TechType type) const;
   bool isUpgradeTypeRequested(BWAPI::UpgradeType type) const;
   bool shouldSaveForExpansion(int mineralCost);
-  // The production gate's wait for a Bunker; false for other types.
-  bool isBunkerDelayed(BWAPI::UnitType type);
   // Bunkers make sense now: not held back, a landed Barracks to fill them, few yet, and no
   // enemy siege line to outrange them.
   bool isBunkerWanted();
+
+  // The production gate's delay rules: true when the type must wait; false for other types.
+  bool isWorkerDelayed(BWAPI::UnitType type);
+  bool isMedicDelayed(BWAPI::UnitType type);
+  bool isSiegeTankDelayed(BWAPI::UnitType type);
+  bool isEngineeringBayDelayed(BWAPI::UnitType type);
+  bool isMissileTurretDelayed(BWAPI::UnitType type);
+  bool isBunkerDelayed(BWAPI::UnitType type);
+  bool isGhostDelayed(BWAPI::UnitType type);
 
   GameState* gameState;
   IPlayerProfileResources* playerProfileResources;

@@ -6,7 +6,7 @@
 #include "core/RequestedTypes.h"
 #include "core/UnitListRegistry.h"
 #include "production/BuildManager.h"
-#include "production/StandIn.h"
+#include "production/DebugLog.h"
 
 #include <algorithm>
 
@@ -311,12 +311,4 @@ void BuildOrderManager::refundUnitType(UnitType type)
 {
   usedMinerals -= type.mineralPrice();
   usedGas -= type.gasPrice();
-}
-
-// ---- The frame's work ----
-
-// Not yet built: requests wait.
-void BuildOrderManager::update()
-{
-  BRAMIX_STAND_IN_TRACE();
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 class BuildOrderManager
 {
@@ -113,13 +114,42 @@ public:
   bool hasPendingInQueue(BWAPI::UnitType type);
 
   // ---- The frame's work: plans the requests and issues the due ones ----
+  // Replans when due, then issues the due steps the money check and the gate let pass.
   void update();
 
-  // ---- The issuing gate and manual infantry training ----
+  // ---- Planning (frames; -1: never) ----
+  void updatePlan();
+  int nextFreeTime(Producer* producer);
+  int nextFreeTime(Producer* producer, BWAPI::UnitType type);
+  int nextFreeTime(Producer* producer, BWAPI::UpgradeType upgrade);
+  // When a unit of the type exists to satisfy a requirement.
+  int typeReadyTime(BWAPI::UnitType type);
+  std::set<BWAPI::UnitType> unitsMakeableBy(Producer* producer, int frame);
+  std::set<BWAPI::TechType> techsResearchableBy(Producer* producer, int frame);
+  std::set<BWAPI::UpgradeType> upgradesMakeableBy(Producer* producer, int frame);
+  // The candidate with the most left to make (the cheaper on a tie); its count goes down by one.
+  BWAPI::UnitType chooseUnit(const std::set<BWAPI::UnitType>& candidates,
+                             std::vector<std::pair<BWAPI::UnitType, int>>& remaining);
+  // The first record the sets allow, taken out of the records.
+  std::pair<BWAPI::TechType, BWAPI::UpgradeType> chooseTechOrUpgrade(const std::set<BWAPI::TechType>& techs,
+                                                                     const std::set<BWAPI::UpgradeType>& upgrades,
+                                                                     std::list<TechUpgradeItem>& records);
+  // Late in the match, without gas income, a type whose gas is not at hand is left out.
+  bool _isUnitTypeAffordable(BWAPI::UnitType type, double gasRate);
+  void reserveUnitCost(BWAPI::UnitType type, Producer* producer);
+  void reserveTechCost(BWAPI::TechType tech, Producer* producer);
+  void reserveUpgradeCost(BWAPI::UpgradeType upgrade, Producer* producer);
+
+  // ---- The money check and the gate ----
+  bool hasResources(int frame, int minerals, int gas);
+  bool hasUpgradeResources(int frame, BWAPI::UpgradeType upgrade);
   bool isUnitTypeAllowed(BWAPI::UnitType type);
   bool isTechTypeAllowed(BWAPI::TechType tech);
   bool isUpgradeTypeAllowed(BWAPI::UpgradeType upgrade);
-  // Trains infantry in idle Barracks outside the plan; whether it trained any.
+  // Off once the bot is rich or its army large.
+  bool isGateActive();
+
+  // Trains one kind of infantry in every idle Barracks, outside the plan; always true.
   bool trainInfantryManually();
 
   // The producers of the current plan, pointers into producers.
@@ -140,6 +170,15 @@ public:
   int nextUpdateFrame = 0;
 
 private:
+  using Bucket = std::map<BWAPI::UnitType, std::map<BWAPI::UnitType, UnitItem*>>;
+  void planResearch(PriorityLevel& level, int priority, double gasRate);
+  void planUnits(PriorityLevel& level, int priority, double gasRate);
+  void simulateResources(Bucket& bucket, int priority);
+  void pruneLevel(PriorityLevel& level);
+  // Gas gathered so far less what the queue booked.
+  int availableGas();
+  void reserve(int frame, int minerals, int gas);
+
   // The level of the priority and its item of the type, made when missing.
   UnitItem& itemAt(int priority, BWAPI::UnitType type);
   // The common steps of the three unit requests: false when the request is ignored; the count

@@ -39,7 +39,8 @@ protected:
     TraceLines().clear();
   }
 
-  int WorkedFrames() { return static_cast<int>(TracesWith("BuildOrderManager::update").size()); }
+  // The production queue traces the frame once in each worked frame.
+  int WorkedFrames() { return static_cast<int>(TracesWith("time=").size()); }
 };
 
 TEST_F(BramixModuleTest, AReplaySendsAndCreatesNothing)

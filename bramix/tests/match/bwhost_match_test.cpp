@@ -71,6 +71,38 @@ std::vector<std::string> chatTexts(const std::string& json)
   return texts;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// The own player's (the first) record of the JSON result: the frame a type was first completed
+// (-1 when never), how many of a type were completed, and whether a tech was researched. The
+// sanitizer build checks the chat only.
+int firstCompleted(const std::string& json, const std::string& type)
+{
+  const std::size_t table = json.find("\"first_completed\": {");
+  const std::size_t end = json.find('}', table);
+  const std::size_t at = json.find("\"" + type + "\": ", table);
+  return table == std::string::npos || at == std::string::npos || at > end
+             ? -1
+             : std::stoi(json.substr(at + type.size() + 4));
+}
+
+int completedCount(const std::string& json, const std::string& type)
+{
+  const std::size_t table = json.find("\"completed\": {");
+  const std::size_t end = json.find('}', table);
+  const std::size_t at = json.find("\"" + type + "\": ", table);
+  return table == std::string::npos || at == std::string::npos || at > end
+             ? 0
+             : std::stoi(json.substr(at + type.size() + 4));
+}
+
+bool researched(const std::string& json, const std::string& tech)
+{
+  const std::size_t list = json.find("\"researched\": [");
+  const std::size_t at = json.find("\"" + tech + "\"", list);
+  return list != std::string::npos && at != std::string::npos && at < json.find(']', list);
+}
+#endif
+
 TEST(BramixMatch, AsTerranAgainstAnIdleOpponentItPlaysWithTheGreetingAndNoErrorLine)
 {
   const Outcome outcome = bwhost(
@@ -224,12 +256,14 @@ INSTANTIATE_TEST_SUITE_P(EveryMap, BramixMapCaches, testing::Values("Crossing", 
 
 TEST(BramixMatch, WithItsScvsDeadItConcedesAt4080AndLeavesAt4200)
 {
-  // Six Zerglings kill the four SCVs mining beside the main at (10, 9) and go away before the
-  // Command Center falls.
+  // Six Zerglings kill the four SCVs mining beside the main at (10, 9), and the fifth the
+  // opening trains, and go away before the Command Center falls.
   const std::string scenario = testing::TempDir() + "bramix_loss_" + std::to_string(getpid()) + ".scn";
   std::ofstream(scenario) << "bwscenario 1\n"
                              "spawn 100 1 Zerg_Zergling 240 480 6\n"
                              "attack 101 1 240 320 Zerg_Zergling\n"
+                             "attack 350 1 240 320 Zerg_Zergling\n"
+                             "attack 500 1 240 320 Zerg_Zergling\n"
                              "move 700 1 3600 3600 Zerg_Zergling\n";
   const Outcome outcome = bwhost({"--player", std::string("terran:") + BRAMIX_MODULE, "--player", "zerg:idle",
                                   "--frames", "6000", "--scenario", scenario},
@@ -246,7 +280,8 @@ TEST(BramixMatch, WithItsScvsDeadItConcedesAt4080AndLeavesAt4200)
             (std::vector<std::string>{"gl & hf by bramix bot ver 2.26", SettingsNote, "good game! you win!"}));
 }
 
-// Every shipped map against an idle opponent of each race, for a tournament's full hour.
+// Every shipped map against an idle opponent of each race, for a tournament's full hour or until
+// the module wins.
 struct FullMatch
 {
   const char* map;
@@ -266,11 +301,38 @@ TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAndTheSettingsNoteOnly)
                                   std::string("terran:") + BRAMIX_MODULE, "--player", std::string(match.race) + ":idle"},
                                  std::string("full_") + match.map + "_" + match.race);
   ASSERT_EQ(outcome.code, 0) << outcome.output;
-  EXPECT_NE(outcome.json.find("\"frames\": 86400"), std::string::npos);
-  EXPECT_NE(outcome.json.find("\"end\": \"frame-limit\""), std::string::npos);
+  // The hour's end, unless the module's army wins earlier against the idle opponent.
+  const bool won = outcome.json.find("\"end\": \"elimination\"") != std::string::npos &&
+                   outcome.json.find("\"winner\": 0,") != std::string::npos;
+  if (!won)
+  {
+    EXPECT_NE(outcome.json.find("\"frames\": 86400"), std::string::npos);
+    EXPECT_NE(outcome.json.find("\"end\": \"frame-limit\""), std::string::npos);
+  }
   EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos);
   EXPECT_EQ(outcome.json.find("\"left\": true"), std::string::npos);
   EXPECT_EQ(chatTexts(outcome.json), (std::vector<std::string>{"gl & hf by bramix bot ver 2.26", SettingsNote}));
+#if !defined(__SANITIZE_ADDRESS__)
+  if (std::string(match.map) != "Crossing")
+    return;
+  // The matchup's opening, played: its first buildings and units in order, its research, a
+  // second base and the Supply Depots no row asks for.
+  const std::string& json = outcome.json;
+  const bool zerg = std::string(match.race) == "zerg";
+  const std::vector<std::string> order =
+      zerg ? std::vector<std::string>{"Terran Barracks", "Terran Academy", "Terran Medic"}
+           : std::vector<std::string>{"Terran Factory", "Terran Machine Shop", "Terran Siege Tank Tank Mode"};
+  int previous = -1;
+  for (const std::string& type : order)
+  {
+    const int frame = firstCompleted(json, type);
+    EXPECT_GT(frame, previous) << type;
+    previous = frame;
+  }
+  EXPECT_TRUE(researched(json, zerg ? "Stim Packs" : "Tank Siege Mode"));
+  EXPECT_GE(completedCount(json, "Terran Command Center"), 2);
+  EXPECT_GE(completedCount(json, "Terran Supply Depot"), 5);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixFullMatch,

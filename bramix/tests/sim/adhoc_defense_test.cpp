@@ -22,6 +22,8 @@ protected:
     At(frame);
     Adhoc.onFrame();
   }
+  // Early Bunkers wait unless asked for: these scenes ask.
+  void AskForBunkers() { Wanted.markUnitTypeRequested(UnitTypes::Terran_Bunker, true); }
   // The seed of the Bunker total at priority 71.
   TilePosition BunkerSeed()
   {
@@ -81,6 +83,7 @@ TEST_F(BramixAdhocDefense, TheFirstBunkerTakesPriority71AloneAndTheNextComesOnTo
   State->defenseChokepointTile = Tile;
   Give(UnitTypes::Terran_Barracks, 0);
   GiveMoney(192, 0);
+  AskForBunkers();
   FrameAt(960);
   EXPECT_TRUE(Priorities(UnitTypes::Terran_Bunker).empty());
 
@@ -121,6 +124,7 @@ TEST_F(BramixAdhocDefense, DuringAFastExpansionTheTileIsTheNaturalChokepoints)
   State->defenseChokepointTile = Tile;
   Give(UnitTypes::Terran_Barracks, 0);
   GiveMoney(500, 0);
+  AskForBunkers();
   for (const auto& [expansionFrame, tile] : {std::pair{7000, naturalTile}, std::pair{13000, Tile}})
   {
     SCOPED_TRACE(expansionFrame);
@@ -137,6 +141,7 @@ TEST_F(BramixAdhocDefense, BunkerRecordsNearTheTileBlock)
   State->defenseChokepointTile = Tile;
   Give(UnitTypes::Terran_Barracks, 0);
   GiveMoney(500, 0);
+  AskForBunkers();
   const struct
   {
     std::vector<TilePosition> records;
@@ -193,6 +198,9 @@ TEST_F(BramixAdhocDefense, ABunkerIsWantedWithALandedBarracksFewBunkersAndNoSieg
 {
   EXPECT_FALSE(Wanted.isBunkerWanted());
   const int barracks = GiveId(UnitTypes::Terran_Barracks, 0);
+  // This early only an asked-for Bunker is wanted.
+  EXPECT_FALSE(Wanted.isBunkerWanted());
+  AskForBunkers();
   EXPECT_TRUE(Wanted.isBunkerWanted());
   Threats.Tank = 2;
   EXPECT_FALSE(Wanted.isBunkerWanted());

@@ -72,7 +72,8 @@ TEST_F(BramixAdhocResearch, EngineeringBaysRaiseTheLevelsAndASecondBayIsQueuedFo
   // The only other bay is lifted: none idle, a second landed one queued.
   const int lifted = GiveId(UnitTypes::Terran_Engineering_Bay, 1);
   Match.world().unit(lifted).lifted = true;
-  Refresh();
+  // Past the frame before which more bays wait.
+  At(7240);
   GiveMoney(1300, 600);
   Adhoc.upgradeAndResearch();
   EXPECT_EQ(Total(UnitTypes::Terran_Engineering_Bay, 55), 2);

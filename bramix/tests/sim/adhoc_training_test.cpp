@@ -95,7 +95,8 @@ TEST_F(BramixAdhocTraining, ASiloHoldingAMissileGetsNoOrder)
   ASSERT_NE(center, nullptr);
   Unit* silo = center->getAddon();
   Army(UnitTypes::Terran_Ghost, 1);
-  GiveMoney(1000, 1000);
+  // Rich enough for a further missile beside the one held.
+  GiveMoney(1400, 1000);
   const int missile = Match.place(Me, UnitTypes::Terran_Nuclear_Missile, silo->getPosition().x(), silo->getPosition().y());
   Match.world().unit(silo->getID()).status.nuke = missile;
   Settle();

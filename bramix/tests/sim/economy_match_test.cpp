@@ -4,17 +4,22 @@
 // natural makes a second base that the workers spread over.
 #include "ModuleMatch.h"
 
-#include <gtest/gtest.h>
-
+#include "core/GameState.h"
 #include "core/PlayerProfileExt.h"
 #include "military/RepairerManager.h"
 #include "military/ScoutManager.h"
+#include "production/AdhocBuildOrderManager.h"
 #include "production/BaseManager.h"
 #include "production/BuildManager.h"
+#include "production/BuildOrderManager.h"
 #include "production/ConstructionManager.h"
+#include "production/ProductionManager.h"
+#include "production/SupplyManager.h"
 #include "production/WorkerManager.h"
 
 #include <BWTA.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
@@ -66,6 +71,15 @@ TEST_F(BramixEconomyMatch, ScvsMineBuildGatherGasAndSpreadOverASecondBase)
 {
   ASSERT_NE(Main, nullptr);
   ASSERT_TRUE(Main->enabled);
+  // Nothing more is queued, by the opening, the supply, the expansions or the ad-hoc static
+  // defence (the bank below would buy a Bunker): the test asks for the buildings itself. The
+  // opening's first frame has already trained a fifth SCV.
+  buildOrderManager->clearQueue();
+  buildOrderManager->savedPlan.clear();
+  Main->supplyManager->buildOrderManager = nullptr;
+  Main->adhocBuildOrderManagerObject->gameState = nullptr;
+  gameState->expansionFrame = 1 << 30;
+  ASSERT_EQ(Main->productionManager->getPlannedCount(UnitTypes::Terran_SCV), 1);
   WorkerManager* workers = Main->workerManager;
   const std::set<Unit*> start = Scvs();
   ASSERT_EQ(start.size(), 4u);
@@ -82,12 +96,13 @@ TEST_F(BramixEconomyMatch, ScvsMineBuildGatherGasAndSpreadOverASecondBase)
   Match.step(1);
   EXPECT_DOUBLE_EQ(workers->mineralIncomeRate, 4 * 2.0 / 45);
 
-  // Twenty SCVs and money for the buildings.
+  // Twenty SCVs, the fifth complete, and money for the buildings.
+  ASSERT_TRUE(StepUntil(400, [&] { return Scvs().size() == 5u; }));
   const Position depot = Main->baseManagerObject->getActiveBases().empty()
                              ? Positions::None
                              : (*Main->baseManagerObject->getActiveBases().begin())->baseLocation->getPosition();
   ASSERT_NE(depot, Positions::None);
-  for (int i = 0; i < 16; ++i)
+  for (int i = 0; i < 15; ++i)
     Match.place(Me, UnitTypes::Terran_SCV, depot.x() - 120 + 16 * (i % 8), depot.y() + 90 + 16 * (i / 8));
   Match.world().player(Me).minerals = 5000;
   Match.world().player(Me).gas = 0;

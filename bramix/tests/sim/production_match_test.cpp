@@ -3,6 +3,7 @@
 // gives, and the bids on those buildings follow the work.
 #include "ModuleMatch.h"
 
+#include "production/BuildOrderManager.h"
 #include "production/ProductionManager.h"
 #include "production/TechManager.h"
 #include "production/UpgradeManager.h"
@@ -50,6 +51,9 @@ TEST_F(BramixProductionMatch, AUnitTwoResearchesAndTwoUpgradesAreMadeInTheBuildi
 {
   ASSERT_NE(Main, nullptr);
   ASSERT_TRUE(Main->enabled);
+  // The opening's rows aside, with the plan made of them: the test hands the work over itself.
+  buildOrderManager->clearQueue();
+  buildOrderManager->savedPlan.clear();
   Unit* barracks = Give(UnitTypes::Terran_Barracks, 0);
   Unit* academy = Give(UnitTypes::Terran_Academy, 1);
   Unit* bay = Give(UnitTypes::Terran_Engineering_Bay, 2);

@@ -518,11 +518,17 @@ TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {
   Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
   scene.StepTo(1);
-  buildOrderManager->clearQueue();  // the opening's rows aside
+  // The opening's rows aside, with the plan made of them, and its expansions: one base.
+  buildOrderManager->clearQueue();
+  buildOrderManager->savedPlan.clear();
+  gameState->expansionFrame = 1 << 30;
+  // The four SCVs of the start and the one the opening's first frame trained.
+  const int started = buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0);
+  EXPECT_EQ(started, 5);
   scene.StepTo(11999);
-  // The four SCVs of the start, no SCVs queued at the producer's priority (the ad-hoc manager
-  // queues buildings there).
-  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 4);
+  // Nothing more, no SCVs queued at the producer's priority (the ad-hoc manager queues
+  // buildings there).
+  EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), started);
   EXPECT_EQ(buildOrderManager->items[65].units[UnitTypes::Terran_Command_Center].count(UnitTypes::Terran_SCV), 0u);
   scene.StepTo(12000);
   EXPECT_EQ(buildOrderManager->getPlannedCount(UnitTypes::Terran_SCV, 0), 32);

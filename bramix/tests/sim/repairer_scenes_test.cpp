@@ -3,6 +3,7 @@
 // does with nothing to repair.
 #include "MilitaryScene.h"
 
+#include "core/Cache.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
@@ -15,13 +16,15 @@ namespace
 class BramixRepairerScene : public MilitaryScene
 {
 protected:
-  BramixRepairerScene()
+  BramixRepairerScene() : FrameCache(State.get())
   {
     Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
                                                   Vultures.get(), &EnemyMix);
     // An open spot east of the start, away from the base's workers.
     Spot = Position(Depot->getPosition().x() + 640, Depot->getPosition().y());
   }
+
+  ~BramixRepairerScene() override { cache = nullptr; }
 
   Position MapCenter() const { return Position(State->mapWidth * 16, State->mapHeight * 16); }
 
@@ -56,6 +59,8 @@ protected:
     Arb.update();
   }
 
+  // The profile's answers of the frame (the production gate reads the army size).
+  Cache FrameCache;
   std::unique_ptr<RepairerManager> Repairers;
   Position Spot;
 };
@@ -414,7 +419,8 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     bool withCheckpoint;
     bool builds;
   } cases[] = {{1300, 0, false, true}, {900, 6, false, false}, {900, 6, true, true}};
-  int frame = 1001;
+  // Past the frames that hold early turrets back.
+  int frame = 9201;
   for (const Case& c : cases)
   {
     const Position field = OpenField(c.spot);

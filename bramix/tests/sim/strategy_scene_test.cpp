@@ -112,6 +112,22 @@ TEST_F(BramixStrategyScene, TheMatchupFileReplacesTheRowsAndTheOpeningsSettingsS
   EXPECT_EQ(gameState->wallTile, TilePosition(0, 0));
 }
 
+TEST_F(BramixStrategyScene, AFileOfScvsBarracksAndMarinesIsPlayedWithoutAnAcademy)
+{
+  Start("build 12 Terran_SCV\nbuild 1 Terran_Barracks\n--prio\nbuildAdd 6 Terran_Marine\n");
+  const std::vector<std::string> chat = Texts(Match.view(Me).chatSent());
+  EXPECT_NE(std::find(chat.begin(), chat.end(), "Note: using custom Build Order from file"), chat.end());
+  const std::vector<std::string> screen = Texts(Match.view(Me).screen());
+  EXPECT_NE(std::find(screen.begin(), screen.end(), "Build Order: bwapi-data/AI/bramix_2_26/build_orders/tvz_marines.txt"),
+            screen.end());
+  Player* self = Match.view(Me).self();
+  while (Broodwar->getFrameCount() < 12000)
+    Match.step(24);
+  EXPECT_GE(self->completedUnitCount(UnitTypes::Terran_Marine), 6);
+  EXPECT_EQ(self->allUnitCount(UnitTypes::Terran_Academy), 0);
+  EXPECT_GE(self->completedUnitCount(UnitTypes::Terran_Barracks), 1);
+}
+
 TEST_F(BramixStrategyScene, AWallAskedForByTheFileTakesTheChokepointsCentre)
 {
   Start("buildTerranWall 1\n");

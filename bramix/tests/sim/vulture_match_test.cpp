@@ -4,6 +4,8 @@
 // head for their targets; a Bunker at the natural brings the raids forward to frame 9500.
 #include "ModuleMatch.h"
 
+#include "core/GameState.h"
+
 #include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
 #include "military/VultureManager.h"
@@ -76,6 +78,7 @@ TEST_F(BramixVultureMatch, FourVulturesLayMinesAndFromFrame11000RaidInTwoGroups)
 TEST_F(BramixVultureMatch, ABunkerAtTheNaturalStartsTheRaidsAt9500)
 {
   ASSERT_NE(Main, nullptr);
+  gameState->expansionPriority = 0;  // no scripted expansion: one ordered holds the early raids back
   BWTA::BaseLocation* natural = playerProfileExt->getNaturalExpansion();
   ASSERT_NE(natural, nullptr);
   const TilePosition at = natural->getTilePosition();

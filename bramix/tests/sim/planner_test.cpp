@@ -1,0 +1,260 @@
+// The production queue's replan, its walk of the plan with the money check and the gate, and the
+// infantry trained outside the plan, on Crossing with the real managers behind the queue.
+#include "BaseScene.h"
+
+#include "core/Cache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixPlanner : public BaseScene
+{
+protected:
+  BramixPlanner() : Frames(State.get())
+  {
+    Supply.buildOrderManager = &Queue;
+    Queue.dependencyResolver = true;
+    producerBusyUntil.clear();  // kept for the process; an earlier scene's units may share addresses
+    At(Broodwar->getFrameCount());
+  }
+
+  // A tile that far from the Command Center's, mirrored where it would leave the map.
+  TilePosition Near(int dx, int dy)
+  {
+    const TilePosition depot = Depot->getTilePosition();
+    const int x = depot.x() + dx >= 0 && depot.x() + dx < State->mapWidth - 4 ? depot.x() + dx : depot.x() - dx;
+    const int y = depot.y() + dy >= 0 && depot.y() + dy < State->mapHeight - 3 ? depot.y() + dy : depot.y() - dy;
+    return TilePosition(x, y);
+  }
+
+  // A completed own building with its top-left tile that far from the Command Center's.
+  Unit* Building(UnitType type, int dx, int dy, bool completed = true)
+  {
+    const TilePosition tile = Near(dx, dy);
+    Unit* unit = PlaceAtTile(Me, type, tile.x(), tile.y(), completed);
+    EXPECT_NE(unit, nullptr) << type.getName();
+    return unit;
+  }
+
+  Unit* Enemy(UnitType type, int dx, int dy)
+  {
+    const TilePosition tile = Near(dx, dy);
+    Unit* unit = PlaceAtTile(Foe, type, tile.x(), tile.y());
+    EXPECT_NE(unit, nullptr) << type.getName();
+    if (unit != nullptr)
+      Enemies.onUnitShow(unit);
+    return unit;
+  }
+
+  int Steps(UnitType type)
+  {
+    return static_cast<int>(std::count_if(Queue.savedPlan.begin(), Queue.savedPlan.end(),
+                                           [type](const auto& step) { return step.unitType == type; }));
+  }
+
+  int Traces(const std::string& text) { return static_cast<int>(std::count(SceneTraces().begin(), SceneTraces().end(), text)); }
+
+  // The wanted total of the type at the priority; -1 when there is no item.
+  int Wanted(UnitType type, int priority)
+  {
+    const auto level = Queue.items.find(priority);
+    if (level == Queue.items.end())
+      return -1;
+    const auto byBuilder = level->second.units.find(type.whatBuilds().first);
+    if (byBuilder == level->second.units.end() || byBuilder->second.count(type) == 0)
+      return -1;
+    return byBuilder->second.at(type).absoluteCount;
+  }
+
+  ~BramixPlanner() override { cache = nullptr; }
+
+  void Rich() { GiveMoney(5000, 5000); }
+
+  Cache Frames;
+};
+
+TEST_F(BramixPlanner, AReplanTracesOnlyWithRequestsAndGivesEachProducerOneStep)
+{
+  Queue.updatePlan();
+  EXPECT_EQ(Traces("unit-limited"), 0);
+  EXPECT_FALSE(Queue.producers.empty());
+
+  Building(UnitTypes::Terran_Barracks, -9, 0);
+  Building(UnitTypes::Terran_Barracks, -9, 4);
+  Queue.build(5, UnitTypes::Terran_Marine, 60, TilePositions::None);
+  Queue.updatePlan();
+  EXPECT_EQ(Traces("unit-limited"), 1);
+  EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 2);
+  EXPECT_EQ(Queue.planningCounts[UnitTypes::Terran_Marine], 2);
+  for (const auto& step : Queue.savedPlan)
+    if (step.unitType == UnitTypes::Terran_Marine)
+    {
+      EXPECT_EQ(step.producer->unit->getType(), UnitTypes::Terran_Barracks);
+      EXPECT_EQ(step.priority, 60);
+      EXPECT_EQ(step.readyFrame, State->frame);
+    }
+  // A level higher up takes the Barracks first.
+  Queue.build(1, UnitTypes::Terran_Medic, 70, TilePositions::None);
+  Queue.updatePlan();
+  EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 2);  // Medics need an Academy: the Barracks stay free
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Academy, 70), 1);
+}
+
+TEST_F(BramixPlanner, LateWithoutGasIncomeACostlyUnitIsLeftOutAndFilesNoPrerequisite)
+{
+  Workers.gasIncomeRate = 0.0;
+  GiveMoney(500, 50);
+  Queue.build(1, UnitTypes::Terran_Siege_Tank_Tank_Mode, 60, TilePositions::None);
+  State->frame = 7001;
+  Queue.updatePlan();
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Factory, 60), -1);
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Refinery, 60), -1);
+  State->frame = 7000;
+  Queue.updatePlan();
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Factory, 60), 1);
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Machine_Shop, 60), 1);
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Refinery, 60), 1);
+  // With some gas income the tank counts again, whatever the frame.
+  Queue.removeUnitType(UnitTypes::Terran_Factory);
+  Workers.gasIncomeRate = 0.1;
+  State->frame = 9000;
+  Queue.updatePlan();
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Factory, 60), 1);
+}
+
+TEST_F(BramixPlanner, AResearchWithoutItsResearcherQueuesItOnce)
+{
+  Workers.gasIncomeRate = 0.1;  // else a tech whose gas is not at hand is left out
+  Queue.research(TechTypes::Stim_Packs, 55);
+  Queue.updatePlan();
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Academy, 55), 1);
+  Queue.updatePlan();
+  EXPECT_EQ(Wanted(UnitTypes::Terran_Academy, 55), 1);
+  int academies = 0;
+  for (const auto& [priority, level] : Queue.items)
+    academies += Wanted(UnitTypes::Terran_Academy, priority) > 0;
+  EXPECT_EQ(academies, 1);
+  EXPECT_EQ(Queue.items[55].techs.size(), 1u);
+}
+
+TEST_F(BramixPlanner, AnUpgradeLevelPassedByThePlannedLevelGoesAtTheNextReplan)
+{
+  Rich();
+  Building(UnitTypes::Terran_Armory, -9, 0);
+  Building(UnitTypes::Terran_Armory, -9, 4);
+  Queue.upgrade(1, UpgradeTypes::Terran_Vehicle_Weapons, 64);
+  Queue.upgrade(3, UpgradeTypes::Terran_Vehicle_Weapons, 64);
+  Queue.update();  // both levels planned, one per Armory, and issued in one walk
+  EXPECT_EQ(Upgrades.getPlannedLevel(UpgradeTypes::Terran_Vehicle_Weapons), 2);
+  const int booked = Queue.usedGas;
+  EXPECT_EQ(booked, 100 + 175);
+  Queue.nextUpdateFrame = 0;
+  Queue.update();
+  ASSERT_EQ(Queue.items[64].techs.size(), 1u);
+  EXPECT_EQ(Queue.items[64].techs.front().level, 3);
+  // Its Armory is busy: the level-3 step waits and nothing more is booked.
+  EXPECT_EQ(Queue.usedGas, booked);
+}
+
+TEST_F(BramixPlanner, RichDueStepsPassTheGateAndAWorkersBuildingIsPaidAfterItsWalk)
+{
+  // Poor: a Depot from an SCV is checked as paid 96 frames on, when the income covers it.
+  GiveMoney(50, 0);
+  Workers.mineralIncomeRate = 1.0;
+  Queue.usedMinerals = Resources.getMineralsTotal() - 20;
+  Queue.build(1, UnitTypes::Terran_Supply_Depot, 60, TilePositions::None);
+  Queue.update();
+  EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Supply_Depot), 1);
+  EXPECT_EQ(Queue.usedMinerals, Resources.getMineralsTotal() - 20 + 100);
+  // A Marine from a Barracks is checked now: 20 minerals do not pay 50.
+  Building(UnitTypes::Terran_Barracks, -9, 0);
+  Queue.usedMinerals = Resources.getMineralsTotal() - 20;
+  Queue.build(1, UnitTypes::Terran_Marine, 60, TilePositions::None);
+  Queue.update();
+  EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Marine), 0);
+  EXPECT_EQ(Queue.reservedSpending[State->frame], std::make_pair(50, 0));
+
+  // Rich: the early rules and the tables hold nothing back.
+  Rich();
+  for (UnitType type : {UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Missile_Turret, UnitTypes::Terran_Bunker,
+                        UnitTypes::Terran_Armory, UnitTypes::Terran_Ghost, UnitTypes::Terran_Wraith})
+    EXPECT_TRUE(Queue.isUnitTypeAllowed(type)) << type.getName();
+  EXPECT_TRUE(Queue.hasResources(State->frame, 100000, 100000));
+  Queue.build(1, UnitTypes::Terran_Engineering_Bay, 60, TilePositions::None);
+  Queue.update();
+  EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Engineering_Bay), 1);
+}
+
+TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
+{
+  GiveMoney(500, 0);
+  // A Missile Turret: before 6240, until 9120 unless the enemy is known to take gas.
+  const auto turretWaits = [&](int frame) {
+    State->frame = frame;
+    return Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret);
+  };
+  EXPECT_TRUE(turretWaits(6000));
+  EXPECT_TRUE(turretWaits(7000));
+  EXPECT_FALSE(turretWaits(9500));
+  ASSERT_NE(Enemy(UnitTypes::Zerg_Extractor, -8, 4), nullptr);
+  EXPECT_FALSE(turretWaits(7000));
+  EXPECT_TRUE(turretWaits(6000));
+
+  // A Bunker between 2880 and 6000 waits for the scripted expansion's frame.
+  State->frame = 5000;
+  State->expansionFrame = 4500;
+  EXPECT_FALSE(Requested.isBunkerDelayed(UnitTypes::Terran_Bunker));
+  State->expansionFrame = 13000;
+  EXPECT_TRUE(Requested.isBunkerDelayed(UnitTypes::Terran_Bunker));
+  State->frame = 2880;
+  State->expansionFrame = 100;
+  EXPECT_TRUE(Requested.isBunkerDelayed(UnitTypes::Terran_Bunker));
+  // A file's request lifts the rule.
+  Requested.markUnitTypeRequested(UnitTypes::Terran_Bunker, true);
+  EXPECT_FALSE(Requested.isBunkerDelayed(UnitTypes::Terran_Bunker));
+
+  // An Engineering Bay delayed by the war strategy waits with its trace, even with one owned.
+  State->frame = 6000;
+  Building(UnitTypes::Terran_Engineering_Bay, -9, 0);
+  State->frame = 6000;
+  EXPECT_FALSE(Requested.isEngineeringBayDelayed(UnitTypes::Terran_Engineering_Bay));
+  Queue.delayUnitType(UnitTypes::Terran_Engineering_Bay, 6000 + 2160);
+  SceneTraces().clear();
+  EXPECT_FALSE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Engineering_Bay));
+  EXPECT_EQ(Traces("Delaying FIRST Terran Engineering Bay due to low early frame count"), 1);
+  State->frame = 6000 + 2160;
+  SceneTraces().clear();
+  Queue.isUnitTypeAllowed(UnitTypes::Terran_Engineering_Bay);
+  EXPECT_EQ(Traces("Delaying FIRST Terran Engineering Bay due to low early frame count"), 0);
+}
+
+TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
+{
+  GiveMoney(400, 125);
+  Unit* barracks = Building(UnitTypes::Terran_Barracks, -9, 0);
+  Building(UnitTypes::Terran_Academy, -9, 4);
+  const TilePosition infantry = Near(0, 5);
+  for (int i = 0; i < 3; ++i)
+    PlaceAtTile(Me, UnitTypes::Terran_Firebat, infantry.x() + i, infantry.y());
+  for (int i = 0; i < 11; ++i)
+    Enemy(UnitTypes::Zerg_Zergling, i - 5, -4);
+  ASSERT_EQ(EnemyStrategy.getEnemyUnitCount(UnitTypes::Zerg_Zergling), 11);
+  SceneTraces().clear();
+  EXPECT_TRUE(Queue.trainInfantryManually());
+  EXPECT_EQ(Traces("training a Firebat manually"), 1);
+  Match.step(2);
+  ASSERT_FALSE(barracks->getTrainingQueue().empty());
+  EXPECT_EQ(barracks->getTrainingQueue().front(), UnitTypes::Terran_Firebat);
+  // A fourth Firebat ends it: without healing researched only Marines follow.
+  PlaceAtTile(Me, UnitTypes::Terran_Firebat, infantry.x() + 3, infantry.y());
+  SceneTraces().clear();
+  Queue.trainInfantryManually();
+  EXPECT_EQ(Traces("training a Marine manually"), 1);
+}
+}  // namespace

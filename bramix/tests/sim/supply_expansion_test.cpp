@@ -1,0 +1,241 @@
+// The supply manager keeping Supply Depots ahead of the producers' demand, and the expansion
+// manager's scripted expansion and ladder, on Crossing with the real queue and base manager.
+#include "BaseScene.h"
+
+#include "core/Cache.h"
+
+#include "military/DefenseManager.h"
+#include "military/RepairerManager.h"
+#include "military/WarManager.h"
+#include "production/ExpansionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+// The attack stage the scene sets.
+class SceneWar : public virtual IWarManager, public MacroManager
+{
+public:
+  Position getAttackCheckpoint() override { return Positions::None; }
+  int getAttackMode() override { return 0; }
+  int getAttackPositionCount() override { return 0; }
+  int getAttackPositionIndex() override { return 0; }
+  std::vector<std::pair<int, int>> getAttackPositions() override { return {}; }
+  void onFrame() override {}
+  int getAttackStage() override { return Stage; }
+  bool isTargetUnknown() override { return true; }
+  void refreshAttackPositionCount() override {}
+  int Stage = 0;
+};
+
+class BramixSupplyAndExpansion : public BaseScene
+{
+protected:
+  BramixSupplyAndExpansion()
+      : Frames(State.get()),
+        Defense(&Arbiter, State.get(), nullptr, &Home, &Enemies, &Bases, &Border, nullptr, &Strategy),
+        Repairers(&Arbiter, Own.get(), &Home, Placer.get(), &Workers, &Builds, nullptr, &EnemyStrategy),
+        Expansion(State.get(), &Resources, &Bases, &Repairers, &Construction, &War, &Defense)
+  {
+    Supply.buildOrderManager = &Queue;
+    Queue.dependencyResolver = true;
+    At(Broodwar->getFrameCount());
+  }
+
+  // More own units of the type beside the Command Center.
+  void Add(UnitType type, int count)
+  {
+    const Position depot = Depot->getPosition();
+    for (int i = 0; i < count; ++i, ++placed)
+      PlaceAt(Me, type, depot.x() - 120 + 20 * (placed % 12), depot.y() + 100 + 20 * (placed / 12));
+  }
+
+  int DepotsQueued()
+  {
+    int count = 0;
+    for (const auto& [tile, extra] : Queue.items[1000].units[UnitTypes::Terran_SCV].try_emplace(
+             UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_Supply_Depot).first->second.additional)
+      count += extra;
+    return count;
+  }
+
+  // The priority of the queued Command Center; 0 when none is queued.
+  int ExpansionPriority()
+  {
+    for (const auto& [priority, level] : Queue.items)
+    {
+      const auto byBuilder = level.units.find(UnitTypes::Terran_SCV);
+      if (byBuilder != level.units.end() && byBuilder->second.count(UnitTypes::Terran_Command_Center) != 0)
+        return priority;
+    }
+    return 0;
+  }
+
+  // One decision at the frame, with minerals in hand.
+  bool ExpandsAt(int frame, int minerals)
+  {
+    GiveMoney(minerals, 0);
+    At(frame);
+    const int before = State->lastExpansionFrame;
+    Expansion.decideExpansion();
+    return State->lastExpansionFrame != before;
+  }
+
+  ~BramixSupplyAndExpansion() override { cache = nullptr; }
+
+  Cache Frames;
+  SceneWar War;
+  DefenseManager Defense;
+  RepairerManager Repairers;
+  ExpansionManager Expansion;
+  int placed = 0;
+};
+
+TEST_F(BramixSupplyAndExpansion, TheMarginFollowsTheSupplyInUse)
+{
+  const std::pair<int, int> margins[] = {{0, 0},   {10, 0},  {11, -1}, {20, -1}, {21, 0},  {30, 0},  {31, -1},
+                                         {40, -1}, {41, -2}, {60, -2}, {61, -4}, {80, -4}, {81, -6}, {400, -6}};
+  for (const auto& [used, margin] : margins)
+    EXPECT_EQ(SupplyManager::margin(used), margin) << used;
+}
+
+TEST_F(BramixSupplyAndExpansion, ADepotIsQueuedWhenPlannedSupplyOnlyMeetsUseAndDemand)
+{
+  // Four SCVs (8) and the demand of the Command Center's SCV and two Barracks' Marines, each
+  // doubled for being quicker than a Depot (12): 20, what the Command Center gives.
+  for (int i = 0; i < 2; ++i)
+  {
+    const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y() + 4 * i);
+    PlaceAtTile(Me, UnitTypes::Terran_Barracks, tile.x(), tile.y());
+  }
+  Queue.updatePlan();
+  ASSERT_EQ(Broodwar->self()->supplyUsed(), 8);
+  EXPECT_EQ(Supply.getPlannedSupply(), 20);
+  At(25);
+  Supply.update();
+  EXPECT_EQ(Supply.lastUpdateFrame, 0);
+  EXPECT_EQ(DepotsQueued(), 0);
+  At(26);
+  Supply.update();
+  EXPECT_EQ(Supply.lastUpdateFrame, 26);
+  EXPECT_EQ(DepotsQueued(), 1);
+  // The queued Depot counts: 36 is planned, and nothing more for 25 frames.
+  EXPECT_EQ(Supply.getPlannedSupply(), 36);
+  At(51);
+  Supply.update();
+  EXPECT_EQ(Supply.lastUpdateFrame, 26);
+}
+
+TEST_F(BramixSupplyAndExpansion, OneSupplyMoreThanUseDemandAndMarginQueuesNothing)
+{
+  // Six SCVs (12, margin -1) and the Command Center's and one Barracks' demand (8): 19.
+  Add(UnitTypes::Terran_SCV, 2);
+  const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y());
+  PlaceAtTile(Me, UnitTypes::Terran_Barracks, tile.x(), tile.y());
+  Queue.updatePlan();
+  ASSERT_EQ(Broodwar->self()->supplyUsed(), 12);
+  At(100);
+  Supply.update();
+  EXPECT_EQ(DepotsQueued(), 0);
+  // A Depot under construction tells when its supply comes.
+  Unit* depot = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, tile.x(), tile.y() + 4, false);
+  ASSERT_NE(depot, nullptr);
+  EXPECT_EQ(Supply.getSupplyTime(20), State->frame);
+  EXPECT_EQ(Supply.getSupplyTime(36), State->frame + depot->getRemainingBuildTime());
+  EXPECT_EQ(Supply.getSupplyTime(37), -1);
+}
+
+TEST_F(BramixSupplyAndExpansion, ASupplyManagerWithoutItsQueueDoesNothing)
+{
+  SupplyManager alone;
+  At(100);
+  alone.update();
+  EXPECT_EQ(alone.lastUpdateFrame, 0);
+  EXPECT_EQ(alone.getPlannedSupply(), 20);
+}
+
+TEST_F(BramixSupplyAndExpansion, TheScriptedExpansionNeedsItsFrameAndTenWorkers)
+{
+  State->expansionFrame = 4500;
+  State->expansionPriority = 58;
+  Add(UnitTypes::Terran_SCV, 5);
+  EXPECT_FALSE(ExpandsAt(4500, 400));  // 9 workers
+  Add(UnitTypes::Terran_SCV, 1);
+  EXPECT_FALSE(ExpandsAt(4499, 400));
+  EXPECT_TRUE(ExpandsAt(4500, 400));
+  EXPECT_EQ(ExpansionPriority(), 58);
+  EXPECT_EQ(State->expansionPriority, 0);
+  EXPECT_TRUE(State->expansionDone);
+  EXPECT_EQ(Repairers.wantedRepairers, 2);
+  EXPECT_TRUE(Repairers.expansionMode);
+}
+
+TEST_F(BramixSupplyAndExpansion, TheLadderStartsAfterTheScriptedFrameAndPacesItself)
+{
+  Add(UnitTypes::Terran_SCV, 6);
+  EXPECT_FALSE(ExpandsAt(13000, 1200));
+  EXPECT_TRUE(ExpandsAt(13001, 1200));
+  EXPECT_EQ(ExpansionPriority(), 65);
+  // The pace: nothing before 120 frames, then only with much money.
+  Queue.clearQueue();
+  Queue.updatePlan();
+  EXPECT_FALSE(ExpandsAt(13001 + 119, 5000));
+  EXPECT_FALSE(ExpandsAt(13001 + 200, 1100));
+  EXPECT_TRUE(ExpandsAt(13001 + 250, 1200));  // nothing planned
+  EXPECT_FALSE(ExpandsAt(13001 + 250 + 200, 1100));
+  EXPECT_TRUE(ExpandsAt(13001 + 250 + 200, 2000));
+}
+
+TEST_F(BramixSupplyAndExpansion, Frames14000And19000ExpandOnceTheEarlierRungsPass)
+{
+  Add(UnitTypes::Terran_SCV, 6);  // 10 workers, no base counted yet
+  EXPECT_TRUE(ExpandsAt(14000, 100));
+  State->lastExpansionFrame = 0;
+  Queue.clearQueue();
+  EXPECT_FALSE(ExpandsAt(14001, 100));
+  EXPECT_FALSE(ExpandsAt(18999, 100));
+  EXPECT_TRUE(ExpandsAt(19000, 100));
+  // An alarm at home stops it unless the bot is rich or has three bases.
+  State->lastExpansionFrame = 0;
+  Defense.alarm = 1;
+  EXPECT_FALSE(ExpandsAt(14000, 100));
+  Bases.baseCount = 3;
+  Add(UnitTypes::Terran_SCV, 51);  // more than 60 workers: the worker rung lets three bases pass
+  EXPECT_TRUE(ExpandsAt(14000, 100));
+}
+
+TEST_F(BramixSupplyAndExpansion, EightWarUnitsWithOneBaseExpandAt80)
+{
+  Bases.baseCount = 1;
+  Add(UnitTypes::Terran_SCV, 21);  // 25 workers
+  Add(UnitTypes::Terran_Marine, 7);
+  EXPECT_TRUE(ExpandsAt(14000, 100));
+  EXPECT_EQ(ExpansionPriority(), 65);
+  Queue.clearQueue();
+  State->lastExpansionFrame = 0;
+  Add(UnitTypes::Terran_Marine, 1);
+  ASSERT_EQ(ownWarUnits.size(), 8u);
+  EXPECT_TRUE(ExpandsAt(14000, 100));
+  EXPECT_EQ(ExpansionPriority(), 80);
+}
+
+TEST_F(BramixSupplyAndExpansion, AnExpansionManagerGivenANullDecidesNothing)
+{
+  SceneTraces().clear();
+  ExpansionManager broken(State.get(), &Resources, &Bases, nullptr, &Construction, &War, &Defense);
+  EXPECT_EQ(std::count(SceneTraces().begin(), SceneTraces().end(), "Invalid args to ExpansionManager()!"), 1);
+  Add(UnitTypes::Terran_SCV, 6);
+  GiveMoney(5000, 0);
+  At(14000);
+  broken.onFrame();
+  EXPECT_EQ(State->lastExpansionFrame, 0);
+}
+}  // namespace
