@@ -119,7 +119,7 @@ TEST_F(BramixMainManagerTest, AFrameRefreshesTheRecordsThenUpdatesTheManagersWit
   EXPECT_EQ(frameCopy, 1);
 }
 
-// What every destroyed unit reaches, in order; an own unit also leaves the defence.
+// An own unit destroyed also leaves the defence.
 const std::vector<std::string> DestroySteps = {};
 
 TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
