@@ -30,6 +30,8 @@ TEST_F(BramixVultureMatch, FourVulturesLayMinesAndFromFrame11000RaidInTwoGroups)
 {
   ASSERT_NE(Main, nullptr);
   ASSERT_TRUE(Main->enabled);
+  // The army the module trains stays home: a wave would take the Vultures along with it.
+  gameState->armyStrengthL1 = gameState->armyStrengthL2Prepare = gameState->armyStrengthL3Prepare = 1000;
   std::vector<char>& researched = Match.world().player(Me).researched;
   researched.resize(std::max<std::size_t>(researched.size(), TechTypes::Spider_Mines.getID() + 1));
   researched[TechTypes::Spider_Mines.getID()] = 1;
