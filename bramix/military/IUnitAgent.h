@@ -6,6 +6,8 @@
 #include "core/Declarations.h"
 #include <BWAPI.h>
 
+#include <cstddef>
+
 class IUnitAgent
 {
 public:
@@ -72,6 +74,8 @@ public:
 void eraseUnitAgent(BWAPI::Unit* unit);
 // Every agent's frame step, in the order of the units.
 void updateUnitAgents();
+// How many agents the registry holds.
+std::size_t unitAgentCount();
 // Rebuilds the agents' combat lists from the unit lists of the frame.
 void refreshCombatLists();
 // The nearest chokepoint is at most 120 pixels wide and its centre within 128 of the unit.

@@ -125,6 +125,11 @@ void eraseUnitAgent(Unit* unit)
   UnitAgentRegistry.erase(unit);
 }
 
+std::size_t unitAgentCount()
+{
+  return UnitAgentRegistry.size();
+}
+
 void updateUnitAgents()
 {
   for (auto& [unit, agent] : UnitAgentRegistry)

@@ -1,4 +1,6 @@
 // The module library in whole matches through bwhost, read back through the JSON result.
+#include "Bwhost.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -14,45 +16,6 @@
 
 namespace
 {
-struct Outcome
-{
-  int code = -1;
-  std::string output;
-  std::string json;
-};
-
-std::string quote(const std::string& text)
-{
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-Outcome bwhost(const std::vector<std::string>& arguments, const std::string& tag)
-{
-  const std::string json = testing::TempDir() + "bramix_" + std::to_string(getpid()) + "_" + tag + ".json";
-  std::remove(json.c_str());
-  std::string command = quote(BWHOST_BIN);
-  for (const std::string& argument : arguments)
-    command += " " + quote(argument);
-  command += " --quiet --json " + quote(json) + " 2>&1";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    outcome.output.append(buffer, n);
-  const int status = pclose(pipe);
-  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream file(json);
-  std::ostringstream text;
-  text << file.rdbuf();
-  outcome.json = text.str();
-  std::remove(json.c_str());
-  return outcome;
-}
-
 // The shipped settings file is found at the start.
 const std::string SettingsNote = "Note: using custom Settings file(s)";
 

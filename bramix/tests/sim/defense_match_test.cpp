@@ -24,6 +24,11 @@ struct Raid
   UnitType type;
   int count;
   int frame;
+  int lastFrame;  // the match's end at the latest
+  // The test gives the module workers and Marines at the start, which the alarm must take.
+  // Against Terran they strike the idle enemy before a late raid, so a late one meets only what
+  // the module built, whose army may stop it short of the main before any alarm.
+  bool homeGuard;
 };
 
 void PrintTo(const Raid& raid, std::ostream* out)
@@ -49,9 +54,9 @@ TEST_P(BramixDefenseMatch, TheAttackersDieAtHomeAndTheCommandCenterStands)
   ASSERT_NE(depot, nullptr);
   // The army at home, and workers enough to spare some.
   const Position base = depot->getPosition();
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 8 && raid.homeGuard; ++i)
     Match.place(Me, UnitTypes::Terran_SCV, base.x() - 96 + 24 * i, base.y() + 80);
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < 6 && raid.homeGuard; ++i)
     Match.place(Me, UnitTypes::Terran_Marine, base.x() - 60 + 24 * i, base.y() + 140);
   Match.step(raid.frame - Broodwar->getFrameCount());
 
@@ -72,7 +77,7 @@ TEST_P(BramixDefenseMatch, TheAttackersDieAtHomeAndTheCommandCenterStands)
     return count;
   };
   int frame = Broodwar->getFrameCount();
-  for (; frame < 9000 && alive() > 0; ++frame)
+  for (; frame < raid.lastFrame && alive() > 0; ++frame)
   {
     Match.step(1);
     defended = defended || defenseManager->attackedPosition == home;
@@ -85,10 +90,13 @@ TEST_P(BramixDefenseMatch, TheAttackersDieAtHomeAndTheCommandCenterStands)
       else
         armyEngaged = armyEngaged || state == 2;
   }
-  EXPECT_TRUE(defended);
-  EXPECT_TRUE(workersHeld);
-  EXPECT_TRUE(workersFought);
-  EXPECT_TRUE(armyEngaged);
+  if (raid.homeGuard)
+  {
+    EXPECT_TRUE(defended);
+    EXPECT_TRUE(workersHeld);
+    EXPECT_TRUE(workersFought);
+    EXPECT_TRUE(armyEngaged);
+  }
   EXPECT_EQ(alive(), 0) << raid.name << " still standing at frame " << frame;
   EXPECT_TRUE(depot->exists());
   // The alarm over, the workers are given up to the economy (whose manager outbids a 0).
@@ -105,7 +113,11 @@ TEST_P(BramixDefenseMatch, TheAttackersDieAtHomeAndTheCommandCenterStands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Raids, BramixDefenseMatch,
-                         ::testing::Values(Raid{"SixZerglings", Races::Zerg, UnitTypes::Zerg_Zergling, 6, 4000},
-                                           Raid{"FourZealots", Races::Protoss, UnitTypes::Protoss_Zealot, 4, 6000}),
+                         ::testing::Values(Raid{"SixZerglings", Races::Zerg, UnitTypes::Zerg_Zergling, 6, 4000, 9000,
+                                                true},
+                                           Raid{"FourZealots", Races::Protoss, UnitTypes::Protoss_Zealot, 4, 6000,
+                                                9000, true},
+                                           Raid{"TwelveMarines", Races::Terran, UnitTypes::Terran_Marine, 12, 9000,
+                                                12000, false}),
                          [](const ::testing::TestParamInfo<Raid>& raid) { return std::string(raid.param.name); });
 }  // namespace

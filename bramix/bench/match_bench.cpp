@@ -1,0 +1,147 @@
+// A whole match of the module against the Zerg module on a shipped map, to the end or the frame
+// limit: the module's thread CPU time per frame per stretch of the match, the agent registry's
+// size and the process's memory at the end (run by hand: build/bin/bramix_match_bench [MAP]
+// [FRAMES]). The module reads BWAI_SEED (5 unless set), so a run replays.
+#include "core/BramixAIModule.h"
+#include "military/IUnitAgent.h"
+
+#include "bwsim/TestMatch.h"
+
+#include <BWAPI.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+double threadCpuMs()
+{
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The module with its frame callback timed.
+class TimedModule : public bramixAIModule
+{
+public:
+  void onFrame() override
+  {
+    const double start = threadCpuMs();
+    bramixAIModule::onFrame();
+    times.push_back(threadCpuMs() - start);
+  }
+
+  std::vector<double> times;  // CPU ms of every frame
+};
+
+struct Stretch
+{
+  double mean = 0, p99 = 0, max = 0;
+  long over55 = 0;
+};
+
+Stretch measure(std::vector<double> times)
+{
+  Stretch s;
+  if (times.empty())
+    return s;
+  for (double t : times)
+    s.mean += t;
+  s.mean /= times.size();
+  s.over55 = static_cast<long>(std::count_if(times.begin(), times.end(), [](double t) { return t > 55.0; }));
+  std::sort(times.begin(), times.end());
+  s.p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  s.max = times.back();
+  return s;
+}
+
+// A line of /proc/self/status ("VmRSS:", "VmHWM:"), in kB.
+long statusKb(const std::string& key)
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0)
+      return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+const char* outcome(const bwsim::PlayerState& player)
+{
+  return player.won ? "won" : player.left ? "left" : player.defeated ? "defeated" : "playing";
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  namespace fs = std::filesystem;
+  const std::string map = argc > 1 ? argv[1] : "Crossing.map";
+  const int frames = argc > 2 ? std::atoi(argv[2]) : 86400;
+  const int stretch = 7200;  // five minutes of game time
+  setenv("BWAI_SEED", "5", 0);
+
+  // The shipped settings in a folder of the run's own, as the host gives them.
+  const fs::path folder = fs::temp_directory_path() / ("bramix_match_bench_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "bwapi-data/AI/bramix_2_26/settings");
+  fs::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
+                folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+
+  std::unique_ptr<TimedModule> module;
+  {
+    bwsim::TestMatch match(bwsim::Terrain::load(std::string(BRAMIX_MAPS_DIR) + "/" + map));
+    const int me = match.addPlayer({"me", Races::Terran});
+    const int enemy = match.addPlayer({"enemy", Races::Zerg});
+    match.loadModule(enemy, TARNWHEEL_MODULE);
+    match.setModule(me, [&](Game* game) -> BWAPI::AIModule* {
+      Broodwar = game;
+      module = std::make_unique<TimedModule>();
+      return module.get();
+    });
+
+    std::printf("%s against Tarnwheel, at most %d frames\n", map.c_str(), frames);
+    std::printf("%8s %10s %10s %10s %8s %8s\n", "frame", "mean ms", "p99 ms", "max ms", "units", "agents");
+    const auto wallStart = std::chrono::steady_clock::now();
+    match.start();
+    std::size_t reported = 0;
+    int done = 0;
+    while (done < frames && !match.over())
+    {
+      const int n = std::min(stretch, frames - done);
+      for (int i = 0; i < n && !match.over(); ++i, ++done)
+        match.step(1);
+      const Stretch s = measure(std::vector<double>(module->times.begin() + reported, module->times.end()));
+      reported = module->times.size();
+      std::printf("%8d %10.3f %10.3f %10.3f %8zu %8zu\n", done, s.mean, s.p99, s.max,
+                  match.view(me).self()->getUnits().size(), unitAgentCount());
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    const Stretch whole = measure(module->times);
+    std::printf("end at frame %d: the module %s, Tarnwheel %s; %.1f s of wall time\n", done,
+                outcome(match.world().player(me)), outcome(match.world().player(enemy)), wall.count());
+    std::printf("whole match, thread CPU time: mean %.3f ms, p99 %.3f ms, max %.3f ms, frames over 55 ms: %ld\n",
+                whole.mean, whole.p99, whole.max, whole.over55);
+    std::printf("at the end: %zu unit agents; memory %ld kB resident, %ld kB at the peak\n", unitAgentCount(),
+                statusKb("VmRSS:"), statusKb("VmHWM:"));
+    match.end();
+  }
+  module.reset();
+  fs::current_path(previous);
+  fs::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,101 @@
+// The finished module in whole matches through bwhost: against an idle opponent on every shipped
+// map and race, and against the Zerg module. Each result is printed and recorded; the sanitizer
+// build plays Crossing only, for fewer frames.
+#include "Bwhost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int IdleFrames = 24000;
+#else
+constexpr int IdleFrames = 36000;
+#endif
+
+// The text after "key": up to the next comma, brace or quote, without the quotes.
+std::string field(const std::string& json, const std::string& key)
+{
+  std::size_t at = json.find("\"" + key + "\": ");
+  if (at == std::string::npos)
+    return "";
+  at += key.size() + 4;
+  if (json[at] == '"')
+    return json.substr(at + 1, json.find('"', at + 1) - at - 1);
+  return json.substr(at, json.find_first_of(",}\n", at) - at);
+}
+
+// "MAP: end, winner W, frame F", the line a run leaves in the log and the test's properties.
+std::string reportResult(const std::string& name, const Outcome& outcome)
+{
+  const std::string line = name + ": " + field(outcome.json, "end") + ", winner " + field(outcome.json, "winner") +
+                           ", frame " + field(outcome.json, "frames");
+  std::printf("%s\n", line.c_str());
+  testing::Test::RecordProperty("result", line);
+  return line;
+}
+
+struct IdleMatch
+{
+  const char* map;
+  const char* race;
+};
+
+void PrintTo(const IdleMatch& match, std::ostream* out) { *out << match.map << " against " << match.race; }
+
+class BramixIdleOpponent : public testing::TestWithParam<IdleMatch>
+{
+};
+
+TEST_P(BramixIdleOpponent, NeverCrashesAndOnCrossingWinsByElimination)
+{
+  const IdleMatch match = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  if (std::string(match.map) != "Crossing")
+    GTEST_SKIP() << "the sanitizer build plays Crossing only";
+#endif
+  const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/" + match.map + ".map", "--player",
+                                  std::string("terran:") + BRAMIX_MODULE, "--player", std::string(match.race) + ":idle",
+                                  "--frames", std::to_string(IdleFrames)},
+                                 std::string("idle_") + match.map + "_" + match.race);
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  const std::string result = reportResult(std::string(match.map) + " against an idle " + match.race, outcome);
+  EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos) << result;
+  EXPECT_EQ(outcome.json.find("\"left\": true"), std::string::npos) << result;
+  if (std::string(match.map) == "Crossing")
+  {
+    EXPECT_EQ(field(outcome.json, "end"), "elimination") << result;
+    EXPECT_EQ(field(outcome.json, "winner"), "0") << result;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixIdleOpponent,
+                         testing::ValuesIn(std::vector<IdleMatch>{
+                             {"Crossing", "zerg"}, {"Crossing", "terran"}, {"Crossing", "protoss"},
+                             {"Quadrant", "zerg"}, {"Quadrant", "terran"}, {"Quadrant", "protoss"},
+                             {"Alliance", "zerg"}, {"Alliance", "terran"}, {"Alliance", "protoss"},
+                             {"Outpost", "zerg"}, {"Outpost", "terran"}, {"Outpost", "protoss"}}),
+                         [](const testing::TestParamInfo<IdleMatch>& param) {
+                           return std::string(param.param.map) + "_" + param.param.race;
+                         });
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(BramixAgainstTarnwheel, OnCrossingNeitherModuleCrashes)
+{
+  const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/Crossing.map", "--player",
+                                  std::string("terran:") + BRAMIX_MODULE, "--player",
+                                  std::string("zerg:") + TARNWHEEL_MODULE, "--frames", "24000"},
+                                 "tarnwheel");
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  const std::string result = reportResult("Crossing against Tarnwheel", outcome);
+  EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos) << result;
+  EXPECT_NE(field(outcome.json, "end"), "crash") << result;
+  EXPECT_NE(field(outcome.json, "end"), "time-limit") << result;
+}
+#endif
+}  // namespace
