@@ -1,6 +1,8 @@
 // The finished module in whole matches through bwhost: against an idle opponent on every shipped
 // map and race, and against the Zerg module. Each result is printed and recorded; the sanitizer
-// build plays Crossing only, for fewer frames.
+// build plays the idle opponents on Crossing only, for fewer frames. The checks are outcomes, not
+// frames: the Arbitrator offers units in the order of its controllers' addresses, so a match's
+// course shifts a little with the process's earlier allocations (even the result file's name).
 #include "Bwhost.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +57,6 @@ class BramixIdleOpponent : public testing::TestWithParam<IdleMatch>
 TEST_P(BramixIdleOpponent, NeverCrashesAndOnCrossingWinsByElimination)
 {
   const IdleMatch match = GetParam();
-#if defined(__SANITIZE_ADDRESS__)
-  if (std::string(match.map) != "Crossing")
-    GTEST_SKIP() << "the sanitizer build plays Crossing only";
-#endif
   const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/" + match.map + ".map", "--player",
                                   std::string("terran:") + BRAMIX_MODULE, "--player", std::string(match.race) + ":idle",
                                   "--frames", std::to_string(IdleFrames)},
@@ -74,12 +72,16 @@ TEST_P(BramixIdleOpponent, NeverCrashesAndOnCrossingWinsByElimination)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixIdleOpponent,
-                         testing::ValuesIn(std::vector<IdleMatch>{
-                             {"Crossing", "zerg"}, {"Crossing", "terran"}, {"Crossing", "protoss"},
-                             {"Quadrant", "zerg"}, {"Quadrant", "terran"}, {"Quadrant", "protoss"},
-                             {"Alliance", "zerg"}, {"Alliance", "terran"}, {"Alliance", "protoss"},
-                             {"Outpost", "zerg"}, {"Outpost", "terran"}, {"Outpost", "protoss"}}),
+const std::vector<IdleMatch> IdleMatches = {
+    {"Crossing", "zerg"}, {"Crossing", "terran"}, {"Crossing", "protoss"},
+#if !defined(__SANITIZE_ADDRESS__)
+    {"Quadrant", "zerg"}, {"Quadrant", "terran"}, {"Quadrant", "protoss"},
+    {"Alliance", "zerg"}, {"Alliance", "terran"}, {"Alliance", "protoss"},
+    {"Outpost", "zerg"},  {"Outpost", "terran"},  {"Outpost", "protoss"},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixIdleOpponent, testing::ValuesIn(IdleMatches),
                          [](const testing::TestParamInfo<IdleMatch>& param) {
                            return std::string(param.param.map) + "_" + param.param.race;
                          });
