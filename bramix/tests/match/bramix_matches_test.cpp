@@ -1,8 +1,9 @@
 // The finished module in whole matches through bwhost: against an idle opponent on every shipped
 // map and race, and against the Zerg module. Each result is printed and recorded; the sanitizer
 // build plays the idle opponents on Crossing only, for fewer frames. The checks are outcomes, not
-// frames: the Arbitrator offers units in the order of its controllers' addresses, so a match's
-// course shifts a little with the process's earlier allocations (even the result file's name).
+// frames: the module walks some sets in the order of object addresses (the Arbitrator's offers go
+// by controller), so a match's course shifts a little with the process's earlier allocations,
+// down to the length of the result file's name.
 #include "Bwhost.h"
 
 #include <gtest/gtest.h>
