@@ -24,6 +24,9 @@ protected:
 
 TEST_F(BramixAdhocMatch, By24000EveryBaseStandingFor2400FramesHasARefinery)
 {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "24000 frames of a whole match: the normal build only";
+#endif
   ASSERT_NE(Main, nullptr);
   ASSERT_TRUE(Main->enabled);
   // No wave leaves home, so the idle Zerg lives to frame 24000.
