@@ -257,7 +257,7 @@ class BramixFullMatch : public testing::TestWithParam<FullMatch>
 {
 };
 
-TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAndTheSettingsNoteOnly)
+TEST_P(BramixFullMatch, PlaysUntilItWinsOrTheHourEndsWithTheGreetingAndTheSettingsNoteOnly)
 {
   const FullMatch match = GetParam();
   const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/" + match.map + ".map", "--player",
@@ -279,7 +279,7 @@ TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAndTheSettingsNoteOnly)
   if (std::string(match.map) != "Crossing")
     return;
   // The matchup's opening, played: its first buildings and units in order, its research, a
-  // second base and the Supply Depots no row asks for.
+  // second base, and the Supply Depots and the Comsat Station no row asks for.
   const std::string& json = outcome.json;
   const bool zerg = std::string(match.race) == "zerg";
   const std::vector<std::string> order =
@@ -295,6 +295,10 @@ TEST_P(BramixFullMatch, PlaysTheWholeHourWithTheGreetingAndTheSettingsNoteOnly)
   EXPECT_TRUE(researched(json, zerg ? "Stim Packs" : "Tank Siege Mode"));
   EXPECT_GE(completedCount(json, "Terran Command Center"), 2);
   EXPECT_GE(completedCount(json, "Terran Supply Depot"), 5);
+  // The ad-hoc manager adds it once the Academy stands.
+  const int academy = firstCompleted(json, "Terran Academy");
+  EXPECT_GT(academy, 0);
+  EXPECT_GT(firstCompleted(json, "Terran Comsat Station"), academy);
 #endif
 }
 
