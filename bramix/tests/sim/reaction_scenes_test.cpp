@@ -19,7 +19,7 @@ class BramixReactionScene : public MilitaryScene
 protected:
   BramixReactionScene()
   {
-    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
+    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build,
                                                   Vultures.get(), &EnemyMix);
     Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
                                                      Repairers.get(), nullptr);

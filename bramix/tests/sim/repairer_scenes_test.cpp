@@ -17,7 +17,7 @@ class BramixRepairerScene : public MilitaryScene
 protected:
   BramixRepairerScene()
   {
-    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
+    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build,
                                                   Vultures.get(), &EnemyMix);
     // An open spot east of the start, away from the base's workers.
     Spot = Position(Depot->getPosition().x() + 640, Depot->getPosition().y());
@@ -271,7 +271,7 @@ TEST_F(BramixRepairerScene, ARepairerThatChangedOwnerIsStillReleased)
 
 TEST_F(BramixRepairerScene, ANullArgumentLeavesAManagerThatDoesNothing)
 {
-  RepairerManager idle(&Arb, Own.get(), &Home, nullptr, Workers.get(), Build.get(), Vultures.get(), &EnemyMix);
+  RepairerManager idle(&Arb, Own.get(), &Home, nullptr, Workers.get(), Build, Vultures.get(), &EnemyMix);
   EXPECT_EQ(idle.wantedRepairers, 0u);
   EXPECT_EQ(idle.turretStage, 0);
   EXPECT_TRUE(idle.bunkerRepairersEnabled);
