@@ -1,7 +1,8 @@
 #pragma once
 // A production queue and the build manager behind it over the given profiles, with
 // real (idle) managers around them, as the main manager wires them. The test passes the
-// worker manager, whose own parts it may want to set.
+// worker manager, whose own parts it may want to set; a scene whose other managers share an
+// Arbitrator and a building placer passes those too.
 #include "core/EnemyProfile.h"
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/GameState.h"
@@ -21,6 +22,8 @@
 #include "production/TechManager.h"
 #include "production/UpgradeManager.h"
 
+#include <optional>
+
 // The queue's item of the type at the priority; null when there is none.
 inline BuildOrderManager::UnitItem* findQueueItem(BuildOrderManager& queue, BWAPI::UnitType type, int priority)
 {
@@ -36,9 +39,13 @@ inline BuildOrderManager::UnitItem* findQueueItem(BuildOrderManager& queue, BWAP
 
 struct QueueParts
 {
-  QueueParts(GameState* state, PlayerProfile* profile, PlayerProfileResources* resources, PlayerProfileExt* home,
-             EnemyProfile* enemies, EnemyWarManagerStrategy* strategy, WorkerManager* workers)
-      : Placer(state, profile, home),
+  using UnitArbitrator = Arbitrator::Arbitrator<BWAPI::Unit*, double>;
+
+  QueueParts(GameState* state, IPlayerProfile* profile, IPlayerProfileResources* resources, IPlayerProfileExt* home,
+             IEnemyProfile* enemies, IEnemyWarManagerStrategy* strategy, WorkerManager* workers,
+             UnitArbitrator* arbiter = nullptr, BuildingPlacer* placer = nullptr)
+      : Arbiter(arbiter != nullptr ? *arbiter : OwnArbiter.emplace()),
+        Placer(placer != nullptr ? *placer : OwnPlacer.emplace(state, profile, home)),
         Construction(&Arbiter, state, home, &Placer),
         Requested(state, resources, enemies, profile, &Construction, strategy),
         Morph(&Arbiter, &Requested),
@@ -58,8 +65,11 @@ struct QueueParts
     buildingPlacer = nullptr;
   }
 
-  Arbitrator::Arbitrator<BWAPI::Unit*, double> Arbiter;
-  BuildingPlacer Placer;
+  // Made only when the caller has none to share.
+  std::optional<UnitArbitrator> OwnArbiter;
+  std::optional<BuildingPlacer> OwnPlacer;
+  UnitArbitrator& Arbiter;
+  BuildingPlacer& Placer;
   ConstructionManager Construction;
   RequestedTypes Requested;
   MorphManager Morph;

@@ -5,8 +5,6 @@
 // turret stage.
 #include "BaseScene.h"
 
-#include "core/Cache.h"
-
 #include "military/DefenseManager.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
@@ -87,7 +85,6 @@ class AdhocScene : public BaseScene
 protected:
   explicit AdhocScene(const std::string& map = "Crossing")
       : BaseScene(map),
-        FrameCache(State.get()),
         Profile(State.get()),
         Threats(State.get(), &Enemies),
         Wanted(State.get(), &Resources, &Enemies, Own.get(), &Construction, &Threats),
@@ -110,7 +107,6 @@ protected:
     repairerManager = nullptr;
     defenseManager = nullptr;
     adhocBuildOrderManager = nullptr;
-    cache = nullptr;
     ::unsetenv("BWAI_SEED");
   }
 
@@ -204,8 +200,6 @@ protected:
     State->frame = frame;
   }
 
-  // The profiles' answers of the frame (the production gate reads the army size).
-  Cache FrameCache;
   AdhocHome Start;
   AdhocProfile Profile;
   AdhocThreats Threats;

@@ -4,31 +4,24 @@
 // units the test places and orders. Frames step the world, then refresh the records as the
 // module does before its managers run.
 #include "core/Chat.h"
-#include "core/EnemyProfile.h"
-#include "core/GameState.h"
-#include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
 #include "core/PathHelpers.h"
-#include "core/PlayerProfile.h"
-#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
-#include "core/Walkability.h"
 #include "military/DefenseManager.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentSiegeTank.h"
-#include "military/UnitAgentType.h"
 #include "military/WarManager.h"
 #include "production/Arbitrator.h"
 #include "production/DebugLog.h"
 
 #include "SceneStrategy.h"
+#include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
 
 #include <BWTA.h>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -99,7 +92,7 @@ inline std::vector<std::string>& DefenseTraces()
   return lines;
 }
 
-class DefenseScene : public ::testing::Test
+class DefenseScene : public SceneWorld<DefenseSceneProfile, DefenseSceneHome, DefenseSceneEnemies>
 {
 protected:
   using Arbiter = Arbitrator::Arbitrator<BWAPI::Unit*, double>;
@@ -110,8 +103,6 @@ protected:
     warManager = nullptr;
     defenseManager = nullptr;
     allyChat = nullptr;
-    walkabilityGrid = nullptr;
-    groundDistanceCache = nullptr;
     debugLogCapture = nullptr;
     BWAPI::Broodwar = nullptr;
   }
@@ -140,20 +131,9 @@ protected:
     Match->setModule(Foe, &FoeModule);
     Match->start();
     BWAPI::Broodwar = &Match->view(Me);
-    BWTA::readMap();
-    BWTA::analyze();
     mapCenterWalkable = BWAPI::Positions::Invalid;
-    initUnitAgentTypes();
-    State = std::make_unique<GameState>();
-    Grid.assign(WalkabilityGridSize, -1);
-    walkabilityGrid = Grid.data();
-    walkabilityWidth = groundMapWidth = State->mapWidth;
-    walkabilityHeight = groundMapHeight = State->mapHeight;
-    Distances = std::make_unique<GroundDistanceCache>();
-    Own = std::make_unique<DefenseSceneProfile>(State.get());
+    BuildWorld();
     Own->onStart();
-    Home = std::make_unique<DefenseSceneHome>(Grid.data(), Own.get());
-    Enemies = std::make_unique<DefenseSceneEnemies>(State.get(), Own.get(), Home.get());
     Enemies->setEnemyRace(foe);
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     Chat = std::make_unique<AllyChat>();
@@ -272,12 +252,6 @@ protected:
   BWAPI::AIModule MyModule, FoeModule;
   std::unique_ptr<bwsim::TestMatch> Match;
   int Me = 0, Foe = 0, FrameShift = 0;
-  std::vector<int> Grid;
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<GroundDistanceCache> Distances;
-  std::unique_ptr<DefenseSceneProfile> Own;
-  std::unique_ptr<DefenseSceneHome> Home;
-  std::unique_ptr<DefenseSceneEnemies> Enemies;
   DefenseSceneStrategy Strategy;
   std::unique_ptr<UnitListRegistry> Registry;
   std::unique_ptr<AllyChat> Chat;

@@ -6,22 +6,10 @@
 
 #include "../fakes/QueueParts.h"
 
-#include "core/EnemyProfile.h"
-#include "core/EnemyWarManagerStrategy.h"
 #include "core/PlayerProfileResources.h"
-#include "core/RequestedTypes.h"
 #include "military/Random.h"
 #include "military/VultureManager.h"
 #include "military/WarManager.h"
-#include "production/Arbitrator.h"
-#include "production/BuildManager.h"
-#include "production/BuildOrderManager.h"
-#include "production/ConstructionManager.h"
-#include "production/MorphManager.h"
-#include "production/ProductionManager.h"
-#include "production/SupplyManager.h"
-#include "production/TechManager.h"
-#include "production/UpgradeManager.h"
 #include "production/WorkerManager.h"
 
 #include <algorithm>
@@ -78,31 +66,21 @@ protected:
   explicit MilitaryScene(const std::string& map = "Crossing") : ProductionScene(map)
   {
     Resources = std::make_unique<PlayerProfileResources>(Own.get());
-    Builders = std::make_unique<ConstructionManager>(&Arb, State.get(), &Home, Placer.get());
-    Requested = std::make_unique<RequestedTypes>(State.get(), Resources.get(), nullptr, Own.get(), Builders.get(),
-                                                 &EnemyMix);
-    Producers = std::make_unique<ProductionManager>(&Arb, Placer.get(), Requested.get());
-    Morphs = std::make_unique<MorphManager>(&Arb, Requested.get());
-    Build = std::make_unique<BuildManager>(&Arb, Own.get(), &Home, Builders.get(), Producers.get(), Morphs.get(),
-                                           Placer.get());
-    Tech = std::make_unique<TechManager>(&Arb, Requested.get());
-    Upgrades = std::make_unique<UpgradeManager>(&Arb, Requested.get());
     Workers = std::make_unique<WorkerManager>(&Arb, State.get(), &Home, nullptr);
     Vultures = std::make_unique<VultureManager>(&Arb, State.get(), &Home, nullptr);
-    Queue = std::make_unique<BuildOrderManager>(State.get(), Build.get(), Own.get(), Resources.get(), &Home,
-                                                Requested.get(), Tech.get(), Upgrades.get(), Workers.get(), &Supply,
-                                                &EnemyMix);
-    buildOrderManager = Queue.get();
-    buildManager = Build.get();
     // No enemy profile unless the test makes one (an earlier test's may dangle).
     enemyProfile = nullptr;
+    Parts = std::make_unique<QueueParts>(State.get(), Own.get(), Resources.get(), &Home, nullptr, &EnemyMix,
+                                         Workers.get(), &Arb, Placer.get());
+    Requested = &Parts->Requested;
+    Build = &Parts->Builds;
+    Queue = &Parts->Queue;
     warManager = &War;
   }
   ~MilitaryScene() override
   {
     warManager = nullptr;
-    buildOrderManager = nullptr;
-    buildManager = nullptr;
+    Parts.reset();
   }
 
   // What the queue asks of the type at the priority: the wanted total plus the extra counts.
@@ -207,15 +185,11 @@ protected:
   SceneEnemyMix EnemyMix;
   SceneWar War;
   std::unique_ptr<PlayerProfileResources> Resources;
-  std::unique_ptr<ConstructionManager> Builders;
-  std::unique_ptr<RequestedTypes> Requested;
-  std::unique_ptr<ProductionManager> Producers;
-  std::unique_ptr<MorphManager> Morphs;
-  std::unique_ptr<BuildManager> Build;
-  std::unique_ptr<TechManager> Tech;
-  std::unique_ptr<UpgradeManager> Upgrades;
-  SupplyManager Supply;
-  std::unique_ptr<BuildOrderManager> Queue;
   std::unique_ptr<WorkerManager> Workers;
   std::unique_ptr<VultureManager> Vultures;
+  std::unique_ptr<QueueParts> Parts;
+  // The parts the tests reach for.
+  RequestedTypes* Requested = nullptr;
+  BuildManager* Build = nullptr;
+  BuildOrderManager* Queue = nullptr;
 };

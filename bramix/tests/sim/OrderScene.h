@@ -4,17 +4,11 @@
 // points and statuses set in the world, and the orders' commands read from the world's queue
 // before they are applied. The pacing maps of the orders outlive a scene, so every scene
 // works at frames of its own (`At`).
-#include "core/EnemyProfile.h"
-#include "core/GameState.h"
-#include "core/PlayerProfile.h"
-#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
-#include "core/GroundDistanceCache.h"
-#include "core/Walkability.h"
 #include "military/IUnitAgent.h"
-#include "military/UnitAgentType.h"
 
 #include "SceneStrategy.h"
+#include "SceneWorld.h"
 
 #include "bwsim/TestMatch.h"
 
@@ -45,7 +39,7 @@ inline bwsim::Terrain sceneTerrain()
   return terrain;
 }
 
-class OrderScene : public ::testing::Test
+class OrderScene : public SceneWorld<>
 {
 protected:
   // The centre of the walled pocket.
@@ -65,19 +59,10 @@ protected:
     Match.setModule(Foe, &FoeModule);
     Match.start();
     BWAPI::Broodwar = &Match.view(Me);
-    BWTA::readMap();
-    BWTA::analyze();
-    initUnitAgentTypes();
-    State = std::make_unique<GameState>();
-    Own = std::make_unique<PlayerProfile>(State.get());
-    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
-    Enemies = std::make_unique<EnemyProfile>(State.get(), Own.get(), Home.get());
+    BuildWorld({true, false});
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     // Started as in a match: no enemy start location known yet.
     Enemies->onStart();
-    walkabilityGrid = Grid.data();
-    walkabilityWidth = groundMapWidth = State->mapWidth;
-    walkabilityHeight = groundMapHeight = State->mapHeight;
     static int scenes = 0;
     Base = ++scenes * 1000000;
   }
@@ -90,8 +75,6 @@ protected:
       if (BWAPI::Unit* unit = Match.unit(Me, id))
         eraseUnitAgent(unit);
     Match.end();
-    walkabilityGrid = nullptr;
-    enemyProfile = nullptr;
     BWAPI::Broodwar = nullptr;
     std::filesystem::current_path(Previous);
     std::filesystem::remove_all(Folder);
@@ -155,12 +138,7 @@ protected:
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0, Base = 0;
   SceneStrategy Strategy{true, true};
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<PlayerProfile> Own;
-  std::unique_ptr<PlayerProfileExt> Home;
-  std::unique_ptr<EnemyProfile> Enemies;
   std::unique_ptr<UnitListRegistry> Registry;
   std::size_t Seen = 0;
-  std::vector<int> Grid = std::vector<int>(WalkabilityGridSize, -1);
   std::filesystem::path Folder, Previous;
 };

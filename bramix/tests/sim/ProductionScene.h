@@ -1,27 +1,20 @@
 #pragma once
-// A simulated match on a shipped map with the terrain analysed, the records the production
-// classes read (game state, own profile, unit lists) and a home the test sets: the extended
-// profile is still to be built, so a fake one answers with the start base.
+// A simulated match on a shipped map with the scene world (game state, own profile, frame
+// cache), the unit lists and a home the test sets: a fake one answers with the start base.
 #include "core/CommonManager.h"
-#include "core/GameState.h"
-#include "core/GroundDistanceCache.h"
-#include "core/PlayerProfile.h"
-#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
-#include "core/Walkability.h"
 #include "military/IUnitAgent.h"
-#include "military/UnitAgentType.h"
 #include "production/BuildingPlacer.h"
 #include "production/DebugLog.h"
 
 #include "SceneStrategy.h"
+#include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
 
 #include <BWTA.h>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -78,41 +71,23 @@ inline std::vector<std::string>& SceneTraces()
   return lines;
 }
 
-class ProductionScene : public ::testing::Test
+class ProductionScene : public SceneWorld<SceneProfile, SceneHome, void>
 {
 protected:
-  class Analysing : public BWAPI::AIModule
-  {
-  public:
-    void onStart() override
-    {
-      BWTA::readMap();
-      BWTA::analyze();
-    }
-  };
-
   explicit ProductionScene(const std::string& map = "Crossing")
       : Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map + ".map")))
   {
     Me = Match.addPlayer({"me", BWAPI::Races::Terran});
     Foe = Match.addPlayer({"enemy", BWAPI::Races::Zerg});
-    Match.setModule(Me, [this](BWAPI::Game* game) -> BWAPI::AIModule* {
-      BWAPI::Broodwar = game;
-      return &Analyser;
-    });
+    Match.setModule(Me, &MyModule);
     Match.setModule(Foe, &FoeModule);
     Match.start();
     BWAPI::Broodwar = &Match.view(Me);
     SceneTraces().clear();
     debugLogCapture = [](const char* line) { SceneTraces().push_back(line); };
-    initUnitAgentTypes();
-    State = std::make_unique<GameState>();
-    Own = std::make_unique<SceneProfile>(State.get());
+    // No walkability grid and no ground distances: the production classes work without them.
+    BuildWorld({false, false});
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
-    walkabilityGrid = nullptr;
-    walkabilityWidth = State->mapWidth;
-    walkabilityHeight = State->mapHeight;
-    groundDistanceCache = nullptr;
     for (BWAPI::Unit* unit : BWAPI::Broodwar->self()->getUnits())
       if (unit->getType().isResourceDepot())
         Depot = unit;
@@ -170,14 +145,10 @@ protected:
     Match.world().player(Me).gas = gas;
   }
 
-  Analysing Analyser;
-  BWAPI::AIModule FoeModule;
+  BWAPI::AIModule MyModule, FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0;
   SceneStrategy Strategy{false, false};
-  SceneHome Home;
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<SceneProfile> Own;
   std::unique_ptr<UnitListRegistry> Registry;
   std::unique_ptr<BuildingPlacer> Placer;
   BWAPI::Unit* Depot = nullptr;

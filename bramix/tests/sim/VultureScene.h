@@ -3,18 +3,11 @@
 // the unit lists and the agents as a match keeps them, a defense manager to hand Vultures to,
 // and an army plan the test sets. The scene's frame is set by the test (`At`), so the frame
 // rules of the manager can be met without playing the frames.
-#include "core/EnemyProfile.h"
-#include "core/GameState.h"
-#include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
-#include "core/PlayerProfile.h"
-#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
-#include "core/Walkability.h"
 #include "military/DefenseManager.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgent.h"
-#include "military/UnitAgentType.h"
 #include "military/UnitAgentVulture.h"
 #include "military/VultureManager.h"
 #include "military/WarManager.h"
@@ -23,13 +16,13 @@
 #include "production/DebugLog.h"
 
 #include "SceneStrategy.h"
+#include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
 
 #include <BWTA.h>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
@@ -98,7 +91,7 @@ inline std::vector<std::string>& VultureTraces()
   return lines;
 }
 
-class VultureScene : public ::testing::Test
+class VultureScene : public SceneWorld<SceneProfile, PlayerProfileExt, SceneEnemies>
 {
 protected:
   ~VultureScene() override
@@ -114,8 +107,6 @@ protected:
     }
     warManager = nullptr;
     defenseManager = nullptr;
-    walkabilityGrid = nullptr;
-    groundDistanceCache = nullptr;
     debugLogCapture = nullptr;
     BWAPI::Broodwar = nullptr;
   }
@@ -130,25 +121,14 @@ protected:
     Match->setModule(Foe, &FoeModule);
     Match->start();
     BWAPI::Broodwar = &Match->view(Me);
-    BWTA::readMap();
-    BWTA::analyze();
-    initUnitAgentTypes();
-    State = std::make_unique<GameState>();
-    Grid.assign(WalkabilityGridSize, -1);
-    walkabilityGrid = Grid.data();
-    walkabilityWidth = State->mapWidth;
-    walkabilityHeight = State->mapHeight;
-    Distances = std::make_unique<GroundDistanceCache>();
-    Own = std::make_unique<SceneProfile>(State.get());
+    BuildWorld();
     Own->onStart();
     // The home is found among the own units.
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     Registry->refresh();
-    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
     playerProfileExt = Home.get();
     Home->setStartLocation(BWTA::getStartLocation(BWAPI::Broodwar->self()));
     Home->onStart();
-    Enemies = std::make_unique<SceneEnemies>(State.get(), Own.get(), Home.get());
     Enemies->onStart();
     Enemies->setEnemyRace(foe);
     Bases = std::make_unique<BaseManager>(State.get(), nullptr, Home.get());
@@ -231,12 +211,6 @@ protected:
   VultureSceneModule MyModule, FoeModule;
   std::unique_ptr<bwsim::TestMatch> Match;
   int Me = 0, Foe = 0;
-  std::vector<int> Grid;
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<GroundDistanceCache> Distances;
-  std::unique_ptr<SceneProfile> Own;
-  std::unique_ptr<PlayerProfileExt> Home;
-  std::unique_ptr<SceneEnemies> Enemies;
   SceneStrategy Strategy{false, false};
   std::unique_ptr<UnitListRegistry> Registry;
   std::unique_ptr<BaseManager> Bases;

@@ -1,24 +1,18 @@
 // The unit agents in simulated scenes on the shipped maps, each frame's lists refreshed as the
 // module refreshes them and the agents called by the test: target choice, attacks, maneuvers,
 // the siege tanks' siege and unsiege, and a small fight run by the fight loop's rule.
-#include "core/Cache.h"
-#include "core/EnemyProfile.h"
 #include "core/EnemyWarManagerStrategy.h"
-#include "core/GameState.h"
-#include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
-#include "core/PlayerProfile.h"
-#include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
-#include "core/Walkability.h"
 #include "military/IUnitAgent.h"
 #include "military/Random.h"
 #include "military/UnitAgent.h"
 #include "military/UnitAgentSiegeTank.h"
-#include "military/UnitAgentType.h"
 #include "military/WarManager.h"
 #include "military/WarManagerStrategy.h"
 #include "production/DebugLog.h"
+
+#include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
@@ -70,7 +64,7 @@ std::vector<std::string>& Traces()
   return lines;
 }
 
-class BramixAgentScenes : public ::testing::Test
+class BramixAgentScenes : public SceneWorld<ResearchedProfile, PlayerProfileExt, RecordsProfile>
 {
 protected:
   ~BramixAgentScenes() override
@@ -86,8 +80,6 @@ protected:
       NearSiegeFrameMap.clear();
       Match->end();
     }
-    walkabilityGrid = nullptr;
-    groundDistanceCache = nullptr;
     debugLogCapture = nullptr;
     Broodwar = nullptr;
   }
@@ -102,21 +94,9 @@ protected:
     Match->setModule(Foe, &FoeModule);
     Match->start();
     Broodwar = &Match->view(Me);
-    BWTA::readMap();
-    BWTA::analyze();
-    initUnitAgentTypes();
-    State = std::make_unique<GameState>();
-    Grid.assign(WalkabilityGridSize, -1);
-    walkabilityGrid = Grid.data();
-    walkabilityWidth = State->mapWidth;
-    walkabilityHeight = State->mapHeight;
-    Distances = std::make_unique<GroundDistanceCache>();
-    Own = std::make_unique<ResearchedProfile>(State.get());
+    BuildWorld();
     Own->onStart();
-    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
-    Enemies = std::make_unique<RecordsProfile>(State.get(), Own.get(), Home.get());
     Enemies->setEnemyRace(foe);
-    FrameCache = std::make_unique<Cache>(State.get());
     EnemyMix = std::make_unique<EnemyWarManagerStrategy>(State.get(), Enemies.get());
     Strategy = std::make_unique<WarManagerStrategy>(State.get(), nullptr, Enemies.get(), nullptr, EnemyMix.get(),
                                                     nullptr, nullptr);
@@ -190,13 +170,6 @@ protected:
   Idle MyModule, FoeModule;
   std::unique_ptr<bwsim::TestMatch> Match;
   int Me = 0, Foe = 0;
-  std::vector<int> Grid;
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<GroundDistanceCache> Distances;
-  std::unique_ptr<ResearchedProfile> Own;
-  std::unique_ptr<PlayerProfileExt> Home;
-  std::unique_ptr<RecordsProfile> Enemies;
-  std::unique_ptr<Cache> FrameCache;
   std::unique_ptr<EnemyWarManagerStrategy> EnemyMix;
   std::unique_ptr<WarManagerStrategy> Strategy;
   std::unique_ptr<UnitListRegistry> Registry;

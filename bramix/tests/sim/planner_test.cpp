@@ -2,8 +2,6 @@
 // infantry trained outside the plan, on Crossing with the real managers behind the queue.
 #include "BaseScene.h"
 
-#include "core/Cache.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +14,7 @@ namespace
 class BramixPlanner : public BaseScene
 {
 protected:
-  BramixPlanner() : Frames(State.get())
+  BramixPlanner()
   {
     Supply.buildOrderManager = &Queue;
     Queue.dependencyResolver = true;
@@ -72,11 +70,7 @@ protected:
     return byBuilder->second.at(type).absoluteCount;
   }
 
-  ~BramixPlanner() override { cache = nullptr; }
-
   void Rich() { GiveMoney(5000, 5000); }
-
-  Cache Frames;
 };
 
 TEST_F(BramixPlanner, AReplanTracesOnlyWithRequestsAndGivesEachProducerOneStep)

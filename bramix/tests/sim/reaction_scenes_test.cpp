@@ -2,7 +2,6 @@
 // of the production queue, and when.
 #include "MilitaryScene.h"
 
-#include "core/Cache.h"
 #include "core/PlayerProfileResources.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
@@ -20,8 +19,7 @@ class BramixReactionScene : public MilitaryScene
 protected:
   BramixReactionScene()
   {
-    FrameCache = std::make_unique<Cache>(State.get());
-    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
+    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build,
                                                   Vultures.get(), &EnemyMix);
     Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
                                                      Repairers.get(), nullptr);
@@ -39,7 +37,6 @@ protected:
     return Position(Depot->getPosition().x() + dx, Depot->getPosition().y() + dy);
   }
 
-  std::unique_ptr<Cache> FrameCache;
   std::unique_ptr<RepairerManager> Repairers;
   std::unique_ptr<WarManagerStrategy> Reactions;
 };

@@ -3,7 +3,6 @@
 // does with nothing to repair.
 #include "MilitaryScene.h"
 
-#include "core/Cache.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
@@ -16,15 +15,13 @@ namespace
 class BramixRepairerScene : public MilitaryScene
 {
 protected:
-  BramixRepairerScene() : FrameCache(State.get())
+  BramixRepairerScene()
   {
-    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build.get(),
+    Repairers = std::make_unique<RepairerManager>(&Arb, Own.get(), &Home, Placer.get(), Workers.get(), Build,
                                                   Vultures.get(), &EnemyMix);
     // An open spot east of the start, away from the base's workers.
     Spot = Position(Depot->getPosition().x() + 640, Depot->getPosition().y());
   }
-
-  ~BramixRepairerScene() override { cache = nullptr; }
 
   Position MapCenter() const { return Position(State->mapWidth * 16, State->mapHeight * 16); }
 
@@ -59,8 +56,6 @@ protected:
     Arb.update();
   }
 
-  // The profile's answers of the frame (the production gate reads the army size).
-  Cache FrameCache;
   std::unique_ptr<RepairerManager> Repairers;
   Position Spot;
 };
@@ -276,7 +271,7 @@ TEST_F(BramixRepairerScene, ARepairerThatChangedOwnerIsStillReleased)
 
 TEST_F(BramixRepairerScene, ANullArgumentLeavesAManagerThatDoesNothing)
 {
-  RepairerManager idle(&Arb, Own.get(), &Home, nullptr, Workers.get(), Build.get(), Vultures.get(), &EnemyMix);
+  RepairerManager idle(&Arb, Own.get(), &Home, nullptr, Workers.get(), Build, Vultures.get(), &EnemyMix);
   EXPECT_EQ(idle.wantedRepairers, 0u);
   EXPECT_EQ(idle.turretStage, 0);
   EXPECT_TRUE(idle.bunkerRepairersEnabled);

@@ -2,7 +2,6 @@
 // manager's scripted expansion and ladder, on Crossing with the real queue and base manager.
 #include "BaseScene.h"
 
-#include "core/Cache.h"
 
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
@@ -40,8 +39,7 @@ class BramixSupplyAndExpansion : public BaseScene
 {
 protected:
   BramixSupplyAndExpansion()
-      : Frames(State.get()),
-        Defense(&Arbiter, State.get(), nullptr, &Home, &Enemies, &Bases, &Border, nullptr, &Strategy),
+      : Defense(&Arbiter, State.get(), nullptr, &Home, &Enemies, &Bases, &Border, nullptr, &Strategy),
         Repairers(&Arbiter, Own.get(), &Home, Placer.get(), &Workers, &Builds, nullptr, &EnemyStrategy),
         Expansion(State.get(), &Resources, &Bases, &Repairers, &Construction, &War, &Defense)
   {
@@ -89,9 +87,6 @@ protected:
     return State->lastExpansionFrame != before;
   }
 
-  ~BramixSupplyAndExpansion() override { cache = nullptr; }
-
-  Cache Frames;
   SceneWar War;
   DefenseManager Defense;
   RepairerManager Repairers;

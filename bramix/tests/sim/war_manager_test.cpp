@@ -1,23 +1,15 @@
 // The war manager in simulated scenes on Crossing, each frame's lists refreshed as the module
 // refreshes them: the frame step without a target, the unit events, the checkpoint and the path,
 // harassment and mobilisation with the choke workers and repairers, and the scouting building.
-#include "core/Cache.h"
-#include "core/EnemyProfile.h"
 #include "core/EnemyWarManagerStrategy.h"
-#include "core/GameState.h"
-#include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
 #include "core/PathHelpers.h"
-#include "core/PlayerProfile.h"
-#include "core/PlayerProfileExt.h"
 #include "core/PlayerProfileResources.h"
 #include "core/UnitListRegistry.h"
-#include "core/Walkability.h"
 #include "military/DefenseManager.h"
 #include "military/IUnitAgent.h"
 #include "military/RepairerManager.h"
 #include "military/UnitAgentSiegeTank.h"
-#include "military/UnitAgentType.h"
 #include "military/WarManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/BuildingPlacer.h"
@@ -26,6 +18,7 @@
 
 #include "../fakes/QueueParts.h"
 #include "SceneStrategy.h"
+#include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
@@ -106,7 +99,7 @@ bwsim::Terrain crossing()
   return bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map"));
 }
 
-class BramixWarManager : public ::testing::Test
+class BramixWarManager : public SceneWorld<SceneOwnProfile, PlayerProfileExt, SceneEnemyProfile>
 {
 protected:
   explicit BramixWarManager(Race foe = Races::Zerg, bwsim::Terrain terrain = crossing()) : Match(std::move(terrain))
@@ -117,23 +110,11 @@ protected:
     Match.setModule(Foe, &FoeModule);
     Match.start();
     Broodwar = &Match.view(Me);
-    BWTA::readMap();
-    BWTA::analyze();
-    initUnitAgentTypes();
     staticMinerals.clear();
     mapCenterWalkable = Positions::Invalid;
-    State = std::make_unique<GameState>();
-    Grid.assign(WalkabilityGridSize, -1);
-    walkabilityGrid = Grid.data();
-    walkabilityWidth = groundMapWidth = State->mapWidth;
-    walkabilityHeight = groundMapHeight = State->mapHeight;
-    Distances = std::make_unique<GroundDistanceCache>();
-    Own = std::make_unique<SceneOwnProfile>(State.get());
+    BuildWorld();
     Own->onStart();
-    Home = std::make_unique<PlayerProfileExt>(Grid.data(), Own.get());
-    Enemies = std::make_unique<SceneEnemyProfile>(State.get(), Own.get(), Home.get());
     Enemies->setEnemyRace(foe);
-    FrameCache = std::make_unique<Cache>(State.get());
     EnemyMix = std::make_unique<SceneEnemyMix>(State.get(), Enemies.get());
     Registry = std::make_unique<UnitListRegistry>(State.get(), &Strategy);
     Defense = std::make_unique<DefenseManager>(nullptr, State.get(), nullptr, Home.get(), Enemies.get(), nullptr,
@@ -173,8 +154,6 @@ protected:
     defenseManager = nullptr;
     buildOrderManager = nullptr;
     buildingPlacer = nullptr;
-    walkabilityGrid = nullptr;
-    groundDistanceCache = nullptr;
     debugLogCapture = nullptr;
     staticMinerals.clear();
     Broodwar = nullptr;
@@ -271,13 +250,6 @@ protected:
   int Me = 0, Foe = 0;
   int Frame = -1;
   std::size_t SeenCommands = 0;
-  std::vector<int> Grid;
-  std::unique_ptr<GameState> State;
-  std::unique_ptr<GroundDistanceCache> Distances;
-  std::unique_ptr<SceneOwnProfile> Own;
-  std::unique_ptr<PlayerProfileExt> Home;
-  std::unique_ptr<SceneEnemyProfile> Enemies;
-  std::unique_ptr<Cache> FrameCache;
   std::unique_ptr<SceneEnemyMix> EnemyMix;
   SceneStrategy Strategy{false, false};
   std::unique_ptr<UnitListRegistry> Registry;
