@@ -148,11 +148,18 @@ bool before(bool threat, double d, int id, int best, bool bestThreat, double bes
   return d < bestDist || (d == bestDist && id < best);
 }
 
-// The enemy to engage: threats before the rest, then the nearest, then the lowest id.
+// The enemy to engage: threats before the rest, then the nearest, then the lowest id. The
+// cheap tests run first: a candidate out of reach or behind the best so far needs no others.
 template <class ForEachCandidate>
 int acquireAmong(const World& world, const UnitState& u, int radius, ForEachCandidate forEachCandidate)
 {
+  if (radius < 0)
+    return kNoUnit;
   const UnitState& from = body(world, u);
+  const int fl = from.left(), ft = from.top(), fr = from.right(), fb = from.bottom();
+  const int64_t radius2 = static_cast<int64_t>(radius) * radius;
+  // The weapon depends on the target only by whether it flies: looked up once for each.
+  WeaponType weapons[2] = {WeaponTypes::Unknown, WeaponTypes::Unknown};
   int best = kNoUnit;
   bool bestThreat = false;
   double bestDist = 0;
@@ -160,22 +167,28 @@ int acquireAmong(const World& world, const UnitState& u, int radius, ForEachCand
     const UnitState& t = world.unit(id);
     if (std::abs(t.x() - from.x()) > radius + 128 || std::abs(t.y() - from.y()) > radius + 128)
       return;
-    if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))
-      return;
-    if (!targetable(world, u, t) || weaponFor(world, u, t) == WeaponTypes::None)
-      return;
-    const double d = edgeDistance(from, t);
-    WeaponType w = weaponFor(world, u, t);
-    if (d > radius || d < w.minRange())
+    const int dx = std::max({0, t.left() - fr, fl - t.right()});
+    const int dy = std::max({0, t.top() - fb, ft - t.bottom()});
+    const int64_t d2 = static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy;
+    if (d2 > radius2)
       return;
     const TypeFacts& f = facts(t.type);
     const bool threat = f.canAttack || t.type == UnitTypes::Terran_Bunker || f.spellcaster;
-    if (before(threat, d, id, best, bestThreat, bestDist))
-    {
-      best = id;
-      bestThreat = threat;
-      bestDist = d;
-    }
+    const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    if (!before(threat, d, id, best, bestThreat, bestDist))
+      return;
+    if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))
+      return;
+    if (!targetable(world, u, t))
+      return;
+    WeaponType& w = weapons[t.flies() ? 1 : 0];
+    if (w == WeaponTypes::Unknown)
+      w = weaponFor(world, u, t);
+    if (w == WeaponTypes::None || d < w.minRange())
+      return;
+    best = id;
+    bestThreat = threat;
+    bestDist = d;
   });
   return best;
 }

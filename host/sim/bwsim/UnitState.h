@@ -9,7 +9,9 @@
 #include <BWAPI/UnitType.h>
 #include <BWAPI/UpgradeType.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace bwsim
 {
@@ -125,6 +127,18 @@ struct UnitState
 };
 
 // Edge-to-edge distance between two boxes: 0 when they overlap.
-double edgeDistance(const UnitState& a, const UnitState& b);
-double edgeDistance(const UnitState& a, int px, int py);
+// Inline: combat and movement ask it many times a frame.
+inline double edgeDistance(const UnitState& a, const UnitState& b)
+{
+  const int dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
+  const int dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
+  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
+
+inline double edgeDistance(const UnitState& a, int px, int py)
+{
+  const int dx = std::max({0, px - a.right(), a.left() - px});
+  const int dy = std::max({0, py - a.bottom(), a.top() - py});
+  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
 }  // namespace bwsim
