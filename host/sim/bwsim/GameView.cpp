@@ -126,6 +126,8 @@ const UnitState* GameView::source(int id) const
 
 const UnitOverlay* GameView::overlay(int id) const
 {
+  if (overlays_.empty())
+    return nullptr;
   auto it = overlays_.find(id);
   return it == overlays_.end() ? nullptr : &it->second;
 }
@@ -641,28 +643,46 @@ std::set<Unit*> GameView::getUnitsOnTile(int tileX, int tileY)
   return getUnitsInRectangle(tileX * 32, tileY * 32, tileX * 32 + 31, tileY * 32 + 31);
 }
 
+// The units found, as a set: gathered and sorted first, the set is built in one pass.
+std::set<Unit*> GameView::sortedSet(std::vector<Unit*>& found)
+{
+  std::sort(found.begin(), found.end(), std::less<Unit*>());
+  return std::set<Unit*>(found.begin(), found.end());
+}
+
 std::set<Unit*> GameView::getUnitsInRectangle(int left, int top, int right, int bottom)
 {
-  std::set<Unit*> result;
+  found_.clear();
   buckets_.forEachNear(world_, allUnits_, left, top, right, bottom, [&](Unit* unit) {
     const UnitState& s = world_.unit(unit->getID());
     if (!s.inside && s.left() <= right && left <= s.right() && s.top() <= bottom && top <= s.bottom())
-      result.insert(unit);
+      found_.push_back(unit);
   });
-  return result;
+  return sortedSet(found_);
 }
 
 std::set<Unit*> GameView::getUnitsInRadius(Position center, int radius)
 {
-  std::set<Unit*> result;
   if (center.isMarker())
-    return result;
+    return {};
   const int x = center.x(), y = center.y();
+  found_.clear();
   buckets_.forEachNear(world_, allUnits_, x - radius, y - radius, x + radius, y + radius, [&](Unit* unit) {
     if (edgeDistance(world_.unit(unit->getID()), x, y) <= radius)
-      result.insert(unit);
+      found_.push_back(unit);
   });
-  return result;
+  return sortedSet(found_);
+}
+
+std::set<Unit*> GameView::unitsNearBox(const UnitState& s, int radius, const Unit* except)
+{
+  found_.clear();
+  buckets_.forEachNear(world_, allUnits_, s.left() - radius, s.top() - radius, s.right() + radius,
+                       s.bottom() + radius, [&](Unit* unit) {
+                         if (unit != except && edgeDistance(s, world_.unit(unit->getID())) <= radius)
+                           found_.push_back(unit);
+                       });
+  return sortedSet(found_);
 }
 
 // ---- Clock and map ----
