@@ -653,10 +653,9 @@ std::set<Unit*> GameView::sortedSet(std::vector<Unit*>& found)
 std::set<Unit*> GameView::getUnitsInRectangle(int left, int top, int right, int bottom)
 {
   found_.clear();
-  buckets_.forEachNear(world_, allUnits_, left, top, right, bottom, [&](Unit* unit) {
-    const UnitState& s = world_.unit(unit->getID());
-    if (!s.inside && s.left() <= right && left <= s.right() && s.top() <= bottom && top <= s.bottom())
-      found_.push_back(unit);
+  buckets_.forEachNear(world_, allUnits_, left, top, right, bottom, [&](const UnitBuckets::Entry& e) {
+    if (!e.inside && e.left <= right && left <= e.right && e.top <= bottom && top <= e.bottom)
+      found_.push_back(e.unit);
   });
   return sortedSet(found_);
 }
@@ -667,20 +666,24 @@ std::set<Unit*> GameView::getUnitsInRadius(Position center, int radius)
     return {};
   const int x = center.x(), y = center.y();
   found_.clear();
-  buckets_.forEachNear(world_, allUnits_, x - radius, y - radius, x + radius, y + radius, [&](Unit* unit) {
-    if (edgeDistance(world_.unit(unit->getID()), x, y) <= radius)
-      found_.push_back(unit);
-  });
+  buckets_.forEachNear(world_, allUnits_, x - radius, y - radius, x + radius, y + radius,
+                       [&](const UnitBuckets::Entry& e) {
+                         if (edgeDistance(std::max({0, x - e.right, e.left - x}), std::max({0, y - e.bottom, e.top - y})) <=
+                             radius)
+                           found_.push_back(e.unit);
+                       });
   return sortedSet(found_);
 }
 
 std::set<Unit*> GameView::unitsNearBox(const UnitState& s, int radius, const Unit* except)
 {
   found_.clear();
-  buckets_.forEachNear(world_, allUnits_, s.left() - radius, s.top() - radius, s.right() + radius,
-                       s.bottom() + radius, [&](Unit* unit) {
-                         if (unit != except && edgeDistance(s, world_.unit(unit->getID())) <= radius)
-                           found_.push_back(unit);
+  const int l = s.left(), t = s.top(), r = s.right(), b = s.bottom();
+  buckets_.forEachNear(world_, allUnits_, l - radius, t - radius, r + radius, b + radius,
+                       [&](const UnitBuckets::Entry& e) {
+                         if (e.unit != except && edgeDistance(std::max({0, e.left - r, l - e.right}),
+                                                              std::max({0, e.top - b, t - e.bottom})) <= radius)
+                           found_.push_back(e.unit);
                        });
   return sortedSet(found_);
 }

@@ -126,19 +126,21 @@ struct UnitState
   }
 };
 
-// Edge-to-edge distance between two boxes: 0 when they overlap.
-// Inline: combat and movement ask it many times a frame.
+// Edge-to-edge distance between two boxes: 0 when they overlap; the first form from the gaps.
+// Inline: combat, movement and the views ask it many times a frame.
+inline double edgeDistance(int dx, int dy)
+{
+  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
+
 inline double edgeDistance(const UnitState& a, const UnitState& b)
 {
-  const int dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
-  const int dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
-  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  return edgeDistance(std::max({0, b.left() - a.right(), a.left() - b.right()}),
+                      std::max({0, b.top() - a.bottom(), a.top() - b.bottom()}));
 }
 
 inline double edgeDistance(const UnitState& a, int px, int py)
 {
-  const int dx = std::max({0, px - a.right(), a.left() - px});
-  const int dy = std::max({0, py - a.bottom(), a.top() - py});
-  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  return edgeDistance(std::max({0, px - a.right(), a.left() - px}), std::max({0, py - a.bottom(), a.top() - py}));
 }
 }  // namespace bwsim
