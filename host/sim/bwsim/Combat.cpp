@@ -85,9 +85,7 @@ bool canChase(const World& world, const UnitState& u)
 
 bool armed(const World& world, const UnitState& u)
 {
-  if (hangar::isHangar(u.type))
-    return true;
-  return u.type.groundWeapon() != WeaponTypes::None || u.type.airWeapon() != WeaponTypes::None;
+  return hangar::isHangar(u.type) || facts(u.type).armed;
 }
 
 // How far a unit may have moved since combat bucketed it by place: out of a Bunker that died.
@@ -268,10 +266,11 @@ void engage(World& world, UnitState& u)
   const UnitState* t = world.validUnit(tid) ? &world.unit(tid) : nullptr;
   if (t && (!t->alive || !targetable(world, u, *t) || weaponFor(world, u, *t) == WeaponTypes::None))
     t = nullptr;
-  const int range = std::max(u.type.seekRange(), rangeOf(world, u, u.type.groundWeapon()));
-  const int reach = u.order == Orders::HoldPosition || !canChase(world, u)
-                        ? std::max(rangeOf(world, u, u.type.groundWeapon()), rangeOf(world, u, u.type.airWeapon()))
-                        : std::max(range, rangeOf(world, u, u.type.airWeapon()));
+  const int groundRange = rangeOf(world, u, u.type.groundWeapon());
+  const int airRange = rangeOf(world, u, u.type.airWeapon());
+  const int range = std::max(u.type.seekRange(), groundRange);
+  const int reach = u.order == Orders::HoldPosition || !canChase(world, u) ? std::max(groundRange, airRange)
+                                                                          : std::max(range, airRange);
   if (!attackOrder && t && edgeDistance(body(world, u), *t) > reach + 32)
     t = nullptr;  // out of its acquisition range: look for another
   const bool guard = u.order == Orders::PlayerGuard || u.order == Orders::Guard;
