@@ -67,6 +67,14 @@ public:
     put(id, c, box);
   }
 
+  // The unit's kept box; null when it is not on the grid.
+  const Box* box(int id) const
+  {
+    if (id < 0 || id >= static_cast<int>(cellOf_.size()) || cellOf_[id] < 0)
+      return nullptr;
+    return &cells_[cellOf_[id]][slotOf_[id]].box;
+  }
+
   // Calls `visit(id)` for every unit whose centre lies in the cells that the box [l, r] x [t, b]
   // grown by the largest extent touches (every unit whose box can reach into it, and some others).
   template <class Visit>

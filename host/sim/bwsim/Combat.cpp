@@ -85,9 +85,7 @@ bool canChase(const World& world, const UnitState& u)
 
 bool armed(const World& world, const UnitState& u)
 {
-  if (hangar::isHangar(u.type))
-    return true;
-  return u.type.groundWeapon() != WeaponTypes::None || u.type.airWeapon() != WeaponTypes::None;
+  return hangar::isHangar(u.type) || facts(u.type).armed;
 }
 
 // How far a unit may have moved since combat bucketed it by place: out of a Bunker that died.
@@ -148,11 +146,18 @@ bool before(bool threat, double d, int id, int best, bool bestThreat, double bes
   return d < bestDist || (d == bestDist && id < best);
 }
 
-// The enemy to engage: threats before the rest, then the nearest, then the lowest id.
+// The enemy to engage: threats before the rest, then the nearest, then the lowest id. The
+// cheap tests run first: a candidate out of reach or behind the best so far needs no others.
 template <class ForEachCandidate>
 int acquireAmong(const World& world, const UnitState& u, int radius, ForEachCandidate forEachCandidate)
 {
+  if (radius < 0)
+    return kNoUnit;
   const UnitState& from = body(world, u);
+  const int fl = from.left(), ft = from.top(), fr = from.right(), fb = from.bottom();
+  const int64_t radius2 = static_cast<int64_t>(radius) * radius;
+  // The weapon depends on the target only by whether it flies: looked up once for each.
+  WeaponType weapons[2] = {WeaponTypes::Unknown, WeaponTypes::Unknown};
   int best = kNoUnit;
   bool bestThreat = false;
   double bestDist = 0;
@@ -160,22 +165,28 @@ int acquireAmong(const World& world, const UnitState& u, int radius, ForEachCand
     const UnitState& t = world.unit(id);
     if (std::abs(t.x() - from.x()) > radius + 128 || std::abs(t.y() - from.y()) > radius + 128)
       return;
-    if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))
-      return;
-    if (!targetable(world, u, t) || weaponFor(world, u, t) == WeaponTypes::None)
-      return;
-    const double d = edgeDistance(from, t);
-    WeaponType w = weaponFor(world, u, t);
-    if (d > radius || d < w.minRange())
+    const int dx = std::max({0, t.left() - fr, fl - t.right()});
+    const int dy = std::max({0, t.top() - fb, ft - t.bottom()});
+    const int64_t d2 = static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy;
+    if (d2 > radius2)
       return;
     const TypeFacts& f = facts(t.type);
     const bool threat = f.canAttack || t.type == UnitTypes::Terran_Bunker || f.spellcaster;
-    if (before(threat, d, id, best, bestThreat, bestDist))
-    {
-      best = id;
-      bestThreat = threat;
-      bestDist = d;
-    }
+    const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    if (!before(threat, d, id, best, bestThreat, bestDist))
+      return;
+    if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))
+      return;
+    if (!targetable(world, u, t))
+      return;
+    WeaponType& w = weapons[t.flies() ? 1 : 0];
+    if (w == WeaponTypes::Unknown)
+      w = weaponFor(world, u, t);
+    if (w == WeaponTypes::None || d < w.minRange())
+      return;
+    best = id;
+    bestThreat = threat;
+    bestDist = d;
   });
   return best;
 }
@@ -255,10 +266,11 @@ void engage(World& world, UnitState& u)
   const UnitState* t = world.validUnit(tid) ? &world.unit(tid) : nullptr;
   if (t && (!t->alive || !targetable(world, u, *t) || weaponFor(world, u, *t) == WeaponTypes::None))
     t = nullptr;
-  const int range = std::max(u.type.seekRange(), rangeOf(world, u, u.type.groundWeapon()));
-  const int reach = u.order == Orders::HoldPosition || !canChase(world, u)
-                        ? std::max(rangeOf(world, u, u.type.groundWeapon()), rangeOf(world, u, u.type.airWeapon()))
-                        : std::max(range, rangeOf(world, u, u.type.airWeapon()));
+  const int groundRange = rangeOf(world, u, u.type.groundWeapon());
+  const int airRange = rangeOf(world, u, u.type.airWeapon());
+  const int range = std::max(u.type.seekRange(), groundRange);
+  const int reach = u.order == Orders::HoldPosition || !canChase(world, u) ? std::max(groundRange, airRange)
+                                                                          : std::max(range, airRange);
   if (!attackOrder && t && edgeDistance(body(world, u), *t) > reach + 32)
     t = nullptr;  // out of its acquisition range: look for another
   const bool guard = u.order == Orders::PlayerGuard || u.order == Orders::Guard;

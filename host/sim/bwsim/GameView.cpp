@@ -126,6 +126,8 @@ const UnitState* GameView::source(int id) const
 
 const UnitOverlay* GameView::overlay(int id) const
 {
+  if (overlays_.empty())
+    return nullptr;
   auto it = overlays_.find(id);
   return it == overlays_.end() ? nullptr : &it->second;
 }
@@ -641,28 +643,49 @@ std::set<Unit*> GameView::getUnitsOnTile(int tileX, int tileY)
   return getUnitsInRectangle(tileX * 32, tileY * 32, tileX * 32 + 31, tileY * 32 + 31);
 }
 
+// The units found, as a set: gathered and sorted first, the set is built in one pass.
+std::set<Unit*> GameView::sortedSet(std::vector<Unit*>& found)
+{
+  std::sort(found.begin(), found.end(), std::less<Unit*>());
+  return std::set<Unit*>(found.begin(), found.end());
+}
+
 std::set<Unit*> GameView::getUnitsInRectangle(int left, int top, int right, int bottom)
 {
-  std::set<Unit*> result;
-  buckets_.forEachNear(world_, allUnits_, left, top, right, bottom, [&](Unit* unit) {
-    const UnitState& s = world_.unit(unit->getID());
-    if (!s.inside && s.left() <= right && left <= s.right() && s.top() <= bottom && top <= s.bottom())
-      result.insert(unit);
+  found_.clear();
+  buckets_.forEachNear(world_, allUnits_, left, top, right, bottom, [&](const UnitBuckets::Entry& e) {
+    if (!e.inside && e.left <= right && left <= e.right && e.top <= bottom && top <= e.bottom)
+      found_.push_back(e.unit);
   });
-  return result;
+  return sortedSet(found_);
 }
 
 std::set<Unit*> GameView::getUnitsInRadius(Position center, int radius)
 {
-  std::set<Unit*> result;
   if (center.isMarker())
-    return result;
+    return {};
   const int x = center.x(), y = center.y();
-  buckets_.forEachNear(world_, allUnits_, x - radius, y - radius, x + radius, y + radius, [&](Unit* unit) {
-    if (edgeDistance(world_.unit(unit->getID()), x, y) <= radius)
-      result.insert(unit);
-  });
-  return result;
+  found_.clear();
+  buckets_.forEachNear(world_, allUnits_, x - radius, y - radius, x + radius, y + radius,
+                       [&](const UnitBuckets::Entry& e) {
+                         if (edgeDistance(std::max({0, x - e.right, e.left - x}), std::max({0, y - e.bottom, e.top - y})) <=
+                             radius)
+                           found_.push_back(e.unit);
+                       });
+  return sortedSet(found_);
+}
+
+std::set<Unit*> GameView::unitsNearBox(const UnitState& s, int radius, const Unit* except)
+{
+  found_.clear();
+  const int l = s.left(), t = s.top(), r = s.right(), b = s.bottom();
+  buckets_.forEachNear(world_, allUnits_, l - radius, t - radius, r + radius, b + radius,
+                       [&](const UnitBuckets::Entry& e) {
+                         if (e.unit != except && edgeDistance(std::max({0, e.left - r, l - e.right}),
+                                                              std::max({0, e.top - b, t - e.bottom})) <= radius)
+                           found_.push_back(e.unit);
+                       });
+  return sortedSet(found_);
 }
 
 // ---- Clock and map ----

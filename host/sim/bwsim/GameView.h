@@ -139,6 +139,8 @@ public:
   // The state a UnitView answers from; null when inaccessible.
   const UnitState* source(int id) const;
   const UnitOverlay* overlay(int id) const;
+  // The accessible units but `except` whose box lies within `radius` of the box `s`.
+  std::set<BWAPI::Unit*> unitsNearBox(const UnitState& s, int radius, const BWAPI::Unit* except);
   // Why that unit (none: any) cannot start research or an upgrade: unseen, or busy this frame.
   BWAPI::Error researcherError(int id) const;
   const Budget& committed() const { return committed_; }
@@ -310,6 +312,8 @@ private:
   std::vector<char> everSeen_;
   std::vector<Transition> transitions_;  // this frame's, in id order
   std::map<int, UnitOverlay> overlays_;
+  std::vector<BWAPI::Unit*> found_;  // an area query's units before they become a set
+  static std::set<BWAPI::Unit*> sortedSet(std::vector<BWAPI::Unit*>& found);
   Budget committed_;
   BWAPI::Error lastError_ = BWAPI::Errors::None;
 

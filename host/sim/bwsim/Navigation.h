@@ -28,6 +28,7 @@ struct Navigation
   std::vector<std::vector<PathPoint>> routes;  // by unit id
   std::vector<int> routeStep;                  // the waypoint being walked to
   std::vector<char> partial;                   // the route ends short of its goal: plan on from there
+  std::vector<int> lastBlocker;                // the unit that last blocked a step, tried first
   std::vector<int> colliders;                  // ground units that block others, this frame
   std::vector<int> prepared;                   // the ids the frame's preparation looks at
   ColliderGrid nearby;                         // the same units by place, kept to their moves
@@ -41,6 +42,7 @@ struct Navigation
       routeStep.resize(units, 0);
       partial.resize(units, 0);
       blockers.resize(units);
+      lastBlocker.resize(units, -1);
     }
   }
   // The one way a unit's footprint enters, moves on or leaves the grid (a building placed,

@@ -57,7 +57,7 @@ ColliderGrid::Box boxOf(const UnitState& u)
 // Whether `u` may stand with its centre at (x, y): passable ground (unless it stands on a
 // blocked cell already, or is finishing next to its destination) and no ground unit it does
 // not overlap already.
-bool freeOf(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing, bool ghost)
+bool freeOf(const World& world, Navigation& nav, const UnitState& u, int x, int y, bool finishing, bool ghost)
 {
   if (!finishing && !nav.finder.passablePixel(x, y) && nav.finder.passablePixel(u.x(), u.y()))
     return false;
@@ -75,17 +75,25 @@ bool freeOf(const World& world, const Navigation& nav, const UnitState& u, int x
   if (nav.checkAllPairs)
     return std::none_of(nav.colliders.begin(), nav.colliders.end(),
                         [&](int id) { return blocks(id, boxOf(world.unit(id))); });
+  // A crowd blocks a waiting unit by the same neighbour frame after frame: that one first.
+  int& last = nav.lastBlocker[u.id];
+  if (last >= 0)
+    if (const ColliderGrid::Box* o = nav.nearby.box(last); o && blocks(last, *o))
+      return false;
   return !nav.nearby.any(l, t, r, b, [&](const ColliderGrid::Entry& e) {
 #ifdef BWSIM_SELF_CHECKS
     const ColliderGrid::Box live = boxOf(world.unit(e.id));
     if (live.left != e.box.left || live.top != e.box.top || live.right != e.box.right || live.bottom != e.box.bottom)
       throw std::logic_error("pathing: a collider's kept box is not where the unit is");
 #endif
-    return blocks(e.id, e.box);
+    if (!blocks(e.id, e.box))
+      return false;
+    last = e.id;
+    return true;
   });
 }
 
-bool free(const World& world, const Navigation& nav, const UnitState& u, int x, int y, bool finishing)
+bool free(const World& world, Navigation& nav, const UnitState& u, int x, int y, bool finishing)
 {
   return freeOf(world, nav, u, x, y, finishing, u.status.ghostFrames > 0);
 }

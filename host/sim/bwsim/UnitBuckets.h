@@ -15,10 +15,19 @@ class World;
 class UnitBuckets
 {
 public:
+  // A unit with its box and whether it is inside another, as they were when bucketed (the
+  // world changes only between frames).
+  struct Entry
+  {
+    BWAPI::Unit* unit;
+    int left, top, right, bottom;
+    bool inside;
+  };
+
   // The buckets no longer match the units (one joined or left the set).
   void invalidate() { frame_ = -1; }
 
-  // Calls `visit(unit)` for every unit of `units` whose box may reach into the
+  // Calls `visit(entry)` for every unit of `units` whose box may reach into the
   // rectangle; the caller makes the exact test. Units come bucket by bucket, not in order.
   template <class Visit>
   void forEachNear(const World& world, const std::set<BWAPI::Unit*>& units, int left, int top, int right,
@@ -31,8 +40,8 @@ public:
     const int y0 = cellOf(top - reach_, rows_), y1 = cellOf(bottom + reach_, rows_);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
-        for (BWAPI::Unit* unit : cells_[y * cols_ + x])
-          visit(unit);
+        for (const Entry& e : cells_[y * cols_ + x])
+          visit(e);
   }
 
 private:
@@ -44,6 +53,6 @@ private:
   int frame_ = -1;
   int cols_ = 0, rows_ = 0;
   int reach_ = 0;  // the largest extent of a bucketed unit from its centre
-  std::vector<std::vector<BWAPI::Unit*>> cells_;
+  std::vector<std::vector<Entry>> cells_;
 };
 }  // namespace bwsim

@@ -9,7 +9,9 @@
 #include <BWAPI/UnitType.h>
 #include <BWAPI/UpgradeType.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace bwsim
 {
@@ -124,7 +126,21 @@ struct UnitState
   }
 };
 
-// Edge-to-edge distance between two boxes: 0 when they overlap.
-double edgeDistance(const UnitState& a, const UnitState& b);
-double edgeDistance(const UnitState& a, int px, int py);
+// Edge-to-edge distance between two boxes: 0 when they overlap; the first form from the gaps.
+// Inline: combat, movement and the views ask it many times a frame.
+inline double edgeDistance(int dx, int dy)
+{
+  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
+
+inline double edgeDistance(const UnitState& a, const UnitState& b)
+{
+  return edgeDistance(std::max({0, b.left() - a.right(), a.left() - b.right()}),
+                      std::max({0, b.top() - a.bottom(), a.top() - b.bottom()}));
+}
+
+inline double edgeDistance(const UnitState& a, int px, int py)
+{
+  return edgeDistance(std::max({0, px - a.right(), a.left() - px}), std::max({0, py - a.bottom(), a.top() - py}));
+}
 }  // namespace bwsim

@@ -416,14 +416,10 @@ std::set<Unit*> UnitView::getLarva() const
 
 std::set<Unit*> UnitView::getUnitsInRadius(int radius) const
 {
-  std::set<Unit*> result;
   const UnitState* s = state();
   if (!s)
-    return result;
-  for (Unit* u : view_.getAllUnits())
-    if (u != this && edgeDistance(*s, view_.world().unit(u->getID())) <= radius)
-      result.insert(result.end(), u);
-  return result;
+    return {};
+  return view_.unitsNearBox(*s, radius, this);
 }
 
 std::set<Unit*> UnitView::getUnitsInWeaponRange(WeaponType weapon) const

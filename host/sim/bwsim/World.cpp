@@ -36,20 +36,6 @@ int raceIndex(Race race)
 }
 }  // namespace
 
-double edgeDistance(const UnitState& a, const UnitState& b)
-{
-  int dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
-  int dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
-  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-}
-
-double edgeDistance(const UnitState& a, int px, int py)
-{
-  int dx = std::max({0, px - a.right(), a.left() - px});
-  int dy = std::max({0, py - a.bottom(), a.top() - py});
-  return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-}
-
 World::World(Terrain terrain, uint32_t seed) : terrain_(std::move(terrain)), rng_(seed)
 {
   creep_.init(terrain_.width(), terrain_.height());
