@@ -1,21 +1,13 @@
 // The module in whole simulated matches on Crossing against an idle opponent of each race, made
 // in process as newAIModule makes it: the war manager, read each frame, harasses, then sends
 // waves through every stage until the enemy is eliminated, telling no one (there is no ally).
-#include "core/BramixAIModule.h"
+#include "ModuleMatch.h"
+
 #include "core/GameState.h"
-#include "core/MainManager.h"
-#include "military/IUnitAgent.h"
 #include "military/WarManager.h"
 
-#include "bwmap/MapData.h"
-#include "bwsim/Terrain.h"
-#include "bwsim/TestMatch.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -36,44 +28,12 @@ constexpr bool Sanitized = false;
 constexpr bool Sanitized = false;
 #endif
 
-class BramixWarMatch : public ::testing::TestWithParam<Race>
+class BramixWarMatch : public ::testing::TestWithParam<Race>, public ModuleMatch
 {
 protected:
-  BramixWarMatch()
-      : Folder(std::filesystem::temp_directory_path() /
-               ("bramix_war_match_" + std::to_string(::getpid()) + "_" + GetParam().getName())),
-        Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map")))
-  {
-    std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
-    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
-                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
-    Previous = std::filesystem::current_path();
-    std::filesystem::current_path(Folder);
-    ::setenv("BWAI_SEED", "7", 1);
-    Me = Match.addPlayer({"me", Races::Terran});
-    Foe = Match.addPlayer({"enemy", GetParam()});
-    Match.setModule(Me, [this](Game* game) -> AIModule* {
-      Broodwar = game;
-      Module = std::make_unique<bramixAIModule>();
-      return Module.get();
-    });
-    Match.start();
-  }
+  BramixWarMatch() : ModuleMatch("bramix_war_match_" + GetParam().getName(), GetParam(), "7") {}
 
-  ~BramixWarMatch() override
-  {
-    Match.end();
-    Module.reset();
-    for (int id = 0; id < Match.world().unitCount(); ++id)
-      eraseUnitAgent(Match.view(Me).unitView(id));
-    Broodwar = nullptr;
-    ::unsetenv("BWAI_SEED");
-    std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Folder);
-  }
-
-  // The frame the enemy's last resource depot fell; -1 while one stands.
+  // Whether a resource depot of the enemy still stands.
   bool EnemyDepotStands()
   {
     for (int id = 0; id < Match.world().unitCount(); ++id)
@@ -84,17 +44,12 @@ protected:
     }
     return false;
   }
-
-  std::filesystem::path Folder, Previous;
-  std::unique_ptr<bramixAIModule> Module;  // outlives the match, which does not own it
-  bwsim::TestMatch Match;
-  int Me = 0, Foe = 0;
 };
 
 TEST_P(BramixWarMatch, HarassmentTurnsToWavesThatReachEveryStageAndEliminateTheIdleEnemy)
 {
-  // The build orders are not in yet: the army is given, with the strengths a build order would
-  // set, and one Marine sent off ends the harassment.
+  // The army is given at once, with the strengths a build order would set, and one Marine sent
+  // off ends the harassment.
   Match.step(1);
   ASSERT_NE(warManager, nullptr);
   ASSERT_NE(gameState, nullptr);
