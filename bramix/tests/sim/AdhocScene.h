@@ -177,6 +177,15 @@ protected:
     const int id = GiveId(type, row, completed);
     return id < 0 ? nullptr : Match.unit(Me, id);
   }
+  // Unfinished buildings of the type, out of the way; they count as owned.
+  void Unfinished(BWAPI::UnitType type, int count)
+  {
+    const BWAPI::TilePosition corner(Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 20);
+    for (int i = 0; i < count; ++i)
+      Match.placeAtTile(Me, type, corner.x(), corner.y(), false);
+    Match.step(1);
+    Refresh();
+  }
   // The parent with the add-on attached beside it.
   BWAPI::Unit* GiveWithAddon(BWAPI::UnitType type, BWAPI::UnitType addon, int row)
   {

@@ -12,15 +12,6 @@ namespace
 class BramixAdhocBases : public AdhocScene
 {
 protected:
-  // Unfinished buildings of the type, out of the way; they count as owned.
-  void Unfinished(UnitType type, int count)
-  {
-    const TilePosition corner(Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 20);
-    for (int i = 0; i < count; ++i)
-      Match.placeAtTile(Me, type, corner.x(), corner.y(), false);
-    Match.step(1);
-    Refresh();
-  }
   void Pass(int frame)
   {
     At(frame);

@@ -9,16 +9,6 @@ namespace
 {
 class BramixAdhocCounts : public AdhocScene
 {
-protected:
-  // Unfinished buildings of the type, out of the way; they count as owned.
-  void Unfinished(UnitType type, int count)
-  {
-    const TilePosition corner(Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 20);
-    for (int i = 0; i < count; ++i)
-      Match.placeAtTile(Me, type, corner.x(), corner.y(), false);
-    Match.step(1);
-    Refresh();
-  }
 };
 
 TEST_F(BramixAdhocCounts, TheFleetNeedsSupplyAndMoneyThenTheFirstShortCountEndsTheCall)
