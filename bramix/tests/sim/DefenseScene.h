@@ -240,6 +240,16 @@ protected:
     return count;
   }
 
+  // The own player's commands since the last step, for the unit.
+  std::vector<bwsim::Command> CommandsOf(BWAPI::Unit* unit)
+  {
+    std::vector<bwsim::Command> commands;
+    for (const bwsim::Command& command : Match->world().pending())
+      if (command.player == Me && command.unit == unit->getID())
+        commands.push_back(command);
+    return commands;
+  }
+
   // The own player's ally chat lines so far.
   std::vector<std::string> AllyLines()
   {

@@ -36,14 +36,6 @@ protected:
     Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 64);
     ASSERT_EQ(mineralFields.countInRadius(8, at.x(), at.y(), true), 1);
   }
-  std::vector<bwsim::Command> CommandsOf(Unit* unit)
-  {
-    std::vector<bwsim::Command> commands;
-    for (const bwsim::Command& command : Match->world().pending())
-      if (command.player == Me && command.unit == unit->getID())
-        commands.push_back(command);
-    return commands;
-  }
   Unit* HeldWorker(Position at)
   {
     Unit* worker = Place(Me, UnitTypes::Terran_SCV, at.x(), at.y());

@@ -27,15 +27,6 @@ protected:
       count += entry.first->getType().isWorker() ? 1 : 0;
     return count;
   }
-  // The own player's commands since the last step, for the unit.
-  std::vector<bwsim::Command> CommandsOf(Unit* unit)
-  {
-    std::vector<bwsim::Command> commands;
-    for (const bwsim::Command& command : Match->world().pending())
-      if (command.player == Me && command.unit == unit->getID())
-        commands.push_back(command);
-    return commands;
-  }
   // An enemy to take workers for.
   void Intruder()
   {
