@@ -165,14 +165,14 @@ int acquireAmong(const World& world, const UnitState& u, int radius, ForEachCand
     const UnitState& t = world.unit(id);
     if (std::abs(t.x() - from.x()) > radius + 128 || std::abs(t.y() - from.y()) > radius + 128)
       return;
-    const int dx = std::max({0, t.left() - fr, fl - t.right()});
-    const int dy = std::max({0, t.top() - fb, ft - t.bottom()});
+    const int dx = gap(fl, fr, t.left(), t.right());
+    const int dy = gap(ft, fb, t.top(), t.bottom());
     const int64_t d2 = static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy;
     if (d2 > radius2)
       return;
     const TypeFacts& f = facts(t.type);
     const bool threat = f.canAttack || t.type == UnitTypes::Terran_Bunker || f.spellcaster;
-    const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    const double d = edgeDistance(dx, dy);
     if (!before(threat, d, id, best, bestThreat, bestDist))
       return;
     if (!t.alive || t.id == u.id || !world.isEnemy(u.player, t.player))

@@ -668,8 +668,7 @@ std::set<Unit*> GameView::getUnitsInRadius(Position center, int radius)
   found_.clear();
   buckets_.forEachNear(world_, allUnits_, x - radius, y - radius, x + radius, y + radius,
                        [&](const UnitBuckets::Entry& e) {
-                         if (edgeDistance(std::max({0, x - e.right, e.left - x}), std::max({0, y - e.bottom, e.top - y})) <=
-                             radius)
+                         if (edgeDistance(gap(x, x, e.left, e.right), gap(y, y, e.top, e.bottom)) <= radius)
                            found_.push_back(e.unit);
                        });
   return sortedSet(found_);
@@ -681,8 +680,8 @@ std::set<Unit*> GameView::unitsNearBox(const UnitState& s, int radius, const Uni
   const int l = s.left(), t = s.top(), r = s.right(), b = s.bottom();
   buckets_.forEachNear(world_, allUnits_, l - radius, t - radius, r + radius, b + radius,
                        [&](const UnitBuckets::Entry& e) {
-                         if (e.unit != except && edgeDistance(std::max({0, e.left - r, l - e.right}),
-                                                              std::max({0, e.top - b, t - e.bottom})) <= radius)
+                         if (e.unit != except &&
+                             edgeDistance(gap(l, r, e.left, e.right), gap(t, b, e.top, e.bottom)) <= radius)
                            found_.push_back(e.unit);
                        });
   return sortedSet(found_);

@@ -126,6 +126,12 @@ struct UnitState
   }
 };
 
+// The gap between the spans [lo, hi] and [otherLo, otherHi]: 0 when they overlap.
+inline int gap(int lo, int hi, int otherLo, int otherHi)
+{
+  return std::max({0, otherLo - hi, lo - otherHi});
+}
+
 // Edge-to-edge distance between two boxes: 0 when they overlap; the first form from the gaps.
 // Inline: combat, movement and the views ask it many times a frame.
 inline double edgeDistance(int dx, int dy)
@@ -135,12 +141,11 @@ inline double edgeDistance(int dx, int dy)
 
 inline double edgeDistance(const UnitState& a, const UnitState& b)
 {
-  return edgeDistance(std::max({0, b.left() - a.right(), a.left() - b.right()}),
-                      std::max({0, b.top() - a.bottom(), a.top() - b.bottom()}));
+  return edgeDistance(gap(a.left(), a.right(), b.left(), b.right()), gap(a.top(), a.bottom(), b.top(), b.bottom()));
 }
 
 inline double edgeDistance(const UnitState& a, int px, int py)
 {
-  return edgeDistance(std::max({0, px - a.right(), a.left() - px}), std::max({0, py - a.bottom(), a.top() - py}));
+  return edgeDistance(gap(a.left(), a.right(), px, px), gap(a.top(), a.bottom(), py, py));
 }
 }  // namespace bwsim
