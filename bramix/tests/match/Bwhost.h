@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,4 +49,18 @@ inline Outcome bwhost(const std::vector<std::string>& arguments, const std::stri
   outcome.json = text.str();
   std::remove(json.c_str());
   return outcome;
+}
+
+// A shipped map and the race of the idle opponent on it, as a test parameter named "MAP_RACE".
+struct MapAndRace
+{
+  const char* map;
+  const char* race;
+};
+
+inline void PrintTo(const MapAndRace& match, std::ostream* out) { *out << match.map << " against " << match.race; }
+
+inline std::string nameOf(const testing::TestParamInfo<MapAndRace>& param)
+{
+  return std::string(param.param.map) + "_" + param.param.race;
 }

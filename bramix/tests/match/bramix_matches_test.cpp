@@ -43,21 +43,13 @@ std::string reportResult(const std::string& name, const Outcome& outcome)
   return line;
 }
 
-struct IdleMatch
-{
-  const char* map;
-  const char* race;
-};
-
-void PrintTo(const IdleMatch& match, std::ostream* out) { *out << match.map << " against " << match.race; }
-
-class BramixIdleOpponent : public testing::TestWithParam<IdleMatch>
+class BramixIdleOpponent : public testing::TestWithParam<MapAndRace>
 {
 };
 
 TEST_P(BramixIdleOpponent, NeverCrashesAndOnCrossingWinsByElimination)
 {
-  const IdleMatch match = GetParam();
+  const MapAndRace match = GetParam();
   const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/" + match.map + ".map", "--player",
                                   std::string("terran:") + BRAMIX_MODULE, "--player", std::string(match.race) + ":idle",
                                   "--frames", std::to_string(IdleFrames)},
@@ -73,7 +65,7 @@ TEST_P(BramixIdleOpponent, NeverCrashesAndOnCrossingWinsByElimination)
   }
 }
 
-const std::vector<IdleMatch> IdleMatches = {
+const std::vector<MapAndRace> IdleMatches = {
     {"Crossing", "zerg"}, {"Crossing", "terran"}, {"Crossing", "protoss"},
 #if !defined(__SANITIZE_ADDRESS__)
     {"Quadrant", "zerg"}, {"Quadrant", "terran"}, {"Quadrant", "protoss"},
@@ -82,10 +74,7 @@ const std::vector<IdleMatch> IdleMatches = {
 #endif
 };
 
-INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixIdleOpponent, testing::ValuesIn(IdleMatches),
-                         [](const testing::TestParamInfo<IdleMatch>& param) {
-                           return std::string(param.param.map) + "_" + param.param.race;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixIdleOpponent, testing::ValuesIn(IdleMatches), nameOf);
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(BramixAgainstTarnwheel, OnCrossingNeitherModuleCrashes)

@@ -245,21 +245,13 @@ TEST(BramixMatch, WithItsScvsDeadItConcedesAt4080AndLeavesAt4200)
 
 // Every shipped map against an idle opponent of each race, for a tournament's full hour or until
 // the module wins.
-struct FullMatch
-{
-  const char* map;
-  const char* race;
-};
-
-void PrintTo(const FullMatch& match, std::ostream* out) { *out << match.map << " against " << match.race; }
-
-class BramixFullMatch : public testing::TestWithParam<FullMatch>
+class BramixFullMatch : public testing::TestWithParam<MapAndRace>
 {
 };
 
 TEST_P(BramixFullMatch, PlaysUntilItWinsOrTheHourEndsWithTheGreetingAndTheSettingsNoteOnly)
 {
-  const FullMatch match = GetParam();
+  const MapAndRace match = GetParam();
   const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/" + match.map + ".map", "--player",
                                   std::string("terran:") + BRAMIX_MODULE, "--player", std::string(match.race) + ":idle"},
                                  std::string("full_") + match.map + "_" + match.race);
@@ -303,14 +295,12 @@ TEST_P(BramixFullMatch, PlaysUntilItWinsOrTheHourEndsWithTheGreetingAndTheSettin
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixFullMatch,
-                         testing::ValuesIn(std::vector<FullMatch>{
+                         testing::ValuesIn(std::vector<MapAndRace>{
                              {"Crossing", "zerg"}, {"Crossing", "terran"}, {"Crossing", "protoss"},
                              {"Quadrant", "zerg"}, {"Quadrant", "terran"}, {"Quadrant", "protoss"},
                              {"Alliance", "zerg"}, {"Alliance", "terran"}, {"Alliance", "protoss"},
                              {"Outpost", "zerg"}, {"Outpost", "terran"}, {"Outpost", "protoss"}}),
-                         [](const testing::TestParamInfo<FullMatch>& param) {
-                           return std::string(param.param.map) + "_" + param.param.race;
-                         });
+                         nameOf);
 }  // namespace
 
 namespace
