@@ -229,8 +229,25 @@ TEST(BidHeap, EraseFromTheMiddleRestoresOrderUpwards)
     order.push_back(entry.second);
   EXPECT_EQ(order, (std::vector<double>{100, 86, 90, 50, 45, 85}));
   for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(i == 3 ? -1 : heap.get(seven.bidders[i].get()), i == 3 ? -1 : bids[i]) << i;
+    if (i != 3)
+    {
+      EXPECT_EQ(heap.get(seven.bidders[i].get()), bids[i]) << i;
+    }
+  EXPECT_FALSE(heap.contains(seven.bidders[3].get()));
   EXPECT_FALSE(heap.erase(seven.bidders[3].get()));
+}
+
+TEST(BidHeap, ALoweredTopGivesWayToTheLeftOfTwoEqualChildren)
+{
+  Seven seven;
+  Arbitrator::BidHeap<Unit*, double> heap;
+  for (int i = 0; i < 3; ++i)
+    heap.set(seven.bidders[i].get(), i == 0 ? 30 : 20);
+  ASSERT_EQ(heap.all()[1].first, seven.bidders[1].get());
+  heap.set(seven.bidders[0].get(), 10);
+  EXPECT_EQ(heap.top().first, seven.bidders[1].get());
+  EXPECT_EQ(heap.all()[1].first, seven.bidders[0].get()) << "it took the left child's place";
+  EXPECT_EQ(heap.all()[2].first, seven.bidders[2].get());
 }
 
 TEST(BidHeap, ChangedBidsMoveBothWays)

@@ -143,6 +143,9 @@ TEST_F(ConstructionTest, ALostBuilderSendsItsTaskBackAndTheClosestNewOneTakesIt)
   runFrame(25);
   FakeUnit far(UnitTypes::Terran_SCV, TilePosition(2, 2));
   FakeUnit near(UnitTypes::Terran_SCV, TilePosition(34, 30));
+  // Both bid for, as the bidding step would; the offer must withdraw the bid on the one left.
+  for (FakeUnit* scv : {&far, &near})
+    arbitrator.setBid(&construction, scv, 30);
   offer({&far, &near});
   EXPECT_EQ(task().builderUnit, &near);
   EXPECT_EQ(arbitrator.bidsOn(&far), nullptr) << "the unit left over is declined and its bid removed";

@@ -4,6 +4,7 @@
 #include "plan/GamePlanManager.h"
 
 #include "agents/AgentManager.h"
+#include "economy/BaseManager.h"
 #include "economy/WorkerManager.h"
 #include "module/AIModule.h"
 #include "plan/EnemyBuildingTracker.h"
@@ -120,6 +121,7 @@ public:
   BuildOrderManager& queue() { return *static_cast<BuildOrderManager*>(manager(ostrevan::AIModule::BuildOrderManagerKey)); }
   WorkerManager& workerManager() { return *static_cast<WorkerManager*>(manager(ostrevan::AIModule::WorkerManagerKey)); }
   TechManager& tech() { return *static_cast<TechManager*>(manager(ostrevan::AIModule::TechManagerKey)); }
+  BaseManager& bases() { return *static_cast<BaseManager*>(manager(ostrevan::AIModule::BaseManagerKey)); }
   UpgradeManager& upgrades() { return *static_cast<UpgradeManager*>(manager(ostrevan::AIModule::UpgradeManagerKey)); }
   ostrevan::AgentManager& agents() { return *module->getAgentManager(); }
   EnemyBuildingTracker& tracker() { return *module->getEnemyBuildingTracker(); }
@@ -147,6 +149,21 @@ public:
   std::unique_ptr<ostrevan::AIModule> module;  // ends before the game
 };
 
+// Two clusters on an open map: the start's, with two geysers, and one more.
+void twoBases(PlanGame& game)
+{
+  game.Open = true;
+  game.Starts = {TilePosition(20, 20)};
+  game.Own.Start = TilePosition(20, 20);
+  for (int i = 0; i < 6; ++i)
+    game.resource(UnitTypes::Resource_Mineral_Field, TilePosition(14 + 2 * i, 14), 1);
+  game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(13, 19), 1);
+  game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(27, 19), 1);
+  for (int i = 0; i < 6; ++i)
+    game.resource(UnitTypes::Resource_Mineral_Field, TilePosition(80 + 2 * i, 90), 2);
+  game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(80, 96), 2);
+}
+
 TEST(GamePlan, OneTableOfFrames)
 {
   const UnitType marine = UnitTypes::Terran_Marine, firebat = UnitTypes::Terran_Firebat, medic = UnitTypes::Terran_Medic;
@@ -157,6 +174,7 @@ TEST(GamePlan, OneTableOfFrames)
     std::function<void(Plan&)> setUp;
     std::vector<int> frames;
     std::function<void(Plan&)> check;
+    std::function<void(PlanGame&)> map = {};  // a map for the analysis, when the row needs bases
   } rows[] = {
       {"F 0 and 1: nothing",
        [](Plan& p) {
@@ -220,6 +238,20 @@ TEST(GamePlan, OneTableOfFrames)
          EXPECT_EQ(p.workerManager().autoBuildPriority, 30);
          EXPECT_EQ(p.total(90, marine), -1) << "no 10-Marine request";
        }},
+      {"rule 2: a Barracks at 95 from 11 workers at d 1, two at 90 from 15 at d 2", [](Plan& p) { p.workers(10); },
+       {101},
+       [&](Plan& p) {
+         EXPECT_EQ(p.total(95, barracks), -1);
+         p.workers(1);
+         p.run(201);
+         EXPECT_EQ(p.total(95, barracks), 1);
+         p.workers(3);
+         p.run(202);
+         EXPECT_EQ(p.total(90, barracks), -1) << "14 workers";
+         p.workers(1);
+         p.run(302);
+         EXPECT_EQ(p.total(90, barracks), 2);
+       }},
       {"W 100 of 100 at d 7: unchanged", [](Plan& p) { p.workers(100); }, {107},
        [](Plan& p) {
          EXPECT_TRUE(p.workerManager().autoBuild);
@@ -281,6 +313,50 @@ TEST(GamePlan, OneTableOfFrames)
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Siege_Tank_Tank_Mode), 4);
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Wraith), 0);
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Goliath), 4);
+       }},
+      {"rule 8 with two active bases and 999 minerals",
+       [](Plan& p) {
+         for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+           p.put(&p.game.Own, UnitTypes::Terran_Command_Center, Position(location->getTilePosition()));
+         // The first check finds the bases, the second their depots.
+         p.game.frame = 231;
+         p.bases().update();
+         p.bases().update();
+         p.game.Own.Minerals = 999;
+       },
+       {217},
+       [](Plan& p) {
+         ASSERT_EQ(p.bases().getActiveBases().size(), 2u);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Vulture), 15);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Siege_Tank_Tank_Mode), 8);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Wraith), 7);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Goliath), 10);
+       },
+       twoBases},
+      {"rule 9 with 3 Factories, one unfinished, and 2 Starports",
+       [](Plan& p) {
+         p.game.Own.Minerals = 1001;
+         for (int i = 0; i < 3; ++i)
+           p.put(&p.game.Own, UnitTypes::Terran_Factory, Position(500, 500), i > 0);
+         for (int i = 0; i < 2; ++i)
+           p.put(&p.game.Own, UnitTypes::Terran_Starport);
+       },
+       {119},
+       [&](Plan& p) {
+         EXPECT_EQ(p.total(60, factory), 6);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Starport), -1);
+       }},
+      {"rule 9 with 4 Factories, one unfinished, and 1 Starport",
+       [](Plan& p) {
+         p.game.Own.Minerals = 1001;
+         for (int i = 0; i < 4; ++i)
+           p.put(&p.game.Own, UnitTypes::Terran_Factory, Position(500, 500), i > 0);
+         p.put(&p.game.Own, UnitTypes::Terran_Starport);
+       },
+       {119},
+       [&](Plan& p) {
+         EXPECT_EQ(p.total(60, factory), -1);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Starport), 2);
        }},
       {"rule 4 twice: research again and the next upgrade level",
        [](Plan& p) {
@@ -355,28 +431,13 @@ TEST(GamePlan, OneTableOfFrames)
   for (const Row& row : rows)
   {
     SCOPED_TRACE(row.name);
-    Plan p;
+    Plan p(row.map);
     if (row.setUp)
       row.setUp(p);
     for (int frame : row.frames)
       p.run(frame);
     row.check(p);
   }
-}
-
-// Two clusters on an open map: the start's, with two geysers, and one more.
-void twoBases(PlanGame& game)
-{
-  game.Open = true;
-  game.Starts = {TilePosition(20, 20)};
-  game.Own.Start = TilePosition(20, 20);
-  for (int i = 0; i < 6; ++i)
-    game.resource(UnitTypes::Resource_Mineral_Field, TilePosition(14 + 2 * i, 14), 1);
-  game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(13, 19), 1);
-  game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(27, 19), 1);
-  for (int i = 0; i < 6; ++i)
-    game.resource(UnitTypes::Resource_Mineral_Field, TilePosition(80 + 2 * i, 90), 2);
-  game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(80, 96), 2);
 }
 
 TEST(GamePlan, TheBackupRefineryGoesOnTheFreeGeyserOfABaseWithAnOwnCommandCenter)
@@ -481,7 +542,7 @@ TEST(GamePlan, ScannerSweepsOnePerIntervalAtHiddenEnemiesWithOwnAttackersNear)
   };
   Unit* firstSwept = *(UnitGroup(std::set<Unit*>{&first, &second})).begin();
   Unit* secondSwept = firstSwept == &first ? static_cast<Unit*>(&second) : &first;
-  EXPECT_EQ(sweepsAt(200), std::vector<Position>{firstSwept->getPosition()});
+  ASSERT_EQ(sweepsAt(200), std::vector<Position>{firstSwept->getPosition()});
   EXPECT_EQ(comsat.commands[0].getTechType(), TechTypes::Scanner_Sweep);
   EXPECT_EQ(p.plan().lastScanFrame, 200);
   EXPECT_EQ(p.game.pings, std::vector<Position>{firstSwept->getPosition()});
@@ -515,7 +576,8 @@ TEST(GamePlan, BaseDefenceTurnsOutMarinesInfantryAndAgentsAtTheFirstCommandCente
   EXPECT_TRUE(busy.commands.empty());
   EXPECT_TRUE(unfinished.commands.empty());
   EXPECT_EQ(std::count(p.game.printed.begin(), p.game.printed.end(), "Training emergency marine."), 2);
-  ASSERT_EQ(marine.lastCommand(), UnitCommandTypes::Attack_Move);
+  ASSERT_FALSE(marine.commands.empty());
+  EXPECT_EQ(marine.lastCommand(), UnitCommandTypes::Attack_Move);
   EXPECT_EQ(marine.commands.back().getTargetPosition(), zergling.At);
   EXPECT_EQ(p.agents().agentOf(&goliath)->getTargetPosition(), zergling.At);
   p.game.Own.Minerals = 49;
@@ -617,6 +679,7 @@ TEST(GamePlan, AttackReadinessTargetsRetargetingAndFallback)
   p.run(343);
   EXPECT_TRUE(p.game.printed.empty());
   EXPECT_EQ(p.agents().agentOf(army[0])->getTargetPosition(), Position(3000, 3000));
+  ASSERT_FALSE(marine.commands.empty());
   EXPECT_EQ(marine.commands.back().getTargetPosition(), Position(3000, 3000));
   EXPECT_EQ(p.plan().retargetCounter, 1);
   p.plan().retargetCounter = 148;
@@ -672,6 +735,7 @@ TEST(GamePlan, AChokepointBlockerIsAttackedFirstAndNotCountedAsARetargetCheck)
   p.run(43);
   EXPECT_TRUE(p.plan().attacking);
   EXPECT_EQ(p.agents().agentOf(army[0])->getTargetUnit(), &blocker);
+  ASSERT_FALSE(marine.commands.empty());
   EXPECT_EQ(marine.commands.back().getTarget(), &blocker);
   EXPECT_EQ(p.game.pings, std::vector<Position>{center});
   EXPECT_EQ(p.plan().retargetCounter, 0);

@@ -32,6 +32,15 @@ TEST(HungarianAssign, FindsTheCheapestPairingOfSmallTables)
       {{{1, 2}, {2, 1}}, 2, 2},
       {{{4, 1, 3}, {2, 0, 5}, {3, 2, 2}}, 3, 5},
       {{{10, 19, 8, 15}, {10, 18, 7, 17}, {13, 16, 9, 14}, {12, 19, 8, 18}}, 4, 49},
+      // Seven rounds of line covering before every row is paired.
+      {{{13, 9, 14, 13, 14, 14, 2},
+        {12, 4, 3, 0, 10, 8, 10},
+        {5, 7, 9, 10, 6, 7, 8},
+        {6, 10, 0, 3, 11, 11, 11},
+        {11, 12, 8, 9, 13, 14, 0},
+        {12, 6, 2, 1, 10, 12, 2},
+        {13, 5, 4, 3, 13, 6, 5}},
+       7, 29},
       // Ties everywhere: any full pairing is the cheapest.
       {{{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}, 3, 9},
       // A table that is not square is reduced by rows and by columns alike, so every row is

@@ -5,6 +5,7 @@
 #include "guard/BaseGuardManager.h"
 #include "units/UnitGroupManager.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace BWAPI;
@@ -69,9 +70,12 @@ TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)
   match.end();
 }
 
-TEST(OstrevanLibrary, LoadingSeedsTheGeneratorFromBWAI_SEED)
+// The library seeds the generator when it loads, once a process: so in a process of its own.
+// Exits 0 when the first draw after the load is the first of BWAI_SEED's sequence.
+int firstDrawAfterLoadingIsSeeded()
 {
-  ASSERT_EQ(setenv("BWAI_SEED", "4242", 1), 0);
+  if (setenv("BWAI_SEED", "4242", 1) != 0)
+    return 2;
   std::srand(1);
   bwsim::TestMatch match(shippedMap("Crossing"));
   const int me = match.addPlayer({"me", Races::Terran});
@@ -80,9 +84,18 @@ TEST(OstrevanLibrary, LoadingSeedsTheGeneratorFromBWAI_SEED)
   match.start();
   const int drawn = std::rand();
   std::srand(4242);
-  EXPECT_EQ(drawn, std::rand());
+  const int expected = std::rand();
   match.end();
-  unsetenv("BWAI_SEED");
+  if (drawn == expected)
+    return 0;
+  std::fprintf(stderr, "drew %d, the seed's first is %d\n", drawn, expected);
+  return 1;
+}
+
+TEST(OstrevanLibrary, LoadingSeedsTheGeneratorFromBWAI_SEED)
+{
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(std::exit(firstDrawAfterLoadingIsSeeded()), ::testing::ExitedWithCode(0), "");
 }
 
 class UnitSets : public ::testing::Test

@@ -173,6 +173,26 @@ TEST_F(Producers, AMachineShopHeldForAnUpgradeHasItsResearchCancelledFirst)
   EXPECT_FALSE(m.self()->hasResearched(TechTypes::Spider_Mines));
 }
 
+TEST_F(Producers, ALiftedEngineeringBayHeldForAnUpgradeLandsOnceIdleBeforeItUpgrades)
+{
+  const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);
+  m.match.start();
+  m.giveMoney(1000, 1000);
+  Unit* building = m.unit(bay);
+  ASSERT_TRUE(building->lift());
+  ASSERT_TRUE(m.runUntil(200, [&] { return building->isLifted() && building->isIdle(); }));
+  ASSERT_TRUE(upgrades().upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+  bool upgradedInTheAir = false;
+  ASSERT_TRUE(m.runUntil(400, [&] {
+    upgradedInTheAir = upgradedInTheAir || (building->isUpgrading() && building->isLifted());
+    return building->isUpgrading();
+  })) << "lifted: " << building->isLifted();
+  EXPECT_FALSE(upgradedInTheAir);
+  EXPECT_EQ(building->getUpgrade(), UpgradeTypes::Terran_Infantry_Weapons);
+  const TilePosition tile = building->getTilePosition();
+  EXPECT_LE(std::abs(tile.x() - 20) + std::abs(tile.y() - 21), 8) << tile.x() << "," << tile.y();
+}
+
 TEST_F(Producers, ADestroyedAcademyResearchingStimPacksPutsItBack)
 {
   m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);

@@ -8,6 +8,9 @@
 
 #include <BWTA.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace BWAPI;
 
 namespace
@@ -129,6 +132,66 @@ TEST(WorkerFallback, WithoutBasesIdleWorkersGoToAFieldOfTheFirstTypeOnly)
       EXPECT_EQ(worker->getTarget(), nullptr);
     }
   }
+}
+
+// Two workers put down beside each other's fields, between 320 and 400 pixels from their own;
+// held there until the next rebalance, which frees both and pairs them the cheaper way round.
+TEST(WorkerDistance, AWorkerMoreThan320FromItsFieldIsReassignedAtTheNextRebalance)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  workerManager(m).autoBuild = false;  // no new SCV joins the assignment
+  runToSecondRebalance(m);
+  WorkerManager& workers = workerManager(m);
+  // The two held workers whose fields lie farthest apart.
+  Unit* a = nullptr;
+  Unit* b = nullptr;
+  double apart = -1;
+  for (const auto& one : workers.getWorkers())
+    for (const auto& other : workers.getWorkers())
+    {
+      Unit* fieldOne = one.second.assignedResource;
+      Unit* fieldOther = other.second.assignedResource;
+      if (fieldOne == nullptr || fieldOther == nullptr || fieldOne == fieldOther)
+        continue;
+      if (fieldOne->getPosition().getDistance(fieldOther->getPosition()) > apart)
+      {
+        apart = fieldOne->getPosition().getDistance(fieldOther->getPosition());
+        a = one.first;
+        b = other.first;
+      }
+    }
+  ASSERT_NE(a, nullptr);
+  Unit* fieldA = workers.getWorkers().at(a).assignedResource;
+  Unit* fieldB = workers.getWorkers().at(b).assignedResource;
+  // Towards the base, far enough that each is some 360 pixels from its own field.
+  const Position home = BWTA::getStartLocation(m.self())->getPosition();
+  const Position a0 = fieldA->getPosition(), b0 = fieldB->getPosition();
+  const Position middle((a0.x() + b0.x()) / 2, (a0.y() + b0.y()) / 2);
+  const double length = middle.getDistance(home);
+  const double reach = std::sqrt(std::max(0.0, 385.0 * 385.0 - apart * apart));
+  auto beside = [&](Position field) {
+    return Position(field.x() + int((home.x() - middle.x()) * reach / length),
+                    field.y() + int((home.y() - middle.y()) * reach / length));
+  };
+  const Position atA = beside(b0), atB = beside(a0);
+  const size_t held = workers.getWorkers().size();
+  auto holdAndStep = [&] {
+    m.match.world().setPosition(a->getID(), atA.x(), atA.y());
+    m.match.world().setPosition(b->getID(), atB.x(), atB.y());
+    m.match.step();
+  };
+  holdAndStep();
+  ASSERT_GT(a->getDistance(fieldA), 330);
+  ASSERT_LT(a->getDistance(fieldA), 390);
+  ASSERT_GT(b->getDistance(fieldB), 330);
+  ASSERT_LT(b->getDistance(fieldB), 390);
+  ASSERT_LT(a->getDistance(fieldB) + b->getDistance(fieldA), a->getDistance(fieldA) + b->getDistance(fieldB));
+  for (int i = 0; i < 124; ++i)
+    holdAndStep();
+  ASSERT_EQ(workers.getWorkers().size(), held);
+  EXPECT_EQ(workers.getWorkers().at(a).assignedResource, fieldB);
+  EXPECT_EQ(workers.getWorkers().at(b).assignedResource, fieldA);
 }
 
 TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
