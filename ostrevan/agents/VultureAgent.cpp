@@ -101,7 +101,8 @@ void VultureAgent::kite(const UnitGroup& threats)
   for (Unit* threat : threats)
     away = away + differenceVector(threat->getPosition(), at);
   away = normalised(away) * 200;
-  const Position flee(at.x() + int(away.x), at.y() + int(away.y));
+  // The sum is truncated, not the offset: left and up the point lies a pixel further off.
+  const Position flee(int(at.x() + away.x), int(at.y() + away.y));
   if (BWTA::getGroundDistance(TilePosition(at), TilePosition(flee)) > maxFleeGroundDistance)
     unit->move(home);
   else

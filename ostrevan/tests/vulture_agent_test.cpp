@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -107,14 +109,29 @@ TEST_F(VultureAgentTest, KitingAwayFromThreatsChangesItsMoveOnlyOnFrames7Mod15)
   EXPECT_EQ(runTo(23), 1);
 }
 
-TEST_F(VultureAgentTest, TwoSymmetricThreatsGiveItsOwnPositionAsFleePoint)
+TEST(VultureAgentKite, TheFleePointIsTwoHundredAwayFromTheThreatsTruncated)
 {
-  vulture.At = Position(1500, 1000);
-  game.add(&game.Foe, UnitTypes::Zerg_Zergling, Position(1600, 1000));
-  game.add(&game.Foe, UnitTypes::Zerg_Zergling, Position(1400, 1000));
-  agent.update();
-  ASSERT_EQ(vulture.lastCommand(), UnitCommandTypes::Move);
-  EXPECT_EQ(vulture.commands.back().getTargetPosition(), Position(1500, 1000));
+  const struct
+  {
+    std::vector<Position> threats;
+    Position flee;
+  } rows[] = {
+      {{Position(1600, 1000), Position(1400, 1000)}, Position(1500, 1000)},  // symmetric: its own position
+      {{Position(1580, 1080)}, Position(1358, 858)},                          // 1358.58, 858.58
+      {{Position(1420, 920)}, Position(1641, 1141)},                          // 1641.42, 1141.42
+  };
+  for (const auto& row : rows)
+  {
+    FieldGame field;
+    FieldUnit& runner = field.add(&field.Own, UnitTypes::Terran_Vulture, Home);
+    ostrevan::VultureAgent kiting(&runner);
+    runner.At = Position(1500, 1000);  // away from home: it kites at once
+    for (Position threat : row.threats)
+      field.add(&field.Foe, UnitTypes::Zerg_Zergling, threat);
+    kiting.update();
+    ASSERT_EQ(runner.lastCommand(), UnitCommandTypes::Move);
+    EXPECT_EQ(runner.commands.back().getTargetPosition(), row.flee) << row.threats.size() << " threats";
+  }
 }
 
 TEST_F(VultureAgentTest, ItsLastMineIsLaidOnlyForAnEnemyGroundAttackerInRange)
@@ -195,5 +212,13 @@ TEST_F(VultureAgentTest, AMarineOutranksADepotAndAnOwnMineBesideASiegedTankOutra
   game.add(&game.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode, Position(900, 1060)).Sieged = true;
   agent.chooseTarget();
   EXPECT_EQ(agent.getChosenTarget(), &mine);
+}
+
+TEST_F(VultureAgentTest, OfEqualScoresTheFirstCandidateKeepsThePlace)
+{
+  FieldUnit& one = game.add(&game.Foe, UnitTypes::Terran_Marine, Position(1100, 1000));
+  FieldUnit& other = game.add(&game.Foe, UnitTypes::Terran_Marine, Position(1000, 1100));
+  agent.chooseTarget();
+  EXPECT_EQ(agent.getChosenTarget(), std::min<Unit*>(&one, &other)) << "the candidates go in the order of the pointers";
 }
 } // namespace
