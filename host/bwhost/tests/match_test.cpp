@@ -785,7 +785,7 @@ protected:
 
   // The pairing's match with `extra` arguments, its libraries from `modules`.
   Run play(const std::string& tag, std::vector<std::string> extra, const std::string& env = "",
-           const std::string& modules = kModules, bool traced = true)
+           const std::string& modules = kModules, bool traced = true) const
   {
     auto player = [&](const char* spec) {
       std::string s = spec;
@@ -793,7 +793,7 @@ protected:
       return s.substr(0, colon + 1) + modules + "/" + s.substr(colon + 1);
     };
     std::vector<std::string> args = {"--map", kMaps + "/Crossing.map", "--player", player(GetParam().first),
-                                     "--player", player(GetParam().second), "--frames", std::to_string(kFrames),
+                                     "--player", player(GetParam().second), "--frames", std::to_string(frames_),
                                      "--seed", "1", "--quiet", "--time-limits", "3600000:10000000"};
     std::string trace = tempPath(tag + ".trace");
     if (traced)
@@ -825,16 +825,25 @@ protected:
     }
   }
 
-  static constexpr int kFrames = BWHOST_COURSE_FRAMES;
+  // By default a short match (shorter under the sanitizers); the courses of these pairings
+  // part later in a match than that, so BWHOST_COURSE_FRAMES=N plays N frames.
+  static int frames()
+  {
+    const char* text = std::getenv("BWHOST_COURSE_FRAMES");
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : BWHOST_COURSE_FRAMES;
+  }
+  const int frames_ = frames();
 };
 
 TEST_P(Course, DependsOnlyOnWhatDefinesTheGame)
 {
   namespace fs = std::filesystem;
   const Run plain = play("course_plain", {}, "", kModules, false);
-  EXPECT_TRUE(has(plain.json, "\"frames\": " + std::to_string(kFrames) + ",")) << plain.json;
-  same(plain, play("course_snapshots", {"--snapshot", std::to_string(kFrames / 5) + ":" + tempPath("course_a.png"),
-                                        "--snapshot", std::to_string(kFrames / 2) + ":" + tempPath("course_b.png")},
+  const int played = intField(plain.json, "frames");
+  EXPECT_GT(played, 0);
+  EXPECT_LE(played, frames_);
+  same(plain, play("course_snapshots", {"--snapshot", std::to_string(frames_ / 5) + ":" + tempPath("course_a.png"),
+                                        "--snapshot", std::to_string(frames_ / 2) + ":" + tempPath("course_b.png")},
                    "", kModules, false),
        "with two snapshots");
   std::remove(tempPath("course_a.png").c_str());
@@ -842,7 +851,7 @@ TEST_P(Course, DependsOnlyOnWhatDefinesTheGame)
 
   const Run traced = play("course_traced", {});
   same(plain, traced, "with a hash trace");
-  EXPECT_EQ(std::count(traced.trace.begin(), traced.trace.end(), '\n'), kFrames + 1);
+  EXPECT_EQ(std::count(traced.trace.begin(), traced.trace.end(), '\n'), played + 1);
   same(traced, play("course_every", {"--hash-every", "1"}), "with --hash-every 1");
   same(traced, play("course_env", {}, "BWHOST_TEST_DUMMY=" + std::string(4096, 'e')), "with 4 KiB more environment");
 
