@@ -775,6 +775,8 @@ struct Pairing
   const char* second;
 };
 
+void PrintTo(const Pairing& p, std::ostream* os) { *os << p.name; }
+
 class Course : public testing::TestWithParam<Pairing>
 {
 protected:
