@@ -4,13 +4,19 @@
 # 500th line of the trace and the last one; each line's digest covers every frame before it).
 # A change that is only meant to be faster must leave every recording identical.
 #
-#   tools/identity.sh [--build DIR] [--record] [--keep DIR] NAME... | short | long | all
+#   tools/identity.sh [--build DIR] [--record] [--keep DIR] NAME... | short | long | courses | all
 #
 # NAME is a match of the table below; `short` is every match but the Crossing mirror (CTest
 # runs each short one), `long` the mirror to frame 20000 (a few minutes; by hand). --record
 # writes the recordings instead of checking them: only from a tree whose matches are known good.
 # --keep DIR keeps the full per-frame traces there (DIR/NAME.trace), to compare two trees line by
-# line. Exit code 0 when every match is identical, 1 when one differs, 2 on a usage error.
+# line. `courses` (course-tarnwheel-bramix, course-ostrevan-bramix; by hand, about half an hour)
+# plays the whole Terran matches of Crossing in eight ways that must not change their course
+# (plain; two snapshots; a hash trace; --hash-every 1; 4 KiB more environment; the libraries
+# and game folders under longer paths; a 200-character --json path; bwhost under setarch -R)
+# and compares them with each other: the JSON apart from the times and the library paths, and
+# the hash traces. Exit code 0 when every match is identical, 1 when one differs, 2 on a usage
+# error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
@@ -22,7 +28,7 @@ while [ $# -gt 0 ]; do
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --record) record=1; shift ;;
     --keep) mkdir -p "$2"; keep=$(cd "$2" && pwd); shift 2 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "identity.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1"); shift ;;
   esac
@@ -65,7 +71,8 @@ for n in "${names[@]}"; do
   case $n in
     short) expanded+=("${short[@]}") ;;
     long) expanded+=(crossing-mirror) ;;
-    all) expanded+=("${short[@]}" crossing-mirror) ;;
+    courses) expanded+=(course-tarnwheel-bramix course-ostrevan-bramix) ;;
+    all) expanded+=("${short[@]}" crossing-mirror course-tarnwheel-bramix course-ostrevan-bramix) ;;
     *) expanded+=("$n") ;;
   esac
 done
@@ -77,7 +84,72 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
+
+# The result without what no two runs share: the measured times and the libraries' paths.
+course_json() {
+  grep -v -E '^ *"(mean|p99|max|start_time_ms|frames_over_55ms|frames_over_1s|frames_over_10s|module)": ' "$1"
+}
+
+# A whole Terran match in every way that must leave its course alone, compared with its first.
+course() {
+  local first=$1 dir=$work/$2 libs way
+  mkdir -p "$dir"
+  libs=$dir/libraries  # 100 characters longer than build/modules
+  while [ ${#libs} -lt $((${#build} + 8 + 100)) ]; do libs+=l; done
+  mkdir -p "$libs"
+  cp "$build/modules/${first#*:}" "$build/modules/BramixModule.so" "$libs/"
+  local common=(--map "$maps/Crossing.map" --player "${first%%:*}:$build/modules/${first#*:}"
+    --player "terran:$build/modules/BramixModule.so" --frames 60000 --seed 1 --quiet
+    --time-limits 3600000:10000000)
+  local long=$dir/$(printf 'j%.0s' $(seq $((200 - ${#dir} - 6)))).json
+  local ways=(plain snapshots traced every environment paths json unrandomised)
+  local start ms
+  start=$(date +%s%N)
+  for way in "${ways[@]}"; do
+    local args=("${common[@]}") json=$dir/$way.json pre=()
+    [ "$way" = plain ] || [ "$way" = snapshots ] || args+=(--hash-trace "$dir/$way.trace")
+    case $way in
+      snapshots) args+=(--snapshot "10000:$dir/a.png" --snapshot "20000:$dir/b.png") ;;
+      every) args+=(--hash-every 1) ;;
+      environment) pre=(env "BWHOST_DUMMY=$(printf 'e%.0s' $(seq 4096))") ;;
+      paths)
+        args=("${args[@]/$build\/modules/$libs}")
+        args+=(--game-dir "$dir/games-elsewhere") ;;
+      json) json=$long ;;
+      unrandomised)
+        if ! setarch -R true 2> "$dir/setarch.err"; then
+          echo "$2: bwhost under setarch -R skipped: $(cat "$dir/setarch.err")"
+          continue
+        fi
+        pre=(setarch -R) ;;
+    esac
+    if ! "${pre[@]}" "$build/bin/bwhost" "${args[@]}" --json "$json" > "$dir/$way.out" 2>&1; then
+      echo "$2 ($way): bwhost failed:"
+      cat "$dir/$way.out"
+      failed=1
+      continue
+    fi
+    course_json "$json" > "$dir/$way.norm"
+    if ! cmp -s "$dir/plain.norm" "$dir/$way.norm"; then
+      echo "$2: DIFFERS $way from plain:"
+      diff "$dir/plain.norm" "$dir/$way.norm" | head -n 12 | sed 's/^/  /'
+      failed=1
+    fi
+    if [ -f "$dir/$way.trace" ] && [ "$way" != traced ] && ! cmp -s "$dir/traced.trace" "$dir/$way.trace"; then
+      echo "$2: DIFFERS $way from traced: $(cmp "$dir/traced.trace" "$dir/$way.trace" | head -n1)"
+      failed=1
+    fi
+  done
+  ms=$((($(date +%s%N) - start) / 1000000))
+  printf '%s: %s frames, %s ways compared (%s s)\n' "$2" "$(sed -n 's/^  "frames": \([0-9]*\),/\1/p' "$dir/plain.norm")" \
+    "${#ways[@]}" "$((ms / 1000))"
+}
+
 for name in "${expanded[@]}"; do
+  case $name in
+    course-tarnwheel-bramix) course zerg:Tarnwheel.so "$name"; continue ;;
+    course-ostrevan-bramix) course terran:OstrevanModule.so "$name"; continue ;;
+  esac
   if ! args=$(match_args "$name"); then
     echo "identity.sh: no match named $name" >&2
     exit 2

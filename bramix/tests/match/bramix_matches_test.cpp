@@ -2,8 +2,8 @@
 // map and race, and against the Zerg module. Each result is printed and recorded; the sanitizer
 // build plays the idle opponents on Crossing only, for fewer frames. The checks are outcomes, not
 // frames: the module walks some sets in the order of object addresses (the Arbitrator's offers go
-// by controller), so a match's course shifts a little with the process's earlier allocations,
-// down to the length of the result file's name.
+// by controller), so a match's course replays exactly only in one build, and shifts with any
+// change to what the module or the platform allocates.
 #include "Bwhost.h"
 
 #include <gtest/gtest.h>

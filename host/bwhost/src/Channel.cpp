@@ -8,6 +8,7 @@
 #include <linux/futex.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -50,8 +51,8 @@ size_t pageRound(size_t n)
 }
 }  // namespace
 
-Mailbox::Mailbox(void* at, size_t capacity)
-    : header_(new (at) Header{}), data_(static_cast<char*>(at) + kHeaderBytes), capacity_(capacity)
+Mailbox::Mailbox(void* at, size_t capacity, bool fresh)
+    : header_(fresh ? new (at) Header{} : static_cast<Header*>(at)), data_(static_cast<char*>(at) + kHeaderBytes), capacity_(capacity)
 {
 }
 
@@ -129,15 +130,37 @@ size_t Channel::regionSize() { return pageRound(2 * kHeaderBytes + kMaxReport + 
 Channel::Channel()
 {
   // Untouched pages cost nothing: a mailbox uses what its largest message needs.
-  region_ = ::mmap(nullptr, regionSize(), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  fd_ = ::memfd_create("bwhost-exchange", MFD_CLOEXEC);
+  if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(regionSize())) != 0)
+  {
+    std::string why = std::strerror(errno);
+    close();
+    throw WireError("cannot make the exchange: " + why);
+  }
+  map(fd_, true);
+}
+
+Channel::Channel(int fd)
+{
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) != regionSize())
+    throw WireError("not an exchange");
+  map(fd, false);
+}
+
+void Channel::map(int fd, bool fresh)
+{
+  region_ = ::mmap(nullptr, regionSize(), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_NORESERVE, fd, 0);
   if (region_ == MAP_FAILED)
   {
     region_ = nullptr;
-    throw WireError(std::string("cannot map the exchange: ") + std::strerror(errno));
+    std::string why = std::strerror(errno);
+    close();
+    throw WireError("cannot map the exchange: " + why);
   }
   char* base = static_cast<char*>(region_);
-  up_ = Mailbox(base, kMaxReport);
-  down_ = Mailbox(base + kHeaderBytes + kMaxReport, kMaxMessage);
+  up_ = Mailbox(base, kMaxReport, fresh);
+  down_ = Mailbox(base + kHeaderBytes + kMaxReport, kMaxMessage, fresh);
 }
 
 Channel::~Channel() { close(); }
@@ -146,7 +169,10 @@ void Channel::close()
 {
   if (region_ != nullptr)
     ::munmap(region_, regionSize());
+  if (fd_ >= 0)
+    ::close(fd_);
   region_ = nullptr;
+  fd_ = -1;
   up_ = Mailbox();
   down_ = Mailbox();
 }

@@ -26,7 +26,8 @@ class Mailbox
 {
 public:
   Mailbox() = default;
-  Mailbox(void* at, size_t capacity);
+  // `fresh`: makes the shared words; otherwise takes those the other side made.
+  Mailbox(void* at, size_t capacity, bool fresh = true);
   // False when the message does not fit.
   bool send(uint8_t kind, const std::string& payload);
   // Waits for the next message, at most `timeoutMs` (-1: no limit). Closed when `writerAlive`
@@ -53,12 +54,16 @@ private:
   std::chrono::steady_clock::duration typicalWait_{};  // recent waits, for the spin
 };
 
-// One player's region: the up mailbox at its start, the down one after it. Made by bwhost before it forks the player; both keep the mapping, and
-// every other player process drops it at once (close()).
+// One player's region: the up mailbox at its start, the down one after it, in a memory file.
+// bwhost makes it and hands the player program the file (fd()); the player maps it by that
+// descriptor, and no other player gets it.
 class Channel
 {
 public:
   Channel();
+  // The player's side: maps the region of the memory file `fd` (which stays open; the caller
+  // closes it). Throws WireError when it is not one.
+  explicit Channel(int fd);
   ~Channel();
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
@@ -66,9 +71,12 @@ public:
   Mailbox& up() { return up_; }      // reports, kMaxReport
   Mailbox& down() { return down_; }  // steps, kMaxMessage
   static size_t regionSize();
+  int fd() const { return fd_; }  // bwhost's side: the memory file; -1 once closed
 
 private:
+  void map(int fd, bool fresh);
   void* region_ = nullptr;
+  int fd_ = -1;
   Mailbox up_, down_;
 };
 }  // namespace bwhost

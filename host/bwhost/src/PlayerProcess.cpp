@@ -1,5 +1,6 @@
 #include "PlayerProcess.h"
 
+#include "PlayerLaunch.h"
 #include "Protocol.h"
 
 #include <bwsim/GameView.h>
@@ -48,15 +49,17 @@ int64_t microsSince(Clock::time_point t0)
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
 }
 
-// Passes every callback to the module, times its onStart and, in a snapshot frame, keeps the
-// drawings its onFrame made (the view drops frame 0's once it has delivered them).
+// Passes every callback to the module and times its onStart. The drawings of a frame stay in
+// the view until the next, but frame 0's go once delivered: those it keeps, in every match, for
+// a snapshot of frame 0. `drawn` counts the drawings of the last onFrame (onEnd may add more).
 class TimedModule final : public BWAPI::AIModule
 {
 public:
   BWAPI::AIModule* inner = nullptr;
   const bwsim::GameView* view = nullptr;
-  bool keepDrawings = false;
-  std::vector<bwsim::DrawRecord> drawings;
+  std::vector<bwsim::DrawRecord> startDrawings;
+  size_t drawn = 0;
+  bool started = false;
   int64_t startMicros = 0;
   void onStart() override
   {
@@ -68,8 +71,10 @@ public:
   void onFrame() override
   {
     inner->onFrame();
-    if (keepDrawings)
-      drawings = view->drawings();
+    drawn = view->drawings().size();
+    if (!started)
+      startDrawings = view->drawings();
+    started = true;
   }
   void onSendText(std::string text) override { inner->onSendText(std::move(text)); }
   void onReceiveText(BWAPI::Player* player, std::string text) override { inner->onReceiveText(player, std::move(text)); }
@@ -89,25 +94,26 @@ public:
 };
 }  // namespace
 
-void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host, const std::string& folder)
+void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
 {
-  const Options& o = config.options;
-  if (::chdir(folder.c_str()) != 0)
-    crash(channel, "cannot enter the game folder " + folder);
-  ::setenv("BWAI_SEED", std::to_string(o.seed).c_str(), 1);
-  std::srand(o.seed);
+  const int slot = setup.slot;
+  std::srand(setup.seed);
+  // Reserved once: a report, whatever it holds, then costs the heap nothing.
+  WireWriter out;
+  out.reserve(kMaxReport + 1);
 
+  const MatchConfig config = matchConfig(setup);
   std::unique_ptr<bwsim::World> world;
   Outbox outbox;
   std::unique_ptr<bwsim::GameView> view;
   BWAPI::AIModule* module = nullptr;
   TimedModule timed;
-  const int divergeAt = testDivergenceFrame(slot);
   try
   {
     world = makeWorld(config);
     view = std::make_unique<bwsim::GameView>(*world, slot, &outbox);
-    module = bwsim::loadModule(config.modules[slot], view.get());
+    module = bwsim::loadModule(kModuleName, view.get());
+    ::close(kModuleFd);
     timed.inner = module;
     timed.view = view.get();
     view->setModule(&timed);
@@ -118,21 +124,19 @@ void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host
     crash(channel, e.what());
   }
 
-  auto snapshotFrame = [&](int frame) {
-    return std::any_of(o.snapshots.begin(), o.snapshots.end(), [frame](const SnapshotSpec& s) { return s.frame == frame; });
-  };
   auto injectSays = [&](int frame) {
-    for (const SaySpec& s : o.says)
-      if (s.player == slot && s.frame == frame)
+    for (const SaySpec& s : setup.says)
+      if (s.frame == frame)
         view->injectText(s.text);
   };
 
+  // Frame 0's report carries the hash and the drawings; a Step asks for the next frame's.
+  uint8_t asks = kAskHash | kAskDrawings;
   for (;;)
   {
     Report rep;
     rep.frame = world->frame();
-    timed.keepDrawings = snapshotFrame(rep.frame);
-    timed.drawings.clear();
+    timed.drawn = 0;
     try
     {
       if (rep.frame == 0)
@@ -167,19 +171,19 @@ void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host
     {
       crash(channel, "exception in a callback");
     }
-    if (rep.frame % o.hashEvery == 0)
-    {
-      rep.hasHash = true;
-      rep.hash = world->stateHash();
-    }
+    rep.hasHash = (asks & kAskHash) != 0;
+    if (rep.hasHash)
+      rep.hash = world->stateHash();  // allocates nothing
     rep.commands.swap(outbox.commands);
     rep.chat.swap(outbox.chats);
     for (const bwsim::TextRecord& line : view->screen())  // the frame's lines
       rep.screen.push_back(line.text);
-    rep.drawings.swap(timed.drawings);
+    const std::vector<bwsim::DrawRecord>& drawings = rep.frame == 0 ? timed.startDrawings : view->drawings();
+    const size_t drawn = (asks & kAskDrawings) != 0 ? std::min(timed.drawn, drawings.size()) : 0;
     rep.screenX = view->getScreenPosition().x();
     rep.screenY = view->getScreenPosition().y();
-    if (!channel.up().send(kReport, encode(rep)))
+    encode(rep, drawings.data(), drawn, out);
+    if (!channel.up().send(kReport, out.bytes()))
       crash(channel, "a report larger than " + std::to_string(kMaxReport >> 20) + " MB");
     if (rep.ended)
     {
@@ -190,8 +194,10 @@ void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host
     Message m;
     try
     {
-      if (channel.down().receive(m, -1, [host] { return ::getppid() == host; }) != ReadStatus::Ok || m.kind != kStep)
+      if (channel.down().receive(m, -1, [host] { return ::getppid() == host; }) != ReadStatus::Ok ||
+          (m.kind & kKindMask) != kStep)
         quit(1);
+      asks = m.kind & ~kKindMask;
       Step step = decodeStep(m.payload);
       for (const bwsim::Command& c : step.commands)
         world->submit(c);
@@ -199,7 +205,7 @@ void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host
         world->submitChat(c.player, c.toAllies, c.text);
       world->step();
       world->forgetChatBefore(world->frame() - 1);
-      if (world->frame() == divergeAt)
+      if (world->frame() == setup.divergeAt)
         world->player(slot).minerals += 1;
       applyScenario(*world, config.scenario, world->frame());
       view->sync();

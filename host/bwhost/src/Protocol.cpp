@@ -78,6 +78,13 @@ void checkDone(const WireReader& r)
 std::string encode(const Report& rep)
 {
   WireWriter w;
+  encode(rep, rep.drawings.data(), rep.drawings.size(), w);
+  return w.bytes();
+}
+
+void encode(const Report& rep, const bwsim::DrawRecord* drawings, size_t count, WireWriter& w)
+{
+  w.clear();
   w.i32(rep.frame);
   w.i64(rep.startMicros);
   w.i64(rep.frameMicros);
@@ -89,9 +96,10 @@ std::string encode(const Report& rep)
   w.i32(static_cast<int32_t>(rep.screen.size()));
   for (const std::string& s : rep.screen)
     w.str(s);
-  w.i32(static_cast<int32_t>(rep.drawings.size()));
-  for (const bwsim::DrawRecord& d : rep.drawings)
+  w.i32(static_cast<int32_t>(count));
+  for (size_t i = 0; i < count; ++i)
   {
+    const bwsim::DrawRecord& d = drawings[i];
     w.u8(static_cast<uint8_t>(d.shape));
     w.i32(d.ctype);
     for (int v : d.coords)
@@ -102,7 +110,6 @@ std::string encode(const Report& rep)
   }
   w.i32(rep.screenX);
   w.i32(rep.screenY);
-  return w.bytes();
 }
 
 Report decodeReport(const std::string& bytes)

@@ -19,8 +19,16 @@ enum MessageKind : uint8_t
 {
   kReport = 1,
   kCrash = 2,  // payload: the reason, as text
-  kStep = 3
+  kStep = 3,   // with the asks below in its high bits
+  kSetup = 4   // bwhost's first message to a player: its PlayerSetup
 };
+
+// What a Step asks of the next frame's report, in the kind, outside the step's bytes (which the
+// hash trace fingerprints): the state hash, and the drawings for a snapshot. The player does
+// the same work whatever it is asked, so the asks cannot change what a module allocates.
+constexpr uint8_t kAskHash = 0x10;
+constexpr uint8_t kAskDrawings = 0x20;
+constexpr uint8_t kKindMask = 0x0f;
 
 struct ChatRecord
 {
@@ -51,6 +59,9 @@ struct Step
 };
 
 std::string encode(const Report& r);
+// Into `w` (cleared first; a writer reserved once allocates nothing), with the given drawings
+// in place of r.drawings.
+void encode(const Report& r, const bwsim::DrawRecord* drawings, size_t count, WireWriter& w);
 Report decodeReport(const std::string& bytes);
 std::string encode(const Step& s);
 Step decodeStep(const std::string& bytes);

@@ -3,7 +3,8 @@
 #include "Channel.h"
 #include "GameFolders.h"
 #include "HashTrace.h"
-#include "PlayerProcess.h"
+#include "PlayerLaunch.h"
+#include "PlayerSetup.h"
 #include "Protocol.h"
 #include "Snapshot.h"
 
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -129,8 +129,8 @@ void checkStop()
 
 // Reads player s's report of `frame` into `rep` and checks it against the host's world. Returns
 // why bwhost cannot take it (empty: taken); `hung` when the player did not answer in time.
-std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, const bwsim::World& world, Report& rep,
-                          bool& hung)
+std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, const bwsim::World& world,
+                          const std::string& module, Report& rep, bool& hung)
 {
   Message m;
   ReadStatus status = ReadStatus::Closed;
@@ -151,7 +151,7 @@ std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, cons
   if (status == ReadStatus::Closed)
     return "the player process died";
   if (m.kind == kCrash)
-    return m.payload.empty() ? "crashed" : m.payload.substr(0, 1000);
+    return m.payload.empty() ? "crashed" : withModulePath(m.payload.substr(0, 1000), module);
   if (m.kind != kReport)
     return "sent a message of unknown kind " + std::to_string(m.kind);
   try
@@ -219,34 +219,16 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
   int replyTimeoutMs = hardLimitMs + kSlackMs;
 
   Seats seats;
+  const PlayerProgram program;
   for (int i = 0; i < config.players(); ++i)
   {
     if (config.modules[i] == "idle")
       continue;
     std::string folder = folders.make(i);
     auto channel = std::make_unique<Channel>();
-    std::fflush(nullptr);
-    const pid_t host = ::getpid();
-    pid_t pid = ::fork();
-    if (pid < 0)
-      throw std::runtime_error("cannot start a player process");
-    if (pid == 0)
-    {
-      // A group of its own, which ends with it, and no life beyond bwhost's.
-      for (int sig : StopSignals::kSignals)
-        std::signal(sig, SIG_DFL);
-      ::setpgid(0, 0);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::getppid() != host)
-        ::_exit(1);
-      for (Seat& s : seats.seats)
-      {
-        s.channel->close();
-        s.pid = -1;
-      }
-      runPlayer(config, i, *channel, host, folder);
-    }
-    ::setpgid(pid, pid);  // as the child does, whichever runs first
+    if (!channel->down().send(kSetup, encode(playerSetup(config, i))))
+      throw std::runtime_error("the players' setup does not fit the exchange");
+    pid_t pid = program.start(*channel, config.modules[i], folder, o.seed);
     groups[i] = pid;
     seats.seats.push_back(Seat{i, pid, std::move(channel), true});
     checkStop();
@@ -288,7 +270,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       if (!s.live)
         continue;
       bool hung = false;
-      std::string why = receiveReport(s, frame, replyTimeoutMs, o.hashEvery, *world, reports[s.slot], hung);
+      std::string why =
+          receiveReport(s, frame, replyTimeoutMs, o.hashEvery, *world, config.modules[s.slot], reports[s.slot], hung);
       if (why.empty() && reports[s.slot].hasHash)
       {
         if (!hostHashed)
@@ -410,8 +393,14 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     std::string bytes = encode(step);
     if (trace.active())
       trace.frame(frame, world->stateHash(), bytes);
+    // What the next frame's reports must carry (see kAskHash).
+    const int next = frame + 1;
+    uint8_t kind = kStep | (next % o.hashEvery == 0 ? kAskHash : 0);
+    for (const SnapshotSpec& snap : o.snapshots)
+      if (snap.frame == next)
+        kind |= kAskDrawings;
     for (Seat& s : seats.seats)
-      if (s.live && !s.channel->down().send(kStep, bytes))
+      if (s.live && !s.channel->down().send(kind, bytes))
         throw std::runtime_error("the step of frame " + std::to_string(frame) + " does not fit the exchange");
     for (const bwsim::Command& c : step.commands)
       world->submit(c);

@@ -25,7 +25,8 @@ public:
   void i64(int64_t v) { u64(static_cast<uint64_t>(v)); }
   void str(const std::string& s);
   const std::string& bytes() const { return buf_; }
-  void clear() { buf_.clear(); }
+  void clear() { buf_.clear(); }  // keeps the capacity
+  void reserve(size_t n) { buf_.reserve(n); }
 
 private:
   std::string buf_;

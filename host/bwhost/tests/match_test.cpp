@@ -4,8 +4,11 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -758,3 +762,137 @@ TEST(Match, EveryShippedMapWithAllItsStartsAndTheTeamMap)
       EXPECT_GT(intField(player(r.json, i), "minerals_gathered"), 50) << c.map << " player " << i;
   }
 }
+
+// A match's course follows only what defines the game: the same map, seed, frames and module
+// libraries give the same JSON (apart from the measured times and the libraries' paths) and the
+// same hash trace whatever bwhost observes, wherever the files lie and whatever its
+// environment. The Terran modules order some of their own objects by address, so this holds
+// only while each player's heap is laid out the same in every run.
+struct Pairing
+{
+  const char* name;
+  const char* first;   // RACE:LIBRARY file name in build/modules
+  const char* second;
+};
+
+void PrintTo(const Pairing& p, std::ostream* os) { *os << p.name; }
+
+class Course : public testing::TestWithParam<Pairing>
+{
+protected:
+  struct Run
+  {
+    std::string json, trace;
+  };
+
+  // The pairing's match with `extra` arguments, its libraries from `modules`.
+  Run play(const std::string& tag, std::vector<std::string> extra, const std::string& env = "",
+           const std::string& modules = kModules, bool traced = true) const
+  {
+    auto player = [&](const char* spec) {
+      std::string s = spec;
+      size_t colon = s.find(':');
+      return s.substr(0, colon + 1) + modules + "/" + s.substr(colon + 1);
+    };
+    std::vector<std::string> args = {"--map", kMaps + "/Crossing.map", "--player", player(GetParam().first),
+                                     "--player", player(GetParam().second), "--frames", std::to_string(frames_),
+                                     "--seed", "1", "--quiet", "--time-limits", "3600000:10000000"};
+    std::string trace = tempPath(tag + ".trace");
+    if (traced)
+      extra.insert(extra.end(), {"--hash-trace", trace});
+    args.insert(args.end(), extra.begin(), extra.end());
+    Outcome r = bwhost(args, tag, env);
+    EXPECT_EQ(r.code, 0) << tag << "\n" << r.output;
+    Run run;
+    for (const std::string& line : lines(withoutTimes(r.json)))
+      if (!has(line, "\"module\": "))
+        run.json += line + "\n";
+    run.trace = traced ? slurp(trace) : "";
+    std::remove(trace.c_str());
+    EXPECT_TRUE(has(run.json, "\"frames\": ")) << tag << "\n" << r.output;
+    return run;
+  }
+
+  // `run` against the reference: the JSON, and the trace when both have one.
+  static void same(const Run& reference, const Run& run, const std::string& way)
+  {
+    EXPECT_EQ(reference.json, run.json) << way;
+    if (!reference.trace.empty() && !run.trace.empty())
+    {
+      size_t at = std::mismatch(reference.trace.begin(), reference.trace.end(), run.trace.begin(), run.trace.end())
+                      .first - reference.trace.begin();
+      EXPECT_EQ(reference.trace.size(), run.trace.size()) << way;
+      EXPECT_EQ(at, reference.trace.size()) << way << ": the traces part at\n"
+                                             << reference.trace.substr(reference.trace.rfind('\n', at) + 1, 60);
+    }
+  }
+
+  // By default a short match (shorter under the sanitizers); the courses of these pairings
+  // part later in a match than that, so BWHOST_COURSE_FRAMES=N plays N frames.
+  static int frames()
+  {
+    const char* text = std::getenv("BWHOST_COURSE_FRAMES");
+    return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : BWHOST_COURSE_FRAMES;
+  }
+  const int frames_ = frames();
+};
+
+TEST_P(Course, DependsOnlyOnWhatDefinesTheGame)
+{
+  namespace fs = std::filesystem;
+  const Run plain = play("course_plain", {}, "", kModules, false);
+  const int played = intField(plain.json, "frames");
+  EXPECT_GT(played, 0);
+  EXPECT_LE(played, frames_);
+  same(plain, play("course_snapshots", {"--snapshot", std::to_string(frames_ / 5) + ":" + tempPath("course_a.png"),
+                                        "--snapshot", std::to_string(frames_ / 2) + ":" + tempPath("course_b.png")},
+                   "", kModules, false),
+       "with two snapshots");
+  std::remove(tempPath("course_a.png").c_str());
+  std::remove(tempPath("course_b.png").c_str());
+
+  const Run traced = play("course_traced", {});
+  same(plain, traced, "with a hash trace");
+  EXPECT_EQ(std::count(traced.trace.begin(), traced.trace.end(), '\n'), played + 1);
+  same(traced, play("course_every", {"--hash-every", "1"}), "with --hash-every 1");
+  same(traced, play("course_env", {}, "BWHOST_TEST_DUMMY=" + std::string(4096, 'e')), "with 4 KiB more environment");
+
+  // The libraries under a path 100 characters longer, under their own names; game folders kept
+  // elsewhere.
+  fs::path libraries = tempPath("course_libraries" + std::string(100 - 16, 'l'));
+  fs::create_directories(libraries);
+  for (const char* spec : {GetParam().first, GetParam().second})
+  {
+    std::string file = std::string(spec).substr(std::string(spec).find(':') + 1);
+    fs::copy_file(kModules + "/" + file, libraries / file, fs::copy_options::overwrite_existing);
+  }
+  fs::path games = tempPath("course_games_elsewhere");
+  same(traced, play("course_paths", {"--game-dir", games.string()}, "", libraries.string()),
+       "with the libraries and game folders elsewhere");
+  fs::remove_all(libraries);
+  fs::remove_all(games);
+
+  // bwhost() writes the JSON to tempPath(TAG.json): a tag that makes that 200 characters.
+  std::string tag = "course_json";
+  tag += std::string(200 - tempPath(tag + ".json").size(), 'j');
+  ASSERT_EQ(tempPath(tag + ".json").size(), 200u);
+  same(traced, play(tag, {}), "with a 200-character --json path");
+}
+
+TEST_P(Course, IsTheSameWithRandomisationOffForBwhost)
+{
+  const int persona = personality(0xffffffff);
+  errno = EPERM;
+  if (persona == -1 || personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) == -1 ||
+      (personality(0xffffffff) & ADDR_NO_RANDOMIZE) == 0)
+    GTEST_SKIP() << "the system refuses to switch address-space randomisation off: " << std::strerror(errno);
+  const Run fixed = play("course_fixed", {});  // bwhost itself, through the shell, unrandomised
+  personality(static_cast<unsigned long>(persona));
+  same(play("course_random", {}), fixed, "bwhost with address-space randomisation off");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terran, Course,
+                         testing::Values(Pairing{"TarnwheelBramix", "zerg:Tarnwheel.so", "terran:BramixModule.so"},
+                                         Pairing{"OstrevanBramix", "terran:OstrevanModule.so",
+                                                 "terran:BramixModule.so"}),
+                         [](const testing::TestParamInfo<Pairing>& p) { return std::string(p.param.name); });

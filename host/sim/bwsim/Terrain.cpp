@@ -10,9 +10,9 @@ Terrain::Terrain(int width, int height)
   : width_(width), height_(height),
     walk_(static_cast<size_t>(width) * height * 16, 1),
     build_(static_cast<size_t>(width) * height, 1),
-    heightMap_(static_cast<size_t>(width) * height, 0)
+    heightMap_(static_cast<size_t>(width) * height, 0),
+    component_(walk_.size(), 0)  // all walkable: one component, as computeComponents finds
 {
-  computeComponents();
 }
 
 Terrain Terrain::fromRows(const std::vector<std::string>& rows)

@@ -400,5 +400,20 @@ TEST(PathFinderDeterminism, CrowdAcrossAMapTwice)
   run(second);
   EXPECT_EQ(first, second);
 }
+
+// A new terrain is open ground: one component, which a wall drawn on it splits once recounted.
+TEST(TerrainComponents, AnOpenTerrainIsOneUntilAWallSplitsIt)
+{
+  Terrain t(6, 4);
+  EXPECT_TRUE(t.connected(0, 0, 23, 15));
+  EXPECT_TRUE(t.connected(23, 0, 0, 15));
+  for (int wy = 0; wy < 16; ++wy)
+    t.setWalkable(10, wy, false);
+  t.computeComponents();
+  EXPECT_FALSE(t.connected(0, 0, 23, 15));
+  EXPECT_TRUE(t.connected(0, 0, 9, 15));
+  EXPECT_FALSE(t.connected(10, 3, 10, 3));
+  EXPECT_FALSE(Terrain(0, 0).connected(0, 0, 0, 0));
+}
 }  // namespace
 }  // namespace bwsim

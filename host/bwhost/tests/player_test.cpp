@@ -1,0 +1,159 @@
+// What a player process is told of its match: the setup keeps what defines the game, whatever
+// the paths and the observing options, and builds in the player the world bwhost builds; a
+// report goes out through one reserved buffer.
+#include "MatchSetup.h"
+#include "PlayerSetup.h"
+#include "Protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace bwhost;
+namespace fs = std::filesystem;
+
+namespace
+{
+const std::string kMaps = BWHOST_MAPS;
+const std::string kIdentity = BWHOST_IDENTITY;
+
+Options duel(const std::string& map, const std::string& module)
+{
+  Options o;
+  o.map = map;
+  o.scenario = kIdentity + "/fight-zerg-terran.scenario";
+  o.players = {PlayerSpec{"zerg", module, 1, false}, PlayerSpec{"terran", "idle", 2, false},
+               PlayerSpec{"random", module, -1, true}};
+  o.frames = 400;
+  o.seed = 77;
+  o.says = {SaySpec{0, 5, "hello"}, SaySpec{1, 6, "not for player 0"}, SaySpec{0, 9, "again"}};
+  return o;
+}
+
+// A copy of `file` at a path `extra` characters longer than the temporary folder's.
+std::string copyDeeper(const std::string& file, size_t extra)
+{
+  fs::path dir = fs::path(testing::TempDir()) / ("bwhost_setup_" + std::to_string(getpid()) + std::string(extra, 'd'));
+  fs::create_directories(dir);
+  fs::path to = dir / fs::path(file).filename();
+  fs::copy_file(file, to, fs::copy_options::overwrite_existing);
+  return to.string();
+}
+}  // namespace
+
+TEST(PlayerSetup, CarriesNoPathAndNoObservingOption)
+{
+  const std::string map = kMaps + "/fixtures/open-duel.map";
+  const std::string library = kMaps + "/Crossing.map";  // only read as a file here
+  MatchConfig plain = prepareMatch(duel(map, library), map);
+
+  Options watched = duel(copyDeeper(map, 100), copyDeeper(library, 150));
+  watched.json = testing::TempDir() + std::string(120, 'j') + ".json";
+  watched.snapshots = {SnapshotSpec{0, testing::TempDir() + "a.png"}, SnapshotSpec{300, testing::TempDir() + "b.png"}};
+  watched.hashTrace = testing::TempDir() + "trace";
+  watched.hashEvery = 1;
+  watched.quiet = true;
+  watched.timeLimits = {TimeLimit{5, 1}};
+  watched.gameDir = testing::TempDir() + "games";
+  watched.keepCaches = testing::TempDir() + "caches";
+  MatchConfig other = prepareMatch(watched, map);
+  ASSERT_NE(plain.modules[0], other.modules[0]);
+
+  for (int slot : {0, 2})
+  {
+    std::string bytes = encode(playerSetup(plain, slot));
+    EXPECT_EQ(bytes, encode(playerSetup(other, slot))) << "slot " << slot;
+    EXPECT_EQ(bytes.find(kMaps), std::string::npos);
+    EXPECT_EQ(bytes.find(fs::path(testing::TempDir()).filename().string() + "/"), std::string::npos);
+  }
+  PlayerSetup s = playerSetup(plain, 0);
+  ASSERT_EQ(s.says.size(), 2u);  // only its own
+  EXPECT_EQ(s.says[1].text, "again");
+}
+
+TEST(PlayerSetup, BuildsTheWorldBwhostBuildsFrameByFrame)
+{
+  const std::string map = kMaps + "/Crossing.map";
+  Options o = duel(map, map);
+  o.scenario.clear();
+  MatchConfig config = prepareMatch(o, map);
+  config.scenario = parseScenario("bwscenario 1\nunit 0 Zerg_Zergling 700 700 10\nattack 1 0 2000 2000\n"
+                                  "spawn 20 1 Terran_Marine 900 900 5\n",
+                                  "inline");
+  PlayerSetup decoded = decodePlayerSetup(encode(playerSetup(config, 2)));
+  EXPECT_EQ(decoded.slot, 2);
+  EXPECT_EQ(decoded.seed, 77u);
+  EXPECT_EQ(decoded.divergeAt, -1);
+  ASSERT_EQ(decoded.players.size(), 3u);
+  EXPECT_EQ(decoded.players[2].name, config.setups[2].name);
+  EXPECT_EQ(decoded.players[2].race, config.setups[2].race);
+  EXPECT_TRUE(decoded.players[2].observer);
+  EXPECT_EQ(decoded.randomRace, config.randomRace);
+
+  const bwsim::Terrain& a = config.terrain;
+  const bwsim::Terrain& b = decoded.terrain;
+  ASSERT_EQ(a.width(), b.width());
+  ASSERT_EQ(a.height(), b.height());
+  EXPECT_EQ(a.fileName, b.fileName);
+  EXPECT_EQ(a.hash, b.hash);
+  int walkDiffers = 0, tileDiffers = 0, linkDiffers = 0;
+  for (int wy = 0; wy < a.height() * 4; ++wy)
+    for (int wx = 0; wx < a.width() * 4; ++wx)
+    {
+      walkDiffers += a.walkable(wx, wy) != b.walkable(wx, wy);
+      linkDiffers += a.connected(wx, wy, 40, 40) != b.connected(wx, wy, 40, 40);
+    }
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      tileDiffers += a.buildable(x, y) != b.buildable(x, y) || a.groundHeight(x, y) != b.groundHeight(x, y);
+  EXPECT_EQ(walkDiffers + tileDiffers + linkDiffers, 0);
+
+  MatchConfig rebuilt = matchConfig(decoded);
+  std::unique_ptr<bwsim::World> host = makeWorld(config), player = makeWorld(rebuilt);
+  for (int frame = 1; frame <= 300; ++frame)
+  {
+    host->step();
+    player->step();
+    applyScenario(*host, config.scenario, host->frame());
+    applyScenario(*player, rebuilt.scenario, player->frame());
+    ASSERT_EQ(host->stateHash(), player->stateHash()) << "frame " << frame;
+  }
+  EXPECT_GT(host->unitCount(), 10 + static_cast<int>(a.resources.size()));
+}
+
+TEST(PlayerSetup, AnythingElseIsRefused)
+{
+  const std::string map = kMaps + "/Crossing.map";
+  std::string bytes = encode(playerSetup(prepareMatch(duel(map, map), map), 0));
+  for (std::string bad : {std::string(), bytes.substr(0, bytes.size() - 1), bytes + "x", "X" + bytes.substr(1)})
+    EXPECT_THROW(decodePlayerSetup(bad), WireError);
+}
+
+TEST(Report, GoesOutThroughOneReservedBufferWithTheDrawingsAsked)
+{
+  WireWriter out;
+  out.reserve(1 << 16);
+  const char* buffer = out.bytes().data();
+  Report rep;
+  rep.frame = 12;
+  rep.hasHash = true;
+  rep.hash = 99;
+  rep.screen = {"a line"};
+  std::vector<bwsim::DrawRecord> drawings(3);
+  drawings[1].text = "second";
+  drawings[2].shape = bwsim::DrawRecord::Line;
+  for (size_t asked : {size_t(3), size_t(0), size_t(2)})
+  {
+    encode(rep, drawings.data(), asked, out);
+    Report back = decodeReport(out.bytes());
+    ASSERT_EQ(back.drawings.size(), asked);
+    if (asked >= 2)
+    {
+      EXPECT_EQ(back.drawings[1].text, "second");
+    }
+    EXPECT_EQ(back.screen, rep.screen);
+    EXPECT_EQ(back.hash, 99u);
+    EXPECT_EQ(out.bytes().data(), buffer);
+  }
+}
