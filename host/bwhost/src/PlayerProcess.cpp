@@ -1,5 +1,6 @@
 #include "PlayerProcess.h"
 
+#include "Containment.h"
 #include "Protocol.h"
 
 #include <bwsim/GameView.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <unistd.h>
 
 namespace bwhost
@@ -37,9 +39,13 @@ public:
   ::_exit(code);
 }
 
+// Copies nothing that fits, so that a player out of memory can still say so.
 [[noreturn]] void crash(Channel& channel, const std::string& why)
 {
-  channel.up().send(kCrash, why.substr(0, 1000));
+  if (why.size() <= 1000)
+    channel.up().send(kCrash, why);
+  else
+    channel.up().send(kCrash, why.substr(0, 1000));
   quit(3);
 }
 
@@ -103,6 +109,7 @@ void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host
   BWAPI::AIModule* module = nullptr;
   TimedModule timed;
   const int divergeAt = testDivergenceFrame(slot);
+  const std::string outOfMemory = outOfMemoryReason(o.memoryLimitMb);  // made while there is memory
   try
   {
     world = makeWorld(config);
@@ -112,6 +119,10 @@ void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host
     timed.view = view.get();
     view->setModule(&timed);
     view->sync();
+  }
+  catch (const std::bad_alloc&)
+  {
+    crash(channel, outOfMemory);
   }
   catch (const std::exception& e)
   {
@@ -158,6 +169,10 @@ void runPlayer(const MatchConfig& config, int slot, Channel& channel, pid_t host
         rep.frameMicros += microsSince(t0);
         rep.ended = true;
       }
+    }
+    catch (const std::bad_alloc&)
+    {
+      crash(channel, outOfMemory);
     }
     catch (const std::exception& e)
     {

@@ -1,6 +1,7 @@
 #include "Referee.h"
 
 #include "Channel.h"
+#include "Containment.h"
 #include "GameFolders.h"
 #include "HashTrace.h"
 #include "PlayerProcess.h"
@@ -71,6 +72,12 @@ void reap(Seat& s, int ms)
   s.pid = -1;
   s.live = false;
   s.channel.reset();
+  // What its processes started, now bwhost's children, goes with it.
+  std::vector<pid_t> players;
+  for (std::sig_atomic_t g : groups)
+    if (g > 0)
+      players.push_back(static_cast<pid_t>(g));
+  endStrays(players);
 }
 
 // Every player process of the match; the destructor ends whatever is still running.
@@ -195,6 +202,9 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 {
   const Options& o = config.options;
   std::signal(SIGPIPE, SIG_IGN);
+  adoptOrphans();
+  if (o.memoryLimitMb > 0 && !memoryLimitApplies())
+    std::fprintf(stderr, "bwhost: this build (address sanitizer) sets no memory limit\n");
   StopSignals stopSignals;
   GameFolders folders(o.gameDir, dataDir, o.keepCaches, config.terrain.hash);
 
@@ -239,6 +249,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != host)
         ::_exit(1);
+      adoptOrphans();
+      limitPlayer(o.memoryLimitMb);
       for (Seat& s : seats.seats)
       {
         s.channel->close();

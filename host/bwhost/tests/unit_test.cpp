@@ -370,6 +370,37 @@ TEST(GameFolders, CacheNamesOnlyForAHexHash)
     EXPECT_TRUE(GameFolders::cacheNames(bad).empty()) << bad;
 }
 
+// Folders compare by what they are, whatever the path: through links, with dot steps, and
+// for a game folder not made yet by the nearest folder above it.
+TEST_F(FolderFixture, AFolderLiesWithinAnotherByIdentityAlongItsPath)
+{
+  fs::create_directories(root / "apart");
+  fs::create_directories(root / "data-twin");
+  fs::create_directory_symlink(data, root / "link");
+  struct Case
+  {
+    fs::path inner, outer;
+    bool within;
+  };
+  const Case cases[] = {
+      {data, data, true},
+      {data / "AI", data, true},
+      {data / "new" / "deeper", data, true},
+      {root / "link", data, true},
+      {root / "link" / "games", data, true},
+      {data / "AI", root / "link", true},
+      {data, root, true},
+      {root, data, false},
+      {root / "apart" / "games", data, false},
+      {root / "data-twin", data, false},
+      {data / "AI" / ".." / ".." / "apart", data, false},
+      {root / "link" / ".." / "apart", data, false},
+      {data, root / "none", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(liesWithin(c.inner.string(), c.outer.string()), c.within) << c.inner << " in " << c.outer;
+}
+
 TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
 {
   writeFile(caches / (kHash + ".bwta"), "analysis");
