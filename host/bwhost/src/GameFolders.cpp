@@ -99,16 +99,29 @@ FileId idOf(const fs::path& path)
   return ::stat(path.c_str(), &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{};
 }
 
-// The folder itself, or for one not made yet its nearest ancestor that is there.
-FileId nearestId(const fs::path& path)
+// The identities of the folders along a path, links and dot steps resolved, from the path itself
+// up to the root; none for the steps not made yet.
+std::vector<FileId> idsAlong(const std::string& path)
 {
+  std::vector<FileId> ids;
   std::error_code ec;
-  for (fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);; p = p.parent_path())
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  for (; !p.empty(); p = p.parent_path())
   {
-    FileId id = idOf(p);
-    if (id.ino != 0 || p == p.parent_path())
-      return id;
+    ids.push_back(idOf(p));
+    if (p == p.parent_path())
+      break;
   }
+  return ids;
+}
+
+// The folder itself, or for one not made yet its nearest ancestor that is there.
+FileId nearestId(const std::string& path)
+{
+  for (const FileId& id : idsAlong(path))
+    if (id.ino != 0)
+      return id;
+  return FileId{};
 }
 
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
@@ -169,15 +182,8 @@ void walkData(const fs::path& from, const fs::path& to, const FileId& game, cons
 
 bool liesWithin(const std::string& inner, const std::string& outer)
 {
-  const FileId target = idOf(outer);
-  std::error_code ec;
-  for (fs::path p = fs::weakly_canonical(fs::absolute(inner, ec), ec);; p = p.parent_path())
-  {
-    if (idOf(p) == target)
-      return true;
-    if (p == p.parent_path())
-      return false;
-  }
+  const std::vector<FileId> ids = idsAlong(inner);
+  return std::find(ids.begin(), ids.end(), idOf(outer)) != ids.end();
 }
 
 namespace
