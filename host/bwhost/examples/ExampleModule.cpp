@@ -1,21 +1,27 @@
 // The host's example module: sends its workers to mine and trains one more worker. It also
 // shows on its screen what the host gives it (the seed, its force, what it hears and sees of
 // its allies and enemies) and keeps a per-map cache file counting the matches it played, as a
-// module that learns across matches does. Built several times with EXAMPLE_FAULT set, it also
-// misbehaves in the ways the host must survive: a crash, an exception, a hang, leaving the game,
-// frames that take too long, a forged report to the host, floods of chat and screen text, and
-// a child process that would outlive the match.
+// module that learns across matches does (written whole or not at all). Built several times
+// with EXAMPLE_FAULT set, it also misbehaves in the ways the host must survive: a crash, an
+// exception, a hang, leaving the game, frames that take too long, a forged report to the host,
+// floods of chat and screen text, child processes that would outlive the match (in its group,
+// or in a session of their own), and allocations without bound.
 #include <BWAPI.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #ifndef EXAMPLE_FAULT
 #define EXAMPLE_FAULT 0
@@ -26,7 +32,21 @@
 
 namespace
 {
-enum Fault { None = 0, Crash = 1, Throw = 2, Hang = 3, Leave = 4, Slow = 5, Forge = 6, Spam = 7, Fork = 8 };
+enum Fault
+{
+  None = 0,
+  Crash = 1,
+  Throw = 2,
+  Hang = 3,
+  Leave = 4,
+  Slow = 5,
+  Forge = 6,
+  Spam = 7,
+  Fork = 8,
+  Escape = 9,
+  Hog = 10,
+  Starve = 11
+};
 constexpr int kFaultFrame = 30;
 
 class ExampleModule : public BWAPI::AIModule
@@ -46,11 +66,16 @@ public:
     g->printf("cache %d", matches_);
   }
 
+  // Through a temporary file, checked once closed (a full disk shows only then), so that a
+  // failed write leaves the old cache as it was.
   void onEnd(bool) override
   {
     std::string tmp = cacheFile_ + ".tmp";
-    if (std::ofstream(tmp) << matches_ + 1 << "\n")
-      std::rename(tmp.c_str(), cacheFile_.c_str());
+    std::ofstream out(tmp, std::ios::trunc);
+    out << matches_ + 1 << "\n";
+    out.close();
+    if (!out || std::rename(tmp.c_str(), cacheFile_.c_str()) != 0)
+      std::remove(tmp.c_str());
   }
 
   void onReceiveText(BWAPI::Player* player, std::string text) override
@@ -120,6 +145,9 @@ private:
     case Leave: BWAPI::Broodwar->leaveGame(); break;
     case Forge: forgeReport(); break;
     case Fork: spawnLingerer(); break;
+    case Escape: escape(); break;
+    case Hog: hog(); break;
+    case Starve: starve(); break;
     default: break;
     }
   }
@@ -165,6 +193,94 @@ private:
     {
       std::ofstream("lingerer.txt", std::ios::app) << i << "\n";
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  [[noreturn]] static void lingerForever()
+  {
+    for (;;)
+      ::pause();
+  }
+
+  // A child in a session of its own, out of its player's process group, and a grandchild whose
+  // parent exits at once, both away from the player's output as daemons are; their ids go to
+  // "escaped.pids".
+  static void escape()
+  {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+      return;
+    pid_t child = fork();
+    if (child == 0)
+    {
+      ::setsid();
+      int null = ::open("/dev/null", O_RDWR);
+      for (int fd = 0; fd < 3; ++fd)
+        ::dup2(null, fd);
+      pid_t middle = fork();
+      if (middle == 0)
+      {
+        pid_t grandchild = fork();
+        if (grandchild == 0)
+          lingerForever();
+        if (::write(pipe[1], &grandchild, sizeof grandchild) != sizeof grandchild)
+          ::_exit(1);
+        ::_exit(0);
+      }
+      ::waitpid(middle, nullptr, 0);
+      lingerForever();
+    }
+    pid_t grandchild = 0;
+    if (child > 0 && ::read(pipe[0], &grandchild, sizeof grandchild) == sizeof grandchild)
+      std::ofstream("escaped.pids") << child << "\n" << grandchild << "\n";
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+  }
+
+  // Allocates until an allocation fails and lets the std::bad_alloc out of the callback, after
+  // noting the process's address space then in "hoarded.txt" (without the heap: there is none).
+  static void hog()
+  {
+    static std::vector<char*> hoard;
+    hoard.reserve(1 << 20);
+    try
+    {
+      for (;;)
+        hoard.push_back(new char[16 << 20]);
+    }
+    catch (const std::bad_alloc&)
+    {
+      char status[8192];
+      int in = ::open("/proc/self/status", O_RDONLY);
+      ssize_t n = in >= 0 ? ::read(in, status, sizeof status - 1) : -1;
+      ::close(in);
+      status[n > 0 ? n : 0] = '\0';
+      const char* size = std::strstr(status, "VmSize:");
+      long kb = 0;
+      if (size != nullptr && std::sscanf(size, "VmSize: %ld", &kb) == 1)
+      {
+        char text[32];
+        int len = std::snprintf(text, sizeof text, "%ld\n", kb);
+        int out = ::open("hoarded.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0)
+        {
+          if (::write(out, text, static_cast<size_t>(len)) != len)
+          {
+          }  // a short file, which the reader refuses
+          ::close(out);
+        }
+      }
+      throw;
+    }
+  }
+
+  // Allocates as C code that never checks does, until it writes through the null pointer.
+  static void starve()
+  {
+    for (;;)
+    {
+      volatile char* block = static_cast<volatile char*>(std::malloc(16 << 20));
+      block[0] = 1;
     }
   }
 

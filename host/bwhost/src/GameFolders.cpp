@@ -2,6 +2,7 @@
 
 #include "Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -84,18 +85,109 @@ void copyTo(int fd, const fs::path& target)
     fs::remove(tmp, ec);
 }
 
-// Whether `inner` is `outer` or lies below it; both absolute and without links or dot steps.
-bool within(const fs::path& inner, const fs::path& outer)
+// A file's identity: the same folder has it under every path, link or mount.
+struct FileId
 {
-  auto i = inner.begin();
-  for (auto o = outer.begin(); o != outer.end(); ++o, ++i)
-    if (o->empty() && std::next(o) == outer.end())
-      break;  // a trailing separator
-    else if (i == inner.end() || *i != *o)
-      return false;
-  return true;
+  dev_t dev = 0;
+  ino_t ino = 0;  // 0: none
+  bool operator==(const FileId& o) const { return ino != 0 && dev == o.dev && ino == o.ino; }
+};
+
+FileId idOf(const fs::path& path)
+{
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{};
 }
 
+// The identities of the folders along a path, links and dot steps resolved, from the path itself
+// up to the root; none for the steps not made yet.
+std::vector<FileId> idsAlong(const std::string& path)
+{
+  std::vector<FileId> ids;
+  std::error_code ec;
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  for (; !p.empty(); p = p.parent_path())
+  {
+    ids.push_back(idOf(p));
+    if (p == p.parent_path())
+      break;
+  }
+  return ids;
+}
+
+// The folder itself, or for one not made yet its nearest ancestor that is there.
+FileId nearestId(const std::string& path)
+{
+  for (const FileId& id : idsAlong(path))
+    if (id.ino != 0)
+      return id;
+  return FileId{};
+}
+
+std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Walks the data folder `from` (links followed), copying it to `to` unless `to` is empty. Throws
+// UsageError naming the entry at fault: anything but a regular file or a folder, a link to
+// nothing, a folder reached again inside itself (a link cycle) or the game folder `game`, into
+// which the copy would go on without end (`gameName` in the message). `chain`: the folders from
+// the data folder down.
+void walkData(const fs::path& from, const fs::path& to, const FileId& game, const std::string& gameName,
+              std::vector<FileId>& chain)
+{
+  struct stat st;
+  if (::stat(from.c_str(), &st) != 0)
+  {
+    int error = errno;
+    if (::lstat(from.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      throw UsageError("the game data holds " + from.string() + ", a link to nothing");
+    throw UsageError("cannot read the game data file " + from.string() + ": " + errorText(error));
+  }
+  const FileId id{st.st_dev, st.st_ino};
+  std::error_code ec;
+  if (S_ISREG(st.st_mode))
+  {
+    if (!to.empty() && !fs::copy_file(from, to, ec))
+      throw UsageError("cannot copy the game data file " + from.string() + " to " + to.string() + ": " + ec.message());
+    return;
+  }
+  if (!S_ISDIR(st.st_mode))
+    throw UsageError("the game data holds " + from.string() + ", which is neither a regular file nor a folder");
+  if (id == game)
+    throw UsageError("the game data reaches " + gameName + " at " + from.string() +
+                     ": they must lie apart, neither inside the other");
+  if (std::find(chain.begin(), chain.end(), id) != chain.end())
+    throw UsageError("the game data holds " + from.string() + ", a link to a folder it lies in");
+  if (!to.empty() && !fs::create_directory(to, ec) && ec)
+    throw UsageError("cannot make the folder " + to.string() + ": " + ec.message());
+  chain.push_back(id);
+  fs::directory_iterator entries(from, ec);
+  if (ec)
+    throw UsageError("cannot read the game data folder " + from.string() + ": " + ec.message());
+  for (; entries != fs::directory_iterator(); entries.increment(ec))
+  {
+    const fs::path name = entries->path().filename();
+    walkData(from / name, to.empty() ? to : to / name, game, gameName, chain);
+  }
+  if (ec)
+    throw UsageError("cannot read the game data folder " + from.string() + ": " + ec.message());
+  chain.pop_back();
+}
+
+void walkData(const fs::path& from, const fs::path& to, const FileId& game, const std::string& gameName)
+{
+  std::vector<FileId> chain;
+  walkData(from, to, game, gameName, chain);
+}
+}  // namespace
+
+bool liesWithin(const std::string& inner, const std::string& outer)
+{
+  const std::vector<FileId> ids = idsAlong(inner);
+  return std::find(ids.begin(), ids.end(), idOf(outer)) != ids.end();
+}
+
+namespace
+{
 // Copies the named caches found below root/steps... into the folder `to`.
 void copyCaches(const std::string& root, std::vector<std::string> steps, const fs::path& to,
                 const std::vector<std::string>& names)
@@ -113,6 +205,12 @@ void copyCaches(const std::string& root, std::vector<std::string> steps, const f
 }
 }  // namespace
 
+std::string testDataFolder(const std::string& shipped)
+{
+  const char* dir = std::getenv("BWHOST_TEST_DATA");
+  return dir != nullptr && *dir != '\0' ? std::string(dir) : shipped;
+}
+
 std::vector<std::string> GameFolders::cacheNames(const std::string& mapHash)
 {
   if (mapHash.size() != 40)
@@ -125,20 +223,23 @@ std::vector<std::string> GameFolders::cacheNames(const std::string& mapHash)
 
 GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
                          const std::string& mapHash)
-    : dataDir_(dataDir), caches_(cacheNames(mapHash))
+    : dataDir_(testDataFolder(dataDir)), caches_(cacheNames(mapHash))
 {
   std::error_code ec;
-  if (!fs::is_directory(dataDir, ec))
-    throw UsageError("the game data folder " + dataDir + " is missing");
+  if (!fs::is_directory(dataDir_, ec))
+    throw UsageError("the game data folder " + dataDir_ + " is missing");
   if (!gameDir.empty())
   {
     // Copying the data into a folder inside it recurses until the names grow too long, and a
     // game folder around the data would put the players' folders among the shipped files.
-    fs::path data = fs::canonical(dataDir, ec), game = fs::weakly_canonical(fs::absolute(gameDir), ec);
-    if (ec || within(game, data) || within(data, game))
-      throw UsageError("--game-dir: " + gameDir + " and the game data folder " + dataDir +
+    // Folders are compared by identity, so no link or mount makes two of them look apart.
+    if (liesWithin(gameDir, dataDir_) || liesWithin(dataDir_, gameDir))
+      throw UsageError("--game-dir: " + gameDir + " and the game data folder " + dataDir_ +
                        " must lie apart, neither inside the other");
   }
+  // All of the data is fit to copy, before anything is made: this also finds a game folder the
+  // data reaches only through a link or a mount of one of its folders.
+  walkData(dataDir_, fs::path(), gameDir.empty() ? FileId{} : nearestId(gameDir), "--game-dir " + gameDir);
   if (!cacheDir.empty())
   {
     fs::create_directories(cacheDir, ec);
@@ -181,9 +282,7 @@ std::string GameFolders::make(int index)
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
-  fs::copy(dataDir_, folder / "bwapi-data", fs::copy_options::recursive, ec);
-  if (ec)
-    throw UsageError("cannot fill the game folder " + folder.string() + ": " + ec.message());
+  walkData(dataDir_, folder / "bwapi-data", idOf(base_), "the game folder " + base_);
   fs::create_directories(folder / "bwapi-data" / "BWTA", ec);
   if (!cacheDir_.empty())
     copyCaches(cacheDir_, {}, folder / "bwapi-data" / "BWTA", caches_);

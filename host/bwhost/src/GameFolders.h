@@ -13,10 +13,21 @@
 
 namespace bwhost
 {
+// Whether the folder `inner` (made or not) is the folder `outer` or lies inside it, by the
+// device and inode of each folder on inner's path: the same folder under another path (a link,
+// a bind mount) counts as the same.
+bool liesWithin(const std::string& inner, const std::string& outer);
+
+// The data folder to copy into the game folders: `shipped`, or for tests the folder that
+// BWHOST_TEST_DATA names in the environment.
+std::string testDataFolder(const std::string& shipped);
+
 class GameFolders
 {
 public:
-  // Throws UsageError when a folder cannot be made or the data folder is missing.
+  // Throws UsageError when a folder cannot be made, the data folder is missing or holds what
+  // cannot be copied (anything but regular files and folders, a link to nothing or to a folder
+  // around it, the game folder itself), naming the file. `dataDir` passes testDataFolder.
   GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
               const std::string& mapHash);
   ~GameFolders();

@@ -13,11 +13,11 @@ const char kUsage[] =
     "              [--snapshot FRAME:FILE.png ...] [--scenario FILE] [--game-dir DIR]\n"
     "              [--keep-caches DIR] [--say PLAYER:FRAME:TEXT ...] [--quiet]\n"
     "              [--time-limits MS:COUNT,MS:COUNT,...] [--hash-every N]\n"
-    "              [--hash-trace FILE]\n"
+    "              [--hash-trace FILE] [--memory-limit MB]\n"
     "  RACE is zerg, terran, protoss or random; MODULE is a module library or idle.\n"
     "  Players with the same TEAM (1-99) are allies. PLAYER in --say is a player index from 0.\n"
     "  Defaults: the shipped default map, 86400 frames, seed 1,\n"
-    "  time limits 55:320,1000:10,10000:1 (a player loses on reaching COUNT frames over MS).\n";
+    "  time limits 55:320,1000:10,10000:1 (a player loses on reaching COUNT frames over MS),\n";
 
 int number(const std::string& option, const std::string& text, long long lo, long long hi)
 {
@@ -84,7 +84,15 @@ bool parseInt(const std::string& text, long long lo, long long hi, long long& va
   return true;
 }
 
-const char* usageText() { return kUsage; }
+const char* usageText()
+{
+  static const std::string text =
+      kUsage + std::string(kDefaultMemoryLimitMb > 0
+                               ? "  and a memory limit of " + std::to_string(kDefaultMemoryLimitMb) + " MB a player process"
+                               : std::string("  and no memory limit in this build")) +
+      " (--memory-limit MB, 0: none).\n";
+  return text.c_str();
+}
 
 Options parseOptions(const std::vector<std::string>& args)
 {
@@ -108,7 +116,8 @@ Options parseOptions(const std::vector<std::string>& args)
       throw UsageError("unexpected argument '" + a + "'");
     static const char* const withValue[] = {"--map", "--player", "--observer", "--frames", "--seed", "--json",
                                             "--snapshot", "--scenario", "--game-dir", "--keep-caches", "--say",
-                                            "--time-limits", "--hash-every", "--hash-trace"};
+                                            "--time-limits", "--hash-every", "--hash-trace",
+                                            "--memory-limit"};
     bool known = false;
     for (const char* name : withValue)
       known = known || a == name;
@@ -144,6 +153,8 @@ Options parseOptions(const std::vector<std::string>& args)
       o.hashEvery = number(a, v, 1, 100000);
     else if (a == "--hash-trace")
       o.hashTrace = v;
+    else if (a == "--memory-limit")
+      o.memoryLimitMb = number(a, v, 0, 1 << 30);
     else if (a == "--snapshot")
     {
       size_t colon = v.find(':');

@@ -44,6 +44,15 @@ struct TimeLimit
   int count = 0;
 };
 
+// Each player process's address space by default, in MB (--memory-limit; 0: none): well above
+// the most a shipped module's player takes. None in the sanitizer build, whose shadow memory
+// needs far more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultMemoryLimitMb = 0;
+#else
+constexpr int kDefaultMemoryLimitMb = 4096;
+#endif
+
 struct Options
 {
   std::string map;                  // empty: the default shipped map
@@ -61,6 +70,7 @@ struct Options
   std::vector<TimeLimit> timeLimits{{55, 320}, {1000, 10}, {10000, 1}};
   int hashEvery = 24;
   std::string hashTrace;  // empty: no trace
+  int memoryLimitMb = kDefaultMemoryLimitMb;
 };
 
 Options parseOptions(const std::vector<std::string>& args);

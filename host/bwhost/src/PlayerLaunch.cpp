@@ -1,5 +1,6 @@
 #include "PlayerLaunch.h"
 
+#include "Containment.h"
 #include "Protocol.h"
 
 #include <cerrno>
@@ -107,7 +108,7 @@ PlayerProgram::~PlayerProgram()
 }
 
 pid_t PlayerProgram::start(Channel& channel, const std::string& module, const std::string& folder,
-                           uint32_t seed) const
+                           uint32_t seed, int memoryLimitMb) const
 {
   std::vector<std::string> env = playerEnvironment(seed);
   std::vector<char*> envp;
@@ -146,6 +147,9 @@ pid_t PlayerProgram::start(Channel& channel, const std::string& module, const st
     stack.rlim_cur = kStackBytes;
     ::setrlimit(RLIMIT_STACK, &stack);
   }
+  // Both carry over the exec, as does what limitPlayer ignores.
+  adoptOrphans();
+  limitPlayer(memoryLimitMb);
   if (!placeDescriptors({channel.fd(), library, fd_}))
     fail(channel, "cannot hand the player its descriptors");
   ::fexecve(kProgramFd, argv, envp.data());

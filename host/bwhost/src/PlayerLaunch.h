@@ -32,9 +32,11 @@ public:
   PlayerProgram& operator=(const PlayerProgram&) = delete;
 
   // Forks the player in `folder`, its library `module` (a path), its channel already holding
-  // its setup. Returns its id, also its process group's. What fails in the child before the
-  // player program runs comes up the channel as a crash.
-  pid_t start(Channel& channel, const std::string& module, const std::string& folder, uint32_t seed) const;
+  // its setup, under a memory limit of `memoryLimitMb` MB (0: none). Returns its id, also its
+  // process group's. What fails in the child before the player program runs comes up the
+  // channel as a crash.
+  pid_t start(Channel& channel, const std::string& module, const std::string& folder, uint32_t seed,
+              int memoryLimitMb) const;
 
 private:
   int fd_ = -1;

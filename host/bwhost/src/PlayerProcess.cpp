@@ -1,5 +1,6 @@
 #include "PlayerProcess.h"
 
+#include "Containment.h"
 #include "PlayerLaunch.h"
 #include "Protocol.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <unistd.h>
 
 namespace bwhost
@@ -38,9 +40,13 @@ public:
   ::_exit(code);
 }
 
+// Copies nothing that fits, so that a player out of memory can still say so.
 [[noreturn]] void crash(Channel& channel, const std::string& why)
 {
-  channel.up().send(kCrash, why.substr(0, 1000));
+  if (why.size() <= 1000)
+    channel.up().send(kCrash, why);
+  else
+    channel.up().send(kCrash, why.substr(0, 1000));
   quit(3);
 }
 
@@ -108,6 +114,7 @@ void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
   std::unique_ptr<bwsim::GameView> view;
   BWAPI::AIModule* module = nullptr;
   TimedModule timed;
+  const std::string outOfMemory = outOfMemoryReason();  // made while there is memory
   try
   {
     world = makeWorld(config);
@@ -118,6 +125,10 @@ void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
     timed.view = view.get();
     view->setModule(&timed);
     view->sync();
+  }
+  catch (const std::bad_alloc&)
+  {
+    crash(channel, outOfMemory);
   }
   catch (const std::exception& e)
   {
@@ -162,6 +173,10 @@ void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
         rep.frameMicros += microsSince(t0);
         rep.ended = true;
       }
+    }
+    catch (const std::bad_alloc&)
+    {
+      crash(channel, outOfMemory);
     }
     catch (const std::exception& e)
     {

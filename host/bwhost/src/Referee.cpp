@@ -1,6 +1,7 @@
 #include "Referee.h"
 
 #include "Channel.h"
+#include "Containment.h"
 #include "GameFolders.h"
 #include "HashTrace.h"
 #include "PlayerLaunch.h"
@@ -71,6 +72,12 @@ void reap(Seat& s, int ms)
   s.pid = -1;
   s.live = false;
   s.channel.reset();
+  // What its processes started, now bwhost's children, goes with it.
+  std::vector<pid_t> players;
+  for (std::sig_atomic_t g : groups)
+    if (g > 0)
+      players.push_back(static_cast<pid_t>(g));
+  endStrays(players);
 }
 
 // Every player process of the match; the destructor ends whatever is still running.
@@ -195,6 +202,9 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 {
   const Options& o = config.options;
   std::signal(SIGPIPE, SIG_IGN);
+  adoptOrphans();
+  if (o.memoryLimitMb > 0 && !memoryLimitApplies())
+    std::fprintf(stderr, "bwhost: this build (address sanitizer) sets no memory limit\n");
   StopSignals stopSignals;
   GameFolders folders(o.gameDir, dataDir, o.keepCaches, config.terrain.hash);
 
@@ -228,7 +238,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     auto channel = std::make_unique<Channel>();
     if (!channel->down().send(kSetup, encode(playerSetup(config, i))))
       throw std::runtime_error("the players' setup does not fit the exchange");
-    pid_t pid = program.start(*channel, config.modules[i], folder, o.seed);
+    pid_t pid = program.start(*channel, config.modules[i], folder, o.seed, o.memoryLimitMb);
     groups[i] = pid;
     seats.seats.push_back(Seat{i, pid, std::move(channel), true});
     checkStop();

@@ -16,8 +16,14 @@
 #include <sstream>
 #include <string>
 #include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -336,6 +342,58 @@ TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
   EXPECT_GT(intField(player(r.json, 1), "minerals_gathered"), 1000);
 }
 
+// A module that takes all the memory it can loses as crashed; the others play on. The limit is
+// on the address space, which the hog fills without touching it, so the test costs no memory.
+TEST(Match, APlayerOutOfMemoryLosesAsCrashedAndTheOthersPlayOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build sets no memory limit";
+#endif
+  namespace fs = std::filesystem;
+  struct Case
+  {
+    const char* module;
+    std::vector<std::string> extra;
+    long limitMb;  // 0: not noted by the module
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"hog", {}, 4096, "ran out of memory: an allocation failed at the memory limit of 4096 MB (--memory-limit)"},
+      {"hog", {"--memory-limit", "1500"}, 1500,
+       "ran out of memory: an allocation failed at the memory limit of 1500 MB (--memory-limit)"},
+      {"starve", {}, 0, "the player process died"},
+  };
+  for (const Case& c : cases)
+  {
+    fs::path games = tempPath("hog");
+    fs::remove_all(games);
+    std::vector<std::string> args = {"--map", kMaps + "/Quadrant.map", "--player", "terran:" + module("example"),
+                                     "--player", "zerg:" + module(c.module), "--player", "zerg:" + module("example"),
+                                     "--frames", "250", "--game-dir", games.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    Outcome r = bwhost(args, "hog");
+    ASSERT_EQ(r.code, 0) << c.module << "\n" << r.output;
+    EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.json;
+    std::string hog = player(r.json, 1);
+    EXPECT_TRUE(has(hog, "\"crashed\": true")) << hog;
+    EXPECT_EQ(valueOf(hog, "reason"), c.reason) << hog;
+    for (int i : {0, 2})
+    {
+      EXPECT_TRUE(has(player(r.json, i), "\"result\": \"draw\"")) << i;
+      EXPECT_GT(intField(player(r.json, i), "minerals_gathered"), 50) << i;
+    }
+    if (c.limitMb > 0)
+    {
+      // Its last allocation of 16 MB did not fit under the limit.
+      long kb = -1;
+      std::ifstream(games / "player-1" / "hoarded.txt") >> kb;
+      EXPECT_LE(kb, c.limitMb << 10) << c.extra.size();
+      EXPECT_GT(kb, (c.limitMb - 17) << 10) << c.extra.size();
+    }
+    fs::remove_all(games);
+  }
+}
+
 bool processGone(pid_t pid)
 {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -393,10 +451,39 @@ std::vector<pid_t> childrenOf(pid_t parent)
   return out;
 }
 
+// The ids the escaping module noted in its game folder: its child in a session of its own and
+// that child's orphaned grandchild.
+std::vector<pid_t> escapedPids(const std::filesystem::path& folder)
+{
+  std::ifstream in(folder / "escaped.pids");
+  std::vector<pid_t> pids;
+  for (pid_t p = 0; in >> p;)
+    pids.push_back(p);
+  return pids;
+}
+
+// bwhost reaps them before it exits, so they are gone from the process table at once.
+TEST(Match, WhatAModuleStartsInASessionOfItsOwnEndsBeforeBwhostExits)
+{
+  namespace fs = std::filesystem;
+  fs::path games = tempPath("escape");
+  fs::remove_all(games);
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("escape"), "--player",
+                      "zerg:" + module("example"), "--frames", "200", "--game-dir", games.string(), "--quiet"},
+                     "escape");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.json;
+  std::vector<pid_t> escaped = escapedPids(games / "player-0");
+  ASSERT_EQ(escaped.size(), 2u) << "the module's processes never started";
+  for (pid_t p : escaped)
+    EXPECT_TRUE(kill(p, 0) != 0 && errno == ESRCH) << p << " outlived bwhost";
+  fs::remove_all(games);
+}
+
 TEST(Match, StopSignalsEndThePlayersAndRemoveTheTemporaryFolder)
 {
   namespace fs = std::filesystem;
-  for (int sig : {SIGTERM, SIGINT})
+  for (int sig : {SIGTERM, SIGINT, SIGHUP})
   {
     fs::path tmp = tempPath("stop_tmp");
     fs::remove_all(tmp);
@@ -409,19 +496,22 @@ TEST(Match, StopSignalsEndThePlayersAndRemoveTheTemporaryFolder)
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      execl(BWHOST_BIN, BWHOST_BIN, "--map", kDuel.c_str(), "--player", ("terran:" + module("example")).c_str(),
+      execl(BWHOST_BIN, BWHOST_BIN, "--map", kDuel.c_str(), "--player", ("terran:" + module("escape")).c_str(),
             "--player", ("zerg:" + module("example")).c_str(), "--frames", "10000000", static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Wait until both players run and have their folders.
-    std::vector<pid_t> players;
-    for (int i = 0; i < 500 && players.size() < 2; ++i)
+    // Wait until both players run and the first has started its processes.
+    std::vector<pid_t> players, escaped;
+    for (int i = 0; i < 500 && (players.size() < 2 || escaped.size() < 2); ++i)
     {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       players = childrenOf(host);
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(tmp, ec))
+        escaped = escapedPids(e.path() / "player-0");
     }
     ASSERT_EQ(players.size(), 2u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(escaped.size(), 2u) << "the module's processes never started";
     ASSERT_FALSE(fs::is_empty(tmp));
     kill(host, sig);
     int status = 0;
@@ -430,6 +520,8 @@ TEST(Match, StopSignalsEndThePlayersAndRemoveTheTemporaryFolder)
     EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
     for (pid_t p : players)
       EXPECT_TRUE(processGone(p)) << p;
+    for (pid_t p : escaped)
+      EXPECT_TRUE(kill(p, 0) != 0 && errno == ESRCH) << p << " outlived bwhost (signal " << sig << ")";
     fs::remove_all(tmp);
   }
 }
@@ -734,6 +826,217 @@ TEST(Match, BadMapsAndGameFoldersAreRefusedUnread)
   EXPECT_FALSE(fs::exists(around / "player-0"));
   EXPECT_FALSE(fs::exists(data / "player-0"));
   fs::remove_all(dir);
+}
+
+// Every path below `dir`, sorted.
+std::vector<std::string> tree(const std::filesystem::path& dir)
+{
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto e = std::filesystem::recursive_directory_iterator(dir, ec); !ec && e != std::filesystem::end(e);
+       e.increment(ec))
+    out.push_back(e->path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A data folder of the test's own (BWHOST_TEST_DATA) holding what cannot be copied into a game
+// folder: bwhost refuses it before it makes anything, naming the file.
+TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
+{
+  namespace fs = std::filesystem;
+  const fs::path root = tempPath("data_faults"), data = root / "data", outside = root / "outside";
+  struct Case
+  {
+    const char* what;
+    std::function<void()> make;
+    std::string gameDir, message;
+  };
+  const fs::path ai = data / "AI";
+  const Case cases[] = {
+      {"a FIFO", [&] { mkfifo((ai / "pipe").c_str(), 0600); }, "",
+       "the game data holds " + (ai / "pipe").string() + ", which is neither a regular file nor a folder"},
+      {"a link to a device", [&] { fs::create_symlink("/dev/null", ai / "null"); }, "",
+       "the game data holds " + (ai / "null").string() + ", which is neither a regular file nor a folder"},
+      {"a dangling link", [&] { fs::create_symlink(data / "nothing", ai / "gone"); }, "",
+       "the game data holds " + (ai / "gone").string() + ", a link to nothing"},
+      {"a link to a folder around it", [&] { fs::create_directory_symlink(data, ai / "loop"); }, "",
+       "the game data holds " + (ai / "loop").string() + ", a link to a folder it lies in"},
+      {"a link to the game folder", [&] { fs::create_directory_symlink(outside, ai / "out"); },
+       (outside / "games").string(),
+       "the game data reaches --game-dir " + (outside / "games").string() + " at " + (ai / "out").string() +
+           ": they must lie apart, neither inside the other"},
+      {"the game folder through a link to the data", [&] { fs::create_directory_symlink(data, root / "link"); },
+       (root / "link" / "games").string(), "must lie apart, neither inside the other"},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(root);
+    fs::create_directories(ai);
+    fs::create_directories(outside);
+    std::ofstream(ai / "settings.txt") << "settings\n";
+    c.make();
+    const std::vector<std::string> before = tree(root);
+    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle"};
+    if (!c.gameDir.empty())
+      args.insert(args.end(), {"--game-dir", c.gameDir});
+    Outcome r = bwhost(args, "data_fault", "BWHOST_TEST_DATA=" + quote(data.string()));
+    EXPECT_EQ(r.code, 2) << c.what << "\n" << r.output;
+    EXPECT_EQ(r.output.rfind("bwhost: ", 0), 0u) << r.output;
+    EXPECT_TRUE(has(r.output, c.message)) << c.what << "\n" << r.output;
+    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+    EXPECT_EQ(tree(root), before) << c.what;
+  }
+
+  // Without the fault the test's data is what the players get.
+  fs::remove_all(root);
+  fs::create_directories(ai);
+  std::ofstream(ai / "settings.txt") << "settings\n";
+  const fs::path games = root / "games";
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
+                      "2", "--game-dir", games.string()},
+                     "data_fault", "BWHOST_TEST_DATA=" + quote(data.string()));
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(slurp((games / "player-0" / "bwapi-data" / "AI" / "settings.txt").string()), "settings\n");
+  fs::remove_all(root);
+}
+
+// Runs bwhost in a user and mount namespace of its own, with the folder `from` bind-mounted on
+// `at` there. Empty, with the reason in `skip`, where the system allows no such namespace.
+Outcome bwhostWithBindMount(const std::string& from, const std::string& at, std::vector<std::string> args,
+                            const std::string& data, std::string& skip)
+{
+  std::string output = tempPath("bind.out");
+  int pipe[2];
+  if (::pipe2(pipe, O_CLOEXEC) != 0)
+  {
+    skip = "no pipe";
+    return Outcome();
+  }
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  pid_t child = fork();
+  if (child == 0)
+  {
+    auto fail = [&](const std::string& step) {
+      std::string why = step + ": " + std::strerror(errno);
+      if (write(pipe[1], why.data(), why.size()) < 0)
+        _exit(126);
+      _exit(125);
+    };
+    auto writeTo = [&](const char* file, const std::string& text) {
+      int fd = open(file, O_WRONLY);
+      if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        fail(std::string("write ") + file);
+      close(fd);
+    };
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      fail("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
+    writeTo("/proc/self/setgroups", "deny");
+    writeTo("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    writeTo("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      fail("making the mounts private");
+    if (mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      fail("mount --bind");
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    setenv("BWHOST_TEST_DATA", data.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(BWHOST_BIN)};
+    for (std::string& a : args)
+      argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(BWHOST_BIN, argv.data());
+    fail("exec");
+  }
+  close(pipe[1]);
+  char buf[512];
+  ssize_t n = read(pipe[0], buf, sizeof buf);
+  close(pipe[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  Outcome r;
+  if (n > 0)
+  {
+    skip = "no unprivileged user and mount namespace here (" + std::string(buf, static_cast<size_t>(n)) + ")";
+    return r;
+  }
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.output = slurp(output);
+  std::remove(output.c_str());
+  return r;
+}
+
+// Where the data folder is mounted again, under another path, a game folder there is still found
+// inside it: directly on the mount, or on a mount of one of its folders.
+TEST(Match, AGameFolderOnABindMountOfTheDataIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path root = tempPath("bind"), data = root / "data", mountPoint = root / "mount";
+  struct Case
+  {
+    fs::path from;
+    std::string message;
+  };
+  const Case cases[] = {
+      {data, "--game-dir: " + (mountPoint / "games").string() + " and the game data folder " + data.string() +
+                 " must lie apart, neither inside the other"},
+      {data / "AI", "the game data reaches --game-dir " + (mountPoint / "games").string() + " at " +
+                        (data / "AI").string() + ": they must lie apart, neither inside the other"},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(root);
+    fs::create_directories(data / "AI");
+    fs::create_directories(mountPoint);
+    std::ofstream(data / "AI" / "settings.txt") << "settings\n";
+    const std::vector<std::string> before = tree(data);
+    std::string skip;
+    Outcome r = bwhostWithBindMount(c.from.string(), mountPoint.string(),
+                                    {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                     "zerg:idle", "--frames", "2", "--game-dir", (mountPoint / "games").string()},
+                                    data.string(), skip);
+    if (!skip.empty())
+    {
+      fs::remove_all(root);
+      GTEST_SKIP() << skip;
+    }
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_TRUE(has(r.output, c.message)) << r.output;
+    EXPECT_EQ(tree(data), before) << "bwhost wrote into the data folder";
+  }
+  fs::remove_all(root);
+}
+
+// A cache write that fails (here at a file-size limit of 0 on the player) leaves the cache the
+// module read as it was; without the limit the module counts on.
+TEST(Match, AFailedCacheWriteKeepsTheOldCache)
+{
+  namespace fs = std::filesystem;
+  const fs::path games = tempPath("cache_games"), caches = tempPath("cache_kept");
+  const std::string old = "41\nkept byte for byte\n";
+  for (const char* env : {"BWHOST_TEST_FILE_LIMIT=0", ""})
+  {
+    fs::remove_all(games);
+    fs::remove_all(caches);
+    Outcome first = bwhost({"--map", kDuel, "--player", "zerg:idle", "--frames", "2"}, "cache_hash");
+    std::string name = valueOf(first.json, "map_hash") + "_walkability.bwta";
+    fs::create_directories(caches);
+    std::ofstream(caches / name, std::ios::binary) << old;
+    Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle",
+                        "--frames", "20", "--game-dir", games.string(), "--keep-caches", caches.string()},
+                       "cache_write", env);
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(screenPlayers(r.json, "cache 41"), std::set<int>{0}) << r.json;
+    const std::string expected = *env != '\0' ? old : "42\n";
+    const fs::path bwta = games / "player-0" / "bwapi-data" / "BWTA";
+    EXPECT_EQ(slurp((bwta / name).string()), expected) << env;
+    EXPECT_EQ(slurp((caches / name).string()), expected) << env;
+    EXPECT_FALSE(fs::exists(bwta / (name + ".tmp"))) << env;
+  }
+  fs::remove_all(games);
+  fs::remove_all(caches);
 }
 
 TEST(Match, EveryShippedMapWithAllItsStartsAndTheTeamMap)

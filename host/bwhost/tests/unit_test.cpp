@@ -46,7 +46,7 @@ TEST(Options, ParsesEveryOption)
                      "protoss:obs.so", "--frames", "500", "--seed", "4294967295", "--json", "r.json", "--snapshot",
                      "10:a.png", "--snapshot", "0:b.png", "--scenario", "s.txt", "--game-dir", "g", "--keep-caches",
                      "c", "--say", "1:20:hello: there", "--quiet", "--time-limits", "10:2,20:1", "--hash-every", "5", "--hash-trace",
-                     "t.trace"});
+                     "t.trace", "--memory-limit", "2048"});
   EXPECT_EQ(o.map, "m.map");
   ASSERT_EQ(o.players.size(), 3u);
   EXPECT_EQ(o.players[0].race, "zerg");
@@ -69,6 +69,7 @@ TEST(Options, ParsesEveryOption)
   EXPECT_EQ(o.timeLimits[1].ms, 20);
   EXPECT_EQ(o.hashEvery, 5);
   EXPECT_EQ(o.hashTrace, "t.trace");
+  EXPECT_EQ(o.memoryLimitMb, 2048);
 }
 
 TEST(Options, Defaults)
@@ -106,6 +107,7 @@ TEST(Options, BadArgumentsSayWhatIsWrong)
       {{"--player", "zerg:x.so", "stray"}, "unexpected argument 'stray'"},
       {{"--player", "zerg:x.so", "--json"}, "--json needs a value"},
       {{"--player", "zerg:x.so", "--time-limits", "55"}, "MS:COUNT"},
+      {{"--player", "zerg:x.so", "--memory-limit", "-1"}, "--memory-limit: '-1'"},
   };
   for (const Case& c : cases)
     EXPECT_NE(usageError(c.args).find(c.message), std::string::npos) << c.message << ": " << usageError(c.args);
@@ -368,6 +370,37 @@ TEST(GameFolders, CacheNamesOnlyForAHexHash)
   for (const std::string& bad : std::vector<std::string>{"", kHash.substr(1), kHash + "0", "0123456789ABCDEF0123456789abcdef01234567",
                                  "../../../../../../../../../../../../../etc", std::string(39, 'a') + "/"})
     EXPECT_TRUE(GameFolders::cacheNames(bad).empty()) << bad;
+}
+
+// Folders compare by what they are, whatever the path: through links, with dot steps, and
+// for a game folder not made yet by the nearest folder above it.
+TEST_F(FolderFixture, AFolderLiesWithinAnotherByIdentityAlongItsPath)
+{
+  fs::create_directories(root / "apart");
+  fs::create_directories(root / "data-twin");
+  fs::create_directory_symlink(data, root / "link");
+  struct Case
+  {
+    fs::path inner, outer;
+    bool within;
+  };
+  const Case cases[] = {
+      {data, data, true},
+      {data / "AI", data, true},
+      {data / "new" / "deeper", data, true},
+      {root / "link", data, true},
+      {root / "link" / "games", data, true},
+      {data / "AI", root / "link", true},
+      {data, root, true},
+      {root, data, false},
+      {root / "apart" / "games", data, false},
+      {root / "data-twin", data, false},
+      {data / "AI" / ".." / ".." / "apart", data, false},
+      {root / "link" / ".." / "apart", data, false},
+      {data, root / "none", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(liesWithin(c.inner.string(), c.outer.string()), c.within) << c.inner << " in " << c.outer;
 }
 
 TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
