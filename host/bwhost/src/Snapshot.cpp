@@ -221,6 +221,7 @@ std::string writeSnapshot(const bwsim::World& world, const std::vector<Report>& 
 {
   return renderSnapshot(world, reports).writePng(path);
 }
+
 std::vector<std::string> snapshotsNotTaken(const std::vector<SnapshotSpec>& snapshots, int lastFrame)
 {
   std::vector<std::string> notes;
