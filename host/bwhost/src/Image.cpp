@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Font.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cerrno>
@@ -137,6 +139,20 @@ void Image::circle(int cx, int cy, int radius, Rgb c, bool solid)
       if (d <= r2 && (solid || d > inner))
         set(x, y, c);
     }
+}
+
+int Image::text(int x, int y, const std::string& words, Rgb c)
+{
+  for (char ch : words)
+  {
+    const uint8_t* rows = glyph(ch);
+    for (int row = 0; row < kGlyphHeight; ++row)
+      for (int col = 0; col < kGlyphWidth; ++col)
+        if (rows[row] & (0x10 >> col))
+          set(x + col, y + row, c);
+    x += kGlyphWidth + 1;
+  }
+  return x;
 }
 
 void Image::paste(const Image& other, int x, int y)

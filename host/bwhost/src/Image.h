@@ -26,6 +26,9 @@ public:
   void rect(int left, int top, int right, int bottom, Rgb c);
   void line(int x1, int y1, int x2, int y2, Rgb c);
   void circle(int cx, int cy, int radius, Rgb c, bool solid);
+  // Writes `words` in the built-in 5 x 7 font, its top-left corner at (x, y), one blank column
+  // between characters; returns the x just after the last one.
+  int text(int x, int y, const std::string& words, Rgb c);
   // Limits every later drawing to a rectangle (inclusive corners) of the picture; clearClip
   // lifts it again.
   void setClip(int left, int top, int right, int bottom);

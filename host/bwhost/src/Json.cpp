@@ -7,15 +7,22 @@ namespace bwhost
 {
 namespace
 {
-// Length of the valid UTF-8 sequence at text[i], 0 when the bytes there are not one.
+// Length of the well-formed UTF-8 sequence at text[i], 0 when the bytes there are not one:
+// the second byte's range shuts out overlong forms (E0, F0), surrogates (ED) and code points
+// above U+10FFFF (F4); C0, C1 and F5-FF never start one.
 size_t utf8Length(const std::string& text, size_t i)
 {
-  unsigned char c = static_cast<unsigned char>(text[i]);
-  size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char c = byte(i);
+  const size_t n = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
   if (n == 0 || i + n > text.size())
     return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+  const unsigned char low = c == 0xe0 ? 0xa0 : c == 0xf0 ? 0x90 : 0x80;
+  const unsigned char high = c == 0xed ? 0x9f : c == 0xf4 ? 0x8f : 0xbf;
+  if (byte(i + 1) < low || byte(i + 1) > high)
+    return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((byte(i + k) & 0xc0) != 0x80)
       return 0;
   return n;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A small streaming JSON writer: objects, arrays, strings (escaped as RFC 8259 asks), whole
+// A small streaming JSON writer: objects, arrays, strings (escaped as RFC 8259 asks; every byte
+// that is not part of well-formed UTF-8 becomes U+FFFD, so the text is always valid), whole
 // numbers, fixed-point decimals, booleans and null. Two-space indentation, keys in call order,
 // so the same values always give the same bytes.
 #include <cstdint>

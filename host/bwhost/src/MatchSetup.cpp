@@ -72,6 +72,7 @@ MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
     {
       c.scenario = loadScenario(options.scenario);
       c.scenario.checkPlayers(static_cast<int>(options.players.size()));
+      c.scenario.checkPlaces(c.terrain.width() * 32, c.terrain.height() * 32);
     }
     catch (const ScenarioError& e)
     {
@@ -117,6 +118,8 @@ MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
   }
   if (!options.json.empty())
     checkWritable("--json", options.json);
+  if (!options.hashTrace.empty())
+    checkWritable("--hash-trace", options.hashTrace);
   return c;
 }
 
@@ -158,16 +161,11 @@ void applyScenario(bwsim::World& world, const Scenario& scenario, int frame)
     int player = a.player == kNeutralPlayer ? world.neutralPlayer() : a.player;
     if (a.kind == ScenarioAction::Spawn)
     {
-      // A group stands in rows of five around the point, a unit's width apart.
-      BWAPI::UnitType type(a.unitType);
-      int w = type.dimensionLeft() + type.dimensionRight() + 2, h = type.dimensionUp() + type.dimensionDown() + 2;
-      int cols = std::min(a.count, 5);
       for (int k = 0; k < a.count; ++k)
       {
-        int x = a.x + (k % 5 - (cols - 1) / 2) * w;
-        int y = a.y + (k / 5) * h;
-        int id = world.createUnit(type, player, x, y, true);
-        (void)id;
+        int x = 0, y = 0;
+        spawnPlace(a, k, x, y);
+        world.createUnit(BWAPI::UnitType(a.unitType), player, x, y, true);
       }
       placed = true;
       continue;

@@ -15,7 +15,8 @@ const char kUsage[] =
     "              [--time-limits MS:COUNT,MS:COUNT,...] [--hash-every N]\n"
     "              [--hash-trace FILE] [--memory-limit MB]\n"
     "  RACE is zerg, terran, protoss or random; MODULE is a module library or idle.\n"
-    "  Players with the same TEAM (1-99) are allies. PLAYER in --say is a player index from 0.\n"
+    "  Players with the same TEAM (1-99) are allies; at most 8 players and observers in all.\n"
+    "  PLAYER in --say is a player index from 0. --help prints this text.\n"
     "  Defaults: the shipped default map, 86400 frames, seed 1,\n"
     "  time limits 55:320,1000:10,10000:1 (a player loses on reaching COUNT frames over MS),\n";
 
@@ -41,9 +42,12 @@ PlayerSpec parsePlayer(const std::string& option, const std::string& text, bool 
     throw UsageError(option + ": race '" + p.race + "' is not zerg, terran, protoss or random");
   // A trailing ":digits" is the team; a module path keeps any other colon.
   size_t last = rest.rfind(':');
-  long long team = 0;
-  if (!observer && last != std::string::npos && parseInt(rest.substr(last + 1), 1, 99, team))
+  const std::string tail = last == std::string::npos ? "" : rest.substr(last + 1);
+  if (!observer && !tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos)
   {
+    long long team = 0;
+    if (!parseInt(tail, 1, 99, team))
+      throw UsageError(option + ": team " + tail + " in '" + text + "' is out of range (1-99)");
     p.team = static_cast<int>(team);
     rest = rest.substr(0, last);
   }

@@ -63,6 +63,36 @@ void Scenario::checkPlayers(int players) const
                           " in this match (players count from 0)");
 }
 
+void spawnPlace(const ScenarioAction& spawn, int k, int& x, int& y)
+{
+  BWAPI::UnitType type(spawn.unitType);
+  const int w = type.dimensionLeft() + type.dimensionRight() + 2, h = type.dimensionUp() + type.dimensionDown() + 2;
+  const int cols = std::min(spawn.count, 5);
+  x = spawn.x + (k % 5 - (cols - 1) / 2) * w;
+  y = spawn.y + (k / 5) * h;
+}
+
+void Scenario::checkPlaces(int width, int height) const
+{
+  const std::string map = " (the map is " + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+  auto onMap = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
+  for (const ScenarioAction& a : actions)
+  {
+    const std::string where = path + ":" + std::to_string(a.line) + ": ";
+    const std::string point = std::to_string(a.x) + " " + std::to_string(a.y);
+    if (!onMap(a.x, a.y))
+      throw ScenarioError(where + point + " lies off the map" + map);
+    for (int k = 0; a.kind == ScenarioAction::Spawn && k < a.count; ++k)
+    {
+      int x = 0, y = 0;
+      spawnPlace(a, k, x, y);
+      if (!onMap(x, y))
+        throw ScenarioError(where + "the group of " + std::to_string(a.count) + " around " + point +
+                            " reaches off the map at " + std::to_string(x) + " " + std::to_string(y) + map);
+    }
+  }
+}
+
 Scenario parseScenario(const std::string& text, const std::string& sourceName)
 {
   Scenario s;

@@ -32,7 +32,14 @@ struct Scenario
   std::vector<ScenarioAction> actions;  // sorted by frame, file order within a frame
   // Throws ScenarioError ("path:line: ...") for a player index not below `players`.
   void checkPlayers(int players) const;
+  // Throws ScenarioError ("path:line: ...") for a point, or a unit of a group, off a map of
+  // `width` x `height` pixels.
+  void checkPlaces(int width, int height) const;
 };
+
+// Where unit k (from 0) of a spawn stands: a group stands in rows of five around the point, a
+// unit's width apart.
+void spawnPlace(const ScenarioAction& spawn, int k, int& x, int& y);
 
 Scenario loadScenario(const std::string& path);
 Scenario parseScenario(const std::string& text, const std::string& sourceName);

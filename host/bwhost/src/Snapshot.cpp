@@ -1,5 +1,7 @@
 #include "Snapshot.h"
 
+#include "Font.h"
+
 #include <BWAPI/CoordinateType.h>
 
 #include <algorithm>
@@ -11,9 +13,13 @@ namespace
 {
 constexpr int kScale = 8;  // map pixels per picture pixel
 constexpr int kGap = 4;
+constexpr int kLine = kGlyphHeight + 2;
+constexpr int kCaption = 2 * kLine + 2;  // the words under the panels: two lines
+constexpr int kSmallestUnit = 3;         // pixels each way, so that a Zergling shows
 
 const Rgb kPlayerColours[] = {{230, 40, 40},  {40, 90, 240},  {30, 200, 190}, {160, 60, 220},
                               {250, 150, 30}, {140, 90, 40},  {245, 245, 245}, {240, 230, 40}};
+const char* const kColourNames[] = {"red", "blue", "teal", "purple", "orange", "brown", "white", "yellow"};
 const Rgb kNeutral{170, 170, 170};
 const Rgb kMinerals{70, 170, 255};
 const Rgb kGas{40, 210, 110};
@@ -60,16 +66,51 @@ Rgb terrainColour(const bwsim::World& w, int wx, int wy)
   return c;
 }
 
+// A building covers its tiles, any other unit its box; the smallest show at kSmallestUnit
+// pixels around their centre.
 void drawUnit(Image& img, int ox, const bwsim::World& w, const bwsim::UnitState& u)
 {
   Rgb c = u.type.isMineralField() ? kMinerals
           : u.type == BWAPI::UnitTypes::Resource_Vespene_Geyser || u.type.isRefinery() ? kGas
                                                                                       : playerColour(w, u.player);
   auto cell = [](int v) { return v < 0 ? -1 : v / kScale; };
-  int l = ox + cell(u.left()), t = cell(u.top()), r = ox + cell(u.right()), b = cell(u.bottom());
-  img.fillRect(l, t, std::max(r, l + 1), std::max(b, t + 1), c);
-  if (u.type.isBuilding())
-    img.rect(l, t, std::max(r, l + 1), std::max(b, t + 1), Rgb{0, 0, 0});
+  const bool building = u.type.isBuilding();
+  const int halfW = u.type.tileWidth() * 16, halfH = u.type.tileHeight() * 16;
+  int l = cell(building ? u.x() - halfW : u.left()), r = cell(building ? u.x() + halfW - 1 : u.right());
+  int t = cell(building ? u.y() - halfH : u.top()), b = cell(building ? u.y() + halfH - 1 : u.bottom());
+  auto widen = [](int& lo, int& hi, int centre) {
+    if (hi - lo + 1 < kSmallestUnit)
+    {
+      lo = centre - kSmallestUnit / 2;
+      hi = lo + kSmallestUnit - 1;
+    }
+  };
+  widen(l, r, cell(u.x()));
+  widen(t, b, cell(u.y()));
+  img.fillRect(ox + l, t, ox + r, b, c);
+  if (building)
+    img.rect(ox + l, t, ox + r, b, Rgb{0, 0, 0});
+}
+
+// Under the map: the frame; under each player's view: its name, race and colour, in its colour.
+void drawCaptions(Image& img, const bwsim::World& world, const std::vector<int>& viewers, int panelWidth, int top)
+{
+  const Rgb white{255, 255, 255};
+  for (size_t panel = 0; panel <= viewers.size(); ++panel)
+  {
+    const int ox = static_cast<int>(panel) * (panelWidth + kGap);
+    img.setClip(ox, top, ox + panelWidth - 1, top + kCaption - 1);
+    if (panel == 0)
+    {
+      img.text(ox + 2, top + 2, "frame " + std::to_string(world.frame()), white);
+      continue;
+    }
+    const int p = viewers[panel - 1];
+    const bwsim::PlayerState& player = world.player(p);
+    const Rgb colour = playerColour(world, p);
+    img.text(ox + 2, top + 2, player.name, colour);
+    img.text(ox + 2, top + 2 + kLine, player.race.getName() + ", " + kColourNames[p % 8], colour);
+  }
 }
 
 // A module's coordinates are any ints: the sums are taken wide and clamped to just outside the
@@ -135,7 +176,9 @@ Image renderSnapshot(const bwsim::World& world, const std::vector<Report>& repor
   std::vector<int> viewers;
   for (int p = 0; p < world.neutralPlayer(); ++p)
     viewers.push_back(p);
-  Image img(w * (1 + static_cast<int>(viewers.size())) + kGap * static_cast<int>(viewers.size()), h, Rgb{60, 60, 60});
+  Image img(w * (1 + static_cast<int>(viewers.size())) + kGap * static_cast<int>(viewers.size()), h + kCaption,
+            Rgb{60, 60, 60});
+  img.fillRect(0, h, img.width() - 1, h + kCaption - 1, Rgb{20, 20, 20});
 
   for (size_t panel = 0; panel <= viewers.size(); ++panel)
   {
@@ -169,6 +212,7 @@ Image renderSnapshot(const bwsim::World& world, const std::vector<Report>& repor
     if (viewer < static_cast<int>(reports.size()))
       drawCalls(img, ox, w, h, reports[viewer]);
   }
+  drawCaptions(img, world, viewers, w, h);
   img.clearClip();
   return img;
 }
@@ -176,5 +220,15 @@ Image renderSnapshot(const bwsim::World& world, const std::vector<Report>& repor
 std::string writeSnapshot(const bwsim::World& world, const std::vector<Report>& reports, const std::string& path)
 {
   return renderSnapshot(world, reports).writePng(path);
+}
+
+std::vector<std::string> snapshotsNotTaken(const std::vector<SnapshotSpec>& snapshots, int lastFrame)
+{
+  std::vector<std::string> notes;
+  for (const SnapshotSpec& s : snapshots)
+    if (s.frame > lastFrame)
+      notes.push_back("no snapshot " + s.file + ": the match ended at frame " + std::to_string(lastFrame) +
+                      ", before frame " + std::to_string(s.frame));
+  return notes;
 }
 }  // namespace bwhost

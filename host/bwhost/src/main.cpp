@@ -4,6 +4,7 @@
 #include "Options.h"
 #include "Referee.h"
 #include "ResultWriter.h"
+#include "Snapshot.h"
 
 #include <csignal>
 #include <cstdio>
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
     MatchResult result = playMatch(config, BWHOST_DATA_DIR);
     if (!config.options.quiet)
       std::fputs(resultSummary(result).c_str(), stdout);
+    std::fflush(stdout);
+    for (const std::string& note : snapshotsNotTaken(config.options.snapshots, result.frames))
+      std::fprintf(stderr, "bwhost: %s\n", note.c_str());
     if (!config.options.json.empty())
     {
       std::string error = writeTextFile(config.options.json, resultJson(result));

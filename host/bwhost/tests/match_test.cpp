@@ -191,7 +191,8 @@ std::string withoutTimes(const std::string& json)
 TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
 {
   Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--observer",
-                  "protoss:" + module("example"), "--frames", "700", "--seed", "77", "--say", "0:5:hello there"},
+                  "protoss:" + module("example"), "--frames", "700", "--seed", "77", "--say", "0:5:hello there", "--say",
+                      "0:6:\xff\xed\xa0\x80 \xc3\xa9"},
                  "example");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.json;
@@ -209,6 +210,8 @@ TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
   std::string seeded = "seed 77 rand " + std::to_string(std::rand() % 1000);
   EXPECT_EQ(screenPlayers(r.json, seeded), (std::set<int>{0, 2})) << seeded;
   EXPECT_TRUE(has(r.json, "\"text\": \"typed hello there\""));
+  // Bytes that are not UTF-8 reach the JSON as U+FFFD, the valid ones as they are.
+  EXPECT_TRUE(has(r.json, "\"text\": \"typed \\ufffd\\ufffd\\ufffd\\ufffd \xc3\xa9\""));
   EXPECT_TRUE(has(r.json, "\"frame\": 10,\n      \"player\": 0,\n      \"text\": \"gl hf\",\n      \"to_allies\": false"))
       << r.json;
   EXPECT_TRUE(has(r.output, "no winner (frame-limit) at frame 700")) << r.output;
@@ -648,10 +651,16 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
   };
   for (const Case& c : cases)
   {
+    // The match ends early: the snapshot asked for its last frame is not taken, and bwhost says so.
+    const std::string late = tempPath("late.png");
     std::vector<std::string> args = {"--map", kDuel, "--player", "zerg:" + module(c.module), "--player",
-                                     "terran:" + module("example"), "--frames", "300"};
+                                     "terran:" + module("example"), "--frames", "300", "--snapshot", "300:" + late};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     Outcome r = bwhost(args, std::string("fault_") + c.module);
+    EXPECT_TRUE(has(r.output, "bwhost: no snapshot " + late + ": the match ended at frame " +
+                                  std::to_string(intField(r.json, "frames")) + ", before frame 300"))
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(late));
     ASSERT_EQ(r.code, 0) << c.module << "\n" << r.output;
     EXPECT_TRUE(has(r.json, std::string("\"end\": \"") + c.end + "\"")) << c.module << "\n" << r.json;
     EXPECT_EQ(intField(r.json, "winner"), 1) << c.module;
@@ -703,7 +712,7 @@ TEST(Match, SnapshotShowsMapAndEachPlayersView)
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
   const int panel = 64 * 4 + 4;  // one pixel per walk cell of the 64-tile map, then a gap
   ASSERT_EQ(image.width, 3u * 256 + 2 * 4);  // the map and the two players' views
-  ASSERT_EQ(image.height, 256u);
+  ASSERT_EQ(image.height, 256u + 20);  // the map, then the words under it
 
   struct Probe
   {
@@ -749,10 +758,18 @@ TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
   EXPECT_EQ(intField(idle, "Zerg Zergling"), 8) << idle;
   EXPECT_TRUE(has(idle, "\"first_completed\": {\n        \"Zerg Drone\": 0,")) << idle;
 
-  std::ofstream(scenario) << "bwscenario 1\nspawn 40 5 Zerg_Zergling 1 1\n";
-  Outcome bad = bwhost({"--map", kDuel, "--player", "terran:idle", "--scenario", scenario}, "scenario_bad");
-  EXPECT_EQ(bad.code, 2);
-  EXPECT_TRUE(has(bad.output, scenario + ":2: there is no player 5")) << bad.output;
+  const std::pair<const char*, std::string> refused[] = {
+      {"bwscenario 1\nspawn 40 5 Zerg_Zergling 1 1\n", ":2: there is no player 5"},
+      // The open duel map is 64 x 64 tiles: 2048 pixels each way.
+      {"bwscenario 1\n\nunit 0 Terran_Marine 3000 100\n", ":3: 3000 100 lies off the map (the map is 2048 x 2048 pixels)"},
+  };
+  for (const auto& [text, message] : refused)
+  {
+    std::ofstream(scenario) << text;
+    Outcome bad = bwhost({"--map", kDuel, "--player", "terran:idle", "--scenario", scenario}, "scenario_bad");
+    EXPECT_EQ(bad.code, 2) << message;
+    EXPECT_TRUE(has(bad.output, scenario + message)) << bad.output;
+  }
   std::remove(scenario.c_str());
 }
 
@@ -771,12 +788,16 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
       {{"--player", "dwarf:idle"}, "race 'dwarf'"},
       {{"--player", "zerg:idle", "--snapshot", "5:/nonexistent/dir/x.png"}, "--snapshot: cannot write /nonexistent/dir/x.png"},
       {{"--player", "zerg:idle", "--keep-caches", "/proc/version"}, "--keep-caches: cannot make the folder"},
+      {{"--player", "zerg:idle", "--hash-trace", "/nonexistent/dir/t.trace"}, "--hash-trace: cannot write /nonexistent/dir/t.trace"},
+      {{"--player", "zerg:idle", "--hash-trace", "/tmp"}, "--hash-trace: cannot write /tmp"},
+      {{"--player", "zerg:idle:100"}, "--player: team 100 in 'zerg:idle:100' is out of range (1-99)"},
   };
   for (const Case& c : cases)
   {
     Outcome r = bwhost(c.args, "bad");
     EXPECT_EQ(r.code, 2) << c.message;
     EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
+    EXPECT_FALSE(has(r.output, "internal failure")) << r.output;
   }
 }
 

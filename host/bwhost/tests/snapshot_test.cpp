@@ -57,6 +57,9 @@ TEST(Snapshot, PanelsShowTerrainUnitsFogAndDrawings)
   world.createUnit(BWAPI::UnitTypes::Terran_Marine, 0, 100, 100);
   world.createUnit(BWAPI::UnitTypes::Terran_Marine, 1, 480, 200);
   world.createUnit(BWAPI::UnitTypes::Terran_Marine, 0, -4, 240);  // partly off the map's left edge
+  world.createUnit(BWAPI::UnitTypes::Terran_Ghost, 0, 200, 104);   // 15 px wide: cells 24-25 of its box
+  // A building by its tiles (6-8, 5-6: cells 24-35, 20-27), not its smaller box (cells 25-34).
+  world.createUnit(BWAPI::UnitTypes::Terran_Supply_Depot, world.neutralPlayer(), 240, 192);
   world.step();
 
   std::vector<Report> reports(2);
@@ -79,7 +82,7 @@ TEST(Snapshot, PanelsShowTerrainUnitsFogAndDrawings)
   };
   Image img = renderSnapshot(world, reports);
   ASSERT_EQ(img.width(), 3 * 64 + 2 * 4);
-  ASSERT_EQ(img.height(), 32);
+  ASSERT_EQ(img.height(), 32 + 20);  // the map's rows, then two lines of words
   const int p1 = 68, p2 = 136;
 
   struct Probe
@@ -96,6 +99,11 @@ TEST(Snapshot, PanelsShowTerrainUnitsFogAndDrawings)
       {12, 12, {230, 40, 40}, "player 0's Marine"},
       {60, 25, {40, 90, 240}, "player 1's Marine"},
       {0, 30, {230, 40, 40}, "the Marine at the edge"},
+      {26, 12, {230, 40, 40}, "a slim unit widened to 3 pixels"},
+      {23, 12, {80, 100, 60}, "widened around its centre"},
+      {27, 12, {80, 100, 60}, "by one pixel each side"},
+      {24, 24, {0, 0, 0}, "a building's outline on its tiles' edge"},
+      {30, 24, {170, 170, 170}, "a neutral building"},
       {65, 30, {60, 60, 60}, "the gap stays empty"},
       {p1 + 12, 12, {230, 40, 40}, "player 0 sees its Marine"},
       {p1 + 60, 25, {0, 0, 0}, "and never saw player 1's"},
@@ -120,4 +128,26 @@ TEST(Snapshot, PanelsShowTerrainUnitsFogAndDrawings)
   for (int y = 0; y < 32; ++y)
     for (int x : {64, 65, 66, 67, 132, 133, 134, 135})
       EXPECT_EQ(rgb(img, x, y), (std::vector<int>{60, 60, 60})) << "gap " << x << "," << y;
+
+  // Under the panels: the frame, then each player's name, race and colour, in its colour.
+  struct Caption
+  {
+    int x;
+    std::vector<std::pair<std::string, Rgb>> lines;
+  };
+  const Rgb white{255, 255, 255}, red{230, 40, 40}, blue{40, 90, 240};
+  const Caption captions[] = {
+      {0, {{"frame 1", white}}},
+      {p1, {{"me", red}, {"Terran, red", red}}},
+      {p2, {{"other", blue}, {"Terran, blue", blue}}},
+  };
+  for (const Caption& c : captions)
+  {
+    Image expected(64, 20, Rgb{20, 20, 20});
+    for (size_t line = 0; line < c.lines.size(); ++line)
+      expected.text(2, 2 + 9 * static_cast<int>(line), c.lines[line].first, c.lines[line].second);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(rgb(img, c.x + x, 32 + y), rgb(expected, x, y)) << c.lines[0].first << " at " << x << "," << y;
+  }
 }

@@ -97,6 +97,9 @@ TEST(Options, BadArgumentsSayWhatIsWrong)
       {{"--player", "elf:x.so"}, "race 'elf'"},
       {{"--player", "zerg"}, "is not RACE:MODULE"},
       {{"--player", "zerg:"}, "names no module"},
+      {{"--player", "zerg:idle:100"}, "--player: team 100 in 'zerg:idle:100' is out of range (1-99)"},
+      {{"--player", "zerg:x.so:0"}, "team 0 in 'zerg:x.so:0' is out of range"},
+      {{"--player", "zerg:x.so:123456789012345678901"}, "team 123456789012345678901 in"},
       {{"--player", "zerg:x.so", "--frames", "-3"}, "--frames: '-3'"},
       {{"--player", "zerg:x.so", "--frames", "0"}, "--frames: '0'"},
       {{"--player", "zerg:x.so", "--seed", "4294967296"}, "--seed"},
@@ -129,6 +132,33 @@ TEST(Json, WritesNestedValuesWithEscapes)
   j.value(true).null().value(2.5, 3).endArray().key("empty").beginObject().endObject().endObject();
   EXPECT_EQ(j.text(), "{\n  \"a\": 1,\n  \"s\": \"q\\\"\\\\\\n\\u0001 \xc3\xa9 \\ufffd\",\n  \"list\": [\n"
                       "    true,\n    null,\n    2.500\n  ],\n  \"empty\": {}\n}\n");
+}
+
+// A module's chat may hold any bytes: only well-formed UTF-8 goes through, every other byte
+// becomes one U+FFFD, so a strict reader takes the result.
+TEST(Json, OnlyWellFormedUtf8GoesThrough)
+{
+  struct Case
+  {
+    const char* bytes;
+    const char* written;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e", "\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e", "two, three and four bytes"},
+      {"\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf", "\xed\x9f\xbf\xee\x80\x80\xf4\x8f\xbf\xbf", "next to the bounds"},
+      {"\xf5\x80\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd", "F5 starts nothing"},
+      {"\xff\xfe", "\\ufffd\\ufffd", "FE, FF"},
+      {"\xed\xa0\x80", "\\ufffd\\ufffd\\ufffd", "a surrogate"},
+      {"\xc0\xaf", "\\ufffd\\ufffd", "an overlong slash"},
+      {"\xe0\x80\xaf", "\\ufffd\\ufffd\\ufffd", "an overlong three-byte form"},
+      {"\xf0\x8f\xbf\xbf", "\\ufffd\\ufffd\\ufffd\\ufffd", "an overlong four-byte form"},
+      {"\xf4\x90\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd", "above U+10FFFF"},
+      {"a\xe2\x82", "a\\ufffd\\ufffd", "cut off at the end"},
+      {"\xe2\x82" "a", "\\ufffd\\ufffda", "cut off before a letter"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(jsonEscape(c.bytes), "\"" + std::string(c.written) + "\"") << c.what;
 }
 
 TEST(Scenario, ParsesSpawnsAndOrdersSortedByFrame)
@@ -186,6 +216,45 @@ TEST(Scenario, ErrorsNameFileAndLine)
   }
   EXPECT_THROW(loadScenario("/nonexistent/scenario.txt"), ScenarioError);
   EXPECT_THROW(loadScenario("/tmp"), ScenarioError);
+}
+
+// Every point, and every unit of a group, must lie on the map: 0 to width - 1, 0 to height - 1.
+TEST(Scenario, PlacesOffTheMapNameFileAndLine)
+{
+  struct Case
+  {
+    const char* statement;
+    const char* message;  // empty: on the map
+  };
+  const Case cases[] = {
+      {"unit 0 Terran_Marine 2047 1023", ""},
+      {"unit 0 Terran_Marine 2048 10", "s.txt:2: 2048 10 lies off the map (the map is 2048 x 1024 pixels)"},
+      {"spawn 9 1 Zerg_Zergling 10 1024", "s.txt:2: 10 1024 lies off the map"},
+      {"attack 5 0 10 5000", "s.txt:2: 10 5000 lies off the map"},
+      {"move 5 0 3000 10 all", "s.txt:2: 3000 10 lies off the map"},
+      {"spawn 5 1 Zerg_Zergling 2013 100 5", ""},  // rows of five, 17 px apart: 1979 to 2047
+      {"spawn 5 1 Zerg_Zergling 2014 100 5",
+       "s.txt:2: the group of 5 around 2014 100 reaches off the map at 2048 100 (the map is 2048 x 1024 pixels)"},
+      {"unit 0 Terran_Marine 5 100 3", "s.txt:2: the group of 3 around 5 100 reaches off the map at -13 100"},
+      {"unit neutral Terran_Marine 100 1010 6", "s.txt:2: the group of 6 around 100 1010 reaches off the map at 64 1031"},
+  };
+  for (const Case& c : cases)
+  {
+    Scenario s = parseScenario(std::string("bwscenario 1\n") + c.statement + "\n", "s.txt");
+    std::string what;
+    try
+    {
+      s.checkPlaces(2048, 1024);
+    }
+    catch (const ScenarioError& e)
+    {
+      what = e.what();
+    }
+    if (*c.message == '\0')
+      EXPECT_EQ(what, "") << c.statement;
+    else
+      EXPECT_EQ(what.rfind(c.message, 0), 0u) << c.statement << " / " << what;
+  }
 }
 
 TEST(FrameStats, MeanPercentileMaxAndLimits)
@@ -297,6 +366,23 @@ TEST(Image, DrawsClippedAndWritesPng)
   EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
   std::remove(path.c_str());
   EXPECT_NE(img.writePng("/nonexistent/dir/x.png"), "");
+}
+
+// The snapshots' words: each character 5 x 7 with a blank column after it; a byte outside the
+// printable ASCII shows as '?'.
+TEST(Image, WritesWordsInTheBuiltInFont)
+{
+  Image img(13, 8);
+  EXPECT_EQ(img.text(1, 0, "T\xff", Rgb{255, 255, 255}), 13);
+  std::vector<std::string> rows;
+  for (int y = 0; y < img.height(); ++y)
+  {
+    rows.emplace_back();
+    for (int x = 0; x < img.width(); ++x)
+      rows.back() += img.at(x, y).r == 255 ? '#' : '.';
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{".#####..###..", "...#...#...#.", "...#.......#.", "...#......#..",
+                                            "...#.....#...", "...#.........", "...#.....#...", "............."}));
 }
 
 TEST(Image, LinesWithFarOffEndsKeepTheirSlope)
