@@ -229,6 +229,7 @@ int World::createUnit(UnitType type, int player, int x, int y, bool completed)
     players_[player].hadBuilding = true;
   units_.push_back(u);
   live_.push_back(u.id);
+  ++placements_;
   counted_.emplace_back();
   return u.id;
 }
@@ -306,6 +307,7 @@ void World::changeType(int id, UnitType type)
 {
   units_[id].type = type;
   units_[id].changedFrame = frame_;
+  ++placements_;
 }
 
 void World::changeOwner(int id, int player)
@@ -320,6 +322,7 @@ void World::setPosition(int id, int x, int y)
 {
   units_[id].x256 = x << 8;
   units_[id].y256 = y << 8;
+  ++placements_;
 }
 
 void World::charge(int player, int minerals, int gas)
