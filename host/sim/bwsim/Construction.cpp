@@ -156,10 +156,8 @@ int geyserAt(const World& world, int tx, int ty)
     const UnitState& g = world.unit(id);
     return isGeyser(g) && g.tileX() == tx && g.tileY() == ty;
   };
-  // A geyser lives for good (a refinery that dies is its geyser again): the live units hold
-  // every one, in id order.
   int found = kNoUnit;
-  for (int id : world.live())
+  for (int id : world.geyserIds())
     if (at(id))
     {
       found = id;
@@ -171,7 +169,7 @@ int geyserAt(const World& world, int tx, int ty)
     if (at(id))
       everywhere = id;
   if (found != everywhere)
-    throw std::logic_error("construction: the live units' geyser differs from a search of every unit");
+    throw std::logic_error("construction: the kept geysers' answer differs from a search of every unit");
 #endif
   return found;
 }

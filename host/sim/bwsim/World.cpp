@@ -230,6 +230,8 @@ int World::createUnit(UnitType type, int player, int x, int y, bool completed)
   units_.push_back(u);
   live_.push_back(u.id);
   ++placements_;
+  if (type == UnitTypes::Resource_Vespene_Geyser)
+    geyserIds_.push_back(u.id);
   counted_.emplace_back();
   return u.id;
 }
@@ -308,6 +310,12 @@ void World::changeType(int id, UnitType type)
   units_[id].type = type;
   units_[id].changedFrame = frame_;
   ++placements_;
+  if (type == UnitTypes::Resource_Vespene_Geyser)
+  {
+    auto at = std::lower_bound(geyserIds_.begin(), geyserIds_.end(), id);
+    if (at == geyserIds_.end() || *at != id)
+      geyserIds_.insert(at, id);
+  }
 }
 
 void World::changeOwner(int id, int player)
