@@ -49,6 +49,7 @@ match_args() {
     quadrant-zerg) echo "--player zerg:$tarnwheel --player protoss:idle --map $maps/Quadrant.map --frames 6000" ;;
     alliance-zerg) echo "--player zerg:$tarnwheel --player zerg:idle --map $maps/Alliance.map --frames 6000" ;;
     outpost-zerg) echo "--player zerg:$tarnwheel --player protoss:idle --map $maps/Outpost.map --frames 6000" ;;
+    minefield) echo "--player zerg:$tarnwheel --player terran:idle --player protoss:idle --map $maps/Quadrant.map --scenario $recordings/minefield.scenario --frames 6000" ;;
     fight-*)
       local file=$recordings/$1.scenario
       local races
@@ -65,7 +66,7 @@ match_args() {
 short=(crossing-zerg quadrant-zerg alliance-zerg outpost-zerg
   crossing-terran quadrant-terran alliance-terran outpost-terran
   crossing-protoss quadrant-protoss alliance-protoss outpost-protoss
-  fight-zerg-terran fight-protoss-zerg)
+  fight-zerg-terran fight-protoss-zerg minefield)
 expanded=()
 for n in "${names[@]}"; do
   case $n in

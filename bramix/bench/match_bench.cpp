@@ -1,7 +1,10 @@
-// A whole match of the module against the Zerg module on a shipped map, to the end or the frame
-// limit: the module's thread CPU time per frame per stretch of the match, the agent registry's
-// size and the process's memory at the end (run by hand: build/bin/bramix_match_bench [MAP]
-// [FRAMES]). The module reads BWAI_SEED (5 unless set), so a run replays.
+// A whole match of the module on a shipped map, to the end or the frame limit: the module's
+// thread CPU time per frame per stretch of the match, the agent registry's size and the
+// process's memory at the end (run by hand: build/bin/bramix_match_bench [MAP] [FRAMES] [RACE]).
+// Without RACE the opponent is the Zerg module, which the module beats well before the hour;
+// with RACE it is an idle player of that race whose ally starts with nothing, so the match
+// outlives the opponent's base and runs its full length. The module reads BWAI_SEED (5 unless
+// set), so a run replays.
 #include "core/BramixAIModule.h"
 #include "military/IUnitAgent.h"
 
@@ -90,6 +93,7 @@ int main(int argc, char** argv)
   namespace fs = std::filesystem;
   const std::string map = argc > 1 ? argv[1] : "Crossing.map";
   const int frames = argc > 2 ? std::atoi(argv[2]) : 86400;
+  const std::string idleRace = argc > 3 ? argv[3] : "";
   const int stretch = 7200;  // five minutes of game time
   setenv("BWAI_SEED", "5", 0);
 
@@ -106,15 +110,21 @@ int main(int argc, char** argv)
   {
     bwsim::TestMatch match(bwsim::Terrain::load(std::string(BRAMIX_MAPS_DIR) + "/" + map));
     const int me = match.addPlayer({"me", Races::Terran});
-    const int enemy = match.addPlayer({"enemy", Races::Zerg});
-    match.loadModule(enemy, TARNWHEEL_MODULE);
+    const bool idle = !idleRace.empty();
+    const Race enemyRace = idleRace == "terran" ? Races::Terran : idleRace == "protoss" ? Races::Protoss : Races::Zerg;
+    const int enemy = match.addPlayer({"enemy", enemyRace, idle ? 1 : -1});
+    if (idle)
+      match.addPlayer({"enemy ally", enemyRace, 1, false, false});
+    else
+      match.loadModule(enemy, TARNWHEEL_MODULE);
     match.setModule(me, [&](Game* game) -> BWAPI::AIModule* {
       Broodwar = game;
       module = std::make_unique<TimedModule>();
       return module.get();
     });
 
-    std::printf("%s against Tarnwheel, at most %d frames\n", map.c_str(), frames);
+    const std::string against = idle ? "an idle " + idleRace + " with an ally" : "Tarnwheel";
+    std::printf("%s against %s, at most %d frames\n", map.c_str(), against.c_str(), frames);
     std::printf("%8s %10s %10s %10s %8s %8s\n", "frame", "mean ms", "p99 ms", "max ms", "units", "agents");
     const auto wallStart = std::chrono::steady_clock::now();
     match.start();
@@ -132,10 +142,23 @@ int main(int argc, char** argv)
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
     const Stretch whole = measure(module->times);
-    std::printf("end at frame %d: the module %s, Tarnwheel %s; %.1f s of wall time\n", done,
-                outcome(match.world().player(me)), outcome(match.world().player(enemy)), wall.count());
+    std::printf("end at frame %d: the module %s, %s %s; %.1f s of wall time\n", done,
+                outcome(match.world().player(me)), idle ? "the opponent" : "Tarnwheel",
+                outcome(match.world().player(enemy)), wall.count());
     std::printf("whole match, thread CPU time: mean %.3f ms, p99 %.3f ms, max %.3f ms, frames over 55 ms: %ld\n",
                 whole.mean, whole.p99, whole.max, whole.over55);
+    // The slowest frames by number (the first onFrame is frame 0), so that two runs tell a long
+    // frame that repeats.
+    std::vector<std::size_t> slowest(module->times.size());
+    for (std::size_t i = 0; i < slowest.size(); ++i)
+      slowest[i] = i;
+    const std::size_t shown = std::min<std::size_t>(5, slowest.size());
+    std::partial_sort(slowest.begin(), slowest.begin() + shown, slowest.end(),
+                      [&](std::size_t a, std::size_t b) { return module->times[a] > module->times[b]; });
+    std::printf("slowest frames (CPU ms):");
+    for (std::size_t i = 0; i < shown; ++i)
+      std::printf(" %zu: %.3f", slowest[i], module->times[slowest[i]]);
+    std::printf("\n");
     std::printf("at the end: %zu unit agents; memory %ld kB resident, %ld kB at the peak\n", unitAgentCount(),
                 statusKb("VmRSS:"), statusKb("VmHWM:"));
     match.end();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -540,14 +542,97 @@ void stepPickup(World& world, UnitState& u)
   movement::moveTo(world, u, r->x(), r->y());
 }
 
+// Whether a mine goes for the unit: an enemy on the ground of a kind it takes. The type facts
+// come from the flat table: every armed mine without a target asks it of the units near it.
 bool mineTrigger(const World& world, const UnitState& mine, const UnitState& o)
 {
-  return o.alive && !o.inside && !o.type.isFlyer() && !o.type.isBuilding() && !o.status.burrowed &&
-         world.isEnemy(mine.player, o.player) && o.type != UnitTypes::Terran_Vulture &&
-         !o.type.isInvincible() && !o.type.isResourceContainer() && o.type != UnitTypes::Terran_Vulture_Spider_Mine;
+  if (!o.alive || o.inside || o.status.burrowed)
+    return false;
+  const TypeFacts& f = facts(o.type);
+  return !f.flyer && !f.building && !f.invincible && !f.resourceContainer && world.isEnemy(mine.player, o.player) &&
+         o.type != UnitTypes::Terran_Vulture && o.type != UnitTypes::Terran_Vulture_Spider_Mine;
 }
 
-void stepMine(World& world, UnitState& m)
+// The units a Spider Mine may go for, by place, for one abilities step: the live ground units
+// of the kinds that trigger a mine, made at the first search and again once a unit has been
+// created, placed or changed in type. The facts that change otherwise (alive, aboard, burrowed,
+// owner) are read from the unit at each search.
+class MineCandidates
+{
+public:
+  explicit MineCandidates(World& world) : world_(world) {}
+
+  // Calls `visit(id)` for every candidate whose box may reach into [l, r] x [t, b], and others.
+  template <class Visit>
+  void forEachNear(int l, int t, int r, int b, Visit visit)
+  {
+    ColliderGrid& grid = world_.mineCandidates();
+    if (!made_ || placements_ != world_.placements())
+    {
+      grid.reset(world_.terrain().width() * 32, world_.terrain().height() * 32, world_.unitCount());
+      for (int id : world_.live())
+      {
+        const UnitState& u = world_.unit(id);
+        const TypeFacts& f = facts(u.type);
+        if (u.alive && !f.flyer && !f.building && !f.invincible && !f.resourceContainer &&
+            u.type != UnitTypes::Terran_Vulture && u.type != UnitTypes::Terran_Vulture_Spider_Mine)
+          grid.add(id, u.x(), u.y(), ColliderGrid::Box{u.left(), u.top(), u.right(), u.bottom()});
+      }
+      made_ = true;
+      placements_ = world_.placements();
+    }
+    grid.forEach(l, t, r, b, visit);
+  }
+
+private:
+  World& world_;
+  bool made_ = false;
+  int placements_ = 0;
+};
+
+// The unit a mine without a target goes for: the nearest that triggers it within its seek
+// range, then the lowest id.
+int mineTarget(const World& world, const UnitState& m, MineCandidates& candidates)
+{
+  const int range = m.type.seekRange();
+  const int l = m.left(), t = m.top(), r = m.right(), b = m.bottom();
+  int found = kNoUnit;
+  double best = 0;
+  candidates.forEachNear(l - range, t - range, r + range, b + range, [&](int id) {
+    const UnitState& o = world.unit(id);
+    if (gap(l, r, o.left(), o.right()) > range || gap(t, b, o.top(), o.bottom()) > range || !mineTrigger(world, m, o))
+      return;
+    const double d = edgeDistance(m, o);
+    if (d <= range && (found == kNoUnit || d < best || (d == best && id < found)))
+    {
+      found = id;
+      best = d;
+    }
+  });
+#ifdef BWSIM_SELF_CHECKS
+  int everywhere = kNoUnit;
+  best = 0;
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    const UnitState& o = world.unit(id);
+    if (!o.alive || o.inside || o.type.isFlyer() || o.type.isBuilding() || o.status.burrowed ||
+        !world.isEnemy(m.player, o.player) || o.type == UnitTypes::Terran_Vulture || o.type.isInvincible() ||
+        o.type.isResourceContainer() || o.type == UnitTypes::Terran_Vulture_Spider_Mine)
+      continue;
+    const double d = edgeDistance(m, o);
+    if (d <= m.type.seekRange() && (everywhere == kNoUnit || d < best))
+    {
+      everywhere = id;
+      best = d;
+    }
+  }
+  if (found != everywhere)
+    throw std::logic_error("abilities: the mine's search by place found another target than a search of every unit");
+#endif
+  return found;
+}
+
+void stepMine(World& world, UnitState& m, MineCandidates& candidates)
 {
   if (m.type != UnitTypes::Terran_Vulture_Spider_Mine || world.frame() < m.status.mineArmFrame)
     return;
@@ -556,19 +641,8 @@ void stepMine(World& world, UnitState& m)
     t = nullptr;
   if (!t)
   {
-    double best = 0;
-    for (int id = 0; id < world.unitCount(); ++id)
-    {
-      UnitState& o = world.unit(id);
-      if (!mineTrigger(world, m, o))
-        continue;
-      const double d = edgeDistance(m, o);
-      if (d <= m.type.seekRange() && (!t || d < best))
-      {
-        t = &o;
-        best = d;
-      }
-    }
+    const int id = mineTarget(world, m, candidates);
+    t = id == kNoUnit ? nullptr : &world.unit(id);
   }
   if (!t)
   {
@@ -908,22 +982,44 @@ void apply(World& world, const Command& c)
 
 void detect(World& world)
 {
+  // The frame's detectors, from the live units: few, and setting the masks changes none of them.
+  struct Detector
+  {
+    const UnitState* unit;
+    int sight;
+  };
+  std::vector<Detector> detectors;
+  for (int id : world.live())
+  {
+    const UnitState& det = world.unit(id);
+    if (!det.alive || !det.completed || det.inside || det.status.blind || det.player < 0 || det.player >= 31)
+      continue;
+    if (!facts(det.type).detector && det.type != UnitTypes::Spell_Scanner_Sweep)
+      continue;
+    detectors.push_back(Detector{&det, det.type.sightRange()});
+  }
   for (int id : world.live())
   {
     UnitState& u = world.unit(id);
     if (!u.alive || !combat::hidden(u))
       continue;
     int mask = 0;
+    for (const Detector& d : detectors)
+      if (edgeDistance(*d.unit, u) <= d.sight)
+        mask |= 1 << d.unit->player;
+#ifdef BWSIM_SELF_CHECKS
+    int everywhere = 0;
     for (int d = 0; d < world.unitCount(); ++d)
     {
       const UnitState& det = world.unit(d);
-      if (!det.alive || !det.completed || det.inside || det.status.blind || det.player < 0 || det.player >= 31)
-        continue;
-      if (!det.type.isDetector() && det.type != UnitTypes::Spell_Scanner_Sweep)
-        continue;
-      if (edgeDistance(det, u) <= det.type.sightRange())
-        mask |= 1 << det.player;
+      if (det.alive && det.completed && !det.inside && !det.status.blind && det.player >= 0 && det.player < 31 &&
+          (det.type.isDetector() || det.type == UnitTypes::Spell_Scanner_Sweep) &&
+          edgeDistance(det, u) <= det.type.sightRange())
+        everywhere |= 1 << det.player;
     }
+    if (mask != everywhere)
+      throw std::logic_error("abilities: detection by the frame's detectors differs from a search of every unit");
+#endif
     u.status.detectedMask = mask;
   }
 }
@@ -947,6 +1043,7 @@ void step(World& world)
       u.status.spiderMines = 3;
     }
   }
+  MineCandidates candidates(world);
   for (int id : world.live())
   {
     if (!world.unit(id).alive || world.unit(id).inside)
@@ -960,7 +1057,7 @@ void step(World& world)
     else if (u.type == UnitTypes::Terran_Medic)
       stepMedic(world, u);
     else if (u.type == UnitTypes::Terran_Vulture_Spider_Mine)
-      stepMine(world, u);
+      stepMine(world, u, candidates);
     stepBoarding(world, world.unit(id));
     stepPickup(world, world.unit(id));
   }

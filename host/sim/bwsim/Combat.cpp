@@ -473,7 +473,7 @@ bool hasResearched(const World& world, int player, TechType tech)
 
 bool hidden(const UnitState& u)
 {
-  return u.status.cloaked || u.status.burrowed || u.type.hasPermanentCloak();
+  return u.status.cloaked || u.status.burrowed || facts(u.type).permanentCloak;
 }
 
 bool detectedBy(const UnitState& u, int player)

@@ -5,6 +5,7 @@
 #include "bwsim/World.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace BWAPI;
 
@@ -151,13 +152,26 @@ void place(World& world, UnitState& w)
 
 int geyserAt(const World& world, int tx, int ty)
 {
-  for (int id = 0; id < world.unitCount(); ++id)
-  {
+  const auto at = [&](int id) {
     const UnitState& g = world.unit(id);
-    if (isGeyser(g) && g.tileX() == tx && g.tileY() == ty)
-      return id;
-  }
-  return kNoUnit;
+    return isGeyser(g) && g.tileX() == tx && g.tileY() == ty;
+  };
+  int found = kNoUnit;
+  for (int id : world.geyserIds())
+    if (at(id))
+    {
+      found = id;
+      break;
+    }
+#ifdef BWSIM_SELF_CHECKS
+  int everywhere = kNoUnit;
+  for (int id = 0; id < world.unitCount() && everywhere == kNoUnit; ++id)
+    if (at(id))
+      everywhere = id;
+  if (found != everywhere)
+    throw std::logic_error("construction: the kept geysers' answer differs from a search of every unit");
+#endif
+  return found;
 }
 
 bool hasPower(const World& world, int player, int tx, int ty, int width, int height)
@@ -206,7 +220,8 @@ Error canBuildHere(const World& world, int player, int builder, int tx, int ty, 
           return Errors::Unbuildable_Location;
   }
   const int left = tx * 32, top = ty * 32, right = (tx + w) * 32 - 1, bottom = (ty + h) * 32 - 1;
-  for (int id = 0; id < world.unitCount(); ++id)
+  // Only a live unit blocks; any one blocker gives the same answer.
+  for (int id : world.live())
   {
     const UnitState& u = world.unit(id);
     if (id == builder || id == geyser || !blocksPlacement(u))

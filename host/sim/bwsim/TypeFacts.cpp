@@ -37,6 +37,7 @@ Table build()
     f.invincible = t.isInvincible();
     f.spell = t.isSpell();
     f.permanentCloak = t.hasPermanentCloak();
+    f.detector = t.isDetector();
     f.armed = t.groundWeapon() != BWAPI::WeaponTypes::None || t.airWeapon() != BWAPI::WeaponTypes::None;
   }
   return table;

@@ -23,6 +23,7 @@ struct TypeFacts
   bool invincible = false;
   bool spell = false;
   bool permanentCloak = false;
+  bool detector = false;
   bool armed = false;  // a ground or an air weapon
 };
 

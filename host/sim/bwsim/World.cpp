@@ -229,6 +229,9 @@ int World::createUnit(UnitType type, int player, int x, int y, bool completed)
     players_[player].hadBuilding = true;
   units_.push_back(u);
   live_.push_back(u.id);
+  ++placements_;
+  if (type == UnitTypes::Resource_Vespene_Geyser)
+    geyserIds_.push_back(u.id);
   counted_.emplace_back();
   return u.id;
 }
@@ -306,6 +309,13 @@ void World::changeType(int id, UnitType type)
 {
   units_[id].type = type;
   units_[id].changedFrame = frame_;
+  ++placements_;
+  if (type == UnitTypes::Resource_Vespene_Geyser)
+  {
+    auto at = std::lower_bound(geyserIds_.begin(), geyserIds_.end(), id);
+    if (at == geyserIds_.end() || *at != id)
+      geyserIds_.insert(at, id);
+  }
 }
 
 void World::changeOwner(int id, int player)
@@ -320,6 +330,7 @@ void World::setPosition(int id, int x, int y)
 {
   units_[id].x256 = x << 8;
   units_[id].y256 = y << 8;
+  ++placements_;
 }
 
 void World::charge(int player, int minerals, int gas)

@@ -137,6 +137,14 @@ public:
   void changeType(int id, BWAPI::UnitType type);
   void changeOwner(int id, int player);
   void setPosition(int id, int x, int y);
+  // Counts the units created, placed and changed in type: a look-up by place made in a step is
+  // still good while the count stays (walking moves units only in movement's step).
+  int placements() const { return placements_; }
+  // Every unit that has been a Vespene Geyser (at its creation or by a change of type), in id
+  // order: a geyser is never anything else, so the look-up of one by place reads only these.
+  const std::vector<int>& geyserIds() const { return geyserIds_; }
+  // Scratch for abilities' step: the units a Spider Mine may go for, by place.
+  ColliderGrid& mineCandidates() { return mineCandidates_; }
 
   // ---- Money and supply ----
   void charge(int player, int minerals, int gas);
@@ -223,6 +231,9 @@ private:
   Vision vision_;
   Navigation navigation_;
   PlacedUnits placedUnits_;
+  ColliderGrid mineCandidates_;
+  std::vector<int> geyserIds_;  // see geyserIds()
+  int placements_ = 0;
   int frame_ = 0;
   int frameLimit_ = 0;
   bool started_ = false;

@@ -145,6 +145,41 @@ TEST_F(Fight, SpiderMineKillsZerglings)
   EXPECT_TRUE(alive(vulture));
 }
 
+TEST_F(Fight, SpiderMineGoesForTheNearestGroundEnemyThenTheLowestId)
+{
+  // Two mines far apart, each with two Zerglings 45 px from its edges, one on each side; the
+  // lower id stands to the east at the first mine and to the west at the second. Nearer
+  // still: a flyer, a Vulture, a building and an own Marine, none of which a mine takes.
+  struct Case
+  {
+    int y;
+    bool eastFirst;
+  };
+  const Case cases[] = {{600, true}, {1200, false}};
+  std::vector<int> mines, wanted;
+  for (const Case& c : cases)
+    mines.push_back(place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, c.y));
+  m.step();
+  for (int id : mines)
+    ASSERT_EQ(at(id).order, Orders::Burrowed);
+  for (const Case& c : cases)
+  {
+    const int first = place(foe, UnitTypes::Zerg_Zergling, c.eastFirst ? 660 : 541, c.y);
+    place(foe, UnitTypes::Zerg_Zergling, c.eastFirst ? 541 : 660, c.y);
+    place(foe, UnitTypes::Zerg_Overlord, 600, c.y - 20);
+    place(foe, UnitTypes::Terran_Vulture, 600, c.y + 30);
+    place(foe, UnitTypes::Zerg_Spore_Colony, 600, c.y - 60);
+    place(me, UnitTypes::Terran_Marine, 620, c.y + 8);
+    wanted.push_back(first);
+  }
+  m.step();
+  for (size_t i = 0; i < mines.size(); ++i)
+  {
+    EXPECT_EQ(at(mines[i]).order, Orders::VultureMine) << i;
+    EXPECT_EQ(at(mines[i]).orderTarget, wanted[i]) << i;
+  }
+}
+
 TEST_F(Fight, BunkerTakesFourMarinesAndFiresWithThem)
 {
   const int bunker = m.placeAtTile(me, UnitTypes::Terran_Bunker, 10, 10);
