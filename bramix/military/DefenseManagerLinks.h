@@ -1,7 +1,7 @@
 #pragma once
 // What the defense manager reads of the border, base, vulture and repairer managers and sends
-// to the allies, in one place. A manager the scene does not have (a null pointer) answers as
-// at a match start: no border, no bases, no raiders, no mine runs, no repairers.
+// to the allies, in one place. A missing manager (a null pointer) answers as at a match start:
+// no border, no bases, no raiders, no mine runs, no repairers.
 #include "core/Declarations.h"
 #include "core/UnitGroup.h"
 
