@@ -10,6 +10,7 @@
 #include "military/FilterScoutAggressor.h"
 #include "military/IFilterUnitAgent.h"
 #include "military/IUnitAgent.h"
+#include "military/RepairerManager.h"
 #include "military/UnitAgentSiegeTank.h"
 #include "military/WarManager.h"
 #include "production/BuildOrderManager.h"
@@ -325,8 +326,8 @@ void DefenseManager::reinforceAfterEarlyAttack()
   {
     if (gameState->postRushMarines > 0 && buildOrderManager != nullptr)
       buildOrderManager->build(gameState->postRushMarines, UnitTypes::Terran_Marine, 110, TilePositions::None);
-    if (getWantedRepairers() < 2)
-      setWantedRepairers(gameState->chokeSCVs <= 0 ? 2 : 1);
+    if (getWantedRepairers(repairerManager) < 2)
+      setWantedRepairers(repairerManager, gameState->chokeSCVs <= 0 ? 2 : 1);
     return;
   }
   if (frame - gameState->baseAttackFrame < 480 && frame < 15000 && ownWarUnits.size() < 2 &&

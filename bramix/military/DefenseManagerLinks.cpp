@@ -2,26 +2,29 @@
 
 #include "core/Chat.h"
 #include "military/IUnitAgent.h"
+#include "military/RepairerManager.h"
 #include "military/VultureManager.h"
+#include "production/BaseManager.h"
+#include "production/BorderManager.h"
 
-std::set<BWTA::Chokepoint*> getBorderChokepoints(BorderManager*)
+std::set<BWTA::Chokepoint*> getBorderChokepoints(BorderManager* borderManager)
 {
-  return {};
+  return borderManager != nullptr ? borderManager->ownBorder : std::set<BWTA::Chokepoint*>();
 }
 
-std::set<Base*> getActiveBasesOf(BaseManager*)
+std::set<Base*> getActiveBasesOf(BaseManager* baseManager)
 {
-  return {};
+  return baseManager != nullptr ? baseManager->getActiveBases() : std::set<Base*>();
 }
 
-BWTA::BaseLocation* getBaseLocationOf(Base*)
+BWTA::BaseLocation* getBaseLocationOf(Base* base)
 {
-  return nullptr;
+  return base != nullptr ? base->baseLocation : nullptr;
 }
 
-UnitGroup getUnitsNearBase(Base*)
+UnitGroup getUnitsNearBase(Base* base)
 {
-  return UnitGroup();
+  return base != nullptr ? base->getUnitsNearby() : UnitGroup();
 }
 
 bool isVultureScoutAggressor(VultureManager* vultureManager, IUnitAgent* agent)
@@ -37,12 +40,16 @@ int getVultureOrderFrame(VultureManager* vultureManager, BWAPI::Unit* unit)
   return found == vultureManager->moveOrderFrames.end() ? 0 : found->second;
 }
 
-int getWantedRepairers()
+unsigned int getWantedRepairers(RepairerManager* repairerManager)
 {
-  return 0;
+  return repairerManager != nullptr ? repairerManager->wantedRepairers : 0;
 }
 
-void setWantedRepairers(int) {}
+void setWantedRepairers(RepairerManager* repairerManager, unsigned int count)
+{
+  if (repairerManager != nullptr)
+    repairerManager->wantedRepairers = count;
+}
 
 void sendAllyMessage(int kind, BWAPI::TilePosition tile)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What the defense manager reads of the border, base, vulture and repairer managers and sends
-// to the allies, in one place: the answers of managers that still stand in are those of a
-// match start (no border, no bases, no raiders, no mine runs).
+// to the allies, in one place. A missing manager (a null pointer) answers as at a match start:
+// no border, no bases, no raiders, no mine runs, no repairers.
 #include "core/Declarations.h"
 #include "core/UnitGroup.h"
 
@@ -17,13 +17,13 @@ class IUnitAgent;
 std::set<BWTA::Chokepoint*> getBorderChokepoints(BorderManager* borderManager);
 std::set<Base*> getActiveBasesOf(BaseManager* baseManager);
 BWTA::BaseLocation* getBaseLocationOf(Base* base);
-// The units within 320 pixels of the base.
+// The mineral fields within 320 pixels of the base.
 UnitGroup getUnitsNearBase(Base* base);
 // A Vulture out raiding.
 bool isVultureScoutAggressor(VultureManager* vultureManager, IUnitAgent* agent);
 // The frame of the unit's last mine-run order; 0 for none.
 int getVultureOrderFrame(VultureManager* vultureManager, BWAPI::Unit* unit);
-int getWantedRepairers();
-void setWantedRepairers(int count);
+unsigned int getWantedRepairers(RepairerManager* repairerManager);
+void setWantedRepairers(RepairerManager* repairerManager, unsigned int count);
 // Kind 0: defending at the tile; kind 2: called off. Only while the ally chat is on.
 void sendAllyMessage(int kind, BWAPI::TilePosition tile);

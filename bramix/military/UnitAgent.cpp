@@ -11,6 +11,7 @@
 #include "military/Random.h"
 #include "military/UnitAgentSiegeTank.h"
 #include "military/UnitAgentVulture.h"
+#include "production/BaseManager.h"
 #include "production/DebugLog.h"
 
 #include <BWTA.h>
@@ -69,10 +70,14 @@ int approximateDistance(Position a, Position b)
   return (part >> 5) + part + larger - (larger >> 4) - (larger >> 6);
 }
 
-// The base manager keeps no base records yet, so no base is active.
+// The base manager's active bases; none without a base manager.
 std::vector<BWTA::BaseLocation*> activeBaseLocations()
 {
-  return {};
+  std::vector<BWTA::BaseLocation*> locations;
+  if (baseManager != nullptr)
+    for (Base* base : baseManager->getActiveBases())
+      locations.push_back(base->baseLocation);
+  return locations;
 }
 
 int strengthOf(Unit* unit)

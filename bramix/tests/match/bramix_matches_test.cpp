@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,6 +76,32 @@ const std::vector<MapAndRace> IdleMatches = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixIdleOpponent, testing::ValuesIn(IdleMatches), nameOf);
+
+// The field of the JSON result's player record with the index.
+std::string playerField(const std::string& json, int index, const std::string& key)
+{
+  const std::size_t at = json.find("\"index\": " + std::to_string(index) + ",");
+  return at == std::string::npos ? "" : field(json.substr(at), key);
+}
+
+// Eight Zealots of an idle Protoss player come from the map's middle at frame 4500 and attack the
+// main until 7700 (zealot_rush.scenario): the module holds, loses no match to them, and they die.
+TEST(BramixAgainstAZealotRush, OnCrossingTheModuleHoldsAndTheZealotsDie)
+{
+  const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/Crossing.map", "--player",
+                                  std::string("terran:") + BRAMIX_MODULE, "--player", "protoss:idle", "--frames",
+                                  "12000", "--scenario", std::string(BRAMIX_SCENARIOS_DIR) + "/zealot_rush.scenario"},
+                                 "zealot_rush");
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  const std::string result = reportResult("Crossing against an 8-Zealot rush", outcome);
+  const std::string lost = playerField(outcome.json, 1, "units_lost");
+  const std::string losses = "units lost: the module " + playerField(outcome.json, 0, "units_lost") + ", the rush " + lost;
+  std::printf("%s\n", losses.c_str());
+  testing::Test::RecordProperty("losses", losses);
+  EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos) << result;
+  EXPECT_EQ(field(outcome.json, "end"), "frame-limit") << result;
+  EXPECT_GE(std::atoi(lost.c_str()), 8) << losses;
+}
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(BramixAgainstTarnwheel, OnCrossingNeitherModuleCrashes)

@@ -334,9 +334,9 @@ std::vector<ChatLine> chatLines(const std::string& json)
   return lines;
 }
 
-// A team game on Alliance: the module and an idle ally against two idle enemies. The build
-// orders are not in yet, so the scenario gives the module an army strong enough to strike and
-// sets it moving, which ends the harassment.
+// A team game on Alliance: the module and an idle ally against two idle enemies. The scenario
+// gives the module an army strong enough to strike early and sets it moving, which ends the
+// harassment.
 TEST(BramixMatch, InATeamGameTheAttackIsToldToTheAlliesAtTheStrikeAndEvery72FramesOfThePush)
 {
   const std::string scenario = testing::TempDir() + "bramix_allies_" + std::to_string(getpid()) + ".scn";

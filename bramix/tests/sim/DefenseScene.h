@@ -2,7 +2,8 @@
 // The defense manager in a simulated match on a shipped map: the records it reads (game state,
 // profiles, unit lists, agents), an Arbitrator, a war manager whose stage the test sets, and the
 // units the test places and orders. Frames step the world, then refresh the records as the
-// module does before its managers run.
+// module does before its managers run. Wired, the scene also has the base, border and repairer
+// managers the main manager hands the defense manager.
 #include "core/Chat.h"
 #include "core/MainManager.h"
 #include "core/PathHelpers.h"
@@ -10,8 +11,13 @@
 #include "military/DefenseManager.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentSiegeTank.h"
+#include "military/RepairerManager.h"
 #include "military/WarManager.h"
 #include "production/Arbitrator.h"
+#include "production/BaseManager.h"
+#include "production/BorderManager.h"
+#include "production/BuildingPlacer.h"
+#include "production/ConstructionManager.h"
 #include "production/DebugLog.h"
 
 #include "SceneStrategy.h"
@@ -143,6 +149,8 @@ protected:
     DefenseTraces().clear();
     debugLogCapture = [](const char* line) { DefenseTraces().push_back(line); };
     Refresh();
+    // As the main manager does before the profiles start.
+    Home->setStartLocation(BWTA::getStartLocation(BWAPI::Broodwar->self()));
     Home->onStart();
     Enemies->onStart();
     Fresh();
@@ -156,7 +164,7 @@ protected:
   {
     if (!Match)
       return;
-    Manager.reset();
+    DropManagers();
     for (int id = 0; id < Match->world().unitCount(); ++id)
       eraseUnitAgent(Match->view(Me).unitView(id));
     SiegeFrameMap.clear();
@@ -168,14 +176,60 @@ protected:
     Match.reset();
   }
 
+  // The defense manager first, then the managers wired to it, which no global names after.
+  void DropManagers()
+  {
+    Manager.reset();
+    Repairers.reset();
+    Bases.reset();
+    Border.reset();
+    Construction.reset();
+    Placer.reset();
+    baseManager = nullptr;
+    borderManager = nullptr;
+    repairerManager = nullptr;
+    buildingPlacer = nullptr;
+  }
+
   // A new Arbitrator and defense manager, as at a match start.
   void Fresh()
   {
-    Manager.reset();
+    DropManagers();
     Defense = std::make_unique<Arbiter>();
     Manager = std::make_unique<DefenseManager>(Defense.get(), State.get(), Distances.get(), Home.get(), Enemies.get(),
                                                nullptr, nullptr, nullptr, &Strategy);
     Manager->homeDefendPosition = BWAPI::Positions::None;
+  }
+
+  // A new Arbitrator and defense manager over the base, border and repairer managers, wired as
+  // the main manager wires them, the border computed once before the bases. The repairer
+  // manager's own frame step is not run here.
+  void Wire()
+  {
+    DropManagers();
+    Defense = std::make_unique<Arbiter>();
+    Placer = std::make_unique<BuildingPlacer>(State.get(), Own.get(), Home.get());
+    Construction = std::make_unique<ConstructionManager>(Defense.get(), State.get(), Home.get(), Placer.get());
+    Border = std::make_unique<BorderManager>(Home.get());
+    Bases = std::make_unique<BaseManager>(State.get(), Construction.get(), Home.get());
+    Bases->borderManager = Border.get();
+    Repairers = std::make_unique<RepairerManager>(Defense.get(), Own.get(), Home.get(), Placer.get(), nullptr, nullptr,
+                                                  nullptr, nullptr);
+    repairerManager = Repairers.get();
+    Manager = std::make_unique<DefenseManager>(Defense.get(), State.get(), Distances.get(), Home.get(), Enemies.get(),
+                                               Bases.get(), Border.get(), nullptr, &Strategy);
+    Manager->homeDefendPosition = BWAPI::Positions::None;
+    Border->recalculateBorder();
+  }
+
+  // The base manager's own steps record a base for each own Command Center (on a frame
+  // divisible by 4) and make the completed ones active (on one divisible by 12).
+  void ActivateBases(int frame)
+  {
+    At(frame - frame % 12);
+    Bases->update();
+    At(frame - frame % 12 + 12);
+    Bases->update();
   }
 
   // As the module does at the start of a frame.
@@ -267,6 +321,11 @@ protected:
   std::unique_ptr<AllyChat> Chat;
   DefenseSceneWar War;
   std::unique_ptr<Arbiter> Defense;
+  std::unique_ptr<BuildingPlacer> Placer;
+  std::unique_ptr<ConstructionManager> Construction;
+  std::unique_ptr<BorderManager> Border;
+  std::unique_ptr<BaseManager> Bases;
+  std::unique_ptr<RepairerManager> Repairers;
   std::unique_ptr<DefenseManager> Manager;
   BWAPI::Unit* Depot = nullptr;
 };

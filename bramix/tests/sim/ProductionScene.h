@@ -52,8 +52,8 @@ public:
   BWTA::Chokepoint* NaturalChokepoint = nullptr;
 };
 
-// The profile's race and per-frame money are still to be built: the test's race and the game's
-// money and supply stand in.
+// The test's race, and the game's money and supply as they are when asked: the scenes change
+// them between two of the profile's frame steps.
 class SceneProfile : public PlayerProfile
 {
 public:

@@ -129,4 +129,24 @@ TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
   Pass(14401);
   EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
 }
+
+TEST_F(BramixAdhocBases, AWorkingBasesTurretsGoOnTheDefenseSpotTheDefenseManagerKeepsForIt)
+{
+  Give(UnitTypes::Terran_Engineering_Bay, 0);
+  Threats.Air = 1;
+  GiveMoney(320, 0);
+  // The base manager's own steps record the start base and make it active.
+  At(12000);
+  Bases.update();
+  At(12012);
+  Bases.update();
+  Base* base = Bases.getBase(Main);
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(base->active);
+  Pass(12013);
+  const Position spot = Defense.getBaseDefensePosition(base);
+  EXPECT_EQ(spot, baseLocationDefensePosition(Main));
+  ASSERT_NE(spot, Positions::None);
+  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, TilePosition(spot.x() / 32, spot.y() / 32)), 2);
+}
 }  // namespace

@@ -437,10 +437,15 @@ TEST_P(BramixPushSplit, FarOutWithAPositionToDefendOnlyTheRearTurnsBack)
   const SplitCase& c = GetParam();
   const Position front = Depot + Position(160, 224);
   const std::vector<int> leaders = Army(Marine, 14, 100, 200);
+  // One Marine more than 544 pixels behind the path tile, on the far side from the defended
+  // position.
+  const int rear = Army(Marine, 1, 160, 224 + 600)[0];
   Ready();
   const int x = front.x() + c.distance < Broodwar->mapWidth() * 32 ? front.x() + c.distance : front.x() - c.distance;
   const Position defend(x, front.y());
   ASSERT_GE(x, 0);
+  ASSERT_GT(U(rear)->getDistance(front), 544);
+  ASSERT_GT(U(rear)->getDistance(defend), 200);
   Defense->attackedPosition = defend;
   War->attackStage = AttackStage::Push;
   War->attackCheckpoint = front;
@@ -451,9 +456,16 @@ TEST_P(BramixPushSplit, FarOutWithAPositionToDefendOnlyTheRearTurnsBack)
   Issued();
   War->updatePush(Target);
   int homeward = 0;
+  bool rearHomeward = false;
   for (const bwsim::Command& command : Issued())
-    homeward += Position(command.x, command.y) == defend ? 1 : 0;
-  EXPECT_EQ(homeward == 0, c.split);
+    if (Position(command.x, command.y) == defend)
+    {
+      ++homeward;
+      rearHomeward = rearHomeward || command.unit == rear;
+    }
+  // Split, the rear alone turns back; otherwise the whole army does.
+  EXPECT_EQ(homeward, c.split ? 1 : 15);
+  EXPECT_TRUE(rearHomeward);
   EXPECT_TRUE(War->sentToDefend);
 }
 

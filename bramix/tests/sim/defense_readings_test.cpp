@@ -1,0 +1,153 @@
+// What the defense manager and the unit agents read of the base, border and repairer managers,
+// on Crossing with those managers wired as the main manager wires them: the bases are the ones
+// the base manager records from the own Command Centers, the border the one the border manager
+// computes from them, the wanted repairers the repairer manager's own count.
+#include "DefenseScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixDefenseReadings : public DefenseScene
+{
+protected:
+  // An own Command Center on the natural, recorded and active from the frame on.
+  BWTA::BaseLocation* ExpandToNatural(int frame)
+  {
+    BWTA::BaseLocation* natural = Home->getNaturalExpansion();
+    if (natural == nullptr)
+      return nullptr;
+    Place(Me, UnitTypes::Terran_Command_Center, natural->getPosition().x(), natural->getPosition().y());
+    ActivateBases(frame);
+    return natural;
+  }
+
+  BWTA::BaseLocation* Start() { return BWTA::getStartLocation(Broodwar->self()); }
+
+  // The centre of the mineral fields within 300 pixels of the base location.
+  Position MineralLineOf(BWTA::BaseLocation* location)
+  {
+    return mineralFields.inRadius(300, false, location->getPosition()).getCenter();
+  }
+};
+
+TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNearestActiveBase)
+{
+  Load("Crossing.map", Races::Terran);
+  Wire();
+  BWTA::BaseLocation* natural = ExpandToNatural(240);
+  ASSERT_NE(natural, nullptr);
+  ASSERT_EQ(Bases->getActiveBases().size(), 2u);
+  // Beyond the natural as seen from the main, a Goliath further out on the same line, in sight
+  // but out of range.
+  const Position from = Start()->getPosition(), to = natural->getPosition();
+  const double length = from.getDistance(to);
+  auto along = [&](double pixels) {
+    return Position(to.x() + static_cast<int>((to.x() - from.x()) * pixels / length),
+                    to.y() + static_cast<int>((to.y() - from.y()) * pixels / length));
+  };
+  Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, along(160).x(), along(160).y());
+  Unit* goliath = Place(Foe, UnitTypes::Terran_Goliath, along(370).x(), along(370).y());
+  ASSERT_NE(goliath, nullptr);
+  Truth(wraith).hp256 = 30 * 256;
+  Refresh();
+  ASSERT_TRUE(goliath->isVisible());
+  ASSERT_FALSE(goliath->isInWeaponRange(wraith));
+  IUnitAgent* agent = IUnitAgent::factory(wraith, false);
+  ASSERT_TRUE(agent->isLowHealth());
+  EXPECT_TRUE(agent->maneuver(0));
+  EXPECT_EQ(wraith->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  EXPECT_EQ(wraith->getLastCommand().getTargetPosition(), MineralLineOf(natural));
+}
+
+TEST_F(BramixDefenseReadings, ZerglingsAtAnOwnExpansionRaiseTheAlarmAndAreThePositionToDefend)
+{
+  Load("Crossing.map", Races::Zerg);
+  Wire();
+  BWTA::BaseLocation* natural = ExpandToNatural(6720);
+  ASSERT_NE(natural, nullptr);
+  const Position at = natural->getPosition();
+  for (int i = 0; i < 4; ++i)
+    Place(Foe, UnitTypes::Zerg_Zergling, at.x() + 96 + 20 * i, at.y() + 96);
+  At(6745);
+  Manager->update();
+  EXPECT_EQ(Manager->alarm, 1);
+  EXPECT_TRUE(Manager->expansionAlarm);
+  EXPECT_FALSE(Manager->airAttack);
+  ASSERT_TRUE(Manager->hasPositionToDefend());
+  EXPECT_EQ(Manager->_getPositionToDefend(), at);
+}
+
+TEST_F(BramixDefenseReadings, EveryActiveBaseGetsATankAsPositionDefenderOnItsDefenseSpot)
+{
+  Load("Crossing.map", Races::Terran);
+  Wire();
+  BWTA::BaseLocation* natural = ExpandToNatural(8400);
+  ASSERT_NE(natural, nullptr);
+  for (int i = 0; i < 5; ++i)
+    PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -96 + 48 * i, 160);
+  ASSERT_EQ(ownSiegeTanks.size(), 5u);
+  At(9120);
+  Manager->update();
+  const Position home = baseLocationDefensePosition(Start()), expansion = baseLocationDefensePosition(natural);
+  std::multiset<Position> spots;
+  for (const auto& [tank, spot] : positionDefenders)
+    spots.insert(spot);
+  EXPECT_EQ(spots, (std::multiset<Position>{home, expansion}));
+  // The start base's spot is the home defense position from then on.
+  EXPECT_EQ(State->defensePosition, home);
+}
+
+TEST_F(BramixDefenseReadings, AnEarlyAttackRaisesTheWantedRepairersToTwoOrToOneWithChokeWorkers)
+{
+  Load("Crossing.map", Races::Zerg);
+  Wire();
+  for (int i = 0; i < 2; ++i)
+    PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96 + 24 * i, 96);
+  const struct
+  {
+    int chokeWorkers;
+    unsigned int before, after;
+  } cases[] = {{0, 0, 2}, {1, 0, 1}, {0, 3, 3}};
+  int frame = 5040;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.before));
+    State->chokeSCVs = c.chokeWorkers;
+    Repairers->wantedRepairers = c.before;
+    At(frame);
+    Manager->update();
+    ASSERT_EQ(Manager->earlyBaseAttack, 1);
+    EXPECT_EQ(Repairers->wantedRepairers, c.after);
+    frame += 120;
+  }
+}
+
+TEST_F(BramixDefenseReadings, PastTheNaturalsTimeWithoutABunkerThereTheDefendedChokepointIsTheBorders)
+{
+  Load("Crossing.map", Races::Zerg);
+  Wire();
+  ActivateBases(12);
+  const std::vector<BWTA::Chokepoint*> border(Border->ownBorder.begin(), Border->ownBorder.end());
+  ASSERT_FALSE(border.empty());
+  BWTA::Chokepoint* naturalChoke = Home->getNaturalChokepoint();
+  ASSERT_NE(naturalChoke, nullptr);
+  ASSERT_EQ(std::count(border.begin(), border.end(), naturalChoke), 0);
+  State->expansionFrame = 3000;
+  At(3000 + 3360);
+  Manager->update();
+  EXPECT_EQ(State->defenseChokepoints, std::vector<BWTA::Chokepoint*>{naturalChoke});
+
+  At(3000 + 3361);
+  Manager->update();
+  EXPECT_TRUE(Manager->borderChanged);
+  EXPECT_EQ(State->defenseChokepoints, border);
+  EXPECT_EQ(Home->getHomeChokepoint(), State->currentDefenseChokepoint());
+}
+}  // namespace
