@@ -42,6 +42,9 @@ namespace
 constexpr std::size_t MaxFileBytes = 64 * 1024;
 constexpr std::size_t MaxLineCharacters = 1023;
 constexpr int ShownErrorsPerFile = 20;
+// No build order asks for more of a type; a larger count is a typing error, and counts near the
+// int limits would overflow the queue's sums.
+constexpr int MaxUnitCount = 1000;
 
 bool isBlank(char c)
 {
@@ -316,7 +319,7 @@ bool CustomFilesLoader::parseBuildOrderLine(std::string line)
   else if (command == "build" || command == "buildTotal" || command == "buildAdd")
   {
     UnitType type;
-    if (!unitType(type))
+    if (!unitType(type) || !accepted(0, MaxUnitCount))
       return true;
     if (buildOrderManager != nullptr)
     {
