@@ -240,6 +240,11 @@ TEST_F(BramixQueue, RequestsAreCutToTheLimitsAndCountedAcrossLevels)
        [&](auto& q) {
          q.buildAdditional(INT_MAX, factory, 80, tile, 0);
          q.buildAdditional(INT_MAX, factory, 80, tile, 0);
+       },
+       [&] { return Queue().getPlannedCount(factory, 0); }, INT_MAX},
+      {"the most extra units at two levels count the most", factory, 0,
+       [&](auto& q) {
+         q.buildAdditional(INT_MAX, factory, 80, tile, 0);
          q.buildAdditional(INT_MAX, factory, 60, tile, 0);
        },
        [&] { return Queue().getPlannedCount(factory, 0); }, INT_MAX},
