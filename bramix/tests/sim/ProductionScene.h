@@ -52,8 +52,8 @@ public:
   BWTA::Chokepoint* NaturalChokepoint = nullptr;
 };
 
-// The profile's race and per-frame money are still to be built: the test's race and the game's
-// money and supply stand in.
+// The test's race, and the game's money and supply read at every question (the real profile
+// reads them once a frame), so that a scene may change them between its steps.
 class SceneProfile : public PlayerProfile
 {
 public:
