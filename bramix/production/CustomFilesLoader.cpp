@@ -42,8 +42,8 @@ namespace
 constexpr std::size_t MaxFileBytes = 64 * 1024;
 constexpr std::size_t MaxLineCharacters = 1023;
 constexpr int ShownErrorsPerFile = 20;
-// No build order asks for more of a type; a larger count is a typing error, and counts near the
-// int limits would overflow the queue's sums.
+// Counts of the unit commands: no build order asks for fewer than none or more than this of a
+// type; outside lies a typing error, and near the int limits the queue's sums would overflow.
 constexpr int MaxUnitCount = 1000;
 
 bool isBlank(char c)
