@@ -19,8 +19,9 @@ char groundDistanceFilePath[1000] = "";
 
 namespace
 {
-// Bounds the file, and the cache a load may bring.
-constexpr std::size_t MaxFileBytes = std::size_t(64) << 20;
+// Bounds the file, and the cache a load may bring: a file of this size loads in a few
+// milliseconds, where a match leaves a few hundred bytes.
+constexpr std::size_t MaxFileBytes = std::size_t(1) << 20;
 constexpr std::size_t MaxSources = 8000;
 
 int askTerrain(TilePosition from, TilePosition to)

@@ -22,7 +22,7 @@ public:
 int getGroundDistance(BWAPI::TilePosition from, BWAPI::TilePosition to);
 // A missing file or another version leaves the cache empty. Reading stops, keeping the pairs
 // before it, at a token that is no integer, a pair cut short or a distance below -1 (with a
-// screen line); a file over 64 MiB is ignored whole (with a screen line), and one of 8000 or
+// screen line); a file over 1 MiB is ignored whole (with a screen line), and one of 8000 or
 // more sources is dropped.
 void loadGroundDistances();
 void saveGroundDistances();

@@ -181,6 +181,9 @@ BWTA::Region* getHigherGroundRegion(BWTA::Chokepoint* chokepoint, TilePosition& 
   if (d1 == -1)
     return BWTA::getRegion(t2);
   const int d2 = getGroundDistance(t2, ref);
+  // A side without a ground path is never nearer than one with a path.
+  if (d2 == -1)
+    return BWTA::getRegion(t1);
   return d1 < d2 ? BWTA::getRegion(t1) : BWTA::getRegion(t2);
 }
 

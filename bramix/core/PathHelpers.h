@@ -36,7 +36,8 @@ std::pair<BWAPI::Position, BWAPI::Position> getPerpendicularPoints(
     int distance, const std::pair<BWAPI::Position, BWAPI::Position>& segment);
 // 96 pixels to either side of the chokepoint's passage; None twice for no chokepoint.
 std::pair<BWAPI::Position, BWAPI::Position> getChokepointSidePoints(BWTA::Chokepoint* chokepoint);
-// The region on the higher ground beside the chokepoint; on level ground the side nearer `ref`.
+// The region on the higher ground beside the chokepoint; on level ground the side nearer `ref`,
+// a side without a ground path to it losing to one with a path.
 BWTA::Region* getHigherGroundRegion(BWTA::Chokepoint* chokepoint, BWAPI::TilePosition& ref);
 // Points just inside the region's border, walked round and straightened.
 std::vector<BWAPI::Position> getRegionPolygonPoints(BWTA::Region* region);

@@ -9,6 +9,7 @@
 #include "production/DebugLog.h"
 
 #include <algorithm>
+#include <climits>
 
 using namespace BWAPI;
 
@@ -27,6 +28,12 @@ constexpr int FactoryFilter = 154;
 UnitType builderOf(UnitType type)
 {
   return type.whatBuilds().first;
+}
+
+// Counts are summed wide and kept within int, so no request can wrap a sum round.
+int clampCount(long long count)
+{
+  return static_cast<int>(std::clamp<long long>(count, INT_MIN, INT_MAX));
 }
 }  // namespace
 
@@ -72,16 +79,16 @@ BuildOrderManager::BuildOrderManager(GameState* gameState, BuildManager* buildMa
 
 int BuildOrderManager::UnitItem::getRemainingCount(int plannedCount) const
 {
-  int remaining = 0;
+  long long remaining = 0;
   if (absoluteCount != 0)
   {
     if (plannedCount == -1)
       plannedCount = ::buildManager != nullptr ? ::buildManager->getPlannedCount(type) : 0;
-    remaining = std::max(0, absoluteCount - plannedCount);
+    remaining = std::max(0LL, static_cast<long long>(absoluteCount) - plannedCount);
   }
   for (const auto& [tile, count] : additional)
     remaining += count;
-  return std::max(0, remaining);
+  return clampCount(std::max(0LL, remaining));
 }
 
 TilePosition BuildOrderManager::UnitItem::decrementAdditional(TilePosition seed)
@@ -170,19 +177,20 @@ void BuildOrderManager::buildAdditional(int count, UnitType type, int priority, 
   if (!admitUnitRequest(count, type, seed, true, false))
     return;
   UnitItem& item = itemAt(priority, type);
+  const auto old = item.additional.find(seed);
+  const long long before = old != item.additional.end() ? old->second : 0;
   if (cap == 0)
   {
     if (count > 0)
-      item.additional[seed] += count;
+      item.additional[seed] = clampCount(before + count);
   }
   else
   {
-    const auto old = item.additional.find(seed);
-    int wanted = (old != item.additional.end() ? old->second : 0) + count;
+    long long wanted = before + count;
     if (cap > 0)
-      wanted = std::min(wanted, cap);
+      wanted = std::min<long long>(wanted, cap);
     if (wanted > 0)
-      item.additional[seed] = wanted;
+      item.additional[seed] = clampCount(wanted);
   }
   nextUpdateFrame = 0;
 }
@@ -278,7 +286,7 @@ int BuildOrderManager::getPlannedCount(UnitType type, int topLevels)
 {
   if (gameState == nullptr)
     return 0;
-  int total = topLevels > 0 ? buildManager->getPendingCount(type) : buildManager->getPlannedCount(type);
+  long long total = topLevels > 0 ? buildManager->getPendingCount(type) : buildManager->getPlannedCount(type);
   int walked = 0;
   for (auto level = items.rbegin(); level != items.rend(); ++level)
   {
@@ -287,7 +295,7 @@ int BuildOrderManager::getPlannedCount(UnitType type, int topLevels)
     {
       const auto item = byBuilder->second.find(type);
       if (item != byBuilder->second.end())
-        total += item->second.getRemainingCount(total);
+        total += item->second.getRemainingCount(clampCount(total));
     }
     if (topLevels > 0 && ++walked == topLevels)
       break;
@@ -296,7 +304,7 @@ int BuildOrderManager::getPlannedCount(UnitType type, int topLevels)
     total += getPlannedCount(UnitTypes::Zerg_Lair, 0);
   else if (type == UnitTypes::Zerg_Lair)
     total += getPlannedCount(UnitTypes::Zerg_Hive, 0);
-  return total;
+  return clampCount(total);
 }
 
 void BuildOrderManager::delayUnitType(UnitType type, int frame)

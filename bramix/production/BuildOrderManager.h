@@ -159,7 +159,8 @@ public:
   int usedMinerals = 0;
   int usedGas = 0;
   std::list<Producer> producers;
-  // Prices expected to be paid, by the frame they fall due.
+  // Prices expected to be paid, by the frame they fall due; a step that can never be made books
+  // nothing.
   std::map<int, std::pair<int, int>> reservedSpending;
   std::set<Producer*> reservedProducers;
   std::map<BWAPI::UnitType, int> planningCounts;

@@ -204,6 +204,10 @@ bool BuildOrderManager::_isUnitTypeAffordable(UnitType type, double gasRate)
 
 void BuildOrderManager::reserve(int frame, int minerals, int gas)
 {
+  // A step that can never be made (-1) spends nothing: booked, it would count as a debt already
+  // due, and fail every later money check of the walk.
+  if (frame < 0)
+    return;
   std::pair<int, int>& spending = reservedSpending[frame];
   spending.first += minerals;
   spending.second += gas;

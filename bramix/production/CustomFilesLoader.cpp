@@ -42,6 +42,9 @@ namespace
 constexpr std::size_t MaxFileBytes = 64 * 1024;
 constexpr std::size_t MaxLineCharacters = 1023;
 constexpr int ShownErrorsPerFile = 20;
+// Counts of the unit commands: no build order asks for fewer than none or more than this of a
+// type; outside lies a typing error, and near the int limits the queue's sums would overflow.
+constexpr int MaxUnitCount = 1000;
 
 bool isBlank(char c)
 {
@@ -316,7 +319,7 @@ bool CustomFilesLoader::parseBuildOrderLine(std::string line)
   else if (command == "build" || command == "buildTotal" || command == "buildAdd")
   {
     UnitType type;
-    if (!unitType(type))
+    if (!unitType(type) || !accepted(0, MaxUnitCount))
       return true;
     if (buildOrderManager != nullptr)
     {

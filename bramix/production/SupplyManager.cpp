@@ -6,6 +6,7 @@
 #include "production/BuildOrderManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 using namespace BWAPI;
@@ -67,14 +68,15 @@ void SupplyManager::update()
 
 int SupplyManager::getPlannedSupply()
 {
-  int planned = 0;
+  // Wide, so that a queue asking for a great many providers cannot wrap the sum round.
+  long long planned = 0;
   if (buildOrderManager != nullptr)
     for (UnitType type : {UnitTypes::Terran_Supply_Depot, UnitTypes::Protoss_Pylon, UnitTypes::Zerg_Overlord})
-      planned += buildOrderManager->getPlannedCount(type, 0) * type.supplyProvided();
+      planned += static_cast<long long>(buildOrderManager->getPlannedCount(type, 0)) * type.supplyProvided();
   for (UnitType type : {UnitTypes::Terran_Command_Center, UnitTypes::Protoss_Nexus, UnitTypes::Zerg_Hatchery,
                         UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hive})
-    planned += static_cast<int>(ownUnits.ofType(type).size()) * type.supplyProvided();
-  return planned;
+    planned += static_cast<long long>(ownUnits.ofType(type).size()) * type.supplyProvided();
+  return static_cast<int>(std::min<long long>(planned, INT_MAX));
 }
 
 int SupplyManager::getSupplyTime(int supply)

@@ -4,16 +4,30 @@
 #include "core/AutoObs.h"
 #include "core/UnitListRegistry.h"
 
+#include <cstdlib>
+#include <functional>
+
 using namespace BWAPI;
 
 namespace
 {
+// An enemy whose units the test lists.
+class RivalPlayer : public FakePlayer
+{
+public:
+  std::set<Unit*> Units;
+  const std::set<Unit*>& getUnits() const override { return Units; }
+  int allUnitCount(UnitType) const override { return static_cast<int>(Units.size()); }
+};
+
 class CameraGame : public FakeGame
 {
 public:
   std::vector<Position> Screens;
+  Player* Rival = nullptr;
   int getFPS() override { return 24; }
   void setScreenPosition(int x, int y) override { Screens.emplace_back(x, y); }
+  Player* enemy() override { return Rival; }
 };
 
 class ActionUnit : public FakeUnit
@@ -114,5 +128,112 @@ TEST_F(BramixAutoObs, AfterAMoveTheFrameWaitsOneSecondAndTheUnitEventsTwo)
   At(5000);
   byFrame.onFrame();
   EXPECT_EQ(Camera.Screens.size(), 4u);
+}
+
+TEST_F(BramixAutoObs, EachEventLeavesOutItsUnitsAndTakesItsChances)
+{
+  // How often, of a thousand rested events, the screen moves to the unit.
+  enum Moves
+  {
+    Never,
+    OneInTen,
+    OneInFive,
+    Always
+  };
+  struct Case
+  {
+    const char* name;
+    bool shown;  // else completed
+    Player* owner;
+    UnitType type;
+    Moves moves;
+  };
+  Player* own = &World.Own;
+  Player* foe = &World.Foe;
+  Player* neutral = &World.Neutral;
+  const Case cases[] = {
+      {"a completed mineral field", false, neutral, UnitTypes::Resource_Mineral_Field, Never},
+      {"a completed Scanner Sweep", false, own, UnitTypes::Spell_Scanner_Sweep, Never},
+      {"a completed SCV", false, own, UnitTypes::Terran_SCV, Never},
+      {"a completed Supply Depot", false, own, UnitTypes::Terran_Supply_Depot, Never},
+      {"a completed Spider Mine", false, own, UnitTypes::Terran_Vulture_Spider_Mine, OneInTen},
+      {"a completed Marine", false, own, UnitTypes::Terran_Marine, Always},
+      {"a completed Barracks", false, own, UnitTypes::Terran_Barracks, Always},
+      {"a shown mineral field", true, neutral, UnitTypes::Resource_Mineral_Field, Never},
+      {"an enemy's Scanner Sweep shown", true, foe, UnitTypes::Spell_Scanner_Sweep, Never},
+      {"an own Marine shown", true, own, UnitTypes::Terran_Marine, Never},
+      {"an own Supply Depot shown", true, own, UnitTypes::Terran_Supply_Depot, Never},
+      {"an own Barracks shown", true, own, UnitTypes::Terran_Barracks, OneInFive},
+      {"an own Missile Turret shown", true, own, UnitTypes::Terran_Missile_Turret, Always},
+      {"an enemy's Pylon shown", true, foe, UnitTypes::Protoss_Pylon, OneInFive},
+      {"an enemy's Overlord shown", true, foe, UnitTypes::Zerg_Overlord, OneInFive},
+      {"an enemy's Drone shown", true, foe, UnitTypes::Zerg_Drone, OneInFive},
+      {"an enemy's Zergling shown", true, foe, UnitTypes::Zerg_Zergling, Always},
+      {"an enemy's Spawning Pool shown", true, foe, UnitTypes::Zerg_Spawning_Pool, Always},
+  };
+  const int events = 1000;
+  std::srand(7);
+  for (const Case& c : cases)
+  {
+    FakeUnit unit;
+    unit.Owner = c.owner;
+    unit.Type = c.type;
+    AutoObs camera;
+    camera.toggle();
+    Camera.Screens.clear();
+    for (int i = 1; i <= events; ++i)
+    {
+      At(48 * i);
+      if (c.shown)
+        camera.onUnitShow(&unit);
+      else
+        camera.onUnitComplete(&unit);
+    }
+    eraseUnitAgent(&unit);
+    const int moved = static_cast<int>(Camera.Screens.size());
+    switch (c.moves)
+    {
+    case Never:
+      EXPECT_EQ(moved, 0) << c.name;
+      break;
+    case OneInTen:  // 100 expected, 9.5 the deviation
+      EXPECT_TRUE(moved >= 70 && moved <= 130) << c.name << ": " << moved;
+      break;
+    case OneInFive:  // 200 expected, 12.6 the deviation
+      EXPECT_TRUE(moved >= 160 && moved <= 240) << c.name << ": " << moved;
+      break;
+    case Always:
+      EXPECT_EQ(moved, events) << c.name;
+      break;
+    }
+  }
+}
+
+TEST_F(BramixAutoObs, TheFrameLooksAtTheEnemysUnitsFirst)
+{
+  RivalPlayer rival;
+  Camera.Rival = &rival;
+  Enemies->onStart();
+  ActionUnit sieging;
+  sieging.Owner = &rival;
+  sieging.At = Position(2000, 2000);
+  sieging.Doing = Orders::Sieging;
+  Far.Doing = Orders::Repair;
+  ownUsableUnits.push_back(&Far);
+  AutoObs camera;
+  camera.toggle();
+  // Without units the enemy is not searched; with one in action, it is searched first.
+  At(100);
+  camera.onFrame();
+  rival.Units.insert(&sieging);
+  At(200);
+  camera.onFrame();
+  // None of its units in action: the own units are searched.
+  sieging.Doing = Orders::PlayerGuard;
+  At(300);
+  camera.onFrame();
+  EXPECT_EQ(Camera.Screens, (std::vector<Position>{Position(680, 740), Position(1680, 1840), Position(680, 740)}));
+  Camera.Rival = nullptr;
+  eraseUnitAgent(&sieging);
 }
 }  // namespace

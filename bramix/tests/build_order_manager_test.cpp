@@ -6,6 +6,7 @@
 #include "production/WorkerManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -156,6 +157,7 @@ TEST_F(BramixQueue, RequestsAreCutToTheLimitsAndCountedAcrossLevels)
   };
   const UnitType marine = UnitTypes::Terran_Marine, medic = UnitTypes::Terran_Medic, scv = UnitTypes::Terran_SCV;
   const UnitType tank = UnitTypes::Terran_Siege_Tank_Tank_Mode;
+  const UnitType factory = UnitTypes::Terran_Factory, depot = UnitTypes::Terran_Supply_Depot;
   const TilePosition tile(7, 9);
   const Case cases[] = {
       {"10 Marines, 20 owned", marine, 20, [&](auto& q) { q.build(10, marine, 50, tile); },
@@ -234,6 +236,30 @@ TEST_F(BramixQueue, RequestsAreCutToTheLimitsAndCountedAcrossLevels)
          Me.Completed[marine] = 2;
        },
        [&] { return Queue().getPlannedCount(marine, 0) * 10 + Queue().getPlannedCount(marine, 1); }, 55},
+      {"the most extra units, twice, stay the most", factory, 0,
+       [&](auto& q) {
+         q.buildAdditional(INT_MAX, factory, 80, tile, 0);
+         q.buildAdditional(INT_MAX, factory, 80, tile, 0);
+       },
+       [&] { return Queue().getPlannedCount(factory, 0); }, INT_MAX},
+      {"the most extra units at two levels count the most", factory, 0,
+       [&](auto& q) {
+         q.buildAdditional(INT_MAX, factory, 80, tile, 0);
+         q.buildAdditional(INT_MAX, factory, 60, tile, 0);
+       },
+       [&] { return Queue().getPlannedCount(factory, 0); }, INT_MAX},
+      {"the lowest total asks for nothing", factory, 0,
+       [&](auto& q) {
+         q.build(INT_MIN, factory, 80, tile);
+         Me.Completed[factory] = 1;
+       },
+       [&] { return Queue().getPlannedCount(factory, 0); }, 1},
+      {"the most Supply Depots provide the most supply", depot, 0,
+       [&](auto& q) {
+         q.buildAdditional(INT_MAX, depot, 80, tile, 0);
+         Parts->Supply.buildOrderManager = &q;
+       },
+       [&] { return Parts->Supply.getPlannedSupply(); }, INT_MAX},
       {"a Lair counts as a Hatchery", UnitTypes::Zerg_Lair, 0,
        [&](auto& q) {
          q.build(2, UnitTypes::Zerg_Hatchery, 80, tile);

@@ -105,7 +105,8 @@ TEST_F(BramixGroundDistance, BadFilesKeepThePairsBeforeTheFaultWithOneScreenLine
       {"a distance of -2", good + "5\n6\n7\n8\n-2\n9\n9\n9\n9\n9\n", 2, "reading stopped at a distance below -1"},
       {"an integer too large", good + "5\n6\n7\n8\n99999999999\n", 2, "reading stopped at a token that is no integer"},
       {"no version", "v1\n", 0, "no version number, ignored"},
-      {"over 64 MiB", good + std::string((64 << 20) + 1, '\n'), 0, "ignored, larger than 67108864 bytes"},
+      {"at 1 MiB", good + std::string((1 << 20) - good.size(), '\n'), 2, ""},
+      {"over 1 MiB", good + std::string((1 << 20) - good.size() + 1, '\n'), 0, "ignored, larger than 1048576 bytes"},
   };
   for (const BadCacheFile& file : files)
   {

@@ -6,6 +6,7 @@
 #include "core/Cache.h"
 #include "core/Chat.h"
 #include "core/EnemyProfile.h"
+#include "core/EnemyWarManagerStrategy.h"
 #include "core/GameState.h"
 #include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
@@ -31,6 +32,34 @@ using namespace BWAPI;
 
 namespace
 {
+// The game with the units the test lists, which leaves a line among the trace lines where the
+// module asks for its latency, for every unit (the unit lists' refresh) and for the enemy (the
+// enemy profile), so that one list shows the order of the work.
+class OrderGame : public FakeGame
+{
+public:
+  std::set<Unit*> Units;
+  Player* Rival = nullptr;
+  std::vector<Position> Screens;
+  int getLatencyFrames() override
+  {
+    TraceLines().push_back("game: latency");
+    return 2;
+  }
+  const std::set<Unit*>& getAllUnits() override
+  {
+    TraceLines().push_back("game: all units");
+    return Units;
+  }
+  Player* enemy() override
+  {
+    TraceLines().push_back("game: enemy");
+    return Rival;
+  }
+  int getFPS() override { return 24; }
+  void setScreenPosition(int x, int y) override { Screens.emplace_back(x, y); }
+};
+
 class BramixMainManagerTest : public ModuleFixture
 {
 protected:
@@ -38,23 +67,39 @@ protected:
   {
     ModuleFixture::SetUp();
     WriteSettingsFile();
+    Game.Self = &World.Own;
+    Game.Rival = &World.Foe;
+    Broodwar = &Game;
   }
 
   MainManager& Main() { return *dynamic_cast<MainManager*>(Module->mainManager); }
 
-  // The stand-ins' trace lines since the last call must name these operations, in this order and
-  // no other; the real managers' own traces are left out.
-  void ExpectTraces(const std::vector<std::string>& operations)
+  // The frame delivered once, in this game.
+  void Tick(int frame)
   {
-    std::vector<std::string> lines;
-    for (const std::string& line : TraceLines())
-      if (line.rfind("stand-in ", 0) == 0)
-        lines.push_back(line);
-    TraceLines().clear();
-    ASSERT_EQ(lines.size(), operations.size()) << ::testing::PrintToString(lines);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      EXPECT_NE(lines[i].find(" " + operations[i]), std::string::npos) << i << ": " << lines[i];
+    Game.Frame = frame;
+    Module->onFrame();
   }
+
+  // The trace lines hold these texts in this order (others may lie between).
+  static void ExpectInOrder(const std::vector<std::string>& texts)
+  {
+    int previous = -1;
+    for (const std::string& text : texts)
+    {
+      int at = -1;
+      const auto& lines = TraceLines();
+      for (std::size_t i = previous + 1; i < lines.size() && at < 0; ++i)
+        if (lines[i].find(text) != std::string::npos)
+          at = static_cast<int>(i);
+      EXPECT_GE(at, 0) << text << " after line " << previous << " in " << ::testing::PrintToString(lines);
+      if (at < 0)
+        return;
+      previous = at;
+    }
+  }
+
+  OrderGame Game;
 };
 
 TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasNull)
@@ -92,63 +137,70 @@ TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasN
   EXPECT_EQ(main.getShortName(), "");
 }
 
-TEST_F(BramixMainManagerTest, TheStartRunsInItsOrderWithTheStrategyManagerLast)
+TEST_F(BramixMainManagerTest, TheStartTakesTheLatencyFillsTheListsStartsTheEnemyProfileAndTheStrategyManagerLast)
 {
   Start();
-  const std::vector<std::string> order = {
-      "T v P 4 (1 STank cc)"};  // the strategy manager: the fake game shows no enemy race
-  int previous = -1;
-  for (const std::string& step : order)
-  {
-    const int at = TraceIndex(step);
-    EXPECT_GT(at, previous) << step;
-    previous = at;
-  }
-  EXPECT_EQ(previous, static_cast<int>(TraceLines().size()) - 1);
+  EXPECT_EQ(latencyFrames, 2);
+  // The lists are filled after construction only by the start, and the strategy manager's line
+  // (its build order, against the fake game's Zerg) is the start's last.
+  ExpectInOrder({"game: latency", "game: all units", "Enemy race is Zerg", "T v Z 5 (MMs - FE)"});
+  EXPECT_EQ(TraceLines().back(), "T v Z 5 (MMs - FE)");
 }
 
-// No stand-in is left: a frame and a destroyed unit reach none.
-const std::vector<std::string> FrameSteps = {};
-
-TEST_F(BramixMainManagerTest, AFrameRefreshesTheRecordsThenUpdatesTheManagersWithTheArbitratorLast)
+TEST_F(BramixMainManagerTest, AFrameRefreshesTheListsThenRunsTheManagersWithTheArbitratorLast)
 {
+  FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
+  Game.Units.insert(&scv);
   Start();
   TraceLines().clear();
-  Frame(1);
-  ExpectTraces(FrameSteps);
+  Tick(1);
   EXPECT_EQ(frameCopy, 1);
+  // The lists, then the enemy profile (step 4), then the production queue (step 15).
+  ExpectInOrder({"game: all units", "game: enemy", "time=1"});
+  // The worker manager bid for the SCV in this frame, and the Arbitrator has already offered it:
+  // without a mineral field the manager declined, which withdrew its bid.
+  EXPECT_TRUE(Main().arbitrator->getAllBidders(&scv).empty())
+      << ::testing::PrintToString(Main().arbitrator->getAllBidders(&scv).size());
 }
 
-// An own unit destroyed also leaves the defence.
-const std::vector<std::string> DestroySteps = {};
-
-TEST_F(BramixMainManagerTest, ADestroyedUnitReachesEveryReceiverAndItsAgentIsErasedLast)
+TEST_F(BramixMainManagerTest, ADestroyedUnitReachesTheOwnUnitsReceiversByItsAgentWhichIsErasedLast)
 {
+  // Each unit changes owner before it dies; the agent made before answers the receivers, so
+  // only the agent's owner decides, and the next agent has the new owner.
   Start();
-  TraceLines().clear();
-  Module->onUnitDestroy(&World.Add(&World.Foe, UnitTypes::Zerg_Zergling));
-  ExpectTraces(DestroySteps);
+  FakeUnit& zergling = World.Add(&World.Foe, UnitTypes::Zerg_Zergling);
+  IUnitAgent::factory(&zergling, true);
+  defenseManager->addUnit(&zergling);
+  zergling.Owner = &World.Own;
+  Module->onUnitDestroy(&zergling);
+  EXPECT_TRUE(defenseManager->hasUnit(&zergling));  // an enemy's: the defence is not told
+  EXPECT_TRUE(IUnitAgent::factory(&zergling, true)->isOwn());
 
-  // The agent made while the unit was own answers every receiver; the next one has the new owner.
   FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
   IUnitAgent::factory(&scv, true);
   defenseManager->addUnit(&scv);
   scv.Owner = &World.Foe;
   Module->onUnitDestroy(&scv);
-  ExpectTraces(DestroySteps);
-  EXPECT_FALSE(defenseManager->hasUnit(&scv));
+  EXPECT_FALSE(defenseManager->hasUnit(&scv));  // an own unit's: revoked from the defence
   EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 
-TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneEndsWithTheStrategies)
+TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneTheRecordsToo)
 {
   Start();
-  TraceLines().clear();
-  FakeUnit& unit = World.Add(&World.Own, UnitTypes::Terran_Marine);
-  Module->onUnitComplete(&unit);
-  ExpectTraces({});
-  Module->onUnitShow(&unit);
-  ExpectTraces({});
+  Main().autoObsObject->toggle();
+  FakeUnit& zergling = World.Add(&World.Foe, UnitTypes::Zerg_Zergling);
+  zergling.At = Position(1000, 900);
+  Tick(1000);
+  Module->onUnitComplete(&zergling);
+  EXPECT_EQ(Game.Screens, (std::vector<Position>{Position(680, 740)}));
+  EXPECT_EQ(Main().gameStateObject->knownUnits.count(&zergling), 0u);
+  EXPECT_EQ(Main().enemyWarManagerStrategy->getEnemyUnitCount(UnitTypes::Zerg_Zergling), 0);
+  Tick(1048);
+  Module->onUnitShow(&zergling);
+  EXPECT_EQ(Game.Screens.size(), 2u);
+  EXPECT_EQ(Main().gameStateObject->knownUnits.count(&zergling), 1u);
+  EXPECT_EQ(Main().enemyWarManagerStrategy->getEnemyUnitCount(UnitTypes::Zerg_Zergling), 1);
 }
 }  // namespace
 

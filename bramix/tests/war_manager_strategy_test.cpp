@@ -17,19 +17,6 @@ using namespace BWAPI;
 
 namespace
 {
-// The core's resource answers are still placeholders: the thresholds are set here.
-class Resources : public IPlayerProfileResources
-{
-public:
-  int Minerals = 0, Gas = 0;
-  int getMineralsTotal() override { return Minerals; }
-  int getGasTotal() override { return Gas; }
-  bool hasMineralsOver(double factor) override { return Minerals > factor * 1200; }
-  bool hasMineralsUnder(double factor) override { return Minerals < factor * 1200; }
-  bool hasGasOver(double factor) override { return Gas > factor * 600; }
-  bool isLowOnGas() override { return Gas < 120; }
-};
-
 class EnemyMix : public EnemyWarManagerStrategy
 {
 public:
@@ -50,12 +37,15 @@ public:
   }
 };
 
+// The own supply and money as the test sets them; the resource thresholds are the real ones.
 class SupplyProfile : public PlayerProfile
 {
 public:
   using PlayerProfile::PlayerProfile;
-  int Supply = 0;
+  int Supply = 0, Minerals = 0, Gas = 0;
   int getSupplyUsed() override { return Supply; }
+  int getMinerals() override { return Minerals; }
+  int getGas() override { return Gas; }
 };
 
 class BramixWarStrategy : public AgentFixture
@@ -66,11 +56,12 @@ protected:
     AgentFixture::SetUp();
     Own.reset();
     Profile = std::make_unique<SupplyProfile>(State.get());
+    Money = std::make_unique<PlayerProfileResources>(Profile.get());
     FrameCache = std::make_unique<Cache>(State.get());
     Mix = std::make_unique<EnemyMix>(State.get(), Enemies.get());
     buildOrderManager = nullptr;  // an earlier test's may be gone
     ClearLists();
-    Strategy = std::make_unique<WarManagerStrategy>(State.get(), &Money, Enemies.get(), nullptr, Mix.get(), nullptr,
+    Strategy = std::make_unique<WarManagerStrategy>(State.get(), Money.get(), Enemies.get(), nullptr, Mix.get(), nullptr,
                                                     nullptr);
   }
   void TearDown() override
@@ -100,8 +91,8 @@ protected:
 
   void NextFrame() { ++State->frame; }
 
-  Resources Money;
   std::unique_ptr<SupplyProfile> Profile;
+  std::unique_ptr<PlayerProfileResources> Money;
   std::unique_ptr<Cache> FrameCache;
   std::unique_ptr<EnemyMix> Mix;
   std::unique_ptr<WarManagerStrategy> Strategy;
@@ -185,17 +176,17 @@ TEST_F(BramixWarStrategy, WithBothStylesInfantryIsTrainedOnlyOnMineralsWithoutGa
   {
     int minerals, gas;
     bool train;
-  } cases[] = {{1300, 100, true}, {1100, 100, false}, {1300, 120, false}};
+  } cases[] = {{1300, 100, true}, {1200, 119, true}, {1199, 100, false}, {1300, 120, false}};
   for (const auto& c : cases)
   {
-    Money.Minerals = c.minerals;
-    Money.Gas = c.gas;
+    Profile->Minerals = c.minerals;
+    Profile->Gas = c.gas;
     NextFrame();
     EXPECT_EQ(Strategy->shouldTrainInfantry(false), c.train) << c.minerals << " " << c.gas;
   }
   // A resource surplus turns bionic play off.
-  Money.Minerals = 3601;
-  Money.Gas = 1801;
+  Profile->Minerals = 3600;
+  Profile->Gas = 1800;
   Profile->Supply = 371;
   NextFrame();
   EXPECT_TRUE(Strategy->hasResourceSurplus());

@@ -52,8 +52,8 @@ public:
   BWTA::Chokepoint* NaturalChokepoint = nullptr;
 };
 
-// The test's race, and the game's money and supply as they are when asked: the scenes change
-// them between two of the profile's frame steps.
+// The test's race, and the game's money and supply read at every question (the real profile
+// reads them once a frame), so that a scene may change them between its steps.
 class SceneProfile : public PlayerProfile
 {
 public:

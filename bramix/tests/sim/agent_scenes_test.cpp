@@ -37,7 +37,7 @@ class Idle : public AIModule
 {
 };
 
-// The core's research answer is still a placeholder: the test says what is researched.
+// What is researched, as the test sets it.
 class ResearchedProfile : public PlayerProfile
 {
 public:
@@ -53,7 +53,7 @@ public:
   using EnemyProfile::EnemyProfile;
   std::map<Unit*, std::map<Unit*, int>> Records;
   std::map<Unit*, std::map<Unit*, int>> getReservedTable() override { return Records; }
-  // The core's count of enemy defences near a place is still a placeholder.
+  // The enemy defences near a place, as the test counts them.
   int Defences = 0;
   int countEnemyBuildingsNear(int, Position, std::string) override { return Defences; }
 };

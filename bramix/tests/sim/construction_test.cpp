@@ -523,4 +523,119 @@ TEST_F(BramixConstruction, ACommandCenterBuilderAttacksAnOwnSpiderMineAtItsSite)
   EXPECT_EQ(scv->getOrderTarget(), mine);
   lastBuilderOrderFrame.erase(scv);
 }
+
+// On the way to a site far off, from frame 8000, a nearly mined-out patch by the builder is
+// cleared first.
+TEST_F(BramixConstruction, OnTheWayAMinedOutPatchIsClearedFromFrame8000)
+{
+  ASSERT_NE(Natural, nullptr);
+  Unit* scv = Scvs.front();
+  const Position at = scv->getPosition();
+  const int id = Match.place(Match.world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, at.x() + 96, at.y());
+  Match.world().unit(id).initialResources = 8;
+  Match.step(1);
+  Refresh();
+  Unit* patch = Match.unit(Me, id);
+  ASSERT_NE(patch, nullptr);
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, Natural->getTilePosition());
+  task.builder = scv;
+  State->frame = 7999;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 0);
+  State->frame = 8000;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 8000);
+  EXPECT_EQ(std::count(SceneTraces().begin(), SceneTraces().end(), "Builder is clearing a mineral patch!"), 1);
+  Match.step(1);
+  EXPECT_EQ(scv->getOrderTarget(), patch);
+  lastBuilderOrderFrame.erase(scv);
+}
+
+// A builder at a narrow chokepoint crowded with own units walks to a mineral field of the
+// site's region, through the crowd, instead of moving to the site.
+TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
+{
+  BWTA::Chokepoint* narrow = nullptr;
+  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+    if (choke->getWidth() <= 120 && (narrow == nullptr || choke->getCenter().getApproxDistance(Depot->getPosition()) <
+                                                                narrow->getCenter().getApproxDistance(Depot->getPosition())))
+      narrow = choke;
+  ASSERT_NE(narrow, nullptr);
+  const Position center = narrow->getCenter();
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, center.x(), center.y());
+  ASSERT_NE(scv, nullptr);
+  ASSERT_EQ(BWTA::getNearestChokepoint(scv->getTilePosition()), narrow);
+  // A site by the main's minerals, which the player sees.
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+  ASSERT_GT(scv->getDistance(task.position), 96);
+  task.builder = scv;
+  State->frame = 1201;  // off the 12-frame check of abandoned buildings
+  // Alone at the chokepoint: the plain move to the site.
+  Construction.update();
+  EXPECT_EQ(lastChokeMoveFrame[scv], 0);
+  Match.step(1);
+  EXPECT_EQ(scv->getTargetPosition(), task.position);
+  // Two more units there: crowded.
+  PlaceAt(Me, UnitTypes::Terran_Marine, center.x() + 20, center.y());
+  PlaceAt(Me, UnitTypes::Terran_Marine, center.x() - 20, center.y());
+  State->frame = 1201;
+  Construction.update();
+  EXPECT_EQ(lastChokeMoveFrame[scv], 1201);
+  Match.step(1);
+  Unit* field = scv->getOrderTarget();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->getType(), UnitTypes::Resource_Mineral_Field);
+  EXPECT_EQ(BWTA::getRegion(field->getTilePosition()), task.region);
+  lastChokeMoveFrame.erase(scv);
+  lastBuilderOrderFrame.erase(scv);
+}
+
+// On the way, an own building left unfinished by the builder is taken up again.
+TEST_F(BramixConstruction, OnTheWayAnAbandonedConstructionIsResumed)
+{
+  ASSERT_NE(Natural, nullptr);
+  Unit* scv = Scvs.front();
+  const TilePosition at = scv->getTilePosition();
+  Unit* abandoned = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, at.x() + 2, at.y() + 2, false);
+  ASSERT_NE(abandoned, nullptr);
+  ASSERT_FALSE(abandoned->isBeingConstructed());
+  ConstructionTask& task = Sited(UnitTypes::Terran_Barracks, Natural->getTilePosition());
+  task.builder = scv;
+  State->frame = 1201;  // only on frames divisible by 12
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 0);
+  State->frame = 1212;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 1212);
+  Match.step(1);
+  EXPECT_EQ(scv->getOrderTarget(), abandoned);
+  lastBuilderOrderFrame.erase(scv);
+}
+
+// An idle builder standing at the very centre of a free site is nudged 15 pixels up and left.
+TEST_F(BramixConstruction, AnIdleBuilderAtTheSitesCentreIsNudged)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  ASSERT_NE(site, TilePositions::None);
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  Match.command(Me, UnitCommand::rightClick(scv, task.position));
+  for (int i = 0; i < 400 && (scv->getPosition() != task.position || !scv->isIdle()); ++i)
+    Match.step(1);
+  Refresh();
+  ASSERT_EQ(scv->getPosition(), task.position);
+  ASSERT_TRUE(scv->isIdle());
+  task.builder = scv;
+  // Only on frames divisible by 48, and 48 frames after the builder's last order.
+  State->frame = 4800;
+  lastBuilderOrderFrame[scv] = 4790;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 4790);
+  lastBuilderOrderFrame[scv] = 4752;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 4800);
+  Match.step(1);
+  EXPECT_EQ(scv->getTargetPosition(), task.position - Position(15, 15));
+  lastBuilderOrderFrame.erase(scv);
+}
 }  // namespace

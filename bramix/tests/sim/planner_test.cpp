@@ -185,6 +185,25 @@ TEST_F(BramixPlanner, RichDueStepsPassTheGateAndAWorkersBuildingIsPaidAfterItsWa
   EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Engineering_Bay), 1);
 }
 
+TEST_F(BramixPlanner, AStepThatCanNeverBeMadeBooksNothingTheMoneyCheckCounts)
+{
+  // A Comsat Station from the Command Center, without an Academy: never.
+  GiveMoney(100, 0);
+  Workers.mineralIncomeRate = 1.0;
+  Queue.usedMinerals = Resources.getMineralsTotal() - 100;
+  Queue.updatePlan();
+  BuildOrderManager::Producer* center = nullptr;
+  for (BuildOrderManager::Producer& producer : Queue.producers)
+    if (producer.unit == Depot)
+      center = &producer;
+  ASSERT_NE(center, nullptr);
+  ASSERT_EQ(Queue.nextFreeTime(center, UnitTypes::Terran_Comsat_Station), -1);
+  EXPECT_TRUE(Queue.hasResources(State->frame, 100, 0));
+  Queue.reserveUnitCost(UnitTypes::Terran_Comsat_Station, center);
+  EXPECT_TRUE(Queue.hasResources(State->frame, 100, 0));
+  EXPECT_TRUE(Queue.hasResources(State->frame + 24, 100, 0));
+}
+
 TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
 {
   GiveMoney(500, 0);

@@ -134,7 +134,7 @@ TEST_F(BramixRealTerrain, TheHigherGroundOfARampIsTheMainAboveItWhereverTheRefer
   }
 }
 
-TEST_F(BramixRealTerrain, OnLevelGroundTheSideNearerTheReferenceOrTheSecondWithoutAPath)
+TEST_F(BramixRealTerrain, OnLevelGroundTheSideNearerTheReferenceOrTheOneWithAPath)
 {
   // The 160 px pass between the two level halves of the middle; west of it the west natural,
   // east of it the east half's centre, and the island reachable from neither.
@@ -157,6 +157,10 @@ TEST_F(BramixRealTerrain, OnLevelGroundTheSideNearerTheReferenceOrTheSecondWitho
   // though the reference lies by the first.
   Distances->distances[TileOf(side1)][west] = -1;
   EXPECT_EQ(getHigherGroundRegion(pass, west), eastRegion);
+  // Likewise the second side without a path: the first, though the reference lies by the second.
+  ASSERT_GT(getGroundDistance(TileOf(side1), east), 0);
+  Distances->distances[TileOf(side2)][east] = -1;
+  EXPECT_EQ(getHigherGroundRegion(pass, east), westRegion);
 }
 
 TEST_F(BramixRealTerrain, TheBorderPointsOfARectangularIslandSkipTheClosingEdge)
