@@ -969,7 +969,7 @@ TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
        ":3: x must be a whole number from 0 to 2047 (the map is 2048 x 2048 pixels), not '3000'"},
       {"bwscenario 1\nmove 5 0 100 9000\n",
        ":2: y must be a whole number from 0 to 2047 (the map is 2048 x 2048 pixels), not '9000'"},
-      {"bwscenario 1\nspawn 5 1 Zerg_Zergling 2040 100 5\n", ":2: the group of 5 around 2040 100 reaches off the map"},
+      {"bwscenario 1\nspawn 5 0 Zerg_Zergling 2040 100 5\n", ":2: the group of 5 around 2040 100 reaches off the map"},
   };
   for (const auto& [text, message] : refused)
   {
