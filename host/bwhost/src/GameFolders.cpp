@@ -1,6 +1,7 @@
 #include "GameFolders.h"
 
 #include "Options.h"
+#include "OutputFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,44 +46,31 @@ int openPlainFile(const std::string& root, const std::vector<std::string>& steps
   return fd;
 }
 
-// Copies an open file to `target`, through a temporary name so a reader never sees half a file.
+// Copies an open file to `target`, which a reader never sees half written; a copy that fails
+// leaves the old file.
 void copyTo(int fd, const fs::path& target)
 {
-  fs::path tmp = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (out < 0)
-    return;
-  bool ok = true;
+  OutputFile out(target.string());
   char buf[65536];
   off_t total = 0;
-  for (;;)
+  while (out.file() != nullptr && out.error().empty())
   {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
     {
-      ok = n == 0;
+      if (n < 0)
+        out.fail(errno);
       break;
     }
     total += n;
-    for (ssize_t done = 0; ok && done < n;)
-    {
-      ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR)
-        continue;
-      ok = w > 0 && total <= kMaxCacheBytes;
-      done += w > 0 ? w : 0;
-    }
-    if (!ok)
-      break;
+    if (total > kMaxCacheBytes)
+      out.fail("too large");
+    else if (std::fwrite(buf, 1, static_cast<size_t>(n), out.file()) != static_cast<size_t>(n))
+      out.fail(errno);
   }
-  ok = ::close(out) == 0 && ok;
-  std::error_code ec;
-  if (ok)
-    fs::rename(tmp, target, ec);
-  if (!ok || ec)
-    fs::remove(tmp, ec);
+  out.finish();
 }
 
 // A file's identity: the same folder has it under every path, link or mount.

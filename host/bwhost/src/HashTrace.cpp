@@ -1,7 +1,9 @@
 #include "HashTrace.h"
 
+#include "Options.h"
+
+#include <cerrno>
 #include <cinttypes>
-#include <stdexcept>
 
 namespace bwhost
 {
@@ -33,23 +35,23 @@ HashTrace::HashTrace(const std::string& path)
 {
   if (path.empty())
     return;
-  file_ = std::fopen(path.c_str(), "w");
-  if (file_ == nullptr)
-    throw std::runtime_error("cannot write the hash trace " + path);
-}
-
-HashTrace::~HashTrace()
-{
-  if (file_ != nullptr)
-    std::fclose(file_);
+  out_ = std::make_unique<OutputFile>(path);
+  if (out_->file() == nullptr)
+    throw UsageError("--hash-trace: " + out_->error());
 }
 
 void HashTrace::frame(int frame, uint64_t worldHash, const std::string& stepBytes)
 {
-  if (file_ == nullptr)
+  if (out_ == nullptr)
     return;
   uint64_t steps = mixBytes(1469598103934665603ull, stepBytes.data(), stepBytes.size());
   digest_ = mixWord(mixWord(mixWord(digest_, static_cast<uint64_t>(frame)), worldHash), steps);
-  std::fprintf(file_, "%d %016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", frame, worldHash, steps, digest_);
+  // After a failed write the rest is not worth writing: the trace will not be whole.
+  if (out_->error().empty() &&
+      std::fprintf(out_->file(), "%d %016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", frame, worldHash, steps,
+                   digest_) < 0)
+    out_->fail(errno);
 }
+
+std::string HashTrace::finish() { return out_ == nullptr ? "" : out_->finish(); }
 }  // namespace bwhost

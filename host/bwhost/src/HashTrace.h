@@ -3,8 +3,10 @@
 // the command records and chat the players sent in that frame, and a running digest of all of
 // them since frame 0. Two runs of one match agree on a line exactly when they agree on every
 // frame up to it, so a recording keeps only sparse lines and still says where a change began.
+#include "OutputFile.h"
+
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace bwhost
@@ -13,18 +15,21 @@ class HashTrace
 {
 public:
   HashTrace() = default;
-  // An empty path traces nothing. Throws std::runtime_error when the file cannot be made.
+  // An empty path traces nothing. Throws UsageError when the file cannot be made. The trace is
+  // written under a temporary name and takes the path's place only when whole (finish); one
+  // that is never finished, or fails, leaves what was at the path as it was.
   explicit HashTrace(const std::string& path);
-  ~HashTrace();
   HashTrace(const HashTrace&) = delete;
   HashTrace& operator=(const HashTrace&) = delete;
 
   // Whether frames are traced: the world's hash is worth computing only then.
-  bool active() const { return file_ != nullptr; }
+  bool active() const { return out_ != nullptr; }
   void frame(int frame, uint64_t worldHash, const std::string& stepBytes);
+  // Puts the whole trace in place: an empty string, or which write failed and why.
+  std::string finish();
 
 private:
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<OutputFile> out_;
   uint64_t digest_ = 1469598103934665603ull;
 };
 }  // namespace bwhost

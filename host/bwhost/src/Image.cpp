@@ -1,6 +1,7 @@
 #include "Image.h"
 
 #include "Font.h"
+#include "OutputFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -162,20 +163,36 @@ void Image::paste(const Image& other, int x, int y)
       set(x + i, y + j, other.at(i, j));
 }
 
+namespace
+{
+// libpng's faults end the encoding silently; the write's own failure is noted on the file.
+void pngFault(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void pngWrite(png_structp png, png_bytep data, png_size_t size)
+{
+  auto* out = static_cast<OutputFile*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, size, out->file()) != size)
+  {
+    out->fail(errno);
+    png_longjmp(png, 1);
+  }
+}
+
+void pngFlush(png_structp) {}
+}  // namespace
+
 std::string Image::writePng(const std::string& path) const
 {
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (f == nullptr)
-    return "cannot write " + path + ": " + std::strerror(errno);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  OutputFile out(path);
+  if (out.file() == nullptr)
+    return out.error();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFault, pngFault);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr)
   {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(tmp.c_str());
-    return "cannot write " + path + ": out of memory";
+    out.fail("out of memory");
+    return out.finish();
   }
   std::vector<png_bytep> rows(height_);
   for (int y = 0; y < height_; ++y)
@@ -183,24 +200,16 @@ std::string Image::writePng(const std::string& path) const
   if (setjmp(png_jmpbuf(png)))
   {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(tmp.c_str());
-    return "cannot write " + path + ": PNG encoding failed";
+    out.fail("PNG encoding failed");
+    return out.finish();
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &out, pngWrite, pngFlush);
   png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  bool ok = std::fflush(f) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
-  {
-    std::remove(tmp.c_str());
-    return "cannot write " + path + ": " + std::strerror(errno);
-  }
-  return "";
+  return out.finish();
 }
 }  // namespace bwhost

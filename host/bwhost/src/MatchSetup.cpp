@@ -1,5 +1,7 @@
 #include "MatchSetup.h"
 
+#include "OutputFile.h"
+
 #include <bwmap/MapData.h>
 #include <bwsim/Command.h>
 
@@ -40,15 +42,12 @@ BWAPI::Race raceOf(const std::string& name)
   return BWAPI::Races::Protoss;
 }
 
-// An output file must be creatable before the match, not only after an hour of play.
+// An output file must be writable before the match, not only after an hour of play.
 void checkWritable(const std::string& option, const std::string& path)
 {
-  std::error_code ec;
-  fs::path parent = fs::path(path).parent_path();
-  if (parent.empty())
-    parent = ".";
-  if (fs::is_directory(path, ec) || !fs::is_directory(parent, ec) || ::access(parent.c_str(), W_OK) != 0)
-    throw UsageError(option + ": cannot write " + path);
+  const std::string problem = outputProblem(path);
+  if (!problem.empty())
+    throw UsageError(option + ": cannot write " + path + ": " + problem);
 }
 
 std::string moduleName(const std::string& module)
@@ -70,7 +69,7 @@ MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
   {
     try
     {
-      c.scenario = loadScenario(options.scenario);
+      c.scenario = loadScenario(options.scenario, c.terrain.width() * 32, c.terrain.height() * 32);
       c.scenario.checkPlayers(static_cast<int>(options.players.size()));
       c.scenario.checkPlaces(c.terrain.width() * 32, c.terrain.height() * 32);
     }

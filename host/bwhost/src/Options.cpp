@@ -24,7 +24,7 @@ int number(const std::string& option, const std::string& text, long long lo, lon
 {
   long long v = 0;
   if (!parseInt(text, lo, hi, v))
-    throw UsageError(option + ": '" + text + "' is not a whole number from " + std::to_string(lo) + " to " +
+    throw UsageError(option + ": " + quoted(text) + " is not a whole number from " + std::to_string(lo) + " to " +
                      std::to_string(hi));
   return static_cast<int>(v);
 }
@@ -33,13 +33,13 @@ PlayerSpec parsePlayer(const std::string& option, const std::string& text, bool 
 {
   size_t colon = text.find(':');
   if (colon == std::string::npos)
-    throw UsageError(option + ": '" + text + "' is not RACE:MODULE" + (observer ? "" : "[:TEAM]"));
+    throw UsageError(option + ": " + quoted(text) + " is not RACE:MODULE" + (observer ? "" : "[:TEAM]"));
   PlayerSpec p;
   p.observer = observer;
   p.race = text.substr(0, colon);
   std::string rest = text.substr(colon + 1);
   if (p.race != "zerg" && p.race != "terran" && p.race != "protoss" && p.race != "random")
-    throw UsageError(option + ": race '" + p.race + "' is not zerg, terran, protoss or random");
+    throw UsageError(option + ": race " + quoted(p.race) + " is not zerg, terran, protoss or random");
   // A trailing ":digits" is the team; a module path keeps any other colon.
   size_t last = rest.rfind(':');
   const std::string tail = last == std::string::npos ? "" : rest.substr(last + 1);
@@ -47,12 +47,12 @@ PlayerSpec parsePlayer(const std::string& option, const std::string& text, bool 
   {
     long long team = 0;
     if (!parseInt(tail, 1, 99, team))
-      throw UsageError(option + ": team " + tail + " in '" + text + "' is out of range (1-99)");
+      throw UsageError(option + ": team " + quoted(tail) + " in " + quoted(text) + " is out of range (1-99)");
     p.team = static_cast<int>(team);
     rest = rest.substr(0, last);
   }
   if (rest.empty())
-    throw UsageError(option + ": '" + text + "' names no module");
+    throw UsageError(option + ": " + quoted(text) + " names no module");
   p.module = rest;
   return p;
 }
@@ -88,6 +88,17 @@ bool parseInt(const std::string& text, long long lo, long long hi, long long& va
   return true;
 }
 
+std::string quoted(const std::string& word)
+{
+  const size_t kMost = 64;
+  if (word.size() <= kMost)
+    return "'" + word + "'";
+  size_t cut = kMost;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a UTF-8 character
+  return "'" + word.substr(0, cut) + "...' (" + std::to_string(word.size()) + " bytes)";
+}
+
 const char* usageText()
 {
   static const std::string text =
@@ -117,7 +128,7 @@ Options parseOptions(const std::vector<std::string>& args)
       continue;
     }
     if (a.size() < 3 || a.compare(0, 2, "--") != 0)
-      throw UsageError("unexpected argument '" + a + "'");
+      throw UsageError("unexpected argument " + quoted(a));
     static const char* const withValue[] = {"--map", "--player", "--observer", "--frames", "--seed", "--json",
                                             "--snapshot", "--scenario", "--game-dir", "--keep-caches", "--say",
                                             "--time-limits", "--hash-every", "--hash-trace",
@@ -126,10 +137,14 @@ Options parseOptions(const std::vector<std::string>& args)
     for (const char* name : withValue)
       known = known || a == name;
     if (!known)
-      throw UsageError("unknown option '" + a + "'");
+      throw UsageError("unknown option " + quoted(a));
     if (i + 1 >= args.size())
       throw UsageError(a + " needs a value");
     const std::string& v = args[++i];
+    // An empty path would read as the option not given.
+    if (v.empty() && (a == "--map" || a == "--json" || a == "--scenario" || a == "--game-dir" ||
+                      a == "--keep-caches" || a == "--hash-trace"))
+      throw UsageError(a + ": the path is empty");
     if (a == "--map")
       o.map = v;
     else if (a == "--player")
@@ -142,7 +157,7 @@ Options parseOptions(const std::vector<std::string>& args)
     {
       long long s = 0;
       if (!parseInt(v, 0, 4294967295LL, s))
-        throw UsageError("--seed: '" + v + "' is not a whole number from 0 to 4294967295");
+        throw UsageError("--seed: " + quoted(v) + " is not a whole number from 0 to 4294967295");
       o.seed = static_cast<uint32_t>(s);
     }
     else if (a == "--json")
@@ -163,14 +178,14 @@ Options parseOptions(const std::vector<std::string>& args)
     {
       size_t colon = v.find(':');
       if (colon == std::string::npos || colon + 1 == v.size())
-        throw UsageError("--snapshot: '" + v + "' is not FRAME:FILE.png");
+        throw UsageError("--snapshot: " + quoted(v) + " is not FRAME:FILE.png");
       o.snapshots.push_back(SnapshotSpec{number(a, v.substr(0, colon), 0, 10000000), v.substr(colon + 1)});
     }
     else if (a == "--say")
     {
       std::string player, frame, text;
       if (!splitTwo(v, player, frame, text) || text.empty())
-        throw UsageError("--say: '" + v + "' is not PLAYER:FRAME:TEXT");
+        throw UsageError("--say: " + quoted(v) + " is not PLAYER:FRAME:TEXT");
       o.says.push_back(SaySpec{number(a, player, 0, 11), number(a, frame, 0, 10000000), text});
     }
     else if (a == "--time-limits")
@@ -185,7 +200,7 @@ Options parseOptions(const std::vector<std::string>& args)
         std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         size_t colon = item.find(':');
         if (colon == std::string::npos)
-          throw UsageError("--time-limits: '" + item + "' is not MS:COUNT");
+          throw UsageError("--time-limits: " + quoted(item) + " is not MS:COUNT");
         o.timeLimits.push_back(
             TimeLimit{number(a, item.substr(0, colon), 1, 3600000), number(a, item.substr(colon + 1), 1, 10000000)});
         if (comma == std::string::npos)

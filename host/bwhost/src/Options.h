@@ -78,4 +78,8 @@ const char* usageText();
 
 // Whole decimal number in [lo, hi]; false for anything else (sign, spaces, overflow).
 bool parseInt(const std::string& text, long long lo, long long hi, long long& value);
+
+// A word from outside in quotes for a message: at most its first 64 bytes, since a bad word can
+// be megabytes long, then "..." and the word's length.
+std::string quoted(const std::string& word);
 }  // namespace bwhost

@@ -432,6 +432,9 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     reap(s, 5000);
   folders.finish();
   checkStop();
+  std::string traceError = trace.finish();
+  if (!traceError.empty())
+    result.writeErrors.push_back(traceError);
 
   // The result.
   result.frames = world->frame();

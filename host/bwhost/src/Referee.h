@@ -45,7 +45,7 @@ struct MatchResult
   int winner = -1;
   std::vector<PlayerResult> players;
   std::vector<TextLine> chat, screen;
-  std::vector<std::string> writeErrors;  // snapshots that could not be written
+  std::vector<std::string> writeErrors;  // snapshots and the hash trace that could not be written
 };
 
 // A stop signal ended the match early; the players are gone and the temporary folder removed.

@@ -2,9 +2,7 @@
 
 #include "Json.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace bwhost
 {
@@ -97,21 +95,5 @@ std::string resultSummary(const MatchResult& r)
     s += buf;
   }
   return s;
-}
-
-std::string writeTextFile(const std::string& path, const std::string& text)
-{
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (f == nullptr)
-    return "cannot write " + path + ": " + std::strerror(errno);
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
-  {
-    std::remove(tmp.c_str());
-    return "cannot write " + path + ": " + std::strerror(errno);
-  }
-  return "";
 }
 }  // namespace bwhost

@@ -13,7 +13,6 @@ namespace bwhost
 {
 namespace
 {
-constexpr int kMaxCoordinate = 256 * 32;
 constexpr int kMaxCount = 100;
 constexpr int kMaxFrame = 10000000;
 
@@ -21,19 +20,27 @@ struct LineParser
 {
   const std::string& source;
   int line;
+  int mapWidth, mapHeight;  // pixels
   std::vector<std::string> words;
 
   [[noreturn]] void fail(const std::string& what) const
   {
     throw ScenarioError(source + ":" + std::to_string(line) + ": " + what);
   }
-  int number(size_t i, const char* what, long long lo, long long hi) const
+  int number(size_t i, const char* what, long long lo, long long hi, const std::string& why = "") const
   {
     long long v = 0;
     if (i >= words.size() || !parseInt(words[i], lo, hi, v))
       fail(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-           (i < words.size() ? ", not '" + words[i] + "'" : ""));
+           why + (i < words.size() ? ", not " + quoted(words[i]) : ""));
     return static_cast<int>(v);
+  }
+  // A point on the map: x from 0 to its width - 1, y to its height - 1.
+  void point(size_t i, ScenarioAction& a) const
+  {
+    const std::string map = " (the map is " + std::to_string(mapWidth) + " x " + std::to_string(mapHeight) + " pixels)";
+    a.x = number(i, "x", 0, mapWidth - 1, map);
+    a.y = number(i + 1, "y", 0, mapHeight - 1, map);
   }
   int player(size_t i) const
   {
@@ -49,7 +56,7 @@ struct LineParser
       fail("a unit type is missing");
     BWAPI::UnitType t = BWAPI::UnitTypes::getUnitType(words[i]);
     if (t == BWAPI::UnitTypes::Unknown || t == BWAPI::UnitTypes::None || t.getID() >= 228)
-      fail("unknown unit type '" + words[i] + "'");
+      fail("unknown unit type " + quoted(words[i]));
     return t.getID();
   }
 };
@@ -93,7 +100,7 @@ void Scenario::checkPlaces(int width, int height) const
   }
 }
 
-Scenario parseScenario(const std::string& text, const std::string& sourceName)
+Scenario parseScenario(const std::string& text, const std::string& sourceName, int mapWidth, int mapHeight)
 {
   Scenario s;
   s.path = sourceName;
@@ -106,7 +113,7 @@ Scenario parseScenario(const std::string& text, const std::string& sourceName)
     ++lineNo;
     if (!raw.empty() && raw.back() == '\r')
       raw.pop_back();
-    LineParser p{sourceName, lineNo, {}};
+    LineParser p{sourceName, lineNo, mapWidth, mapHeight, {}};
     std::istringstream words(raw);
     for (std::string w; words >> w;)
       p.words.push_back(w);
@@ -129,8 +136,8 @@ Scenario parseScenario(const std::string& text, const std::string& sourceName)
       a.frame = kw == "spawn" ? p.number(i++, "the frame", 0, kMaxFrame) : 0;
       a.player = p.player(i++);
       a.unitType = p.unitType(i++, false);
-      a.x = p.number(i++, "x", 0, kMaxCoordinate);
-      a.y = p.number(i++, "y", 0, kMaxCoordinate);
+      p.point(i, a);
+      i += 2;
       if (i < p.words.size())
         a.count = p.number(i++, "the count", 1, kMaxCount);
     }
@@ -141,16 +148,16 @@ Scenario parseScenario(const std::string& text, const std::string& sourceName)
       a.player = p.player(i++);
       if (a.player == kNeutralPlayer)
         p.fail("orders are for players, not the neutral player");
-      a.x = p.number(i++, "x", 0, kMaxCoordinate);
-      a.y = p.number(i++, "y", 0, kMaxCoordinate);
+      p.point(i, a);
+      i += 2;
       a.unitType = p.unitType(i, true);
       if (i < p.words.size())
         ++i;
     }
     else
-      p.fail("unknown statement '" + kw + "' (unit, spawn, attack or move)");
+      p.fail("unknown statement " + quoted(kw) + " (unit, spawn, attack or move)");
     if (i < p.words.size())
-      p.fail("unexpected '" + p.words[i] + "' at the end of the line");
+      p.fail("unexpected " + quoted(p.words[i]) + " at the end of the line");
     s.actions.push_back(a);
   }
   if (!header)
@@ -161,7 +168,7 @@ Scenario parseScenario(const std::string& text, const std::string& sourceName)
   return s;
 }
 
-Scenario loadScenario(const std::string& path)
+Scenario loadScenario(const std::string& path, int mapWidth, int mapHeight)
 {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -173,6 +180,6 @@ Scenario loadScenario(const std::string& path)
     throw ScenarioError(path + ": cannot read the scenario file");
   std::ostringstream text;
   text << f.rdbuf();
-  return parseScenario(text.str(), path);
+  return parseScenario(text.str(), path, mapWidth, mapHeight);
 }
 }  // namespace bwhost

@@ -41,6 +41,9 @@ struct Scenario
 // unit's width apart.
 void spawnPlace(const ScenarioAction& spawn, int k, int& x, int& y);
 
-Scenario loadScenario(const std::string& path);
-Scenario parseScenario(const std::string& text, const std::string& sourceName);
+// Every point must lie on a map of `mapWidth` x `mapHeight` pixels, by default the largest.
+constexpr int kLargestMapPixels = 256 * 32;
+Scenario loadScenario(const std::string& path, int mapWidth = kLargestMapPixels, int mapHeight = kLargestMapPixels);
+Scenario parseScenario(const std::string& text, const std::string& sourceName, int mapWidth = kLargestMapPixels,
+                       int mapHeight = kLargestMapPixels);
 }  // namespace bwhost

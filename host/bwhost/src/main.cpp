@@ -2,6 +2,7 @@
 // 2 bad arguments or unreadable files, 1 an internal failure.
 #include "MatchSetup.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "Referee.h"
 #include "ResultWriter.h"
 #include "Snapshot.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
       std::fprintf(stderr, "bwhost: %s\n", note.c_str());
     if (!config.options.json.empty())
     {
-      std::string error = writeTextFile(config.options.json, resultJson(result));
+      std::string error = writeOutput(config.options.json, resultJson(result));
       if (!error.empty())
         result.writeErrors.push_back(error);
     }

@@ -22,11 +22,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -72,15 +74,23 @@ std::string quote(const std::string& s)
   return q + "'";
 }
 
-// `env`: NAME=VALUE settings for bwhost's environment.
-Outcome bwhost(std::vector<std::string> args, const std::string& tag, const std::string& env = "")
+// `env`: NAME=VALUE settings for bwhost's environment. `before`: shell commands run first in
+// the shell that then becomes bwhost (its $$ is bwhost's process id). Without a --json of the
+// caller's, the result is read from a file of the test's.
+Outcome bwhost(std::vector<std::string> args, const std::string& tag, const std::string& env = "",
+               const std::string& before = "")
 {
+  const bool ownJson = std::find(args.begin(), args.end(), "--json") == args.end();
   std::string json = tempPath(tag + ".json");
   std::remove(json.c_str());
   std::string cmd = env.empty() ? quote(BWHOST_BIN) : "env " + env + " " + quote(BWHOST_BIN);
+  if (!before.empty())
+    cmd = before + "; exec " + cmd;
   for (const std::string& a : args)
     cmd += " " + quote(a);
-  cmd += " --json " + quote(json) + " 2>&1";
+  if (ownJson)
+    cmd += " --json " + quote(json);
+  cmd += " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   char buf[4096];
@@ -89,7 +99,8 @@ Outcome bwhost(std::vector<std::string> args, const std::string& tag, const std:
     r.output.append(buf, n);
   int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.json = slurp(json);
+  if (ownJson)
+    r.json = slurp(json);
   std::remove(json.c_str());
   return r;
 }
@@ -562,6 +573,199 @@ TEST(Match, HashTraceFingerprintsEveryFrame)
   EXPECT_NE(a.substr(0, a.find('\n')), other.substr(0, other.find('\n')));
 }
 
+// The names in a folder (not below it).
+std::set<std::string> namesIn(const std::filesystem::path& dir)
+{
+  std::set<std::string> names;
+  std::error_code ec;
+  for (auto e = std::filesystem::directory_iterator(dir, ec); !ec && e != std::filesystem::directory_iterator();
+       e.increment(ec))
+    names.insert(e->path().filename().string());
+  return names;
+}
+
+// The map hash of the open duel map, which names its cache files.
+std::string duelHash()
+{
+  return valueOf(bwhost({"--map", kDuel, "--player", "zerg:idle", "--frames", "2"}, "duel_hash").json, "map_hash");
+}
+
+// Every name bwhost might write through leaves what a link planted there leads to byte for
+// byte: the temporaries beside each output (PATH.tmp) and the cache copy's (.NAME.PID.tmp, by
+// a hard link, which O_NOFOLLOW does not stop; the shell's $$ becomes bwhost's process id). A
+// link at an output's path stays a link, its target holding the output.
+TEST(Match, OutputsHarmNothingAtTheirPaths)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("outputs"), real = dir / "real", caches = dir / "caches", games = dir / "games";
+  fs::remove_all(dir);
+  fs::create_directories(real);
+  fs::create_directories(caches);
+  const std::string precious = "precious, byte for byte\n";
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim, std::ios::binary) << precious;
+  const fs::path json = dir / "result.json", snapshot = dir / "snap.png", trace = dir / "trace.txt";
+  fs::create_symlink(real / "result.json", json);  // to a file not made yet
+  for (const fs::path& planted : {fs::path(json.string() + ".tmp"), real / "result.json.tmp",
+                                  fs::path(snapshot.string() + ".tmp"), fs::path(trace.string() + ".tmp")})
+    fs::create_symlink(victim, planted);
+  const std::string cache = duelHash() + "_walkability.bwta";
+  const std::string plant = "ln " + quote(victim.string()) + " " + quote((caches / ("." + cache + ".")).string()) + "$$.tmp";
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
+                      "30", "--json", json.string(), "--snapshot", "10:" + snapshot.string(), "--hash-trace",
+                      trace.string(), "--keep-caches", caches.string(), "--game-dir", games.string()},
+                     "outputs", "", plant);
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(slurp(victim.string()), precious);
+  EXPECT_TRUE(fs::is_symlink(json));
+  EXPECT_TRUE(has(slurp((real / "result.json").string()), "\"map_hash\"")) << r.output;
+  EXPECT_EQ(lines(slurp(trace.string())).size(), 31u);
+  EXPECT_EQ(slurp(snapshot.string()).substr(1, 3), "PNG");
+  EXPECT_EQ(slurp((caches / cache).string()), "1\n");
+  // No temporary left behind: the outputs and the planted names only.
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"caches", "games", "real", "result.json", "result.json.tmp",
+                                                 "snap.png", "snap.png.tmp", "trace.txt", "trace.txt.tmp", "victim"}));
+  EXPECT_EQ(namesIn(real), (std::set<std::string>{"result.json", "result.json.tmp"}));
+  EXPECT_EQ(namesIn(caches).size(), 2u);
+  fs::remove_all(dir);
+}
+
+// Reads a FIFO while bwhost writes into it. The reader's own writer, open until text(), keeps
+// the end of the data from coming before then, whether bwhost opened the FIFO or not.
+class FifoReader
+{
+public:
+  explicit FifoReader(const std::string& path)
+      : read_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+        hold_(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)), thread_([this] {
+          char buf[4096];
+          for (;;)
+          {
+            pollfd p{read_, POLLIN, 0};
+            ::poll(&p, 1, -1);
+            ssize_t n = ::read(read_, buf, sizeof buf);
+            if (n > 0)
+              text_.append(buf, static_cast<size_t>(n));
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+              break;
+          }
+        })
+  {
+  }
+  std::string text()
+  {
+    ::close(hold_);
+    thread_.join();
+    ::close(read_);
+    return text_;
+  }
+
+private:
+  int read_, hold_;
+  std::string text_;
+  std::thread thread_;
+};
+
+bool isFifo(const std::string& path)
+{
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// What is not a regular file is written into, never replaced: FIFOs deliver the JSON and the
+// trace, and a descriptor of bwhost's own (its standard output here) gets the JSON.
+TEST(Match, OutputsToFifosAndDescriptorsAreWrittenInto)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("fifos");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string json = (dir / "json").string(), trace = (dir / "trace").string();
+  ASSERT_EQ(mkfifo(json.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(trace.c_str(), 0600), 0);
+  FifoReader jsonReader(json), traceReader(trace);
+  Outcome r = bwhost({"--map", kDuel, "--player", "zerg:idle", "--frames", "20", "--json", json, "--hash-trace", trace},
+                     "fifos");
+  const std::string jsonText = jsonReader.text(), traceText = traceReader.text();
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(has(jsonText, "\"map_hash\"")) << jsonText;
+  EXPECT_EQ(lines(traceText).size(), 21u);
+  EXPECT_TRUE(isFifo(json));
+  EXPECT_TRUE(isFifo(trace));
+  EXPECT_EQ(namesIn(dir), (std::set<std::string>{"json", "trace"}));
+
+  Outcome out = bwhost({"--map", kDuel, "--player", "zerg:idle", "--frames", "20", "--json", "/proc/self/fd/1"},
+                       "descriptor");
+  EXPECT_EQ(out.code, 0) << out.output;
+  EXPECT_TRUE(has(out.output, "\"map_hash\"")) << out.output;
+  fs::remove_all(dir);
+}
+
+// A device node (a copy of /dev/null made in the test folder) takes every output and stays the
+// device.
+TEST(Match, OutputsToADeviceLeaveTheDevice)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("device");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string node = (dir / "null").string();
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device node here: mknod: " << std::strerror(errno);
+  int fd = ::open(node.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0)
+  {
+    const int error = errno;
+    fs::remove_all(dir);
+    GTEST_SKIP() << "the test folder's file system refuses devices: open: " << std::strerror(error);
+  }
+  ::close(fd);
+  Outcome r = bwhost({"--map", kDuel, "--player", "zerg:idle", "--frames", "20", "--json", node, "--hash-trace", node,
+                      "--snapshot", "5:" + node},
+                     "device");
+  EXPECT_EQ(r.code, 0) << r.output;
+  struct stat st;
+  ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, makedev(1, 3));
+  EXPECT_EQ(namesIn(dir), std::set<std::string>{"null"});
+  fs::remove_all(dir);
+}
+
+// A write cut short (by a file-size limit on bwhost, SIGXFSZ ignored, so that it fails with
+// EFBIG) is said on stderr, naming the file and why, and bwhost exits 2. The file it was to
+// replace keeps its old content and no temporary stays: the trace, like the others, is written
+// under a temporary name and takes the path's place only when whole.
+TEST(Match, AnOutputCutShortFailsNamingTheFileAndKeepsTheOld)
+{
+  namespace fs = std::filesystem;
+  struct Case
+  {
+    const char* option;
+    const char* name;
+    int blocks;  // the limit, in `ulimit -f`'s 512-byte blocks: below the file, above the JSON
+  };
+  const Case cases[] = {{"--hash-trace", "trace.txt", 16}, {"--json", "result.json", 1}, {"--snapshot", "snap.png", 1}};
+  const fs::path dir = tempPath("cut");
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = (dir / c.name).string();
+    std::ofstream(file, std::ios::binary) << "old\n";
+    std::vector<std::string> args = {"--map", kDuel, "--player", "zerg:idle", "--frames", "600", "--json",
+                                     (dir / "result.json").string()};
+    args.insert(args.end(), {c.option, std::string(c.option) == "--snapshot" ? "5:" + file : file});
+    Outcome r = bwhost(args, "cut", "", "trap '' XFSZ; ulimit -f " + std::to_string(c.blocks));
+    EXPECT_EQ(r.code, 2) << c.option << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, "bwhost: cannot write " + file + ": File too large")) << c.option << "\n" << r.output;
+    EXPECT_EQ(slurp(file), "old\n") << c.option;
+    for (const std::string& name : namesIn(dir))
+      EXPECT_EQ(name.find(".tmp"), std::string::npos) << c.option << ": " << name;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Match, GameFoldersHoldTheDataAndCachesCarryOverMatches)
 {
   namespace fs = std::filesystem;
@@ -761,7 +965,11 @@ TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
   const std::pair<const char*, std::string> refused[] = {
       {"bwscenario 1\nspawn 40 5 Zerg_Zergling 1 1\n", ":2: there is no player 5"},
       // The open duel map is 64 x 64 tiles: 2048 pixels each way.
-      {"bwscenario 1\n\nunit 0 Terran_Marine 3000 100\n", ":3: 3000 100 lies off the map (the map is 2048 x 2048 pixels)"},
+      {"bwscenario 1\n\nunit 0 Terran_Marine 3000 100\n",
+       ":3: x must be a whole number from 0 to 2047 (the map is 2048 x 2048 pixels), not '3000'"},
+      {"bwscenario 1\nmove 5 0 100 9000\n",
+       ":2: y must be a whole number from 0 to 2047 (the map is 2048 x 2048 pixels), not '9000'"},
+      {"bwscenario 1\nspawn 5 0 Zerg_Zergling 2040 100 5\n", ":2: the group of 5 around 2040 100 reaches off the map"},
   };
   for (const auto& [text, message] : refused)
   {
@@ -790,7 +998,7 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
       {{"--player", "zerg:idle", "--keep-caches", "/proc/version"}, "--keep-caches: cannot make the folder"},
       {{"--player", "zerg:idle", "--hash-trace", "/nonexistent/dir/t.trace"}, "--hash-trace: cannot write /nonexistent/dir/t.trace"},
       {{"--player", "zerg:idle", "--hash-trace", "/tmp"}, "--hash-trace: cannot write /tmp"},
-      {{"--player", "zerg:idle:100"}, "--player: team 100 in 'zerg:idle:100' is out of range (1-99)"},
+      {{"--player", "zerg:idle:100"}, "--player: team '100' in 'zerg:idle:100' is out of range (1-99)"},
   };
   for (const Case& c : cases)
   {

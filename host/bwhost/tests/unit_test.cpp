@@ -97,9 +97,9 @@ TEST(Options, BadArgumentsSayWhatIsWrong)
       {{"--player", "elf:x.so"}, "race 'elf'"},
       {{"--player", "zerg"}, "is not RACE:MODULE"},
       {{"--player", "zerg:"}, "names no module"},
-      {{"--player", "zerg:idle:100"}, "--player: team 100 in 'zerg:idle:100' is out of range (1-99)"},
-      {{"--player", "zerg:x.so:0"}, "team 0 in 'zerg:x.so:0' is out of range"},
-      {{"--player", "zerg:x.so:123456789012345678901"}, "team 123456789012345678901 in"},
+      {{"--player", "zerg:idle:100"}, "--player: team '100' in 'zerg:idle:100' is out of range (1-99)"},
+      {{"--player", "zerg:x.so:0"}, "team '0' in 'zerg:x.so:0' is out of range"},
+      {{"--player", "zerg:x.so:123456789012345678901"}, "team '123456789012345678901' in"},
       {{"--player", "zerg:x.so", "--frames", "-3"}, "--frames: '-3'"},
       {{"--player", "zerg:x.so", "--frames", "0"}, "--frames: '0'"},
       {{"--player", "zerg:x.so", "--seed", "4294967296"}, "--seed"},
@@ -111,9 +111,46 @@ TEST(Options, BadArgumentsSayWhatIsWrong)
       {{"--player", "zerg:x.so", "--json"}, "--json needs a value"},
       {{"--player", "zerg:x.so", "--time-limits", "55"}, "MS:COUNT"},
       {{"--player", "zerg:x.so", "--memory-limit", "-1"}, "--memory-limit: '-1'"},
+      // An empty path would otherwise read as the option not given.
+      {{"--player", "zerg:x.so", "--map", ""}, "--map: the path is empty"},
+      {{"--player", "zerg:x.so", "--json", ""}, "--json: the path is empty"},
+      {{"--player", "zerg:x.so", "--scenario", ""}, "--scenario: the path is empty"},
+      {{"--player", "zerg:x.so", "--game-dir", ""}, "--game-dir: the path is empty"},
+      {{"--player", "zerg:x.so", "--keep-caches", ""}, "--keep-caches: the path is empty"},
+      {{"--player", "zerg:x.so", "--hash-trace", ""}, "--hash-trace: the path is empty"},
   };
   for (const Case& c : cases)
     EXPECT_NE(usageError(c.args).find(c.message), std::string::npos) << c.message << ": " << usageError(c.args);
+}
+
+// A bad word of a megabyte is quoted by its first 64 bytes and its length, whatever it is.
+TEST(Options, MessagesQuoteABoundedPieceOfABadWord)
+{
+  const std::string word(1 << 20, 'w');
+  const std::string piece = "'" + std::string(64, 'w') + "...' (1048576 bytes)";
+  const std::vector<std::string> commands[] = {
+      {word},
+      {"--" + word},
+      {"--player", word},
+      {"--player", word + ":x.so"},
+      {"--player", "zerg:x.so:" + std::string(1 << 20, '7')},
+      {"--player", "zerg:x.so", "--frames", word},
+      {"--player", "zerg:x.so", "--seed", word},
+      {"--player", "zerg:x.so", "--snapshot", word},
+      {"--player", "zerg:x.so", "--say", word},
+      {"--player", "zerg:x.so", "--time-limits", word},
+  };
+  for (const std::vector<std::string>& args : commands)
+  {
+    const std::string what = usageError(args);
+    EXPECT_LT(what.size(), 300u) << what.substr(0, 300);
+    EXPECT_NE(what.find(" bytes)"), std::string::npos) << what.substr(0, 300);
+  }
+  EXPECT_NE(usageError({word}).find(piece), std::string::npos);
+  // A UTF-8 character is not cut in two.
+  EXPECT_EQ(quoted(std::string(63, 'a') + "\xc3\xa9" + std::string(100, 'b')),
+            "'" + std::string(63, 'a') + "...' (165 bytes)");
+  EXPECT_EQ(quoted("short"), "'short'");
 }
 
 TEST(Options, ModulePathsKeepTheirColons)
@@ -216,6 +253,27 @@ TEST(Scenario, ErrorsNameFileAndLine)
   }
   EXPECT_THROW(loadScenario("/nonexistent/scenario.txt"), ScenarioError);
   EXPECT_THROW(loadScenario("/tmp"), ScenarioError);
+}
+
+// A megabyte word in a scenario is quoted by its first 64 bytes and its length.
+TEST(Scenario, MessagesQuoteABoundedPieceOfABadWord)
+{
+  const std::string word(1 << 20, 's');
+  for (const std::string& line : {word, "unit 0 " + word + " 1 2", "unit 0 Terran_Marine " + word + " 2",
+                                  "move 5 0 1 2 all " + word})
+  {
+    std::string what;
+    try
+    {
+      parseScenario("bwscenario 1\n" + line + "\n", "s.txt");
+    }
+    catch (const ScenarioError& e)
+    {
+      what = e.what();
+    }
+    EXPECT_LT(what.size(), 300u) << what.substr(0, 300);
+    EXPECT_NE(what.find("'" + std::string(64, 's') + "...' (1048576 bytes)"), std::string::npos) << what.substr(0, 300);
+  }
 }
 
 // Every point, and every unit of a group, must lie on the map: 0 to width - 1, 0 to height - 1.

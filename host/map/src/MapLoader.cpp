@@ -100,7 +100,7 @@ public:
           fail("expected the header line 'bwmap 1'");
         expectCount(words, 2);
         if (words[1] != "1")
-          fail("unsupported format version '" + words[1] + "' (this reader knows 1)");
+          fail("unsupported format version " + quoted(words[1]) + " (this reader knows 1)");
         sawHeader = true;
         continue;
       }
@@ -125,7 +125,7 @@ public:
       else if (key == "choke")
         parseChoke(words);
       else
-        fail("unknown keyword '" + key + "'");
+        fail("unknown keyword " + quoted(key));
     }
     lineNo_ = std::max(1, int(lines_.size())); // an empty file's faults are on its first line
     if (!sawHeader)
@@ -174,28 +174,28 @@ private:
            std::to_string(words.size() - 1));
   }
 
+  // A word of the file for a message: at most its first 64 bytes, since a line can be megabytes.
+  static std::string piece(const std::string& word)
+  {
+    if (word.size() <= 64)
+      return word;
+    return word.substr(0, 64) + "... (" + std::to_string(word.size()) + " bytes)";
+  }
+
+  static std::string quoted(const std::string& word) { return "'" + piece(word) + "'"; }
+
   int number(const std::string& word, const char* what, int lo, int hi) const
   {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < word.size() && word[i] == '-')
-    {
-      negative = true;
-      ++i;
-    }
-    if (i == word.size() || word.size() - i > 9)
-      fail(std::string("bad ") + what + " '" + word + "': expected a whole number");
-    long value = 0;
-    for (; i < word.size(); ++i)
-    {
-      if (word[i] < '0' || word[i] > '9')
-        fail(std::string("bad ") + what + " '" + word + "': expected a whole number");
-      value = value * 10 + (word[i] - '0');
-    }
-    if (negative)
+    const std::size_t digits = word.size() > 0 && word[0] == '-' ? 1 : 0;
+    if (digits == word.size() || word.find_first_not_of("0123456789", digits) != std::string::npos)
+      fail(std::string("bad ") + what + " " + quoted(word) + ": expected a whole number");
+    // Leading zeros aside, more than 9 digits lie beyond every range.
+    const std::size_t first = std::min(word.find_first_not_of('0', digits), word.size() - 1);
+    long value = word.size() - first > 9 ? 1000000000L : std::stol(word.substr(first));
+    if (digits == 1)
       value = -value;
     if (value < lo || value > hi)
-      fail(std::string(what) + " " + word + " out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+      fail(std::string(what) + " " + piece(word) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi));
     return int(value);
   }
 
@@ -350,8 +350,8 @@ private:
     expectCount(words, 6);
     needSize("mineral");
     if (std::find(std::begin(kMineralTypes), std::end(kMineralTypes), words[1]) == std::end(kMineralTypes))
-      fail("unknown mineral field type '" + words[1] +
-           "' (expected Resource_Mineral_Field, Resource_Mineral_Field_Type_2 or Resource_Mineral_Field_Type_3)");
+      fail("unknown mineral field type " + quoted(words[1]) +
+           " (expected Resource_Mineral_Field, Resource_Mineral_Field_Type_2 or Resource_Mineral_Field_Type_3)");
     addResource(words[1], words[2], words[3], words[4], words[5], 1);
   }
 
@@ -378,7 +378,7 @@ private:
     std::string constant = type.getName();
     std::replace(constant.begin(), constant.end(), ' ', '_');
     if (type.getID() >= BWAPI::UnitTypes::None.getID() || constant != name)
-      fail("unknown unit type '" + name + "' (expected a BWAPI unit type constant such as Critter_Bengalaas)");
+      fail("unknown unit type " + quoted(name) + " (expected a BWAPI unit type constant such as Critter_Bengalaas)");
     return type;
   }
 
@@ -389,7 +389,7 @@ private:
     if (int(map_.neutralUnits.size()) == kMaxNeutralUnits)
       fail("more than " + std::to_string(kMaxNeutralUnits) + " neutral units");
     if (!isTypeName(words[1]))
-      fail("bad unit type name '" + words[1] + "'");
+      fail("bad unit type name " + quoted(words[1]));
     MapNeutralUnit u;
     u.type = words[1];
     u.unitType = unitTypeNamed(words[1]);
@@ -407,7 +407,7 @@ private:
       u.y = number(words[4], "pixel y", 0, 32 * map_.height - 1);
     }
     else
-      fail("expected 'tile X Y' or 'at PX PY' after the unit type, found '" + words[2] + "'");
+      fail("expected 'tile X Y' or 'at PX PY' after the unit type, found " + quoted(words[2]));
     map_.neutralUnits.push_back(u);
   }
 

@@ -127,6 +127,9 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
       {"bwmap 2\n", "broken.map:1: unsupported format version '2'"},
       {"bwmap 1\nsize 0 5\n", "broken.map:2: width 0 out of range 1..256"},
       {"bwmap 1\nsize 257 5\n", "broken.map:2: width 257 out of range"},
+      {"bwmap 1\nsize 99999999999 128\n", "broken.map:2: width 99999999999 out of range 1..256"},
+      {"bwmap 1\nsize 12 -00000000000000005\n", "broken.map:2: height -00000000000000005 out of range 1..256"},
+      {"bwmap 1\nsize 0000000000012 6\nsize 1 1\n", "broken.map:3: second 'size'"},
       {"bwmap 1\nsize 12 x\n", "broken.map:2: bad height 'x'"},
       {"bwmap 1\nsize 12\n", "broken.map:2: 'size' takes 2 value(s), found 1"},
       {"bwmap 1\nterrain\n", "broken.map:2: 'terrain' before 'size'"},
@@ -182,6 +185,24 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
           << "got: " << e.what() << "\nwant: " << c.expected;
     }
   }
+}
+
+// A megabyte word is quoted by its first 64 bytes and its length, not copied whole.
+TEST(MapLoader, MessagesQuoteABoundedPieceOfABadWord)
+{
+  const std::string word = std::string(1 << 20, 'k');
+  for (const std::string& text : {"bwmap 1\n" + word + " 1\n", "bwmap 1\nsize 12 " + word + "\n"})
+    try
+    {
+      parseMap(text, "maps/broken.map");
+      ADD_FAILURE() << "accepted a file with a megabyte word";
+    }
+    catch (const MapError& e)
+    {
+      const std::string what = e.what();
+      EXPECT_LT(what.size(), 200u) << what.substr(0, 200);
+      EXPECT_NE(what.find(std::string(64, 'k') + "... (1048576 bytes)"), std::string::npos) << what.substr(0, 200);
+    }
 }
 
 // The largest map and the most starts the game allows load; one start more does not.

@@ -1,0 +1,245 @@
+#include "OutputFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace bwhost
+{
+namespace
+{
+// Where a path leads once its links are resolved.
+struct Target
+{
+  enum Kind
+  {
+    File,        // a regular file or nothing yet: replaced through a temporary beside it
+    InPlace,     // anything else: opened and written into
+    Descriptor,  // one of bwhost's own open descriptors: written through a copy of it
+  };
+  Kind kind = File;
+  std::string path;  // File: the resolved file; InPlace: the path to open
+  int fd = -1;       // Descriptor
+  bool exists = false;
+  mode_t mode = 0;
+};
+
+std::string folderOf(const std::string& path)
+{
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The descriptor a link in /proc/PID/fd/ (or /proc/PID/task/TID/fd/) of this process stands
+// for, or -1.
+int ownDescriptor(const std::string& folder, const std::string& name)
+{
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (real == nullptr)
+    return -1;
+  const std::string resolved = real;
+  std::free(real);
+  const std::string self = "/proc/" + std::to_string(::getpid()) + "/";
+  const bool own = resolved.rfind(self, 0) == 0 && resolved.size() > 3 &&
+                   resolved.compare(resolved.size() - 3, 3, "/fd") == 0 &&
+                   (resolved.size() == self.size() + 2 || resolved.compare(self.size(), 5, "task/") == 0);
+  if (!own || name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return std::atoi(name.c_str());
+}
+
+// Follows the links at `path` one at a time; the failure's errno, or 0.
+int resolve(const std::string& path, Target& t)
+{
+  std::string p = path;
+  for (int hop = 0; hop < 40; ++hop)
+  {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0)
+    {
+      if (errno != ENOENT)
+        return errno;
+      t.kind = Target::File;
+      t.path = p;
+      return nameOf(p).empty() ? EISDIR : 0;
+    }
+    if (S_ISLNK(st.st_mode))
+    {
+      // A link in /proc (a descriptor, /proc/self/...) may name no path at all ("pipe:[N]").
+      const std::string folder = folderOf(p);
+      struct statfs fs;
+      if (::statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC)
+      {
+        t.fd = ownDescriptor(folder, nameOf(p));
+        t.kind = t.fd >= 0 ? Target::Descriptor : Target::InPlace;
+        t.path = p;
+        return 0;
+      }
+      char to[PATH_MAX];
+      ssize_t n = ::readlink(p.c_str(), to, sizeof to);
+      if (n < 0 || n == static_cast<ssize_t>(sizeof to))
+        return n < 0 ? errno : ENAMETOOLONG;
+      const std::string next(to, static_cast<size_t>(n));
+      p = next[0] == '/' ? next : folderOf(p) + "/" + next;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode))
+      return EISDIR;
+    t.kind = S_ISREG(st.st_mode) ? Target::File : Target::InPlace;
+    t.path = p;
+    t.exists = true;
+    t.mode = st.st_mode;
+    return 0;
+  }
+  return ELOOP;
+}
+
+// The target's trouble without opening it: errno, or 0.
+int targetProblem(const Target& t)
+{
+  if (t.kind == Target::Descriptor)
+  {
+    int flags = ::fcntl(t.fd, F_GETFL);
+    return flags < 0 ? errno : (flags & O_ACCMODE) == O_RDONLY ? EBADF : 0;
+  }
+  if (t.kind == Target::InPlace)
+    return ::access(t.path.c_str(), W_OK) == 0 ? 0 : errno;
+  const std::string folder = folderOf(t.path);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0)
+    return errno;
+  if (!S_ISDIR(st.st_mode))
+    return ENOTDIR;
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+// A new file beside `name` in the folder `dir`, named by 64 random bits; -1 with errno.
+int createTemporary(int dir, const std::string& name, std::string& temporary)
+{
+  for (int attempt = 0; attempt < 16; ++attempt)
+  {
+    unsigned long long bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
+      return -1;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", bits);
+    temporary = "." + name.substr(0, 200) + suffix;
+    int fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
+}
+
+std::string describe(const std::string& path, const std::string& why) { return "cannot write " + path + ": " + why; }
+}  // namespace
+
+std::string outputProblem(const std::string& path)
+{
+  Target t;
+  int error = resolve(path, t);
+  if (error == 0)
+    error = targetProblem(t);
+  return error == 0 ? "" : std::strerror(error);
+}
+
+OutputFile::OutputFile(const std::string& path) : path_(path)
+{
+  Target t;
+  int error = resolve(path, t);
+  int fd = -1;
+  if (error == 0 && t.kind == Target::Descriptor)
+    fd = ::fcntl(t.fd, F_DUPFD_CLOEXEC, 0);
+  else if (error == 0 && t.kind == Target::InPlace)
+  {
+    // Added to, not cut: the file behind another process's descriptor may hold its output.
+    struct stat st;
+    const int append = ::stat(t.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? O_APPEND : 0;
+    fd = ::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | append);
+  }
+  else if (error == 0)
+  {
+    name_ = nameOf(t.path);
+    folder_ = ::open(folderOf(t.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd = folder_ < 0 ? -1 : createTemporary(folder_, name_, temporary_);
+    if (fd < 0)
+      temporary_.clear();
+    else if (t.exists)
+      ::fchmod(fd, t.mode & 07777);  // the replacement keeps the old file's permissions
+  }
+  if (error == 0 && fd < 0)
+    error = errno;
+  if (error == 0 && (file_ = ::fdopen(fd, "w")) == nullptr)
+  {
+    error = errno;
+    ::close(fd);
+  }
+  if (error != 0)
+  {
+    fail(error);
+    close();
+  }
+}
+
+OutputFile::~OutputFile()
+{
+  if (file_ == nullptr && temporary_.empty())
+    return;
+  fail("not finished");
+  close();
+}
+
+void OutputFile::fail(int error) { fail(std::string(std::strerror(error))); }
+
+void OutputFile::fail(const std::string& why)
+{
+  if (error_.empty())
+    error_ = describe(path_, why);
+}
+
+void OutputFile::close()
+{
+  if (file_ != nullptr && std::fclose(file_) != 0)
+    fail(errno);
+  file_ = nullptr;
+  if (!temporary_.empty() && error_.empty() && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0)
+    fail(errno);
+  if (!temporary_.empty() && !error_.empty())
+    ::unlinkat(folder_, temporary_.c_str(), 0);
+  temporary_.clear();
+  if (folder_ >= 0)
+    ::close(folder_);
+  folder_ = -1;
+}
+
+std::string OutputFile::finish()
+{
+  if (file_ != nullptr && std::fflush(file_) != 0)
+    fail(errno);
+  else if (file_ != nullptr && std::ferror(file_))
+    fail(EIO);  // a failure its writer did not note
+  close();
+  return error_;
+}
+
+std::string writeOutput(const std::string& path, const std::string& text)
+{
+  OutputFile out(path);
+  if (out.file() != nullptr && std::fwrite(text.data(), 1, text.size(), out.file()) != text.size())
+    out.fail(errno);
+  return out.finish();
+}
+}  // namespace bwhost

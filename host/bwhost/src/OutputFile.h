@@ -1,0 +1,51 @@
+#pragma once
+// A file bwhost writes (the JSON result, a snapshot, the hash trace, a cache copy), opened so
+// that nothing already at its path comes to harm. Links at the path are resolved first. What they
+// lead to that is not a regular file (a FIFO, a device, a socket, a terminal), and any of
+// bwhost's own open descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N), is written into and
+// never replaced. A regular file, or none, is written under a new temporary in the folder of the
+// file the path resolves to, made with O_CREAT|O_EXCL|O_NOFOLLOW under a name nobody can guess,
+// and renamed over that file only when whole: a link at the path stays a link, a link planted
+// beside it is never followed, and a write that fails leaves the old file as it was.
+#include <cstdio>
+#include <string>
+
+namespace bwhost
+{
+// Whether `path` can be written, without opening it (a FIFO would block until a reader comes):
+// an empty string, or why not.
+std::string outputProblem(const std::string& path);
+
+class OutputFile
+{
+public:
+  // Opens `path`; file() is null and error() says why when it cannot be.
+  explicit OutputFile(const std::string& path);
+  // What finish() has not completed is abandoned: the temporary goes, the old file stays.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  std::FILE* file() const { return file_; }
+  // "cannot write PATH: why" once something failed; empty before.
+  const std::string& error() const { return error_; }
+  // Notes a failed write, by its errno or in words; the first failure is the one reported.
+  void fail(int error);
+  void fail(const std::string& why);
+  // Flushes and closes the file and puts it in place: an empty string, or error().
+  std::string finish();
+
+private:
+  void close();
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  int folder_ = -1;         // the folder of the temporary, or -1 when written in place
+  std::string temporary_;   // its name in that folder
+  std::string name_;        // the name it replaces there
+  std::string error_;
+};
+
+// Writes `text` as the whole file: an empty string on success, else "cannot write PATH: why".
+std::string writeOutput(const std::string& path, const std::string& text);
+}  // namespace bwhost
