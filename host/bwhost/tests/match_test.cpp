@@ -398,6 +398,36 @@ TEST(Match, APlayerOutOfMemoryLosesAsCrashedAndTheOthersPlayOn)
   }
 }
 
+// A limit below what every player reserves is refused, naming that reservation; at that
+// reservation, below what a player needs to play, each loses at its start by the limit.
+TEST(Match, AMemoryLimitBelowWhatAPlayerNeedsIsRefusedOrNamedAsTheReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build sets no memory limit";
+#endif
+  auto play = [](int limitMb) {
+    return bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:" + module("example"),
+                   "--frames", "50", "--quiet", "--memory-limit", std::to_string(limitMb)},
+                  "low_limit");
+  };
+  Outcome refused = play(1);
+  EXPECT_EQ(refused.code, 2) << refused.output;
+  const std::string said = "--memory-limit 1 is below the ";
+  ASSERT_TRUE(has(refused.output, said)) << refused.output;
+  const int reservedMb = std::atoi(refused.output.c_str() + refused.output.find(said) + said.size());
+  EXPECT_GT(reservedMb, 100) << refused.output;
+  EXPECT_EQ(play(reservedMb - 1).code, 2);
+  Outcome r = play(reservedMb);
+  ASSERT_EQ(r.code, 0) << r.output;
+  for (int i : {0, 1})
+  {
+    EXPECT_TRUE(has(player(r.json, i), "\"crashed\": true")) << player(r.json, i);
+    EXPECT_EQ(valueOf(player(r.json, i), "reason"),
+              "ran out of memory: an allocation failed at the memory limit of " + std::to_string(reservedMb) +
+                  " MB (--memory-limit)");
+  }
+}
+
 bool processGone(pid_t pid)
 {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
