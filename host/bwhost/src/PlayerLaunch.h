@@ -3,10 +3,10 @@
 // process group of its own, dies with bwhost, and becomes the player program (bwplayer, beside
 // bwhost) by exec, which forks the player itself beside a reaper of its orphans. So a player
 // starts from a fresh address space, the same in every match that is the same game: none of
-// bwhost's heap, arguments or environment, address-space
-// randomisation off, a fixed environment (BWAI_SEED, and in the sanitizer build the sanitizers'
-// own variables), an 8 MiB stack limit, and no descriptors but the standard three, its
-// exchange and its module library. A module that orders the objects it allocates by their
+// bwhost's heap, arguments or environment, address-space randomisation off, a fixed
+// environment (BWAI_SEED, and in the sanitizer build the sanitizers' own variables), an 8 MiB
+// stack limit, no CAP_SYS_RESOURCE, and no descriptors but the standard three, its exchange
+// and its module library. A module that orders the objects it allocates by their
 // addresses then plays the same match whatever bwhost watches and wherever its files lie.
 #include "Channel.h"
 

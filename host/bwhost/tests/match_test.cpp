@@ -25,6 +25,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/personality.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -602,26 +603,28 @@ std::map<std::string, unsigned long long> capabilities(const std::string& json)
   return sets;
 }
 
-// Bit `cap` of this process's capability set `set` (as /proc/self/status shows it).
-bool ownCapability(const std::string& set, int cap)
+// Whether a process may drop `cap` from its bounding set: this one's child, or one that is root
+// of a user namespace of its own.
+bool mayDropFromBoundingSet(int cap, bool ownNamespace)
 {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.compare(0, set.size() + 1, set + ":") == 0)
-      return (std::stoull(line.substr(set.size() + 1), nullptr, 16) >> cap & 1) != 0;
-  return false;
+  const pid_t child = fork();
+  if (child == 0)
+    _exit((!ownNamespace || unshare(CLONE_NEWUSER) == 0) && prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // No player holds CAP_SYS_RESOURCE, with which it could raise its memory limit again; nor, where
-// bwhost can change it (CAP_SETPCAP), in its bounding set, from which an exec as root gives it
-// back. Also with bwhost as root of a user namespace of its own, where it has every capability.
+// bwhost may change it, in its bounding set, from which an exec as root gives it back. Also with
+// bwhost as root of a user namespace of its own, where it has every capability.
 TEST(Match, APlayerCannotRaiseItsLimits)
 {
-  constexpr int kSysResource = 24, kSetPcap = 8;
+  constexpr int kSysResource = 24;
   const bool ownNamespace = std::system("unshare -Ur true > /dev/null 2>&1") == 0;
   for (const char* wrapper : {"", "unshare -Ur"})
   {
-    if (*wrapper != '\0' && !ownNamespace)
+    const bool inNamespace = *wrapper != '\0';
+    if (inNamespace && !ownNamespace)
     {
       std::printf("skipped bwhost in a user namespace of its own: unshare -Ur fails here\n");
       continue;
@@ -634,10 +637,10 @@ TEST(Match, APlayerCannotRaiseItsLimits)
     ASSERT_EQ(sets.size(), 3u) << r.json;
     EXPECT_EQ(sets["CapEff"] >> kSysResource & 1, 0u) << wrapper;
     EXPECT_EQ(sets["CapPrm"] >> kSysResource & 1, 0u) << wrapper;
-    if (*wrapper != '\0' || ownCapability("CapEff", kSetPcap))
+    if (mayDropFromBoundingSet(kSysResource, inNamespace))
       EXPECT_EQ(sets["CapBnd"] >> kSysResource & 1, 0u) << wrapper;
     else
-      std::printf("the bounding set is not checked: this process lacks CAP_SETPCAP\n");
+      std::printf("the bounding set is not checked%s: no process may change it here\n", inNamespace ? " in a namespace" : "");
   }
 }
 
