@@ -10,13 +10,14 @@
 # runs each short one), `long` the mirror to frame 20000 (a few minutes; by hand). --record
 # writes the recordings instead of checking them: only from a tree whose matches are known good.
 # --keep DIR keeps the full per-frame traces there (DIR/NAME.trace), to compare two trees line by
-# line. `courses` (course-tarnwheel-bramix, course-ostrevan-bramix; by hand, about half an hour)
-# plays the whole Terran matches of Crossing in eight ways that must not change their course
+# line. `courses` (course-tarnwheel-bramix, course-ostrevan-bramix; by hand, about an hour)
+# plays the whole Terran matches of Crossing in fifteen ways that must not change their course
 # (plain; two snapshots; a hash trace; --hash-every 1; 4 KiB more environment; the libraries
-# and game folders under longer paths; a 200-character --json path; bwhost under setarch -R)
-# and compares them with each other: the JSON apart from the times and the library paths, and
-# the hash traces. Exit code 0 when every match is identical, 1 when one differs, 2 on a usage
-# error.
+# and game folders under longer paths; a 200-character --json path; bwhost under setarch -R;
+# --memory-limit 0, 1000 and 10000; other --time-limits; without --quiet; an empty
+# --keep-caches folder; the hash trace and a snapshot under longer paths) and compares them
+# with each other: the JSON apart from the times and the library paths, and the hash traces.
+# Exit code 0 when every match is identical, 1 when one differs, 2 on a usage error.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
     --build) build=$(cd "$2" && pwd); shift 2 ;;
     --record) record=1; shift ;;
     --keep) mkdir -p "$2"; keep=$(cd "$2" && pwd); shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "identity.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1"); shift ;;
   esac
@@ -103,12 +104,14 @@ course() {
     --player "terran:$build/modules/BramixModule.so" --frames 60000 --seed 1 --quiet
     --time-limits 3600000:10000000)
   local long=$dir/$(printf 'j%.0s' $(seq $((200 - ${#dir} - 6)))).json
-  local ways=(plain snapshots traced every environment paths json unrandomised)
+  local ways=(plain snapshots traced every environment paths json unrandomised
+    memory-0 memory-1000 memory-10000 time-limits loud caches long-outputs)
   local start ms
   start=$(date +%s%N)
   for way in "${ways[@]}"; do
-    local args=("${common[@]}") json=$dir/$way.json pre=()
-    [ "$way" = plain ] || [ "$way" = snapshots ] || args+=(--hash-trace "$dir/$way.trace")
+    local args=("${common[@]}") json=$dir/$way.json pre=() trace=$dir/$way.trace
+    [ "$way" = long-outputs ] && trace=$libs.trace
+    [ "$way" = plain ] || [ "$way" = snapshots ] || args+=(--hash-trace "$trace")
     case $way in
       snapshots) args+=(--snapshot "10000:$dir/a.png" --snapshot "20000:$dir/b.png") ;;
       every) args+=(--hash-every 1) ;;
@@ -117,6 +120,14 @@ course() {
         args=("${args[@]/$build\/modules/$libs}")
         args+=(--game-dir "$dir/games-elsewhere") ;;
       json) json=$long ;;
+      memory-*) args+=(--memory-limit "${way#memory-}") ;;
+      time-limits) args=("${args[@]/3600000:10000000/100000:1,200000:22}") ;;
+      loud)
+        local kept=() a
+        for a in "${args[@]}"; do [ "$a" = --quiet ] || kept+=("$a"); done
+        args=("${kept[@]}") ;;
+      caches) mkdir -p "$dir/caches"; args+=(--keep-caches "$dir/caches") ;;
+      long-outputs) args+=(--snapshot "10000:$libs.a.png") ;;
       unrandomised)
         if ! setarch -R true 2> "$dir/setarch.err"; then
           echo "$2: bwhost under setarch -R skipped: $(cat "$dir/setarch.err")"
@@ -136,8 +147,8 @@ course() {
       diff "$dir/plain.norm" "$dir/$way.norm" | head -n 12 | sed 's/^/  /'
       failed=1
     fi
-    if [ -f "$dir/$way.trace" ] && [ "$way" != traced ] && ! cmp -s "$dir/traced.trace" "$dir/$way.trace"; then
-      echo "$2: DIFFERS $way from traced: $(cmp "$dir/traced.trace" "$dir/$way.trace" | head -n1)"
+    if [ -f "$trace" ] && [ "$way" != traced ] && ! cmp -s "$dir/traced.trace" "$trace"; then
+      echo "$2: DIFFERS $way from traced: $(cmp "$dir/traced.trace" "$trace" | head -n1)"
       failed=1
     fi
   done

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,29 @@ bool memoryLimitApplies()
 #endif
 }
 
+namespace
+{
+// Out of every capability set, so that the player cannot raise its limits again: the bounding
+// set too, from which an exec as root gives back every capability.
+void dropResourceCapability()
+{
+  if (::prctl(PR_CAPBSET_DROP, CAP_SYS_RESOURCE, 0, 0, 0) != 0 && ::prctl(PR_CAPBSET_READ, CAP_SYS_RESOURCE, 0, 0, 0) == 1 &&
+      (::getuid() == 0 || ::geteuid() == 0))
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);  // without CAP_SETPCAP: then the exec gives no more than is left
+  ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_LOWER, CAP_SYS_RESOURCE, 0, 0);
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, sets) != 0)
+    return;
+  __user_cap_data_struct& word = sets[CAP_SYS_RESOURCE / 32];
+  const __u32 bit = 1u << (CAP_SYS_RESOURCE % 32);
+  word.effective &= ~bit;
+  word.permitted &= ~bit;
+  word.inheritable &= ~bit;
+  ::syscall(SYS_capset, &header, sets);
+}
+}  // namespace
+
 void limitPlayer(int limitMb)
 {
   // The hard limit too, so that the module cannot raise it again.
@@ -109,6 +134,7 @@ void limitPlayer(int limitMb)
     std::signal(SIGXFSZ, SIG_IGN);
     limit(RLIMIT_FSIZE, static_cast<rlim_t>(bytes));
   }
+  dropResourceCapability();
 }
 
 std::string outOfMemoryReason()
@@ -116,12 +142,17 @@ std::string outOfMemoryReason()
   rlimit r{};
   std::string reason;
   reason.reserve(128);
+  // The reserved string itself goes back: a copy would be exactly as long as the text.
   if (!memoryLimitApplies() || ::getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
-    return reason = "exception in a callback: std::bad_alloc";
+  {
+    reason = "exception in a callback: std::bad_alloc";
+    return reason;
+  }
   char text[128];
   std::snprintf(text, sizeof text,
                 "ran out of memory: an allocation failed at the memory limit of %llu MB (--memory-limit)",
                 static_cast<unsigned long long>(r.rlim_cur >> 20));
-  return reason = text;
+  reason = text;
+  return reason;
 }
 }  // namespace bwhost

@@ -1,9 +1,10 @@
 #pragma once
-// What keeps the processes of a match inside it, without privileges. bwhost and every player
-// process adopt the orphans among their descendants (Linux's child subreaper), so a process a
-// module started, in whatever session or group, stays below bwhost: once its player is gone,
-// bwhost ends it and whatever it started in turn. And the limits a player process runs under,
-// which every process it starts inherits.
+// What keeps the processes of a match inside it, without privileges. bwhost and every player's
+// reaper (the process bwhost starts, whose child runs the module: player_main.cpp) adopt the
+// orphans among their descendants (Linux's child subreaper), so a process a module started, in
+// whatever session or group, stays below bwhost: the reaper reaps it when it exits during the
+// match, and once its player is gone, bwhost ends it and whatever it started in turn. And the
+// limits a player process runs under, which every process it starts inherits.
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -22,7 +23,8 @@ void endStrays(const std::vector<pid_t>& players);
 bool memoryLimitApplies();
 
 // In a player process, before the module is loaded: at most `limitMb` MB of address space (0:
-// no limit), the platform's own reservations included. For tests only,
+// no limit), the platform's own reservations included, and no CAP_SYS_RESOURCE (in no set,
+// where the bounding set can be changed), which could raise it again. For tests only,
 // BWHOST_TEST_FILE_LIMIT=BYTES in the environment also limits the files the player writes to
 // BYTES, with SIGXFSZ ignored so that the write fails instead of killing the process.
 void limitPlayer(int limitMb);

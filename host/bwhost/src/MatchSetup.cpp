@@ -1,9 +1,11 @@
 #include "MatchSetup.h"
 
+#include "Channel.h"
 #include "OutputFile.h"
 
 #include <bwmap/MapData.h>
 #include <bwsim/Command.h>
+#include <bwsim/GameView.h>
 
 #include <BWAPI/UnitType.h>
 
@@ -61,6 +63,12 @@ std::string moduleName(const std::string& module)
 
 MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
 {
+  // Below what every player reserves before its module runs, no player could even start.
+  const size_t reservedMb = (Channel::regionSize() + bwsim::GameView::reservedBytes() + (1u << 20) - 1) >> 20;
+  if (options.memoryLimitMb > 0 && static_cast<size_t>(options.memoryLimitMb) < reservedMb)
+    throw UsageError("--memory-limit " + std::to_string(options.memoryLimitMb) + " is below the " +
+                     std::to_string(reservedMb) +
+                     " MB every player reserves (its unit table and its exchange with bwhost)");
   MatchConfig c;
   c.options = options;
   c.mapPath = options.map.empty() ? defaultMap : options.map;

@@ -1,11 +1,12 @@
 #pragma once
 // Starting a player process. bwhost forks; the child enters the player's game folder, leads a
 // process group of its own, dies with bwhost, and becomes the player program (bwplayer, beside
-// bwhost) by exec. So a player starts from a fresh address space, the same in every match that
-// is the same game: none of bwhost's heap, arguments or environment, address-space
-// randomisation off, a fixed environment (BWAI_SEED, and in the sanitizer build the sanitizers'
-// own variables), an 8 MiB stack limit, and no descriptors but the standard three, its
-// exchange and its module library. A module that orders the objects it allocates by their
+// bwhost) by exec, which forks the player itself beside a reaper of its orphans. So a player
+// starts from a fresh address space, the same in every match that is the same game: none of
+// bwhost's heap, arguments or environment, address-space randomisation off, a fixed
+// environment (BWAI_SEED, and in the sanitizer build the sanitizers' own variables), an 8 MiB
+// stack limit, no CAP_SYS_RESOURCE, and no descriptors but the standard three, its exchange
+// and its module library. A module that orders the objects it allocates by their
 // addresses then plays the same match whatever bwhost watches and wherever its files lie.
 #include "Channel.h"
 
@@ -32,8 +33,9 @@ public:
   PlayerProgram& operator=(const PlayerProgram&) = delete;
 
   // Forks the player in `folder`, its library `module` (a path), its channel already holding
-  // its setup, under a memory limit of `memoryLimitMb` MB (0: none). Returns its id, also its
-  // process group's. What fails in the child before the player program runs comes up the
+  // its setup, under a memory limit of `memoryLimitMb` MB (0: none). Returns the id of the
+  // process it forked (the player's reaper, which goes as the player goes), also the id of the
+  // player's process group. What fails in the child before the player program runs comes up the
   // channel as a crash.
   pid_t start(Channel& channel, const std::string& module, const std::string& folder, uint32_t seed,
               int memoryLimitMb) const;

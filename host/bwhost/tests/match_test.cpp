@@ -26,6 +26,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/personality.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -75,15 +76,16 @@ std::string quote(const std::string& s)
 }
 
 // `env`: NAME=VALUE settings for bwhost's environment. `before`: shell commands run first in
-// the shell that then becomes bwhost (its $$ is bwhost's process id). Without a --json of the
-// caller's, the result is read from a file of the test's.
+// the shell that then becomes bwhost (its $$ is bwhost's process id). `wrapper`: a command that
+// runs bwhost. Without a --json of the caller's, the result is read from a file of the test's.
 Outcome bwhost(std::vector<std::string> args, const std::string& tag, const std::string& env = "",
-               const std::string& before = "")
+               const std::string& before = "", const std::string& wrapper = "")
 {
   const bool ownJson = std::find(args.begin(), args.end(), "--json") == args.end();
   std::string json = tempPath(tag + ".json");
   std::remove(json.c_str());
-  std::string cmd = env.empty() ? quote(BWHOST_BIN) : "env " + env + " " + quote(BWHOST_BIN);
+  std::string cmd = (env.empty() ? "" : "env " + env + " ") + wrapper + (wrapper.empty() ? "" : " ") +
+                    quote(BWHOST_BIN);
   if (!before.empty())
     cmd = before + "; exec " + cmd;
   for (const std::string& a : args)
@@ -408,6 +410,36 @@ TEST(Match, APlayerOutOfMemoryLosesAsCrashedAndTheOthersPlayOn)
   }
 }
 
+// A limit below what every player reserves is refused, naming that reservation; at that
+// reservation, below what a player needs to play, each loses at its start by the limit.
+TEST(Match, AMemoryLimitBelowWhatAPlayerNeedsIsRefusedOrNamedAsTheReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build sets no memory limit";
+#endif
+  auto play = [](int limitMb) {
+    return bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:" + module("example"),
+                   "--frames", "50", "--quiet", "--memory-limit", std::to_string(limitMb)},
+                  "low_limit");
+  };
+  Outcome refused = play(1);
+  EXPECT_EQ(refused.code, 2) << refused.output;
+  const std::string said = "--memory-limit 1 is below the ";
+  ASSERT_TRUE(has(refused.output, said)) << refused.output;
+  const int reservedMb = std::atoi(refused.output.c_str() + refused.output.find(said) + said.size());
+  EXPECT_GT(reservedMb, 100) << refused.output;
+  EXPECT_EQ(play(reservedMb - 1).code, 2);
+  Outcome r = play(reservedMb);
+  ASSERT_EQ(r.code, 0) << r.output;
+  for (int i : {0, 1})
+  {
+    EXPECT_TRUE(has(player(r.json, i), "\"crashed\": true")) << player(r.json, i);
+    EXPECT_EQ(valueOf(player(r.json, i), "reason"),
+              "ran out of memory: an allocation failed at the memory limit of " + std::to_string(reservedMb) +
+                  " MB (--memory-limit)");
+  }
+}
+
 bool processGone(pid_t pid)
 {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -443,10 +475,16 @@ TEST(Match, AModulesChildrenEndWithItsPlayer)
   fs::remove_all(games);
 }
 
-// The pids of the processes whose parent is `parent`.
-std::vector<pid_t> childrenOf(pid_t parent)
+struct ProcessEntry
 {
-  std::vector<pid_t> out;
+  pid_t pid = 0, ppid = 0;
+  char state = 0;
+};
+
+// Every process of the system, from /proc.
+std::vector<ProcessEntry> processTable()
+{
+  std::vector<ProcessEntry> out;
   for (const auto& e : std::filesystem::directory_iterator("/proc"))
   {
     std::string name = e.path().filename().string();
@@ -457,11 +495,21 @@ std::vector<pid_t> childrenOf(pid_t parent)
     if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
       continue;
     std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string state;
-    pid_t ppid = 0;
-    if (rest >> state >> ppid && ppid == parent)
-      out.push_back(static_cast<pid_t>(std::stoi(name)));
+    ProcessEntry p;
+    p.pid = static_cast<pid_t>(std::stoi(name));
+    if (rest >> p.state >> p.ppid)
+      out.push_back(p);
   }
+  return out;
+}
+
+// The pids of the processes whose parent is `parent`.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+  std::vector<pid_t> out;
+  for (const ProcessEntry& p : processTable())
+    if (p.ppid == parent)
+      out.push_back(p.pid);
   return out;
 }
 
@@ -492,6 +540,178 @@ TEST(Match, WhatAModuleStartsInASessionOfItsOwnEndsBeforeBwhostExits)
   for (pid_t p : escaped)
     EXPECT_TRUE(kill(p, 0) != 0 && errno == ESRCH) << p << " outlived bwhost";
   fs::remove_all(games);
+}
+
+// The zombies among the descendants of `root`.
+int zombiesBelow(pid_t root)
+{
+  std::map<pid_t, std::vector<const ProcessEntry*>> children;
+  const std::vector<ProcessEntry> table = processTable();
+  for (const ProcessEntry& p : table)
+    children[p.ppid].push_back(&p);
+  int zombies = 0;
+  std::vector<const ProcessEntry*> todo = children[root];
+  while (!todo.empty())
+  {
+    const ProcessEntry* p = todo.back();
+    todo.pop_back();
+    zombies += p->state == 'Z';
+    todo.insert(todo.end(), children[p->pid].begin(), children[p->pid].end());
+  }
+  return zombies;
+}
+
+// A module that starts a helper every 5th frame as daemons do (its child starts the helper and
+// exits): each helper is reaped as it exits, and the module's own waitpid gets its child's status.
+TEST(Match, OrphansOfAModuleAreReapedAsTheyExitAndItsOwnChildrenStayItsOwn)
+{
+  const std::string json = tempPath("helpers.json");
+  std::remove(json.c_str());
+  const pid_t host = fork();
+  ASSERT_GE(host, 0);
+  if (host == 0)
+  {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(BWHOST_BIN, BWHOST_BIN, "--map", kDuel.c_str(), "--player", ("terran:" + module("helpers")).c_str(),
+          "--player", "zerg:idle", "--frames", "2000", "--quiet", "--json", json.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int most = 0, samples = 0, status = 0;
+  while (waitpid(host, &status, WNOHANG) == 0)
+  {
+    most = std::max(most, zombiesBelow(host));
+    ++samples;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::printf("most zombies below bwhost: %d in %d samples\n", most, samples);
+  EXPECT_LE(most, 5);
+  EXPECT_GT(samples, 5);
+  // Its last count: every 500th frame, "helpers N, statuses right M".
+  std::string last;
+  for (const std::string& line : lines(slurp(json)))
+    if (has(line, "\"text\": \"helpers "))
+      last = valueOf(line, "text");
+  int started = 0, right = 0;
+  ASSERT_EQ(std::sscanf(last.c_str(), "helpers %d, statuses right %d", &started, &right), 2) << last;
+  EXPECT_GE(started, 300);  // by frame 1500, its last count
+  EXPECT_EQ(right, started);
+  std::remove(json.c_str());
+}
+
+// The capability sets the module found, by name ("CapEff" ...) from its screen lines.
+std::map<std::string, unsigned long long> capabilities(const std::string& json)
+{
+  std::map<std::string, unsigned long long> sets;
+  for (const char* set : {"CapPrm", "CapEff", "CapBnd"})
+  {
+    size_t at = json.find("\"text\": \"" + std::string(set) + " ");
+    if (at != std::string::npos)
+      sets[set] = std::stoull(json.substr(at + std::strlen(set) + 10, 16), nullptr, 16);
+  }
+  return sets;
+}
+
+// Whether a process may drop `cap` from its bounding set: this one's child, or one that is root
+// of a user namespace of its own.
+bool mayDropFromBoundingSet(int cap, bool ownNamespace)
+{
+  const pid_t child = fork();
+  if (child == 0)
+    _exit((!ownNamespace || unshare(CLONE_NEWUSER) == 0) && prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) == 0 ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// No player holds CAP_SYS_RESOURCE, with which it could raise its memory limit again; nor, where
+// bwhost may change it, in its bounding set, from which an exec as root gives it back. Also with
+// bwhost as root of a user namespace of its own, where it has every capability.
+TEST(Match, APlayerCannotRaiseItsLimits)
+{
+  constexpr int kSysResource = 24;
+  const bool ownNamespace = std::system("unshare -Ur true > /dev/null 2>&1") == 0;
+  for (const char* wrapper : {"", "unshare -Ur"})
+  {
+    const bool inNamespace = *wrapper != '\0';
+    if (inNamespace && !ownNamespace)
+    {
+      std::printf("skipped bwhost in a user namespace of its own: unshare -Ur fails here\n");
+      continue;
+    }
+    Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("capabilities"), "--player", "zerg:idle",
+                        "--frames", "5", "--quiet"},
+                       "capabilities", "", "", wrapper);
+    ASSERT_EQ(r.code, 0) << wrapper << "\n" << r.output;
+    std::map<std::string, unsigned long long> sets = capabilities(r.json);
+    ASSERT_EQ(sets.size(), 3u) << r.json;
+    EXPECT_EQ(sets["CapEff"] >> kSysResource & 1, 0u) << wrapper;
+    EXPECT_EQ(sets["CapPrm"] >> kSysResource & 1, 0u) << wrapper;
+    if (mayDropFromBoundingSet(kSysResource, inNamespace))
+      EXPECT_EQ(sets["CapBnd"] >> kSysResource & 1, 0u) << wrapper;
+    else
+      std::printf("the bounding set is not checked%s: no process may change it here\n", inNamespace ? " in a namespace" : "");
+  }
+}
+
+// A module's heap is laid out the same whatever bwhost is asked that only observes or bounds the
+// match: the addresses of what it allocates, as offsets from its first allocation, stay the same.
+TEST(Match, WhatOnlyObservesOrBoundsTheMatchLeavesTheModulesHeapAlone)
+{
+  namespace fs = std::filesystem;
+  auto addresses = [](std::vector<std::string> extra, const std::string& tag, bool quiet = true,
+                      bool limited = true) {
+    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("addresses"), "--player",
+                                     "zerg:idle", "--frames", "60"};
+    if (quiet)
+      args.push_back("--quiet");
+    if (limited)
+      args.insert(args.end(), {"--time-limits", "3600000:10000000"});
+    args.insert(args.end(), extra.begin(), extra.end());
+    Outcome r = bwhost(args, tag);
+    EXPECT_EQ(r.code, 0) << tag << "\n" << r.output;
+    std::string shown;
+    for (const std::string& line : lines(r.json))
+      if (has(line, "\"text\": \"addresses "))
+        shown += line + "\n";
+    return std::make_pair(shown, r.output);
+  };
+  auto reference = addresses({}, "addresses");
+  if (has(reference.second, "refuses to switch address-space randomisation off"))
+    GTEST_SKIP() << "the system refuses to switch address-space randomisation off for the players";
+  ASSERT_EQ(std::count(reference.first.begin(), reference.first.end(), '\n'), 4) << reference.first;
+  fs::path folder = tempPath("addresses_files");
+  fs::remove_all(folder);
+  fs::create_directories(folder / "caches");
+  const std::string longer = (folder / std::string(120, 'f')).string();
+  struct Way
+  {
+    std::string name;
+    std::vector<std::string> extra;
+    bool quiet = true, limited = true;
+  };
+  const Way ways[] = {
+      {"--memory-limit 0", {"--memory-limit", "0"}},
+      {"--memory-limit 1000", {"--memory-limit", "1000"}},
+      {"--memory-limit 4096", {"--memory-limit", "4096"}},
+      {"--memory-limit 10000", {"--memory-limit", "10000"}},
+      {"the default --time-limits", {}, true, false},
+      {"--time-limits 100000:1,200000:22", {"--time-limits", "100000:1,200000:22"}, true, false},
+      {"a short --hash-trace", {"--hash-trace", (folder / "t").string()}},
+      {"a long --hash-trace", {"--hash-trace", longer + ".trace"}},
+      {"a short --snapshot", {"--snapshot", "30:" + (folder / "s.png").string()}},
+      {"a long --snapshot", {"--snapshot", "30:" + longer + ".png"}},
+      {"no --quiet", {}, false},
+      {"--game-dir", {"--game-dir", (folder / "games").string()}},
+      {"an empty --keep-caches", {"--keep-caches", (folder / "caches").string()}},
+  };
+  for (const Way& w : ways)
+    EXPECT_EQ(addresses(w.extra, "addresses", w.quiet, w.limited).first, reference.first) << "with " << w.name;
+  // bwhost() writes the JSON to tempPath(TAG.json): other lengths of that path.
+  for (const std::string& tag : {std::string("a"), std::string(150, 'j')})
+    EXPECT_EQ(addresses({}, tag).first, reference.first) << "with a --json path of another length";
+  fs::remove_all(folder);
 }
 
 TEST(Match, StopSignalsEndThePlayersAndRemoveTheTemporaryFolder)

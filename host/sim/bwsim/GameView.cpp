@@ -92,6 +92,8 @@ GameView::GameView(World& world, int self, CommandSink* sink)
 
 GameView::~GameView() = default;
 
+size_t GameView::reservedBytes() { return kMaxUnitsPerView * sizeof(UnitView); }
+
 UnitView* GameView::unitView(int id) const
 {
   return id >= 0 && static_cast<size_t>(id) < units_.size() ? units_.at(id) : nullptr;

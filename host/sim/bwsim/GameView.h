@@ -114,6 +114,8 @@ public:
   // The view of player `self` (a slot of the world); commands go to `sink`, or to the world.
   GameView(World& world, int self, CommandSink* sink = nullptr);
   ~GameView() override;
+  // The address space a view reserves for its unit objects (committed only as they are made).
+  static size_t reservedBytes();
 
   // ---- Host side ----
   World& world() const { return world_; }
