@@ -82,8 +82,13 @@ void loadGroundDistances()
   auto& distances = groundDistanceCache->distances;
   int version = 0;
   const CacheToken first = readCacheInt(text, version);
-  if (first == CacheToken::End || (first == CacheToken::Integer && version != 1))
+  if (first == CacheToken::End)
     return;
+  if (first == CacheToken::Integer && version != 1)
+  {
+    reportCacheFile(groundDistanceFilePath, ("version " + std::to_string(version) + " unknown, ignored").c_str());
+    return;
+  }
   const char* stop = first == CacheToken::Other ? "no version number, ignored" : nullptr;
   while (stop == nullptr)
   {

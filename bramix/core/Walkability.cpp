@@ -107,7 +107,10 @@ void loadWalkability(int* grid)
     return;
   }
   if (version != 1)
+  {
+    reportCacheFile(walkabilityFilePath, ("version " + std::to_string(version) + " unknown, ignored").c_str());
     return;
+  }
   int skipped = 0;
   while (!text.empty())
   {

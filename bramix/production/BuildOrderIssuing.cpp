@@ -138,11 +138,16 @@ bool BuildOrderManager::hasResources(int frame, int minerals, int gas)
     if (availableGasLeft + d * workerManager->gasIncomeRate < 0)
       gasShort = true;
   }
-  std::pair<int, int>& booked = reservedSpending[frame];
-  booked.first -= minerals;
-  booked.second -= gas;
-  if (booked.first == 0 && booked.second == 0)
-    reservedSpending.erase(frame);
+  // Taken back only where reserve booked it: at -1 it booked nothing, and a credit left there
+  // would count as money in every later check.
+  if (frame >= 0)
+  {
+    std::pair<int, int>& booked = reservedSpending[frame];
+    booked.first -= minerals;
+    booked.second -= gas;
+    if (booked.first == 0 && booked.second == 0)
+      reservedSpending.erase(frame);
+  }
   return !((mineralsShort && minerals != 0) || (gasShort && gas != 0));
 }
 

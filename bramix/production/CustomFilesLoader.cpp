@@ -319,7 +319,8 @@ bool CustomFilesLoader::parseBuildOrderLine(std::string line)
   else if (command == "build" || command == "buildTotal" || command == "buildAdd")
   {
     UnitType type;
-    if (!unitType(type) || !accepted(0, MaxUnitCount))
+    // The count first: without a readable one the name is never read.
+    if (!accepted(0, MaxUnitCount) || !unitType(type))
       return true;
     if (buildOrderManager != nullptr)
     {

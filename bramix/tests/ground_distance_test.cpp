@@ -99,7 +99,7 @@ TEST_F(BramixGroundDistance, BadFilesKeepThePairsBeforeTheFaultWithOneScreenLine
 {
   const std::string good = "1\n1\n2\n3\n4\n100\n1000\n1001\n3\n4\n-1\n";  // a None source too
   const BadCacheFile files[] = {
-      {"version 2", "2\n1\n2\n3\n4\n100\n", 0, ""},
+      {"version 2", "2\n1\n2\n3\n4\n100\n", 0, "version 2 unknown, ignored"},
       {"a text token", good + "5\nsix\n7\n8\n9\n", 2, "reading stopped at a token that is no integer"},
       {"a cut group", good + "5\n6\n7\n8", 2, "reading stopped at a pair cut short"},
       {"a distance of -2", good + "5\n6\n7\n8\n-2\n9\n9\n9\n9\n9\n", 2, "reading stopped at a distance below -1"},

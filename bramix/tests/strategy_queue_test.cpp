@@ -117,4 +117,21 @@ TEST_F(BramixStrategyQueue, ACommentOnlyBuildOrderFileLeavesTheQueueEmpty)
   EXPECT_TRUE(Main().strategyManager->customFilesLoaded);
   EXPECT_TRUE(LevelsInUse().empty());
 }
+TEST_F(BramixStrategyQueue, BuildLinesWithARefusedCountQueueNothing)
+{
+  WriteBuildOrder("tv.txt", "build 1001 Terran_Factory\nbuildTotal 2147483647 Terran_Supply_Depot\n"
+                            "buildAdd -1 Terran_SCV\nbuild -2147483648 Terran_Factory\n"
+                            "build 99999999999 Terran_Factory\nbuild Terran_Marine\n");
+  Start();
+  EXPECT_TRUE(Main().strategyManager->customFilesLoaded);
+  EXPECT_TRUE(LevelsInUse().empty());
+  ASSERT_GE(World.Game.Chat.size(), 6u);
+  const std::vector<std::string> refused(World.Game.Chat.end() - 6, World.Game.Chat.end());
+  EXPECT_EQ(refused, (std::vector<std::string>{"ERROR: missing / invalid argument to build: 1001",
+                                               "ERROR: missing / invalid argument to buildTotal: 2147483647",
+                                               "ERROR: missing / invalid argument to buildAdd: -1",
+                                               "ERROR: missing / invalid argument to build: -2147483648",
+                                               "ERROR: missing / invalid argument to build: 0",
+                                               "ERROR: missing / invalid argument to build: 0"}));
+}
 }  // namespace

@@ -64,14 +64,11 @@ TEST_F(BramixWalkability, TheFileHoldsTheVersionThenTheKnownCellsColumnByColumn)
   EXPECT_TRUE(World.Map.Screen.empty());
 }
 
-TEST_F(BramixWalkability, AVersionOnlyFileLoadsNothingAndAnotherVersionIsIgnoredBothSilently)
+TEST_F(BramixWalkability, AVersionOnlyFileLoadsNothingSilently)
 {
-  for (const char* text : {"1\n", "2\n3 3 1\n"})
-  {
-    Write(Path, text);
-    loadWalkability(Grid);
-    EXPECT_EQ(KnownCells(), 0) << text;
-  }
+  Write(Path, "1\n");
+  loadWalkability(Grid);
+  EXPECT_EQ(KnownCells(), 0);
   EXPECT_TRUE(World.Map.Screen.empty());
 }
 
@@ -85,6 +82,8 @@ TEST_F(BramixWalkability, BadLinesAreSkippedWithOneScreenLineAndAnOversizedFileI
       {"text", good + "five 5 1\n5 5 1 extra\n", 1, "2 bad lines skipped"},
       {"a cut last line", good + "5 5 1\n6 6", 2, "1 bad line skipped"},
       {"no version", "v1\n3 4 1\n", 0, "no version number, ignored"},
+      {"version 2", "2\n3 4 1\n", 0, "version 2 unknown, ignored"},
+      {"version 42 (a match counter)", "42\n", 0, "version 42 unknown, ignored"},
       {"2 MiB", good + std::string(2 << 20, ' '), 0, "ignored, larger than 1048576 bytes"},
   };
   for (const BadCacheFile& file : files)

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -34,6 +35,10 @@ inline Outcome bwhost(const std::vector<std::string>& arguments, const std::stri
   std::string command = quote(BWHOST_BIN);
   for (const std::string& argument : arguments)
     command += " " + quote(argument);
+  // The tests' own game data, unless the test brings its own: what a user keeps in the shipped
+  // bwapi-data/ changes no test.
+  if (std::find(arguments.begin(), arguments.end(), "--data-dir") == arguments.end())
+    command += " --data-dir " + quote(BRAMIX_TEST_DATA);
   command += " --quiet --json " + quote(json) + " 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");

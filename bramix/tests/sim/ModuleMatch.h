@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,8 @@ public:
   {
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
-    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
-                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
+    // A settings file that sets nothing, so the module plays (not the shipped one, which a user may edit).
+    std::ofstream(Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt") << "// nothing set\n";
     Previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder);
     ::setenv("BWAI_SEED", seed, 1);

@@ -202,6 +202,11 @@ TEST_F(BramixPlanner, AStepThatCanNeverBeMadeBooksNothingTheMoneyCheckCounts)
   Queue.reserveUnitCost(UnitTypes::Terran_Comsat_Station, center);
   EXPECT_TRUE(Queue.hasResources(State->frame, 100, 0));
   EXPECT_TRUE(Queue.hasResources(State->frame + 24, 100, 0));
+  // Nor does a check at -1 leave a credit that a later check counts as money.
+  State->frame = 0;
+  EXPECT_TRUE(Queue.hasResources(-1, 50, 0));
+  EXPECT_FALSE(Queue.hasResources(0, 150, 0));
+  EXPECT_TRUE(Queue.reservedSpending.empty());
 }
 
 TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)

@@ -38,8 +38,8 @@ protected:
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
     std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/build_orders");
-    std::filesystem::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
-                               Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
+    // A settings file that sets nothing, so the module plays (not the shipped one, which a user may edit).
+    std::ofstream(Folder / "bwapi-data/AI/bramix_2_26/settings/common.txt") << "// nothing set\n";
     Previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder);
   }

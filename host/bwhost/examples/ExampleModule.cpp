@@ -59,7 +59,7 @@ public:
     g->printf("seed %s rand %d", seed ? seed : "unset", std::rand() % 1000);
     BWAPI::Force* force = g->self()->getForce();
     g->printf("force %s", force ? force->getName().c_str() : "none");
-    cacheFile_ = "bwapi-data/BWTA/" + g->mapHash() + "_walkability.bwta";
+    cacheFile_ = "bwapi-data/BWTA/" + g->mapHash() + "_example.bwta";
     std::ifstream in(cacheFile_);
     if (!(in >> matches_))
       matches_ = 0;

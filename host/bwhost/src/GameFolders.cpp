@@ -193,12 +193,6 @@ void copyCaches(const std::string& root, std::vector<std::string> steps, const f
 }
 }  // namespace
 
-std::string testDataFolder(const std::string& shipped)
-{
-  const char* dir = std::getenv("BWHOST_TEST_DATA");
-  return dir != nullptr && *dir != '\0' ? std::string(dir) : shipped;
-}
-
 std::vector<std::string> GameFolders::cacheNames(const std::string& mapHash)
 {
   if (mapHash.size() != 40)
@@ -206,12 +200,12 @@ std::vector<std::string> GameFolders::cacheNames(const std::string& mapHash)
   for (char c : mapHash)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
       return {};
-  return {mapHash + ".bwta", mapHash + "_walkability.bwta", mapHash + "_grnd_dst.bwta"};
+  return {mapHash + ".bwta", mapHash + "_walkability.bwta", mapHash + "_grnd_dst.bwta", mapHash + "_example.bwta"};
 }
 
 GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
                          const std::string& mapHash)
-    : dataDir_(testDataFolder(dataDir)), caches_(cacheNames(mapHash))
+    : dataDir_(dataDir), caches_(cacheNames(mapHash))
 {
   std::error_code ec;
   if (!fs::is_directory(dataDir_, ec))

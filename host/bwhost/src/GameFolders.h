@@ -1,7 +1,8 @@
 #pragma once
 // The players' game folders: one fresh folder per player process, holding a copy of the
-// project's bwapi-data/. Under --game-dir DIR they are DIR/player-N (replaced if there) and
-// stay; otherwise they live in a temporary folder removed at the end.
+// project's bwapi-data/ (or of the --data-dir folder). Under --game-dir DIR they are
+// DIR/player-N (replaced if there) and stay; otherwise they live in a temporary folder removed
+// at the end.
 //
 // With --keep-caches DIR the modules' per-map cache files of the match's map go from DIR into
 // each folder's bwapi-data/BWTA/ before the match and back to DIR after it. The kinds are fixed
@@ -18,16 +19,13 @@ namespace bwhost
 // a bind mount) counts as the same.
 bool liesWithin(const std::string& inner, const std::string& outer);
 
-// The data folder to copy into the game folders: `shipped`, or for tests the folder that
-// BWHOST_TEST_DATA names in the environment.
-std::string testDataFolder(const std::string& shipped);
-
 class GameFolders
 {
 public:
   // Throws UsageError when a folder cannot be made, the data folder is missing or holds what
   // cannot be copied (anything but regular files and folders, a link to nothing or to a folder
-  // around it, the game folder itself), naming the file. `dataDir` passes testDataFolder.
+  // around it, the game folder itself), naming the file. `dataDir`: the shipped bwapi-data/ or
+  // the folder of --data-dir.
   GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
               const std::string& mapHash);
   ~GameFolders();
@@ -39,8 +37,8 @@ public:
   // Copies the caches back; the temporary folder goes with the destructor.
   void finish();
 
-  // The cache files a module keeps for a map: the terrain analysis's "HASH.bwta" and the
-  // walkability and ground-distance caches. Empty unless the hash is 40 lower-case hex digits.
+  // The cache files a module keeps for a map: the terrain analysis's "HASH.bwta", the
+  // walkability and ground-distance caches and the example module's match counter. Empty unless the hash is 40 lower-case hex digits.
   static std::vector<std::string> cacheNames(const std::string& mapHash);
 
 private:

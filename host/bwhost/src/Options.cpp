@@ -11,12 +11,13 @@ const char kUsage[] =
     "usage: bwhost --player RACE:MODULE[:TEAM] [--player ...] [--observer RACE:MODULE]\n"
     "              [--map FILE] [--frames N] [--seed N] [--json FILE]\n"
     "              [--snapshot FRAME:FILE.png ...] [--scenario FILE] [--game-dir DIR]\n"
-    "              [--keep-caches DIR] [--say PLAYER:FRAME:TEXT ...] [--quiet]\n"
+    "              [--data-dir DIR] [--keep-caches DIR] [--say PLAYER:FRAME:TEXT ...] [--quiet]\n"
     "              [--time-limits MS:COUNT,MS:COUNT,...] [--hash-every N]\n"
     "              [--hash-trace FILE] [--memory-limit MB]\n"
     "  RACE is zerg, terran, protoss or random; MODULE is a module library or idle.\n"
     "  Players with the same TEAM (1-99) are allies; at most 8 players and observers in all.\n"
     "  PLAYER in --say is a player index from 0. --help prints this text.\n"
+    "  --data-dir DIR: the players get DIR as bwapi-data/ in place of the shipped folder.\n"
     "  Defaults: the shipped default map, 86400 frames, seed 1,\n"
     "  time limits 55:320,1000:10,10000:1 (a player loses on reaching COUNT frames over MS),\n";
 
@@ -130,7 +131,7 @@ Options parseOptions(const std::vector<std::string>& args)
     if (a.size() < 3 || a.compare(0, 2, "--") != 0)
       throw UsageError("unexpected argument " + quoted(a));
     static const char* const withValue[] = {"--map", "--player", "--observer", "--frames", "--seed", "--json",
-                                            "--snapshot", "--scenario", "--game-dir", "--keep-caches", "--say",
+                                            "--snapshot", "--scenario", "--game-dir", "--data-dir", "--keep-caches", "--say",
                                             "--time-limits", "--hash-every", "--hash-trace",
                                             "--memory-limit"};
     bool known = false;
@@ -166,6 +167,12 @@ Options parseOptions(const std::vector<std::string>& args)
       o.scenario = v;
     else if (a == "--game-dir")
       o.gameDir = v;
+    else if (a == "--data-dir")
+    {
+      if (v.empty())
+        throw UsageError("--data-dir: an empty value names no folder");
+      o.dataDir = v;
+    }
     else if (a == "--keep-caches")
       o.keepCaches = v;
     else if (a == "--hash-every")

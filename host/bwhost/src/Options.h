@@ -63,6 +63,7 @@ struct Options
   std::vector<SnapshotSpec> snapshots;
   std::string scenario;
   std::string gameDir;
+  std::string dataDir;  // empty: the shipped bwapi-data/
   std::string keepCaches;
   std::vector<SaySpec> says;
   bool quiet = false;

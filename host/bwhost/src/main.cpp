@@ -33,7 +33,8 @@ int main(int argc, char** argv)
   try
   {
     MatchConfig config = prepareMatch(options, BWHOST_DEFAULT_MAP);
-    MatchResult result = playMatch(config, BWHOST_DATA_DIR);
+    MatchResult result =
+        playMatch(config, config.options.dataDir.empty() ? BWHOST_DATA_DIR : config.options.dataDir);
     if (!config.options.quiet)
       std::fputs(resultSummary(result).c_str(), stdout);
     std::fflush(stdout);

@@ -999,11 +999,19 @@ TEST(Match, GameFoldersHoldTheDataAndCachesCarryOverMatches)
   EXPECT_EQ(screenPlayers(alone.json, "cache 0"), (std::set<int>{0, 1}));
   std::string hash = valueOf(alone.json, "map_hash");
   ASSERT_EQ(hash.size(), 40u) << alone.json;
-  std::string cache = hash + "_walkability.bwta";
+  std::string cache = hash + "_example.bwta";
+  const fs::path shipped = BWHOST_DATA;
   for (int i = 0; i < 2; ++i)
   {
     fs::path folder = games / ("player-" + std::to_string(i));
-    EXPECT_TRUE(fs::is_regular_file(folder / "bwapi-data/AI/bramix_2_26/settings/common.txt")) << folder;
+    for (const auto& entry : fs::recursive_directory_iterator(shipped))
+    {
+      if (!entry.is_regular_file())
+        continue;
+      EXPECT_EQ(slurp((folder / "bwapi-data" / fs::relative(entry.path(), shipped)).string()),
+                slurp(entry.path().string()))
+          << folder << ": " << entry.path();
+    }
     EXPECT_EQ(slurp((folder / "bwapi-data/BWTA" / cache).string()), "1\n");  // its working directory
   }
 
@@ -1289,7 +1297,7 @@ std::vector<std::string> tree(const std::filesystem::path& dir)
   return out;
 }
 
-// A data folder of the test's own (BWHOST_TEST_DATA) holding what cannot be copied into a game
+// A data folder of the test's own (--data-dir) holding what cannot be copied into a game
 // folder: bwhost refuses it before it makes anything, naming the file.
 TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
 {
@@ -1326,10 +1334,11 @@ TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
     std::ofstream(ai / "settings.txt") << "settings\n";
     c.make();
     const std::vector<std::string> before = tree(root);
-    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle"};
+    std::vector<std::string> args = {"--map",   kDuel,       "--player",    "terran:" + module("example"),
+                                     "--player", "zerg:idle", "--data-dir", data.string()};
     if (!c.gameDir.empty())
       args.insert(args.end(), {"--game-dir", c.gameDir});
-    Outcome r = bwhost(args, "data_fault", "BWHOST_TEST_DATA=" + quote(data.string()));
+    Outcome r = bwhost(args, "data_fault");
     EXPECT_EQ(r.code, 2) << c.what << "\n" << r.output;
     EXPECT_EQ(r.output.rfind("bwhost: ", 0), 0u) << r.output;
     EXPECT_TRUE(has(r.output, c.message)) << c.what << "\n" << r.output;
@@ -1343,8 +1352,8 @@ TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
   std::ofstream(ai / "settings.txt") << "settings\n";
   const fs::path games = root / "games";
   Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
-                      "2", "--game-dir", games.string()},
-                     "data_fault", "BWHOST_TEST_DATA=" + quote(data.string()));
+                      "2", "--game-dir", games.string(), "--data-dir", data.string()},
+                     "data_fault");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(slurp((games / "player-0" / "bwapi-data" / "AI" / "settings.txt").string()), "settings\n");
   fs::remove_all(root);
@@ -1391,7 +1400,7 @@ Outcome bwhostWithBindMount(const std::string& from, const std::string& at, std:
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(out, 2);
-    setenv("BWHOST_TEST_DATA", data.c_str(), 1);
+    args.insert(args.end(), {"--data-dir", data});
     std::vector<char*> argv{const_cast<char*>(BWHOST_BIN)};
     for (std::string& a : args)
       argv.push_back(&a[0]);
@@ -1470,7 +1479,7 @@ TEST(Match, AFailedCacheWriteKeepsTheOldCache)
     fs::remove_all(games);
     fs::remove_all(caches);
     Outcome first = bwhost({"--map", kDuel, "--player", "zerg:idle", "--frames", "2"}, "cache_hash");
-    std::string name = valueOf(first.json, "map_hash") + "_walkability.bwta";
+    std::string name = valueOf(first.json, "map_hash") + "_example.bwta";
     fs::create_directories(caches);
     std::ofstream(caches / name, std::ios::binary) << old;
     Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle",
@@ -1548,7 +1557,8 @@ protected:
     };
     std::vector<std::string> args = {"--map", kMaps + "/Crossing.map", "--player", player(GetParam().first),
                                      "--player", player(GetParam().second), "--frames", std::to_string(frames_),
-                                     "--seed", "1", "--quiet", "--time-limits", "3600000:10000000"};
+                                     "--seed", "1", "--quiet", "--time-limits", "3600000:10000000",
+                                     "--data-dir", BWHOST_TEST_DATA};
     std::string trace = tempPath(tag + ".trace");
     if (traced)
       extra.insert(extra.end(), {"--hash-trace", trace});

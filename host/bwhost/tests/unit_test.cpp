@@ -44,7 +44,7 @@ TEST(Options, ParsesEveryOption)
 {
   Options o = parse({"--map", "m.map", "--player", "zerg:/a/b.so:2", "--player", "terran:idle", "--observer",
                      "protoss:obs.so", "--frames", "500", "--seed", "4294967295", "--json", "r.json", "--snapshot",
-                     "10:a.png", "--snapshot", "0:b.png", "--scenario", "s.txt", "--game-dir", "g", "--keep-caches",
+                     "10:a.png", "--snapshot", "0:b.png", "--scenario", "s.txt", "--game-dir", "g", "--data-dir", "d", "--keep-caches",
                      "c", "--say", "1:20:hello: there", "--quiet", "--time-limits", "10:2,20:1", "--hash-every", "5", "--hash-trace",
                      "t.trace", "--memory-limit", "2048"});
   EXPECT_EQ(o.map, "m.map");
@@ -70,6 +70,7 @@ TEST(Options, ParsesEveryOption)
   EXPECT_EQ(o.hashEvery, 5);
   EXPECT_EQ(o.hashTrace, "t.trace");
   EXPECT_EQ(o.memoryLimitMb, 2048);
+  EXPECT_EQ(o.dataDir, "d");
 }
 
 TEST(Options, Defaults)
@@ -109,6 +110,7 @@ TEST(Options, BadArgumentsSayWhatIsWrong)
       {{"--player", "zerg:x.so", "--bogus"}, "unknown option '--bogus'"},
       {{"--player", "zerg:x.so", "stray"}, "unexpected argument 'stray'"},
       {{"--player", "zerg:x.so", "--json"}, "--json needs a value"},
+      {{"--player", "zerg:x.so", "--data-dir", ""}, "--data-dir: an empty value names no folder"},
       {{"--player", "zerg:x.so", "--time-limits", "55"}, "MS:COUNT"},
       {{"--player", "zerg:x.so", "--memory-limit", "-1"}, "--memory-limit: '-1'"},
       // An empty path would otherwise read as the option not given.
@@ -510,7 +512,8 @@ struct FolderFixture : testing::Test
 TEST(GameFolders, CacheNamesOnlyForAHexHash)
 {
   EXPECT_EQ(GameFolders::cacheNames(kHash),
-            (std::vector<std::string>{kHash + ".bwta", kHash + "_walkability.bwta", kHash + "_grnd_dst.bwta"}));
+            (std::vector<std::string>{kHash + ".bwta", kHash + "_walkability.bwta", kHash + "_grnd_dst.bwta",
+                                      kHash + "_example.bwta"}));
   for (const std::string& bad : std::vector<std::string>{"", kHash.substr(1), kHash + "0", "0123456789ABCDEF0123456789abcdef01234567",
                                  "../../../../../../../../../../../../../etc", std::string(39, 'a') + "/"})
     EXPECT_TRUE(GameFolders::cacheNames(bad).empty()) << bad;
