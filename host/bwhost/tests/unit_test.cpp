@@ -38,7 +38,6 @@ std::string usageError(std::vector<std::string> args)
   }
   return "";
 }
-}  // namespace
 
 TEST(Options, ParsesEveryOption)
 {
@@ -406,8 +405,6 @@ TEST(Image, LinesWithFarOffEndsKeepTheirSlope)
   }
 }
 
-namespace
-{
 namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, const std::string& text)
@@ -447,7 +444,6 @@ struct FolderFixture : testing::Test
   }
   void TearDown() override { fs::remove_all(root); }
 };
-}  // namespace
 
 TEST(GameFolders, CacheNamesOnlyForAHexHash)
 {
@@ -560,3 +556,5 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash);
   EXPECT_TRUE(fs::is_directory(root / "new-caches"));
 }
+
+}  // namespace
