@@ -4,12 +4,11 @@
 # so GoogleTest and the module and simulation headers are parsed, and their inline code compiled,
 # once a batch rather than once a file. The files of a program therefore share one namespace
 # scope: two files must not define the same file-local name (in an anonymous namespace or
-# `static`) apart; give it one shared definition in a header, or a name of its own.
+# `static`) apart; give it one shared definition in a header, or a name of its own. Precompiled
+# headers do not pay on top of the batches: making one costs a program more than its few
+# batches save.
 set(BW_TEST_BATCH_SIZE 8 CACHE STRING
   "Test files compiled together in one batch (0: a whole test program in one, 1: one a file)")
-
-# The headers nearly every test file reads, parsed once a program.
-set(BW_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <algorithm> <map> <memory> <set> <string> <vector>)
 
 # bw_test_program(target [TIMEOUT seconds] [COST cost])
 # Builds the test program in batches and registers its tests with CTest. TIMEOUT (default
@@ -31,7 +30,6 @@ function(bw_test_program target)
     UNITY_BUILD ON
     UNITY_BUILD_BATCH_SIZE ${BW_TEST_BATCH_SIZE}
     BW_TEST_PROGRAM ON)
-  target_precompile_headers(${target} PRIVATE ${BW_TEST_PRECOMPILED_HEADERS})
   gtest_discover_tests(${target} PROPERTIES TIMEOUT ${arg_TIMEOUT} COST ${arg_COST})
 endfunction()
 
