@@ -94,7 +94,6 @@ protected:
 
   std::deque<PlacedUnit> Placed;
 };
-} // namespace
 
 TEST_F(Group, EmptyGroup)
 {
@@ -316,3 +315,5 @@ TEST_F(Group, GatheredWhenTightAtThePoint)
   G().GatherPoint = Position(1015 + 32, 1000);
   EXPECT_FALSE(G().IsGathered());
 }
+
+} // namespace

@@ -57,7 +57,6 @@ Position Centre(UnitType type, TilePosition site)
 {
   return Position(site.x() * 32 + type.tileWidth() * 16, site.y() * 32 + type.tileHeight() * 16);
 }
-} // namespace
 
 TEST_F(Construction, BusyDroneApproachesIdleDroneBuildsAtOnce)
 {
@@ -265,3 +264,5 @@ TEST_F(Construction, MineralsGoHomeFirstGasDoesNot)
   EXPECT_TRUE(Drone.Of(UnitCommandTypes::Return_Cargo).empty());
   SetUnitOrder(&Drone, OrderEmpty());
 }
+
+} // namespace

@@ -52,7 +52,6 @@ protected:
     return unit;
   }
 };
-} // namespace
 
 TEST_F(Tracker, NothingKnown)
 {
@@ -163,3 +162,5 @@ TEST_F(Tracker, RunsOnceEveryTwentyFrames)
   TheGlobal->Enemy.Update();
   EXPECT_EQ(TheGlobal->Enemy.Distance.At(40, 10), 1);
 }
+
+} // namespace

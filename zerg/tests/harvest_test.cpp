@@ -57,7 +57,6 @@ protected:
 
   std::deque<CommandedUnit> Units;
 };
-} // namespace
 
 TEST_F(Harvest, ExtractorWithoutRecordOrFullFinishesTheOrderUncounted)
 {
@@ -173,3 +172,5 @@ TEST_F(Harvest, GatheringWorkerAdoptsTheFieldItMinesAfterTenFrames)
   EXPECT_EQ(TheGlobal->Economy.MineralWorkers, 1);
   SetUnitOrder(&worker, OrderEmpty());
 }
+
+} // namespace

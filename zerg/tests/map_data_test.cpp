@@ -25,7 +25,6 @@ protected:
     return World.Add(owner, type, true, TilePosition(x, y));
   }
 };
-} // namespace
 
 TEST_F(MapDataTest, BuildingsMarkTheirOwnerAndLeaveBuildableTiles)
 {
@@ -112,3 +111,5 @@ TEST_F(MapDataTest, MiningRectangleSpansTheGapToTheSite)
     EXPECT_EQ(map.MiningRect(&resource, site), c.expected) << c.tile.x() << "," << c.tile.y();
   }
 }
+
+} // namespace

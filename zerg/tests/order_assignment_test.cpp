@@ -86,7 +86,6 @@ protected:
 
   std::deque<CommandedUnit> Units;
 };
-} // namespace
 
 // ---- Gas workers ----
 
@@ -416,3 +415,5 @@ TEST_F(Assign, ResumeAdvanceReleasesOnlyRegroupingAndHoldingAttackers)
   EXPECT_EQ(GetDefendOrder(&defender)->State.Value, EOrderDefendState::Holding);
   EXPECT_TRUE(defender.Commands.empty());
 }
+
+} // namespace

@@ -11,7 +11,7 @@ typedef MatchFixture OrderFramework;
 
 namespace
 {
-std::vector<std::string> Events;
+std::vector<std::string> OrderEvents;
 
 // An order with a counter of the kind real orders keep (reservations, worker counts).
 class CountingOrder : public CustomOrder
@@ -22,12 +22,12 @@ public:
   ~CountingOrder() override
   {
     if (Owner != nullptr && !TheGlobal->ShuttingDown)
-      Events.push_back("end " + std::to_string(Tag));
+      OrderEvents.push_back("end " + std::to_string(Tag));
   }
   CustomOrder* Clone() const override { return new CountingOrder(*this); }
   void Execute() override {}
   std::string ToString() const override { return ":CountingOrder\n" + Format(" tag: {0}", Args() << Tag); }
-  void OwnerInitialize() override { Events.push_back("start " + std::to_string(Tag)); }
+  void OwnerInitialize() override { OrderEvents.push_back("start " + std::to_string(Tag)); }
 
   int Tag;
 };
@@ -37,18 +37,18 @@ TEST_F(OrderFramework, ReplacingRunsTheOldDestructorFirst)
 {
   Start();
   FakeUnit& drone = Create(&World.Own, UnitTypes::Zerg_Drone);
-  Events.clear();
+  OrderEvents.clear();
   SetUnitOrder(&drone, CountingOrder(1));
   SetUnitOrder(&drone, CountingOrder(2));
-  EXPECT_EQ(Events, (std::vector<std::string>{"start 1", "end 1", "start 2"}));
+  EXPECT_EQ(OrderEvents, (std::vector<std::string>{"start 1", "end 1", "start 2"}));
   const CustomOrder& order = *GetInfoAs<UnitInfo>(&drone)->Order;
   EXPECT_EQ(order.Owner, &drone);
   EXPECT_EQ(order.ToString(), ":CountingOrder\n tag: 2");
 
   // The end of the match destroys orders without their side effects.
-  Events.clear();
+  OrderEvents.clear();
   TheGlobal->DeleteAllInfos();
-  EXPECT_TRUE(Events.empty());
+  EXPECT_TRUE(OrderEvents.empty());
   Global::Finalize();
 }
 
@@ -56,10 +56,10 @@ TEST_F(OrderFramework, UnitsWithoutUnitInfoGetNoOrder)
 {
   Start();
   FakeUnit& larva = Create(&World.Own, UnitTypes::Zerg_Larva);
-  Events.clear();
+  OrderEvents.clear();
   NewLog();
   SetUnitOrder(&larva, CountingOrder(3));
-  EXPECT_TRUE(Events.empty()); // the prototype ended without an owner
+  EXPECT_TRUE(OrderEvents.empty()); // the prototype ended without an owner
   EXPECT_EQ(NewLog(), Format("!UnitInfo not set for type=Zerg Larva, id={0}, order=:CountingOrder\n tag: 3\n",
                              Args() << larva.Id));
   EXPECT_EQ(GetScoutOrder(&larva), nullptr);

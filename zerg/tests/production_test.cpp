@@ -83,7 +83,6 @@ std::string IdleLine(const CommandedUnit& unit)
                 "build-type=None, upgrade=None, research=None, remaining-buildtime=0\n",
                 Args() << unit.Type << unit.Id);
 }
-} // namespace
 
 TEST_F(Production, BuildingRecordGoesIdleCommandedBusyIdleWithItsLogLines)
 {
@@ -376,3 +375,5 @@ TEST_F(Production, LurkerStepGivesTheBestHydraliskAMorphOrderThatReservesOnce)
   EXPECT_EQ(attacking.Of(UnitCommandTypes::Morph).size(), 2u);
   EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 150); // never given back
 }
+
+} // namespace

@@ -61,7 +61,6 @@ protected:
     return called;
   }
 };
-} // namespace
 
 TEST_F(BuildOrderWalk, EmptyListDoesNothing)
 {
@@ -125,3 +124,5 @@ TEST(StepList, TablesAndNavigation)
   EXPECT_FALSE(NextStepAfterDone(list, list.back()));
   EXPECT_EQ(Names(list), "a");
 }
+
+} // namespace

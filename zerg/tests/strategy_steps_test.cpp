@@ -25,7 +25,6 @@ protected:
 };
 
 StepPtr Lings(int count) { return MakeBuildStep(UnitTypes::Zerg_Zergling, count, EBuildPlacement::Default, EStepPriority::Normal); }
-} // namespace
 
 TEST_F(StrategySteps, ValueStepsWriteInTheWalkThatReachesThem)
 {
@@ -117,3 +116,5 @@ TEST_F(StrategySteps, OnceOnlyConditionsLeaveRepeatingOnesQueueEveryWalk)
   // The clone keeps Fired.
   EXPECT_TRUE(static_cast<const ResourceConditionStep&>(*gasLowNormal->Clone()).Fired);
 }
+
+} // namespace

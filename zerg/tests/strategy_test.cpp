@@ -18,7 +18,7 @@ using namespace BWAPI;
 namespace
 {
 // Runs at frames far past any due frame an earlier match left behind.
-int NextFrame()
+int NextStrategyFrame()
 {
   static int frame = 2000000;
   frame += 1000;
@@ -58,7 +58,7 @@ protected:
     World.Game.Frame = frame;
     S().Update();
   }
-  void Update() { Update(NextFrame()); }
+  void Update() { Update(NextStrategyFrame()); }
 
   // Own combat units of exactly this much unit power: Hydralisks (75) and Spider Mines (1).
   void OwnArmy(int power)
@@ -115,11 +115,9 @@ protected:
   std::vector<BWAPI::Unit*> Army;
 };
 
-} // namespace
-
 TEST_F(Plan, RunsAtMostOnceEveryTenFrames)
 {
-  const int frame = NextFrame();
+  const int frame = NextStrategyFrame();
   KnownBuilding();
   Update(frame);
   EXPECT_EQ(S().CombatPlan.Value, ECombatPlan::Attack);
@@ -359,3 +357,5 @@ TEST_F(Plan, TrimsReinforcementsWhenAhead)
     EXPECT_EQ(Steps(), c.After) << c.State << " " << c.Own;
   }
 }
+
+} // namespace

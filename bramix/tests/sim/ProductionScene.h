@@ -8,6 +8,7 @@
 #include "production/DebugLog.h"
 
 #include "SceneStrategy.h"
+#include "SceneTraces.h"
 #include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
@@ -64,12 +65,6 @@ public:
   int getSupplyUsed() override { return BWAPI::Broodwar->self()->supplyUsed(); }
   BWAPI::Race Race = BWAPI::Races::Terran;
 };
-
-inline std::vector<std::string>& SceneTraces()
-{
-  static std::vector<std::string> lines;
-  return lines;
-}
 
 class ProductionScene : public SceneWorld<SceneProfile, SceneHome, void>
 {

@@ -12,6 +12,8 @@
 #include "military/WarManagerStrategy.h"
 #include "production/DebugLog.h"
 
+#include "IdleOpponent.h"
+#include "SceneTraces.h"
 #include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
@@ -33,10 +35,6 @@ using namespace BWAPI;
 
 namespace
 {
-class Idle : public AIModule
-{
-};
-
 // What is researched, as the test sets it.
 class ResearchedProfile : public PlayerProfile
 {
@@ -57,12 +55,6 @@ public:
   int Defences = 0;
   int countEnemyBuildingsNear(int, Position, std::string) override { return Defences; }
 };
-
-std::vector<std::string>& Traces()
-{
-  static std::vector<std::string> lines;
-  return lines;
-}
 
 class BramixAgentScenes : public SceneWorld<ResearchedProfile, PlayerProfileExt, RecordsProfile>
 {
@@ -105,8 +97,8 @@ protected:
     for (Unit* unit : Broodwar->self()->getUnits())
       if (unit->getType().isResourceDepot())
         Base = unit->getPosition();
-    Traces().clear();
-    debugLogCapture = [](const char* line) { Traces().push_back(line); };
+    SceneTraces().clear();
+    debugLogCapture = [](const char* line) { SceneTraces().push_back(line); };
     Refresh();
   }
 
@@ -162,7 +154,7 @@ protected:
   int Count(const std::string& text)
   {
     int count = 0;
-    for (const std::string& line : Traces())
+    for (const std::string& line : SceneTraces())
       count += line.find(text) != std::string::npos ? 1 : 0;
     return count;
   }

@@ -17,7 +17,7 @@ using namespace BWAPI;
 
 namespace
 {
-class SceneWar : public IWarManager, public MacroManager
+class MacroSceneWar : public IWarManager, public MacroManager
 {
 public:
   void onFrame() override {}
@@ -105,7 +105,7 @@ protected:
   }
 
   DefenseManager Defense;
-  SceneWar War;
+  MacroSceneWar War;
   BunkerStrategy Plan;
   std::unique_ptr<BunkerManager> Manager;
   std::map<int, std::pair<int, int>> Places;
@@ -356,10 +356,10 @@ TEST_F(BramixBunkerManager, NoBunkerIsEmptiedAtRandomBeforeFrame10000)
   EXPECT_EQ(issued[0].type, bwsim::kUnloadAll);
 }
 
-class SceneEnemies : public EnemyProfile
+class SweepSceneEnemies : public EnemyProfile
 {
 public:
-  SceneEnemies(GameState* state, IPlayerProfile* own, IPlayerProfileExt* ext) : EnemyProfile(state, own, ext) {}
+  SweepSceneEnemies(GameState* state, IPlayerProfile* own, IPlayerProfileExt* ext) : EnemyProfile(state, own, ext) {}
   TilePosition getEnemyStartLocation() override { return start; }
   TilePosition start = TilePositions::None;
 };
@@ -412,7 +412,7 @@ protected:
 
   ConstructionManager Construction;
   BaseManager Bases;
-  SceneEnemies Scenery;
+  SweepSceneEnemies Scenery;
   SweepScanManager Manager;
   std::map<int, int> Energy;
 };

@@ -15,6 +15,8 @@
 #include "production/BaseManager.h"
 #include "production/BuildOrderManager.h"
 
+#include "IdleOpponent.h"
+
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
@@ -33,10 +35,6 @@ using namespace BWAPI;
 
 namespace
 {
-class Idle : public AIModule
-{
-};
-
 TilePosition toTile(Position position)
 {
   return TilePosition(position.x() / 32, position.y() / 32);
@@ -120,7 +118,7 @@ public:
   std::filesystem::path Folder, Previous;
 };
 
-bwsim::PlayerSetup Player(const char* name, Race race, int team = -1)
+bwsim::PlayerSetup ScenePlayer(const char* name, Race race, int team = -1)
 {
   bwsim::PlayerSetup setup;
   setup.name = name;
@@ -147,7 +145,7 @@ TEST(BramixProfiles, OnEveryMapAndStartTheHomeItsNaturalAndItsChokepoint)
       SCOPED_TRACE(::testing::Message() << map << " start " << me);
       std::vector<bwsim::PlayerSetup> players;
       for (std::size_t i = 0; i < starts; ++i)
-        players.push_back(Player(i == me ? "me" : "other", i == me ? Races::Terran : Races::Zerg));
+        players.push_back(ScenePlayer(i == me ? "me" : "other", i == me ? Races::Terran : Races::Zerg));
       Scene scene(map, players, static_cast<int>(me));
       Unit* depot = scene.Depot();
       ASSERT_NE(depot, nullptr);
@@ -218,7 +216,7 @@ TEST(BramixProfiles, OnEveryMapAndStartTheHomeItsNaturalAndItsChokepoint)
 
 TEST(BramixProfiles, AGroundDistanceOf0MinusOneOr1792MakesNoNaturalAnd1792IsStillNearby)
 {
-  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
   BWTA::BaseLocation* start = playerProfileExt->getStartLocation();
   ASSERT_NE(start, nullptr);
   std::vector<BWTA::BaseLocation*> others;
@@ -263,9 +261,9 @@ namespace
 {
 TEST(BramixProfiles, AnObserverCountsNeitherWayAndWithoutAlliesAllyChatIsOff)
 {
-  bwsim::PlayerSetup observer = Player("observer", Races::Terran);
+  bwsim::PlayerSetup observer = ScenePlayer("observer", Races::Terran);
   observer.observer = true;
-  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg), observer}, 0);
+  Scene scene("Crossing", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg), observer}, 0);
   EXPECT_EQ(enemyProfile->getEnemyCount(), 1);
   EXPECT_EQ(enemyProfile->getAllyCount(), 0);
   EXPECT_FALSE(allyChat->on);
@@ -276,8 +274,8 @@ TEST(BramixProfiles, AnObserverCountsNeitherWayAndWithoutAlliesAllyChatIsOff)
 TEST(BramixProfiles, TwoAgainstTwoOnAllianceCountsTheAllyAndTheEnemies)
 {
   Scene scene("Alliance",
-              {Player("me", Races::Terran, 1), Player("ally", Races::Protoss, 1), Player("enemy", Races::Zerg, 2),
-               Player("enemy", Races::Zerg, 2)},
+              {ScenePlayer("me", Races::Terran, 1), ScenePlayer("ally", Races::Protoss, 1), ScenePlayer("enemy", Races::Zerg, 2),
+               ScenePlayer("enemy", Races::Zerg, 2)},
               0);
   EXPECT_EQ(enemyProfile->getAllyCount(), 1);
   EXPECT_TRUE(enemyProfile->hasAllies());
@@ -288,7 +286,7 @@ TEST(BramixProfiles, TwoAgainstTwoOnAllianceCountsTheAllyAndTheEnemies)
 
 TEST(BramixProfiles, ARandomOpponentReadsUnknownUntilItsRaceShows)
 {
-  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Random)}, 0);
+  Scene scene("Crossing", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Random)}, 0);
   EXPECT_EQ(enemyProfile->getMatchupCode(), "tvu");
   const Race race = scene.Match.world().player(1).race;
   const std::string letter = race == Races::Zerg ? "z" : race == Races::Terran ? "t" : "p";
@@ -318,7 +316,7 @@ Unit* SeeEnemyDepot(Scene& scene, int enemy)
 
 TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneChangesNothing)
 {
-  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  Scene scene("Crossing", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
   EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().size(), 1u);
   EXPECT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
   EXPECT_TRUE(gameState->earlyScout);
@@ -347,7 +345,7 @@ TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneCha
 
 TEST(BramixProfiles, FromFrame2500AtMostOneVisibleEmptyStartLocationGoesEvery24Frames)
 {
-  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
   const std::set<TilePosition> possible = enemyProfile->getPossibleEnemyStartLocations();
   ASSERT_EQ(possible.size(), 3u);
   EXPECT_EQ(possible.count(scene.Depot()->getTilePosition()), 0u);
@@ -374,7 +372,7 @@ namespace
 class BramixAttackTarget : public ::testing::Test
 {
 protected:
-  BramixAttackTarget() : scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0)
+  BramixAttackTarget() : scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0)
   {
     scene.StepTo(24);
     war = dynamic_cast<WarManager*>(warManager);
@@ -492,7 +490,7 @@ namespace
 {
 TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsTheBuildings)
 {
-  Scene scene("Quadrant", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
   const bwsim::PlayerState& enemy = scene.Match.world().player(1);
   BWTA::BaseLocation* other = nullptr;
   for (BWTA::BaseLocation* base : BWTA::getStartLocations())
@@ -516,7 +514,7 @@ TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsThe
 
 TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {
-  Scene scene("Crossing", {Player("me", Races::Terran), Player("enemy", Races::Zerg)}, 0);
+  Scene scene("Crossing", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
   scene.StepTo(1);
   // The opening's rows aside, with the plan made of them, and its expansions: one base.
   buildOrderManager->clearQueue();

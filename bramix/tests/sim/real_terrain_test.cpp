@@ -11,6 +11,8 @@
 #include "military/IUnitAgent.h"
 #include "production/BaseManager.h"
 
+#include "IdleOpponent.h"
+
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
@@ -30,10 +32,6 @@ using namespace BWAPI;
 
 namespace
 {
-class Idle : public AIModule
-{
-};
-
 std::unique_ptr<bwsim::TestMatch> MatchOn(const std::string& map)
 {
   return std::make_unique<bwsim::TestMatch>(

@@ -20,7 +20,7 @@ using namespace BWAPI;
 namespace
 {
 // The attack stage the scene sets.
-class SceneWar : public virtual IWarManager, public MacroManager
+class SupplySceneWar : public virtual IWarManager, public MacroManager
 {
 public:
   Position getAttackCheckpoint() override { return Positions::None; }
@@ -87,7 +87,7 @@ protected:
     return State->lastExpansionFrame != before;
   }
 
-  SceneWar War;
+  SupplySceneWar War;
   DefenseManager Defense;
   RepairerManager Repairers;
   ExpansionManager Expansion;

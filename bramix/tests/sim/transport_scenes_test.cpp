@@ -14,7 +14,7 @@ using namespace BWAPI;
 namespace
 {
 // The enemy's start and its static defences as the test sets them.
-class SceneEnemies : public EnemyProfile
+class TransportSceneEnemies : public EnemyProfile
 {
 public:
   using EnemyProfile::EnemyProfile;
@@ -47,7 +47,7 @@ protected:
   BramixTransportScene()
   {
     warManager = &War;
-    Enemies = std::make_unique<SceneEnemies>(State.get(), Own.get(), &Home);
+    Enemies = std::make_unique<TransportSceneEnemies>(State.get(), Own.get(), &Home);
     for (TilePosition tile : State->startLocations)
       if (tile != Depot->getTilePosition() && BWTA::getRegion(tile) != Home.HomeRegion)
         EnemyStart = tile;
@@ -80,7 +80,7 @@ protected:
   }
 
   ChokeWar War;
-  std::unique_ptr<SceneEnemies> Enemies;
+  std::unique_ptr<TransportSceneEnemies> Enemies;
   std::unique_ptr<TransportManager> Transports;
   TilePosition EnemyStart = TilePositions::None;
 };

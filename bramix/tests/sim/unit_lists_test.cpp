@@ -10,6 +10,8 @@
 #include "military/UnitAgentType.h"
 #include "military/WarManagerStrategy.h"
 
+#include "IdleOpponent.h"
+
 #include "bwmap/MapData.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/TestMatch.h"
@@ -44,10 +46,6 @@ public:
   int getAntiAirStage() override { return 0; }
   void enableReaction(UnitType, bool) override {}
   bool isReactionEnabled(UnitType) override { return false; }
-};
-
-class Idle : public AIModule
-{
 };
 
 bool Holds(const UnitGroup& list, Unit* unit)

@@ -17,7 +17,9 @@
 #include "production/WorkerManager.h"
 
 #include "../fakes/QueueParts.h"
+#include "IdleOpponent.h"
 #include "SceneStrategy.h"
+#include "SceneTraces.h"
 #include "SceneWorld.h"
 
 #include "bwmap/MapData.h"
@@ -39,10 +41,6 @@ using namespace BWAPI;
 
 namespace
 {
-class Idle : public AIModule
-{
-};
-
 // Research and the supply used as the test sets them (-1: the game's).
 class SceneOwnProfile : public PlayerProfile
 {
@@ -88,12 +86,6 @@ public:
   }
 };
 
-std::vector<std::string>& Traces()
-{
-  static std::vector<std::string> lines;
-  return lines;
-}
-
 bwsim::Terrain crossing()
 {
   return bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/Crossing.map"));
@@ -133,8 +125,8 @@ protected:
     for (Unit* unit : Broodwar->self()->getUnits())
       if (unit->getType().isResourceDepot())
         Base = unit->getPosition();
-    Traces().clear();
-    debugLogCapture = [](const char* line) { Traces().push_back(line); };
+    SceneTraces().clear();
+    debugLogCapture = [](const char* line) { SceneTraces().push_back(line); };
     Refresh();
     // The home stands on the start depot of the lists.
     Home->refreshHome();
@@ -221,7 +213,7 @@ protected:
   int Count(const std::string& text)
   {
     int count = 0;
-    for (const std::string& line : Traces())
+    for (const std::string& line : SceneTraces())
       count += line.find(text) != std::string::npos ? 1 : 0;
     return count;
   }

@@ -175,7 +175,7 @@ TEST_P(BramixAdvanceCancel, TheFirstWaveIsCalledOffWhenSpentOrOutnumberedInTheAi
 }
 
 const UnitType Wraith = UnitTypes::Terran_Wraith, Marine = UnitTypes::Terran_Marine,
-               Goliath = UnitTypes::Terran_Goliath, Cruiser = UnitTypes::Terran_Battlecruiser;
+               Goliath = UnitTypes::Terran_Goliath, Battlecruiser = UnitTypes::Terran_Battlecruiser;
 
 const AdvanceCase AdvanceCases[] = {
     {"FourFlyersAtTheCheckpoint", 100, 10, 0, {{Wraith, 4}}, true},
@@ -310,7 +310,7 @@ TEST_P(BramixAttackCancel, AWaveFarFromItsCheckpointIsCalledOffLateOrWhenSpent)
 {
   const AttackCancelCase& c = GetParam();
   Army(Marine, c.marines, 160, 224);
-  Army(Cruiser, c.cruisers, 160, 320);
+  Army(Battlecruiser, c.cruisers, 160, 320);
   Ready();
   // The checkpoint far off, where no unit stands.
   const Position checkpoint = Depot + Position(1200, 1200);

@@ -38,7 +38,6 @@ std::string usageError(std::vector<std::string> args)
   }
   return "";
 }
-}  // namespace
 
 TEST(Options, ParsesEveryOption)
 {
@@ -466,8 +465,6 @@ TEST(Image, LinesWithFarOffEndsKeepTheirSlope)
   }
 }
 
-namespace
-{
 namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, const std::string& text)
@@ -507,7 +504,6 @@ struct FolderFixture : testing::Test
   }
   void TearDown() override { fs::remove_all(root); }
 };
-}  // namespace
 
 TEST(GameFolders, CacheNamesOnlyForAHexHash)
 {
@@ -621,3 +617,5 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash);
   EXPECT_TRUE(fs::is_directory(root / "new-caches"));
 }
+
+}  // namespace

@@ -121,7 +121,7 @@ TEST(Lift, WorkersHoldTheirCargoWhileTheCommandCenterIsInTheAir)
   EXPECT_EQ(s.v().self()->gatheredMinerals(), 58);
 }
 
-struct RefusalCase
+struct LiftRefusalCase
 {
   const char* name;
   UnitType building;
@@ -129,13 +129,13 @@ struct RefusalCase
   Error error;
 };
 
-class LiftRefusal : public ::testing::TestWithParam<RefusalCase>
+class LiftRefusal : public ::testing::TestWithParam<LiftRefusalCase>
 {
 };
 
 TEST_P(LiftRefusal, SetsTheGamesError)
 {
-  const RefusalCase& c = GetParam();
+  const LiftRefusalCase& c = GetParam();
   Scene s(Races::Terran);
   Unit* b = s.place(c.building, 16, 14);
   c.setUp(s, b);
@@ -151,39 +151,39 @@ TEST_P(LiftRefusal, SetsTheGamesError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LiftRefusal,
     ::testing::Values(
-        RefusalCase{"Training", UnitTypes::Terran_Barracks,
+        LiftRefusalCase{"Training", UnitTypes::Terran_Barracks,
                     [](Scene& s, Unit* b) {
                       ASSERT_TRUE(b->train(UnitTypes::Terran_Marine));
                       s.m.step();
                     },
                     Errors::Unit_Busy},
-        RefusalCase{"Upgrading", UnitTypes::Terran_Engineering_Bay,
+        LiftRefusalCase{"Upgrading", UnitTypes::Terran_Engineering_Bay,
                     [](Scene& s, Unit* b) {
                       ASSERT_TRUE(b->upgrade(UpgradeTypes::Terran_Infantry_Armor));
                       s.m.step();
                     },
                     Errors::Unit_Busy},
-        RefusalCase{"Researching", UnitTypes::Terran_Science_Facility,
+        LiftRefusalCase{"Researching", UnitTypes::Terran_Science_Facility,
                     [](Scene& s, Unit* b) {
                       ASSERT_TRUE(b->research(TechTypes::Irradiate));
                       s.m.step();
                     },
                     Errors::Unit_Busy},
-        RefusalCase{"BuildingAnAddon", UnitTypes::Terran_Factory,
+        LiftRefusalCase{"BuildingAnAddon", UnitTypes::Terran_Factory,
                     [](Scene& s, Unit* b) {
                       ASSERT_TRUE(b->buildAddon(UnitTypes::Terran_Machine_Shop));
                       s.m.step();
                     },
                     Errors::Unit_Busy},
-        RefusalCase{"AlreadyRising", UnitTypes::Terran_Starport,
+        LiftRefusalCase{"AlreadyRising", UnitTypes::Terran_Starport,
                     [](Scene& s, Unit* b) {
                       ASSERT_TRUE(b->lift());
                       s.m.step();
                     },
                     Errors::Incompatible_State},
-        RefusalCase{"NotAFlyingBuilding", UnitTypes::Terran_Academy, [](Scene&, Unit*) {},
+        LiftRefusalCase{"NotAFlyingBuilding", UnitTypes::Terran_Academy, [](Scene&, Unit*) {},
                     Errors::Incompatible_UnitType}),
-    [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<LiftRefusalCase>& i) { return std::string(i.param.name); });
 
 TEST(Lift, AnIncompleteBuildingCannotLift)
 {

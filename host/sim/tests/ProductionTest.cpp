@@ -104,7 +104,7 @@ TEST(Training, QueueOfFiveCancelRefundsAndSupplyBlocks)
   EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Supply);
 }
 
-struct RefusalCase
+struct TrainRefusalCase
 {
   const char* name;
   Race race;
@@ -115,13 +115,13 @@ struct RefusalCase
   Error error;
 };
 
-class Refusals : public ::testing::TestWithParam<RefusalCase>
+class Refusals : public ::testing::TestWithParam<TrainRefusalCase>
 {
 };
 
 TEST_P(Refusals, SetTheGamesError)
 {
-  const RefusalCase& c = GetParam();
+  const TrainRefusalCase& c = GetParam();
   Scene s(c.race, c.minerals, c.gas);
   Unit* producer = s.first(c.producer);
   if (producer == nullptr)
@@ -142,19 +142,19 @@ TEST_P(Refusals, SetTheGamesError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
     ::testing::Values(
-        RefusalCase{"Minerals", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV, 10, 500,
+        TrainRefusalCase{"Minerals", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV, 10, 500,
                     Errors::Insufficient_Minerals},
-        RefusalCase{"Gas", Races::Terran, UnitTypes::Terran_Barracks, UnitTypes::Terran_Medic, 500, 0,
+        TrainRefusalCase{"Gas", Races::Terran, UnitTypes::Terran_Barracks, UnitTypes::Terran_Medic, 500, 0,
                     Errors::Insufficient_Gas},
-        RefusalCase{"Tech", Races::Terran, UnitTypes::Terran_Barracks, UnitTypes::Terran_Firebat, 500, 500,
+        TrainRefusalCase{"Tech", Races::Terran, UnitTypes::Terran_Barracks, UnitTypes::Terran_Firebat, 500, 500,
                     Errors::Insufficient_Tech},
-        RefusalCase{"WrongProducer", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_Marine, 500, 500,
+        TrainRefusalCase{"WrongProducer", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_Marine, 500, 500,
                     Errors::Incompatible_UnitType},
-        RefusalCase{"ZerglingWithoutPool", Races::Zerg, UnitTypes::Zerg_Larva, UnitTypes::Zerg_Zergling, 500, 500,
+        TrainRefusalCase{"ZerglingWithoutPool", Races::Zerg, UnitTypes::Zerg_Larva, UnitTypes::Zerg_Zergling, 500, 500,
                     Errors::Insufficient_Tech},
-        RefusalCase{"ZealotWithoutGateway", Races::Protoss, UnitTypes::Protoss_Nexus, UnitTypes::Protoss_Zealot, 500, 500,
+        TrainRefusalCase{"ZealotWithoutGateway", Races::Protoss, UnitTypes::Protoss_Nexus, UnitTypes::Protoss_Zealot, 500, 500,
                     Errors::Incompatible_UnitType}),
-    [](const ::testing::TestParamInfo<RefusalCase>& i) { return std::string(i.param.name); });
+    [](const ::testing::TestParamInfo<TrainRefusalCase>& i) { return std::string(i.param.name); });
 
 TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
 {

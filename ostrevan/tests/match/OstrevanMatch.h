@@ -3,6 +3,7 @@
 // player without a module, so that a test reads and drives its managers. Unless withPlan is
 // set before the start, the module plays without its game plan, so that its requests and
 // orders do not mix with those of the managers under test.
+#include "economy/BaseManager.h"
 #include "module/AIModule.h"
 #include "production/BuildManager.h"
 
@@ -77,3 +78,9 @@ public:
   int me = 0;
   int foe = 0;
 };
+
+// The module's base manager, which several match tests read.
+inline BaseManager& baseManager(OstrevanMatch& m)
+{
+  return *static_cast<BaseManager*>(m.module->getManager(ostrevan::AIModule::BaseManagerKey));
+}

@@ -15,11 +15,6 @@ using namespace BWAPI;
 
 namespace
 {
-BaseManager& baseManager(OstrevanMatch& m)
-{
-  return *static_cast<BaseManager*>(m.module->getManager(ostrevan::AIModule::BaseManagerKey));
-}
-
 BuildOrderManager& queue(OstrevanMatch& m)
 {
   return *static_cast<BuildOrderManager*>(m.module->getManager(ostrevan::AIModule::BuildOrderManagerKey));

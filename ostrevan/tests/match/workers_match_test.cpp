@@ -20,11 +20,6 @@ WorkerManager& workerManager(OstrevanMatch& m)
   return *static_cast<WorkerManager*>(m.module->getManager(ostrevan::AIModule::WorkerManagerKey));
 }
 
-BaseManager& baseManager(OstrevanMatch& m)
-{
-  return *static_cast<BaseManager*>(m.module->getManager(ostrevan::AIModule::BaseManagerKey));
-}
-
 // Until the start base is active, then one rebalance later (every worker held by then).
 void runToSecondRebalance(OstrevanMatch& m)
 {

@@ -40,8 +40,6 @@ protected:
   bwta_test::UseGame use_;
 };
 
-} // namespace
-
 TEST_F(BwtaApi, ObjectsAndTheirLinks)
 {
   ASSERT_EQ(BWTA::getRegions().size(), 3u);
@@ -160,3 +158,5 @@ TEST_F(BwtaApi, ReanalysisGivesTheSameAnswers)
   BWTA::analyze();
   EXPECT_EQ(bwta_test::snapshot(), first);
 }
+
+} // namespace

@@ -49,8 +49,6 @@ protected:
   bwta_test::UseGame use_;
 };
 
-} // namespace
-
 TEST_P(ShippedMap, RegionsAndChokepointsWhereTheMapPutsThem)
 {
   const auto expected = expectedByMap.find(name());
@@ -176,3 +174,5 @@ TEST_P(ShippedMap, SecondAnalysisIsIdentical)
 
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap, ::testing::ValuesIn(bwta_test::shippedMaps()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return bwta_test::testNameOf(param.param); });
+
+} // namespace

@@ -13,8 +13,6 @@ class RecordedResults : public ::testing::TestWithParam<std::string>
 {
 };
 
-} // namespace
-
 TEST_P(RecordedResults, AnalysisGivesTheRecordedResults)
 {
   const std::string stem = std::filesystem::path(GetParam()).stem().string();
@@ -36,3 +34,5 @@ TEST_P(RecordedResults, AnalysisGivesTheRecordedResults)
 
 INSTANTIATE_TEST_SUITE_P(Maps, RecordedResults, ::testing::ValuesIn(bwta_test::shippedMaps()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return bwta_test::testNameOf(param.param); });
+
+} // namespace

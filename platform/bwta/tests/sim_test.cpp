@@ -70,8 +70,6 @@ protected:
   int me_ = 0, enemy_ = 0;
 };
 
-} // namespace
-
 TEST_F(SimulatedMatch, StartLocationsOfThePlayers)
 {
   BWAPI::Game& game = match_.view(me_);
@@ -114,3 +112,5 @@ TEST_F(SimulatedMatch, MinedOutFieldsLeaveTheBase)
   for (BWAPI::Unit* u : mine->getMinerals())
     EXPECT_TRUE(u->exists());
 }
+
+} // namespace

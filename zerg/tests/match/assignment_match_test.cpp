@@ -89,7 +89,6 @@ protected:
   // One more Drone beside the Hatchery.
   void AddDrone() { ASSERT_NE(Own(UnitTypes::Zerg_Drone, 14 * 32, 12 * 32), nullptr); }
 };
-} // namespace
 
 // At the default ratio 3.0 and at least 7 on minerals: with D Drones, gas workers g settle where
 // one more would leave fewer than 7 on minerals or minerals / (g + 1) below 3, at most 3.
@@ -132,8 +131,6 @@ TEST_F(GasWorkers, DronesGoToGasOnlyWhileTheMineralSideIsReady)
   ExpectWorkerCountsMatchTheRecords();
 }
 
-namespace
-{
 class Follower : public AssignmentMatch
 {
 protected:
@@ -164,7 +161,6 @@ protected:
 
   int Plan() const { return TheGlobal->Strategy.CombatPlan.Value; }
 };
-} // namespace
 
 TEST_F(Follower, OneOverlordFollowsTheAttackOnceFastAndDefendsOnTheFallBack)
 {
@@ -230,3 +226,5 @@ TEST_F(Follower, OneOverlordFollowsTheAttackOnceFastAndDefendsOnTheFallBack)
   ASSERT_TRUE(follower->exists());
   EXPECT_NE(GetDefendOrder(follower), nullptr);
 }
+
+} // namespace

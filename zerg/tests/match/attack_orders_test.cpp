@@ -29,7 +29,6 @@ protected:
     return unit;
   }
 };
-} // namespace
 
 TEST_F(AttackMatch, LurkerBurrowsOnlyInWeaponRange)
 {
@@ -241,3 +240,5 @@ TEST_F(AttackMatch, SecondLurkerKeepsOffABurrowedOneUnlessTheTargetIsClose)
   ASSERT_TRUE(RunUntil(200, [&] { return order->State == EOrderLurkerAttackState::Attacking; }));
   EXPECT_TRUE(second->getDistance(first) > 32 || second->getDistance(goliath) < 40);
 }
+
+} // namespace

@@ -46,7 +46,6 @@ protected:
 
   int Level(TilePosition tile) { return TheGlobal->Enemy.Distance.At(tile.x(), tile.y()); }
 };
-} // namespace
 
 TEST_F(DefendMatch, NewcomerMustBeatTheTargetByMoreThanSixteen)
 {
@@ -207,3 +206,5 @@ TEST_F(DefendMatch, StepsOffTilesKeptForABuilding)
   EXPECT_EQ(order->State, EOrderDefendState::Moving);
   EXPECT_EQ(hydralisk->getLastCommand().getTargetPosition(), hydralisk->getPosition() + facing);
 }
+
+} // namespace

@@ -239,8 +239,6 @@ protected:
   int OtherDrawings = 0;
 };
 
-} // namespace
-
 // The opening against Terran: five Drones, the table's Overlord, three Drones; meanwhile the
 // Drones mine and supply never stays capped unplanned. (Later rows need more frames than the
 // simulation's path search allows a test today.)
@@ -301,8 +299,6 @@ TEST_P(ZergOpening, RatioIsSetOnTheFirstFrame)
 INSTANTIATE_TEST_SUITE_P(VersusZerg, ZergOpening, ::testing::Values(Races::Zerg),
                          [](const ::testing::TestParamInfo<Race>& race) { return race.param.getName(); });
 
-namespace
-{
 int CompletedOwn(Player* self, UnitType type)
 {
   int n = 0;
@@ -310,7 +306,6 @@ int CompletedOwn(Player* self, UnitType type)
     n += unit->getType() == type && unit->isCompleted() ? 1 : 0;
   return n;
 }
-} // namespace
 
 class TableWalk : public EconomyMatch
 {
@@ -465,3 +460,5 @@ TEST_P(TableWalk, RunsTheRaceTableInOrderPastTheFirstCreepColony)
 
 INSTANTIATE_TEST_SUITE_P(EveryRace, TableWalk, ::testing::Values(Races::Terran, Races::Protoss, Races::Zerg),
                          [](const ::testing::TestParamInfo<Race>& race) { return race.param.getName(); });
+
+} // namespace

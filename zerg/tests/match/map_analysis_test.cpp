@@ -82,7 +82,6 @@ bool SiteAllowed(const MapData& map, int x, int y)
 class ShippedMap : public ::testing::TestWithParam<std::string>
 {
 };
-} // namespace
 
 TEST_P(ShippedMap, AnalysisFollowsTheRules)
 {
@@ -181,3 +180,5 @@ INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap,
                          [](const ::testing::TestParamInfo<std::string>& param) {
                            return param.param.substr(0, param.param.find('.'));
                          });
+
+} // namespace

@@ -92,7 +92,6 @@ protected:
   bwsim::TestMatch Match;
   int Me = 0;
 };
-} // namespace
 
 TEST_F(ZergMatch, RecordsFollowTheUnitsLives)
 {
@@ -400,3 +399,5 @@ TEST_P(WithoutEnemy, LibraryPlaysToTheFrameLimit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Company, WithoutEnemy, ::testing::Values("alone", "ally", "observer"));
+
+} // namespace

@@ -48,7 +48,6 @@ bool FootprintAllows(const TilePosition& site, UnitType type, const Grid<int>& l
         return false;
   return true;
 }
-} // namespace
 
 TEST_F(Placement, ResourceTileKindsByAmount)
 {
@@ -203,3 +202,5 @@ TEST_F(Placement, CreepColonyGoesOneStepTowardsTheEnemy)
   TheGlobal->Enemy.FrontTile = TilePosition(-1, -1);
   EXPECT_EQ(Place().FindCreepColonySite(), TilePosition(-1, -1));
 }
+
+} // namespace

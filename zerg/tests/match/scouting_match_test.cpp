@@ -100,7 +100,6 @@ protected:
 };
 
 bool HasDefendOrder(Unit* unit) { return dynamic_cast<OrderDefend*>(GetUnitOrder(unit)) != nullptr; }
-} // namespace
 
 // ---- Where scouts go ----
 
@@ -510,3 +509,5 @@ TEST_F(ThreatScout, ArmedGroundFightersOnlyAndABunkerReachesFarther)
     Match.step(2);
   }
 }
+
+} // namespace

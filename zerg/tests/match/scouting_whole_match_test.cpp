@@ -37,7 +37,6 @@ protected:
   int Me = 0;
   int Foe = 0;
 };
-} // namespace
 
 TEST_P(ScoutsFindTheEnemy, ByTheirOwnDepot)
 {
@@ -64,3 +63,5 @@ INSTANTIATE_TEST_SUITE_P(ShippedMaps, ScoutsFindTheEnemy,
                            std::string map = std::get<0>(param.param);
                            return map.substr(0, map.find('.')) + std::get<1>(param.param).getName();
                          });
+
+} // namespace

@@ -66,7 +66,6 @@ protected:
   int Me = 0;
   int Foe = 0;
 };
-} // namespace
 
 TEST_F(StrategyMatch, ArmyGathersAndRazesAnIdleBase)
 {
@@ -139,3 +138,5 @@ TEST_F(StrategyMatch, FallsBackWhenAnAttackOutpowersTheArmy)
   RecordProperty("own_units_after", static_cast<int>(Match.view(Me).self()->getUnits().size()));
   RecordProperty("marine_hit_points_lost", marineHpBefore - MarineHitPoints());
 }
+
+} // namespace
