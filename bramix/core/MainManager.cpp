@@ -222,6 +222,10 @@ MainManager::~MainManager()
   delete cacheObject;
   delete gameStateObject;
   delete arbitrator;
+  clearUnitAgents();
+  // The pointer outlives this object; a later match's profile must not write through it.
+  if (allyChat == allyChatObject)
+    allyChat = nullptr;
   delete allyChatObject;
 }
 
@@ -399,4 +403,5 @@ void MainManager::onGameEnd()
 {
   saveWalkability(walkability);
   saveGroundDistances();
+  clearUnitAgents();
 }

@@ -130,6 +130,11 @@ void eraseUnitAgent(Unit* unit)
   UnitAgentRegistry.erase(unit);
 }
 
+void clearUnitAgents()
+{
+  UnitAgentRegistry.clear();
+}
+
 std::size_t unitAgentCount()
 {
   return UnitAgentRegistry.size();
