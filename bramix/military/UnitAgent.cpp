@@ -133,6 +133,10 @@ void eraseUnitAgent(Unit* unit)
 void clearUnitAgents()
 {
   UnitAgentRegistry.clear();
+  siegeTanksSnapshot.clear();
+  enemyDetectors.clear();
+  enemyTargets.clear();
+  enemyGroundTargets.clear();
 }
 
 std::size_t unitAgentCount()
