@@ -72,6 +72,14 @@ unsigned int randomSeed()
   return static_cast<unsigned int>(std::time(nullptr));
 }
 
+// A process-wide pointer outlives the object it was given; a later match must not reach through it.
+template <class Published, class Own>
+void unpublish(Published*& published, Own* own)
+{
+  if (published == own)
+    published = nullptr;
+}
+
 constexpr int TextColorFirst = 7;
 constexpr int TextColorNext = 0x16;
 constexpr int BidLineHeight = 15;
@@ -183,6 +191,16 @@ MainManager::MainManager()
 
 MainManager::~MainManager()
 {
+  unpublish(allyChat, allyChatObject);
+  unpublish(autoObs, autoObsObject);
+  unpublish(walkabilityGrid, walkability);
+  unpublish(playerProfile, playerProfileObject);
+  unpublish(playerProfileExt, playerProfileExtObject);
+  unpublish(enemyProfile, enemyProfileObject);
+  unpublish(baseManager, baseManagerObject);
+  unpublish(repairerManager, repairerManagerObject);
+  unpublish(warManager, warManagerObject);
+  unpublish(transportManager, transportManagerObject);
   delete strategyManager;
   delete transportManagerObject;
   delete microManager;
@@ -222,6 +240,7 @@ MainManager::~MainManager()
   delete cacheObject;
   delete gameStateObject;
   delete arbitrator;
+  clearUnitAgents();
   delete allyChatObject;
 }
 
@@ -399,4 +418,5 @@ void MainManager::onGameEnd()
 {
   saveWalkability(walkability);
   saveGroundDistances();
+  clearUnitAgents();
 }

@@ -130,6 +130,15 @@ void eraseUnitAgent(Unit* unit)
   UnitAgentRegistry.erase(unit);
 }
 
+void clearUnitAgents()
+{
+  UnitAgentRegistry.clear();
+  siegeTanksSnapshot.clear();
+  enemyDetectors.clear();
+  enemyTargets.clear();
+  enemyGroundTargets.clear();
+}
+
 std::size_t unitAgentCount()
 {
   return UnitAgentRegistry.size();

@@ -200,6 +200,7 @@ TEST_F(BramixArbitrator, RaisesAreAllowedOnlyOnTheOfferedUnitsNotDeclined)
   // U sorts before the declined unit.
   EXPECT_EQ(raised, (std::vector<bool>{true, false, false}));
   EXPECT_EQ(Arbiter.owners[declined], &A);
+  ASSERT_FALSE(Arbiter.getAllBidders(U).empty());
   EXPECT_EQ(Arbiter.getAllBidders(U).front().second, 100);
   EXPECT_EQ(Arbiter.owners[other], &B);
 

@@ -111,6 +111,7 @@ TEST_F(BramixQueue, TheBuildManagerSendsEachTypeToTheManagerThatMakesIt)
       EXPECT_EQ(count, target == c.target ? 1 : 0) << c.type.getName() << " " << target;
     EXPECT_EQ(builds.getPendingCount(c.type), 1) << c.type.getName();
   }
+  ASSERT_FALSE(Parts->Construction.tasks.empty());
   EXPECT_EQ(Parts->Construction.tasks.front().goalTile, TilePosition(5, 5));
 
   // Existing units count only once complete; the pending ones come on top.

@@ -144,6 +144,7 @@ TEST_F(BramixMainManagerTest, TheStartTakesTheLatencyFillsTheListsStartsTheEnemy
   // The lists are filled after construction only by the start, and the strategy manager's line
   // (its build order, against the fake game's Zerg) is the start's last.
   ExpectInOrder({"game: latency", "game: all units", "Enemy race is Zerg", "T v Z 5 (MMs - FE)"});
+  ASSERT_FALSE(TraceLines().empty());
   EXPECT_EQ(TraceLines().back(), "T v Z 5 (MMs - FE)");
 }
 

@@ -130,6 +130,7 @@ TEST_F(BramixModuleTest, ALostMatchSaysGoodGameAtTheFirstCheckAndLeavesAtTheNext
     Frame(frame);
   EXPECT_EQ(losing->Tests, 2);  // 4080 and 4200 only
   EXPECT_EQ(World.Game.Chat, (std::vector<std::string>{Greeting, SettingsNote, "good game! you win!"}));
+  ASSERT_FALSE(World.Game.Calls.empty());
   EXPECT_EQ(World.Game.Calls.back(), "leaveGame");
   // The frame that leaves does no other work.
   EXPECT_EQ(WorkedFrames(), 200);

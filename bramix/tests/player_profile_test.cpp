@@ -62,9 +62,9 @@ TEST_F(BramixPlayerProfile, TheArmySizeCountsEachValkyrieOneLessAndHoldsForTheFr
 TEST_F(BramixPlayerProfile, TheResearchRecordKeepsItsListsAndNeverFalls)
 {
   Profile->onStart();
-  EXPECT_EQ(State->guardedTechTypes.size(), 11u);
+  ASSERT_EQ(State->guardedTechTypes.size(), 11u);
   EXPECT_EQ(State->guardedTechTypes.front(), TechTypes::Spider_Mines);
-  EXPECT_EQ(State->guardedUpgradeTypes.size(), 15u);
+  ASSERT_EQ(State->guardedUpgradeTypes.size(), 15u);
   EXPECT_EQ(State->guardedUpgradeTypes.back(), UpgradeTypes::Terran_Infantry_Armor);
 
   Me.Researched = {TechTypes::Stim_Packs, TechTypes::Nuclear_Strike};

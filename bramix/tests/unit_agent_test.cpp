@@ -196,7 +196,9 @@ TEST_F(BramixAgentTest, NineAttackersHaveAPriorityListAndAnUnknownTypeGetsAKeptD
   EXPECT_EQ(table.size(), 9u);
   for (const auto& [type, size] : sizes)
     EXPECT_EQ(table.at(type).size(), size) << type.getName();
+  ASSERT_FALSE(table.at(UnitTypes::Terran_Marine).empty());
   EXPECT_EQ(table.at(UnitTypes::Terran_Marine).front(), UnitTypes::Terran_Ghost);
+  ASSERT_FALSE(table.at(UnitTypes::Terran_Wraith).empty());
   EXPECT_EQ(table.at(UnitTypes::Terran_Wraith).back(), UnitTypes::Terran_Siege_Tank_Tank_Mode);
   EXPECT_EQ(table.count(UnitTypes::Terran_Firebat), 0u);
   EXPECT_EQ(getUnitAgentType(UnitTypes::Zerg_Lurker)->getTargetPriorityTable(), table);

@@ -179,8 +179,8 @@ TEST_F(BramixUnitGroup, GetNearestByGroundPassesOverUnitsWithoutAPath)
   const TilePosition from(3, 3);
   groundDistanceCache->distances[from][cut->getTilePosition()] = -1;
   groundDistanceCache->distances[from][reachable->getTilePosition()] = 900;
-  if (getGroundDistance(from, cut->getTilePosition()) != -1)
-    GTEST_SKIP() << "ground distances are not remembered yet";
+  ASSERT_EQ(getGroundDistance(from, cut->getTilePosition()), -1) << "the remembered distance is read back";
+  ASSERT_EQ(getGroundDistance(from, reachable->getTilePosition()), 900);
   EXPECT_EQ(Group({cut, reachable}).getNearest(true, Position(3 * 32 + 31, 3 * 32)), reachable);
   EXPECT_EQ(Group({cut}).getNearest(true, Position(100, 100)), nullptr);
 }
@@ -468,8 +468,7 @@ TEST_F(BramixUnitGroup, AverageGroundDistanceTakesTheReachableOfTheFirstFifteen)
   }
   GroupUnit& cut = Add(UnitTypes::Terran_Marine, Position(16, 32 * 30 + 16));
   groundDistanceCache->distances[from][cut.getTilePosition()] = -1;
-  if (getGroundDistance(from, cut.getTilePosition()) != -1)
-    GTEST_SKIP() << "ground distances are not remembered yet";
+  ASSERT_EQ(getGroundDistance(from, cut.getTilePosition()), -1) << "the remembered distance is read back";
   EXPECT_DOUBLE_EQ(twenty.averageGroundDistanceTo(0, 0), 15.0);
   EXPECT_DOUBLE_EQ((Group({&cut}) + twenty).averageGroundDistanceTo(0, 0), 15.0);
   EXPECT_DOUBLE_EQ(Group({&cut}).averageGroundDistanceTo(0, 0), -1.0);
@@ -492,6 +491,7 @@ TEST_F(BramixUnitGroup, AnOrderCommandsEveryUnitAndTellsWhetherAllTookIt)
   EXPECT_TRUE(Group({&a, &c}).stop());
   EXPECT_TRUE(UnitGroup().holdPosition());
   EXPECT_TRUE(Group({&a}).cancelTrain());
+  ASSERT_FALSE(a.Commands.empty());
   EXPECT_EQ(a.Commands.back().getType(), UnitCommandTypes::Cancel_Train_Slot);
   EXPECT_EQ(a.Commands.back().getSlot(), 1);
 }

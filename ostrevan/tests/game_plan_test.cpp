@@ -543,6 +543,7 @@ TEST(GamePlan, ScannerSweepsOnePerIntervalAtHiddenEnemiesWithOwnAttackersNear)
   Unit* firstSwept = *(UnitGroup(std::set<Unit*>{&first, &second})).begin();
   Unit* secondSwept = firstSwept == &first ? static_cast<Unit*>(&second) : &first;
   ASSERT_EQ(sweepsAt(200), std::vector<Position>{firstSwept->getPosition()});
+  ASSERT_FALSE(comsat.commands.empty());
   EXPECT_EQ(comsat.commands[0].getTechType(), TechTypes::Scanner_Sweep);
   EXPECT_EQ(p.plan().lastScanFrame, 200);
   EXPECT_EQ(p.game.pings, std::vector<Position>{firstSwept->getPosition()});

@@ -127,6 +127,7 @@ TEST_F(GroundScoutTest, AnEnemyBuildingInSightMakesItChooseAgainOnceTheWaitIsOve
   seedForRandomTarget(true, seed + 1);
   agent->update();
   EXPECT_NE(agent->getScoutTarget(), first);
+  ASSERT_FALSE(scout->commands.empty());
   EXPECT_EQ(scout->commands.back().getTargetPosition(), agent->getScoutTarget());
 }
 } // namespace

@@ -27,6 +27,8 @@ bool IsMapBuilding(BWAPI::UnitType type)
 void TestAI::onStart()
 {
   NotZerg = false;
+  // The set outlives the match; the previous match's units are gone.
+  IncompleteUnits.clear();
   Global::Initialize("");
   if (Broodwar->isReplay())
     return;

@@ -270,6 +270,7 @@ TEST(BuildOrderTables, TypesAreCopiedAtLoad)
 
   // Against Zerg the values: ratio 2.0 first, the gas limit 200, aggressivity 1.3.
   const std::vector<StepPtr> zerg = Steps(VersusZergBuildOrder);
+  ASSERT_FALSE(zerg.empty());
   const ResourceRatioStep* ratio = dynamic_cast<const ResourceRatioStep*>(zerg[0].get());
   ASSERT_NE(ratio, nullptr);
   EXPECT_DOUBLE_EQ(ratio->Ratio, 2.0);

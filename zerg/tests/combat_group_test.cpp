@@ -209,6 +209,27 @@ TEST_F(Group, LeadIsTheMemberNearestTheEnemy)
   EXPECT_EQ(G().FindLeadUnit(), &far);
 }
 
+// While regrouping, an armed enemy near the lead becomes the target and the army gathers where
+// it stands; an enemy worker there is passed over.
+TEST_F(Group, RegroupEngagesArmedEnemiesNearTheLeadNotWorkers)
+{
+  G().State = EGroupState::Regroup;
+  G().StateFrame = Now; // too recent for the group to count as gathered
+  G().GatherPoint = Position(2000, 2000);
+  Member(UnitTypes::Zerg_Zergling, 10 * 32, 10 * 32);
+  FakeUnit& scv = World.Add(&World.Foe, UnitTypes::Terran_SCV, true, TilePosition(11, 10));
+  World.Game.UnitsInRadius = {&scv};
+  G().Update();
+  EXPECT_EQ(G().TargetUnit, nullptr) << "a worker is no reason to engage";
+  EXPECT_EQ(G().GatherPoint, Position(2000, 2000));
+
+  FakeUnit& marine = World.Add(&World.Foe, UnitTypes::Terran_Marine, true, TilePosition(11, 11));
+  World.Game.UnitsInRadius = {&scv, &marine};
+  G().Update();
+  EXPECT_EQ(G().TargetUnit, &marine);
+  EXPECT_EQ(G().GatherPoint, Position(10 * 32, 10 * 32)) << "the army gathers at its centre";
+}
+
 TEST_F(Group, AttackTargetWithoutBuildings)
 {
   G().TargetUnit = &Unit(UnitTypes::Zerg_Zergling, 10, 10); // not an enemy record

@@ -228,6 +228,7 @@ TEST_F(Construction, StartedConstructionQueuesTheFollowUpsAndKeepsTheReservation
   const BuildOrderStep* sunken = dynamic_cast<const BuildOrderStep*>(TheGlobal->BuildOrder.front().get());
   ASSERT_NE(sunken, nullptr);
   EXPECT_EQ(sunken->Item.UnitType, UnitTypes::Zerg_Sunken_Colony);
+  ASSERT_FALSE(Step->FollowUps.empty());
   EXPECT_NE(TheGlobal->BuildOrder.front().get(), Step->FollowUps[0].get());
   EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, colony.mineralPrice());
   EXPECT_EQ(TheGlobal->Map.ReservedAt(20, 22), 1);

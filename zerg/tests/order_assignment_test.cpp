@@ -10,6 +10,7 @@
 #include "orders/OrderLurkerAttack.h"
 #include "orders/OrderPriorityAttack.h"
 #include "orders/OrderScout.h"
+#include "orders/OrderThreatScout.h"
 #include "records/Factories.h"
 #include "strategy/OrderAssignment.h"
 #include "strategy/Priority.h"
@@ -198,6 +199,29 @@ TEST_F(Assign, GasLimitStopsNewGasWorkersAndPullsOffTheOthers)
     SetUnitOrder(&drone, OrderEmpty());
     EXPECT_EQ(E().GasWorkers, 0);
   }
+}
+
+// ---- Attack orders ----
+
+// The attack plan takes over units still defending or scouting, not those already attacking.
+TEST_F(Assign, AttackPlanTakesOverDefendersAndScouts)
+{
+  S().CombatPlan = ECombatPlan::Attack;
+  Known(UnitTypes::Terran_Supply_Depot); // an attack tile
+  CommandedUnit& defender = Own(UnitTypes::Zerg_Zergling);
+  SetUnitOrder(&defender, OrderDefend(RushPriority()));
+  ASSERT_FALSE(GetUnitOrder(&defender)->IsFinished());
+  CommandedUnit& threatScout = Own(UnitTypes::Zerg_Zergling);
+  SetUnitOrder(&threatScout, OrderThreatScout());
+  ASSERT_FALSE(GetUnitOrder(&threatScout)->IsFinished());
+  CommandedUnit& attacker = Own(UnitTypes::Zerg_Zergling);
+  SetUnitOrder(&attacker, OrderPriorityAttack(Position(600, 600), RushPriority()));
+  const CustomOrder* attack = GetUnitOrder(&attacker);
+  for (Unit* unit : {static_cast<Unit*>(&defender), static_cast<Unit*>(&threatScout), static_cast<Unit*>(&attacker)})
+    S().AssignOrder(unit);
+  EXPECT_NE(GetPriorityAttackOrder(&defender), nullptr);
+  EXPECT_NE(GetPriorityAttackOrder(&threatScout), nullptr);
+  EXPECT_EQ(GetUnitOrder(&attacker), attack) << "a running attack order is left alone";
 }
 
 // ---- The Overlord that follows the army ----

@@ -1,5 +1,6 @@
 #include "FakeGame.h"
 
+#include "records/Info.h"
 #include "strategy/Priority.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,19 @@ TEST(TargetPriority, ScoresByTypeAndState)
     }
     EXPECT_TRUE(Scored(&unit, c.Expected)) << c.Type.getName() << " " << state;
   }
+}
+
+// The type the enemy record remembers scores, not the one the unit shows now.
+TEST(TargetPriority, ScoresTheTypeTheEnemyRecordHolds)
+{
+  FakeWorld world;
+  FakeUnit& egg = world.Add(&world.Foe, UnitTypes::Zerg_Lurker_Egg);
+  ASSERT_TRUE(Scored(&egg, {1000, 1000, 1000}));
+  EnemyInfo record(&egg);
+  record.Type = UnitTypes::Zerg_Hydralisk; // last seen before it began to morph
+  egg.ClientInfo = static_cast<Info*>(&record);
+  EXPECT_TRUE(Scored(&egg, {10, 10, 10}));
+  egg.ClientInfo = nullptr;
 }
 
 TEST(TargetPriority, WorkerAttackingAnotherEnemyIsNoThreat)

@@ -202,6 +202,7 @@ TEST_F(Production, LarvaStepMakesAsManyUnitsAsThereAreFreeLarvaeInOneFrame)
     EXPECT_EQ(TheGlobal->OwnBuildings.Morphing[UnitTypes::Zerg_Drone], c.made);
     EXPECT_EQ(TheGlobal->Economy.PendingSupply, 2 * c.made);
     const int left = 5 - c.made;
+    ASSERT_FALSE(TheGlobal->BuildOrder.empty()) << c.first << "+" << c.second;
     // Finished steps leave and the walk goes on; a step that runs out of larvae holds it.
     if (left == 0)
       EXPECT_EQ(TheGlobal->BuildOrder.front().get(), behind.get());

@@ -80,7 +80,7 @@ TEST_F(BuildOrderWalk, SucceedingStepStopsWhenItFails)
 {
   StepList list = {Step("a", EStepPriority::Low, 2, 5), Step("b", EStepPriority::Normal, 1)};
   EXPECT_EQ(Walk(list), "aaab");
-  EXPECT_EQ(Names(list), "a");
+  ASSERT_EQ(Names(list), "a");
   EXPECT_EQ(static_cast<FakeStep&>(*list.front()).Count, 3);
 }
 
@@ -108,7 +108,7 @@ TEST(StepList, TablesAndNavigation)
 {
   const StepPtr table[] = {Step("a", 100, 0), Step("b", 100, 0), MakeEmptyStep(), Step("c", 100, 0)};
   StepList list = MakeStepList(table);
-  EXPECT_EQ(Names(list), "ab");
+  ASSERT_EQ(Names(list), "ab");
   EXPECT_EQ(list.front().get(), table[0].get()); // shared, not copied
   EXPECT_EQ(FirstStep(list).get(), table[0].get());
   EXPECT_EQ(NextStep(list, table[0]).get(), table[1].get());
@@ -120,7 +120,7 @@ TEST(StepList, TablesAndNavigation)
   list.push_front(twice);
   EXPECT_EQ(NextStepAfterDone(list, twice).get(), twice.get());
   EXPECT_EQ(NextStepAfterDone(list, twice).get(), table[0].get());
-  EXPECT_EQ(Names(list), "ab");
+  ASSERT_EQ(Names(list), "ab");
   EXPECT_FALSE(NextStepAfterDone(list, list.back()));
   EXPECT_EQ(Names(list), "a");
 }

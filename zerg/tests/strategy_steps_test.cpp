@@ -56,6 +56,21 @@ TEST_F(StrategySteps, ValueStepsWriteInTheWalkThatReachesThem)
   TheGlobal->DeleteAllInfos();
 }
 
+// Clearing finished unit steps leaves every other kind of step to the walk, finished or not.
+TEST_F(StrategySteps, RemovingFinishedUnitStepsKeepsFinishedStepsOfOtherKinds)
+{
+  World.Own.GatheredMinerals = 500;
+  StepPtr fired = MakeResourceConditionStep(500, 0, false, {Lings(1), MakeEmptyStep()});
+  ASSERT_TRUE(fired->Execute());
+  ASSERT_TRUE(fired->IsFinished());
+  StepPtr value = MakeGasLimitStep(EStepPriority::Normal);
+  ASSERT_TRUE(value->IsFinished());
+  StepPtr waiting = Lings(2);
+  Order() = {Lings(0), Lings(0), fired, value, waiting, Lings(0)};
+  RemoveFinishedUnitSteps(Order());
+  EXPECT_EQ(Order(), (StepList{fired, value, waiting}));
+}
+
 TEST_F(StrategySteps, ConditionThresholds)
 {
   const struct
@@ -103,7 +118,7 @@ TEST_F(StrategySteps, OnceOnlyConditionsLeaveRepeatingOnesQueueEveryWalk)
   Order() = {gasLow};
   for (int walk = 0; walk < 3; ++walk)
     Walk(); // the children (no larva, priority 100) are skipped on the way
-  EXPECT_EQ(Order().size(), 4u);
+  ASSERT_EQ(Order().size(), 4u);
   EXPECT_EQ(Order().back(), gasLow);
   EXPECT_TRUE(static_cast<const ResourceConditionStep&>(*gasLow).Fired);
   EXPECT_FALSE(gasLow->IsFinished());

@@ -77,11 +77,27 @@ const std::vector<MapAndRace> IdleMatches = {
 
 INSTANTIATE_TEST_SUITE_P(EveryMapAndRace, BramixIdleOpponent, testing::ValuesIn(IdleMatches), nameOf);
 
+// The JSON result's player record with the index, and all that follows it.
+std::string playerRecord(const std::string& json, int index)
+{
+  const std::size_t at = json.find("\"index\": " + std::to_string(index) + ",");
+  return at == std::string::npos ? "" : json.substr(at);
+}
+
 // The field of the JSON result's player record with the index.
 std::string playerField(const std::string& json, int index, const std::string& key)
 {
-  const std::size_t at = json.find("\"index\": " + std::to_string(index) + ",");
-  return at == std::string::npos ? "" : field(json.substr(at), key);
+  return field(playerRecord(json, index), key);
+}
+
+// How many units of the type the player record's count object (such as "alive") holds.
+int playerCount(const std::string& json, int index, const std::string& object, const std::string& type)
+{
+  const std::string record = playerRecord(json, index);
+  const std::size_t at = record.find("\"" + object + "\": {");
+  if (at == std::string::npos)
+    return -1;
+  return std::atoi(field(record.substr(at, record.find('}', at) - at), type).c_str());
 }
 
 // Eight Zealots of an idle Protoss player come from the map's middle at frame 4500 and attack the
@@ -94,13 +110,23 @@ TEST(BramixAgainstAZealotRush, OnCrossingTheModuleHoldsAndTheZealotsDie)
                                  "zealot_rush");
   ASSERT_EQ(outcome.code, 0) << outcome.output;
   const std::string result = reportResult("Crossing against an 8-Zealot rush", outcome);
-  const std::string lost = playerField(outcome.json, 1, "units_lost");
-  const std::string losses = "units lost: the module " + playerField(outcome.json, 0, "units_lost") + ", the rush " + lost;
-  std::printf("%s\n", losses.c_str());
+  const std::string losses = "units lost: the module " + playerField(outcome.json, 0, "units_lost") + ", the rush " +
+                             playerField(outcome.json, 1, "units_lost");
+  const int centers = playerCount(outcome.json, 0, "alive", "Terran Command Center");
+  const int scvs = playerCount(outcome.json, 0, "alive", "Terran SCV");
+  const std::string standing =
+      "at the end the module has " + std::to_string(centers) + " Command Centers and " + std::to_string(scvs) + " SCVs";
+  std::printf("%s\n%s\n", losses.c_str(), standing.c_str());
   testing::Test::RecordProperty("losses", losses);
+  testing::Test::RecordProperty("standing", standing);
   EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos) << result;
   EXPECT_EQ(field(outcome.json, "end"), "frame-limit") << result;
-  EXPECT_GE(std::atoi(lost.c_str()), 8) << losses;
+  // Every Zealot of the rush dies; the idle player's Probes are no part of it.
+  EXPECT_EQ(playerCount(outcome.json, 1, "lost", "Protoss Zealot"), 8) << losses;
+  EXPECT_EQ(playerCount(outcome.json, 1, "alive", "Protoss Zealot"), 0) << losses;
+  // And the module holds: its Command Center stands and it still has SCVs to mine.
+  EXPECT_EQ(centers, 1) << standing;
+  EXPECT_GT(scvs, 0) << standing;
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

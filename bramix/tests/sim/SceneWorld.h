@@ -11,6 +11,7 @@
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
 #include "core/Walkability.h"
+#include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
 
 #include <BWTA.h>
@@ -50,6 +51,7 @@ protected:
     walkabilityGrid = nullptr;
     groundDistanceCache = nullptr;
     enemyProfile = nullptr;
+    clearUnitAgents();  // the agents and their combat lists hold the scene's units
   }
 
   // With the match started and the own view in BWAPI::Broodwar; again for each new match.

@@ -115,6 +115,9 @@ TEST_F(BramixAbilityOrders, AHiddenEnemyIsScannedOnlyForAFreeFighterInRangeAndFa
   At(1200);
   makeUnitGroup(U(near)).scanCloakedEnemies();
   EXPECT_TRUE(Issued().empty());
+  At(1216);  // a scan is remembered for 216 frames, this one included
+  makeUnitGroup(U(near)).scanCloakedEnemies();
+  EXPECT_TRUE(Issued().empty());
   At(1217);
   makeUnitGroup(U(near)).scanCloakedEnemies();
   EXPECT_EQ(Types(), std::vector<int>{bwsim::kUseTechPosition});

@@ -50,6 +50,7 @@ TEST_F(BramixAdhocTraining, SupplyAndMoneyGateTheTraining)
   EXPECT_TRUE(Traced("training a Vulture manually"));
   EXPECT_TRUE(Priorities(UnitTypes::Terran_Dropship).empty());
   Settle();
+  ASSERT_FALSE(factory->getTrainingQueue().empty());
   EXPECT_EQ(factory->getTrainingQueue().front(), UnitTypes::Terran_Vulture);
 
   GiveMoney(600, 300);
@@ -134,12 +135,15 @@ TEST_F(BramixAdhocTraining, TheVultureShareFollowsTheEnemysRace)
   Settle();
   if (Traced("training a Vulture manually"))
   {
+    ASSERT_FALSE(plain->getTrainingQueue().empty());
     EXPECT_EQ(plain->getTrainingQueue().front(), UnitTypes::Terran_Vulture);
+    ASSERT_FALSE(withShop->getTrainingQueue().empty());
     EXPECT_EQ(withShop->getTrainingQueue().front(), UnitTypes::Terran_Vulture);
   }
   else
   {
     EXPECT_TRUE(plain->getTrainingQueue().empty());
+    ASSERT_FALSE(withShop->getTrainingQueue().empty());
     EXPECT_EQ(withShop->getTrainingQueue().front(), UnitTypes::Terran_Siege_Tank_Tank_Mode);
   }
 }
@@ -173,12 +177,16 @@ TEST_F(BramixAdhocTraining, AHighAirThreatMostlyCallsForGoliathsUnlessInfantryWa
 TEST_F(BramixAdhocTraining, TheMarineBranchStopsAt25Marines)
 {
   Unit* barracks = Give(UnitTypes::Terran_Barracks, 0);
+  // Supply for the 24 Marines and the one the Barracks is told to train.
+  for (int i = 0; i < 5; ++i)
+    Give(UnitTypes::Terran_Supply_Depot, 1);
   Army(UnitTypes::Terran_Marine, 24);
   GiveMoney(1000, 0);
   At(9000);
   Adhoc.trainGroundUnits();
   EXPECT_TRUE(Traced("training a Marine manually"));
   Settle();
+  ASSERT_FALSE(barracks->getTrainingQueue().empty());
   EXPECT_EQ(barracks->getTrainingQueue().front(), UnitTypes::Terran_Marine);
 
   Match.world().unit(barracks->getID()).queueSize = 0;

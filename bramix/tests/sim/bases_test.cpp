@@ -259,6 +259,7 @@ TEST_F(BramixBases, AnExpansionSkipsSitesNearEnemyBuildingsWithABaseOrOrderedLat
 TEST_F(BramixBases, ANullArgumentLeavesAManagerThatDoesNothing)
 {
   BaseManager bases(State.get(), nullptr, &Home);
+  ASSERT_FALSE(SceneTraces().empty());
   EXPECT_EQ(SceneTraces().back(), "Invalid arg passed in calling BaseManager()!");
   EXPECT_EQ(baseManager, &Bases);
   At(4);
@@ -272,9 +273,11 @@ TEST_F(BramixBases, ANullArgumentLeavesAManagerThatDoesNothing)
   EXPECT_EQ(bases.getRandomBaseToScan(), nullptr);
   EXPECT_EQ(bases.getBase(Main), nullptr);
   bases.addBase(nullptr, false);
+  ASSERT_FALSE(SceneTraces().empty());
   EXPECT_EQ(SceneTraces().back(), "Invalid arg passed in calling Base()!");
 
   BorderManager border(nullptr);
+  ASSERT_FALSE(SceneTraces().empty());
   EXPECT_EQ(SceneTraces().back(), "Invalid arg passed in calling BorderManager()!");
   EXPECT_EQ(borderManager, &Border);
   border.ownBaseLocations.insert(Main);

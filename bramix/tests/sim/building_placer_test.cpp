@@ -222,6 +222,7 @@ TEST_F(BramixPlacer, TheFirstBunkerKeepsClearOfANarrowChokepointOnly)
   EXPECT_GE(std::sqrt(dx * dx + dy * dy), 3.0);
   EXPECT_LE(std::abs(site.x() - chokeTile.x()) + std::abs(site.y() - chokeTile.y()), 20);
   EXPECT_EQ(Placer->bunkerRecords.count(site), 1u);
+  ASSERT_FALSE(SceneTraces().empty());
   EXPECT_EQ(SceneTraces().back(),
             "Building the first bunker on choke at " + std::to_string(chokeTile.x()) + ", " +
                 std::to_string(chokeTile.y()));

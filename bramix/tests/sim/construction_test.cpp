@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 using namespace BWAPI;
@@ -49,6 +50,8 @@ protected:
   }
   ~BramixConstruction() override { buildOrderManager = nullptr; }
 
+  void SetUp() override { ASSERT_FALSE(Scvs.empty()) << "the scene starts with its SCVs"; }
+
   void Frame(int frames = 1)
   {
     for (int i = 0; i < frames; ++i)
@@ -72,6 +75,8 @@ protected:
   ConstructionTask& Sited(UnitType type, TilePosition tile, TilePosition goal = TilePositions::None)
   {
     Construction.build(type, goal == TilePositions::None ? tile : goal);
+    if (Construction.tasks.empty())
+      throw std::runtime_error("no task was queued");  // fails the test without reading an empty list
     ConstructionTask& task = Construction.tasks.back();
     task.tile = tile;
     task.position = Position(tile.x() * 32 + 16 * type.tileWidth(), tile.y() * 32 + 16 * type.tileHeight());
@@ -102,7 +107,7 @@ TEST_F(BramixConstruction, TasksAreCountedPerRequestAndExpansionsPerBaseLocation
   const TilePosition seed(Home.HomeTile.x() + 6, Home.HomeTile.y());
   EXPECT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, seed));
   EXPECT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, seed));
-  EXPECT_EQ(Construction.tasks.size(), 2u);
+  ASSERT_EQ(Construction.tasks.size(), 2u);
   EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 2);
   EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Marine), 0);
 
@@ -348,6 +353,7 @@ TEST_F(BramixConstruction, AFactoryWhoseAddonSpaceIsBlockedMovesThenBuildsItsMac
   EXPECT_EQ(BidOn(factory), 0);
   Construction.onOffer({factory});
   EXPECT_TRUE(Construction.builderTasks.empty());
+  ASSERT_FALSE(Construction.tasks.empty());
   EXPECT_EQ(Construction.tasks.front().builder, nullptr);
 }
 
@@ -388,6 +394,7 @@ TEST_F(BramixConstruction, ARefineryTaskKeepsItsSiteOnceItsOwnRefineryStandsTher
   const TilePosition site = geyser->getTilePosition();
   Sited(UnitTypes::Terran_Refinery, site);
   Construction.update();
+  ASSERT_FALSE(Construction.tasks.empty());
   EXPECT_EQ(Construction.tasks.front().tile, site);  // a free geyser is a good site
 
   Unit* refinery = PlaceAtTile(Me, UnitTypes::Terran_Refinery, site.x(), site.y(), false);

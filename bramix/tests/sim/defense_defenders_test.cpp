@@ -95,6 +95,7 @@ TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLes
 {
   Load("Crossing.map");
   AddWorkers(4);
+  ASSERT_FALSE(ownWorkers.empty());
   Unit* hurt = ownWorkers[0];
   Truth(hurt).hp256 = 10 * 256;
   Step();
@@ -174,6 +175,7 @@ TEST_F(BramixDefenseDefenders, AgainstZergPositionDefendersAreLookedAtOnlyWithSe
   Strategy.Surplus = true;
   for (int i = 0; i < 16; ++i)
     PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -160 + 40 * (i % 8), -128 - 40 * (i / 8));
+  ASSERT_FALSE(ownSiegeTanks.empty());
   positionDefenders[ownSiegeTanks[0]] = Depot->getPosition();
   At(9000);
   Manager->releaseAllPositionDefenders();

@@ -130,7 +130,9 @@ TEST_F(BramixProducers, TenMedicsOr75WorkersStopOnlyThoseTypes)
   EXPECT_TRUE(marines->isTraining());
 
   // One Medic and one SCV fewer: both train after the throttle.
+  ASSERT_FALSE(ownUnits.ofType(UnitTypes::Terran_Medic).empty());
   Match.world().killUnit(ownUnits.ofType(UnitTypes::Terran_Medic)[0]->getID());
+  ASSERT_FALSE(ownWorkers.empty());
   Match.world().killUnit(ownWorkers[0]->getID());
   Frame(8);
   EXPECT_TRUE(medics->isTraining());
@@ -307,6 +309,7 @@ TEST_F(BramixProducers, AnIdleAcademyTakesTheResearchItCanStartAndABusyOneIsDecl
   Match.step(1);
   Arbiter.onRemoveObject(academy);
   Tech.onRemoveUnit(academy);
+  ASSERT_FALSE(Tech.researchQueues[UnitTypes::Terran_Academy].empty());
   EXPECT_EQ(Tech.researchQueues[UnitTypes::Terran_Academy].front(), TechTypes::Stim_Packs);
   EXPECT_EQ(Tech.requestedTechs.size(), 2u);
 
@@ -332,6 +335,7 @@ TEST_F(BramixProducers, AnEngineeringBayTakesTheUpgradeItCanStartAndALostOneRetu
   Frame();
   ASSERT_EQ(Upgrades.upgraders.count(bay), 1u);
   EXPECT_EQ(Upgrades.upgraders[bay].upgrade, UpgradeTypes::Terran_Infantry_Weapons);
+  ASSERT_FALSE(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].empty());
   EXPECT_EQ(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].front().upgrade,
             UpgradeTypes::Terran_Infantry_Armor);
   Frame(3);
@@ -340,6 +344,7 @@ TEST_F(BramixProducers, AnEngineeringBayTakesTheUpgradeItCanStartAndALostOneRetu
   Match.step(1);
   Arbiter.onRemoveObject(bay);
   Upgrades.onRemoveUnit(bay);
+  ASSERT_FALSE(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].empty());
   EXPECT_EQ(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].front().upgrade,
             UpgradeTypes::Terran_Infantry_Weapons);
 }

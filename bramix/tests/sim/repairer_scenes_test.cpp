@@ -86,6 +86,7 @@ TEST_F(BramixRepairerScene, TwoLowMineralChecksInARowReleaseEveryone)
 {
   for (int i = 0; i < 8; ++i)
     Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 30 * i));
+  ASSERT_FALSE(ownWorkers.empty());
   Unit* scv = ownWorkers[0];
   for (const bool interrupted : {false, true})
   {
@@ -275,6 +276,7 @@ TEST_F(BramixRepairerScene, ANullArgumentLeavesAManagerThatDoesNothing)
   EXPECT_EQ(idle.wantedRepairers, 0u);
   EXPECT_EQ(idle.turretStage, 0);
   EXPECT_TRUE(idle.bunkerRepairersEnabled);
+  ASSERT_FALSE(ownWorkers.empty());
   idle.addUnit(ownWorkers[0]);
   idle.update();
   idle.onOffer({ownWorkers[1]});

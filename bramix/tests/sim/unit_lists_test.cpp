@@ -200,6 +200,7 @@ TEST_F(BramixUnitLists, HelpersBuildGroupsAndAnswerForNull)
   Registry->refresh();
   EXPECT_EQ(getGeysers().size(), geysers.size());
   EXPECT_EQ(getAllUnitsOfType(UnitTypes::Terran_SCV).size(), 4u);
+  ASSERT_FALSE(ownWorkers.empty());
   EXPECT_EQ(makeUnitGroup(ownWorkers[0]).size(), 1u);
   EXPECT_FALSE(isPositionDefender(nullptr));
   EXPECT_FALSE(hasDefenseAssignment(nullptr));

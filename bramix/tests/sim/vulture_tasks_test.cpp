@@ -103,6 +103,7 @@ TEST_F(BramixVultureTasks, AFifthRaiderWaitsWhileFourActedAndNoneJoinsBeforeTheS
 {
   Unit* unit = Vulture(InMain());
   Vultures->raidGroups[0];
+  ASSERT_FALSE(Others().empty());
   Vultures->raidTargets[0] = Others().front()->getPosition();
   At(10999);
   EXPECT_FALSE(Vultures->canJoinRaid(unit));
@@ -268,6 +269,7 @@ TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
 {
   Unit* first = Vulture(InMain(), VultureTask::AggressionScouting);
   Unit* second = Vulture(InMain() + Position(64, 0), VultureTask::AggressionScouting);
+  ASSERT_FALSE(Others().empty());
   const Position target = Others().front()->getPosition();
   Vultures->raidGroups[0];
   Vultures->raidTargets[0] = target;
@@ -349,6 +351,7 @@ TEST_F(BramixVultureTasks, NoRaiderJoinsDuringAnAlarmOrWithin240FramesOfEnemiesA
 {
   Unit* unit = Vulture(InMain());
   Vultures->raidGroups[0];
+  ASSERT_FALSE(Others().empty());
   Vultures->raidTargets[0] = Others().front()->getPosition();
   At(12000);
   EXPECT_TRUE(Vultures->canJoinRaid(unit));

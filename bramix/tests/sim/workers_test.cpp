@@ -201,7 +201,9 @@ TEST_F(BramixWorkers, TheIncomeIsTwoFortyFifthsAFramePerWorkerOnItsResource)
   Unit* refinery = RefineryAt(Main);
   ASSERT_NE(refinery, nullptr);
   Hold(11);
-  Unit* field = base->getUnitsNearby()[0];
+  const UnitGroup nearby = base->getUnitsNearby();
+  ASSERT_FALSE(nearby.empty());
+  Unit* field = nearby[0];
   for (std::size_t i = 0; i < 11; ++i)
     Workers.workerRecords[Scvs[i]].miningResource = i < 10 ? field : refinery;
   At(5);

@@ -460,8 +460,11 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     for (int id = 0; id < world->unitCount(); ++id)
     {
       const bwsim::UnitState& u = world->unit(id);
-      p.unitsLost += u.player == i && !u.alive;
-      p.kills += u.player == i ? u.status.killCount : 0;
+      if (u.player != i)
+        continue;
+      p.unitsLost += !u.alive;
+      p.kills += u.status.killCount;
+      ++(u.alive ? p.alive : p.lost)[u.type.getName()];
     }
     for (size_t t = 0; t < ps.researched.size(); ++t)
       if (ps.researched[t])

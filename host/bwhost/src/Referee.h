@@ -26,6 +26,7 @@ struct PlayerResult
   int mineralsGathered = 0, gasGathered = 0, kills = 0, unitsLost = 0, supplyUsed = 0;
   std::map<std::string, int> completed, firstCompleted, upgraded;
   std::vector<std::string> researched;
+  std::map<std::string, int> alive, lost;  // the units living at the end and those that died, by type
 };
 
 struct TextLine

@@ -66,6 +66,8 @@ std::string resultJson(const MatchResult& r)
       j.value(t);
     j.endArray();
     counts(j, "upgraded", p.upgraded);
+    counts(j, "alive", p.alive);
+    counts(j, "lost", p.lost);
     j.endObject();
   }
   j.endArray();

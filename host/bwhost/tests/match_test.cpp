@@ -242,7 +242,7 @@ TEST(Match, ExampleMinesTrainsChatsAndIsSeeded)
             (std::vector<std::string>{"index", "name", "race", "module", "result", "crashed", "left", "reason", "frame_time_ms",
                                       "start_time_ms", "frames_over_55ms", "frames_over_1s", "frames_over_10s",
                                       "minerals_gathered", "gas_gathered", "kills", "units_lost", "supply_used",
-                                      "completed", "first_completed", "researched", "upgraded"}));
+                                      "completed", "first_completed", "researched", "upgraded", "alive", "lost"}));
   std::string times = me.substr(me.find("\"frame_time_ms\": {"));
   EXPECT_EQ(keysAt(times.substr(0, times.find('}')), 8), (std::vector<std::string>{"mean", "p99", "max"}));
   std::string chat = r.json.substr(r.json.find("\"chat\": ["));

@@ -99,6 +99,7 @@ TEST(ScoutScene, TheFirstTwoVulturesScoutAndTheTrackerLearnsOfTheEnemyStart)
 {
   std::srand(3);
   bwsim::Terrain crossing = shippedMap("Crossing");
+  ASSERT_FALSE(crossing.starts.empty());
   const TilePosition home(crossing.starts[0].x, crossing.starts[0].y);  // the first slot's
   OstrevanMatch m(std::move(crossing));
   const Position near(home.x() * 32 + 64, home.y() * 32 + 160);

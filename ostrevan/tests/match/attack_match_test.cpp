@@ -39,6 +39,7 @@ struct Lines
 TEST(AttackScene, NineAttackWithOneActiveBaseAndAnAttackCalledOffFallsBackToTheBorder)
 {
   bwsim::Terrain crossing = shippedMap("Crossing");
+  ASSERT_FALSE(crossing.starts.empty());
   const Position home(crossing.starts[0].x * 32, crossing.starts[0].y * 32);
   OstrevanMatch m(std::move(crossing));
   m.withPlan = true;
@@ -72,6 +73,7 @@ TEST(AttackScene, NineAttackWithOneActiveBaseAndAnAttackCalledOffFallsBackToTheB
 TEST(AttackScene, NineDoNotAttackWithTwoActiveBasesAndStandAtTheBorder)
 {
   bwsim::Terrain crossing = shippedMap("Crossing");
+  ASSERT_FALSE(crossing.starts.empty());
   const Position home(crossing.starts[0].x * 32, crossing.starts[0].y * 32);
   OstrevanMatch m(std::move(crossing));
   m.withPlan = true;

@@ -93,6 +93,7 @@ TEST(EnemyBases, AnEnemyCommandCenterInSightAtTheStartAddsItsNearestBaseLocation
 {
   OstrevanMatch m(shippedMap("Quadrant"));
   // Five tiles below the own Command Center, in its sight.
+  ASSERT_FALSE(m.match.world().terrain().starts.empty());
   const auto start = m.match.world().terrain().starts[0];
   const int center = m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, start.x, start.y + 5);
   m.match.start();
@@ -260,6 +261,7 @@ TEST(Bases, OnOutpostTheIslandIsNeverChosen)
 TEST(Bases, ANearlyFinishedDepotActivatesItsBaseAtTheCheckAt231)
 {
   OstrevanMatch m(shippedMap("Crossing"), false);
+  ASSERT_GE(m.match.world().terrain().starts.size(), 2u);
   const auto start = m.match.world().terrain().starts[0];
   const auto enemyStart = m.match.world().terrain().starts[1];
   const int center = m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, start.x, start.y, false);

@@ -41,7 +41,10 @@ TEST(ConstructionBids, AWorkerBidsByItsDistanceToTheNearestWaitingSite)
   m.match.step();
   ASSERT_EQ(m.arbitrator().getOwner(worker), &holder);
   m.buildManager().build(UnitTypes::Terran_Supply_Depot, false, TilePosition(200, 200));
-  ASSERT_TRUE(m.runUntil(30, [&] { return m.buildManager().getConstructionManager()->getTasks().front().tilePosition != TilePositions::None; }));
+  ASSERT_TRUE(m.runUntil(30, [&] {
+    const auto& tasks = m.buildManager().getConstructionManager()->getTasks();
+    return !tasks.empty() && tasks.front().tilePosition != TilePositions::None;
+  }));
   const Position site = m.buildManager().getConstructionManager()->getTasks().front().position;
   ASSERT_EQ(site, Position(200 * 32 + 48, 200 * 32 + 32));
   Arbitrator::Controller<Unit*, double>* construction = m.buildManager().getConstructionManager();

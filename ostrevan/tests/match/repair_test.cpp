@@ -173,6 +173,7 @@ TEST_F(Repair, AKilledRepairMansPlaceIsTakenAtTheNextCheck)
   EXPECT_EQ(m.arbitrator().bidsOn(dead), nullptr);
   EXPECT_EQ(m.module->getAgentManager()->agentOf(dead), nullptr);
   stepTo(44);
+  ASSERT_FALSE(framesOf("Repair man acquired :)").empty());
   EXPECT_EQ(framesOf("Repair man acquired :)").back(), 43);
   EXPECT_EQ(repair().getRepairMen().size(), 3u);
 }

@@ -37,6 +37,7 @@ TEST(WorkerSlots, TheRefineryTakesThreeAndTheRestGoRoundTheFieldsInValueOrder)
   for (const auto& row : rows)
   {
     OstrevanMatch m(shippedMap("Crossing"), false);
+    ASSERT_GE(m.match.world().terrain().starts.size(), 2u);
     const auto start = m.match.world().terrain().starts[0];
     m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, start.x, start.y);
     const auto enemyStart = m.match.world().terrain().starts[1];
@@ -106,6 +107,7 @@ TEST(WorkerFallback, WithoutBasesIdleWorkersGoToAFieldOfTheFirstTypeOnly)
   for (bool firstTypeKnown : {true, false})
   {
     OstrevanMatch m(shippedMap("Crossing"), false);
+    ASSERT_GE(m.match.world().terrain().starts.size(), 2u);
     const auto start = m.match.world().terrain().starts[0];
     const auto enemyStart = m.match.world().terrain().starts[1];
     m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, enemyStart.x, enemyStart.y);

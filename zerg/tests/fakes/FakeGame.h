@@ -93,6 +93,7 @@ public:
   int Width = 64, Height = 64;
   std::set<std::pair<int, int>> VisibleTiles;
   bool Allowed = false; // the answer of canMake, canUpgrade and canResearch
+  std::set<BWAPI::Unit*> UnitsInRadius; // the answer of getUnitsInRadius, wherever it is asked
   struct Circle
   {
     int X, Y, Radius;
@@ -110,6 +111,7 @@ public:
   int mapWidth() override { return Width; }
   int mapHeight() override { return Height; }
   bool isVisible(int x, int y) override { return VisibleTiles.count(std::make_pair(x, y)) != 0; }
+  std::set<BWAPI::Unit*> getUnitsInRadius(BWAPI::Position, int) override { return UnitsInRadius; }
   bool canMake(const BWAPI::Unit*, BWAPI::UnitType) override { return Allowed; }
   bool canUpgrade(const BWAPI::Unit*, BWAPI::UpgradeType) override { return Allowed; }
   bool canResearch(const BWAPI::Unit*, BWAPI::TechType) override { return Allowed; }

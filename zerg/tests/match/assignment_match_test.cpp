@@ -1,6 +1,7 @@
 // The module's own order assignment in simulated matches: Drones go to a finished Extractor
 // only while the mineral side stays ready; one Overlord follows the attack once Pneumatized
 // Carapace is researched, and is handed over to the defenders when the plan falls back.
+#include "FreshProcess.h"
 #include "module/Global.h"
 #include "module/TestAI.h"
 #include "orders/OrderFollow.h"
@@ -164,67 +165,69 @@ protected:
 
 TEST_F(Follower, OneOverlordFollowsTheAttackOnceFastAndDefendsOnTheFallBack)
 {
-  std::vector<Unit*> lings;
-  for (int i = 0; i < 6; ++i)
-    lings.push_back(Own(UnitTypes::Zerg_Zergling, 200 + 16 * i, 220));
-  for (int i = 0; i < 2; ++i)
-    ASSERT_NE(Own(UnitTypes::Zerg_Overlord, 150 + 250 * i, 300), nullptr);
-  // The Command Center is known from the start: Attack at the plan's first run.
-  for (int i = 0; i < 20 && Plan() != ECombatPlan::Attack; ++i)
-    Match.step();
-  ASSERT_EQ(Plan(), ECombatPlan::Attack);
-  Match.step(60);
-  int attackers = 0;
-  for (Unit* ling : lings)
-    attackers += GetPriorityAttackOrder(ling) != nullptr ? 1 : 0;
-  EXPECT_EQ(attackers, 6);
-  // Slow Overlords stay out of it.
-  EXPECT_TRUE(Following().empty());
-  EXPECT_EQ(TheGlobal->Enemy.Follower, nullptr);
+  tarnwheel_fresh::InFreshProcess([&] {
+    std::vector<Unit*> lings;
+    for (int i = 0; i < 6; ++i)
+      lings.push_back(Own(UnitTypes::Zerg_Zergling, 200 + 16 * i, 220));
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NE(Own(UnitTypes::Zerg_Overlord, 150 + 250 * i, 300), nullptr);
+    // The Command Center is known from the start: Attack at the plan's first run.
+    for (int i = 0; i < 20 && Plan() != ECombatPlan::Attack; ++i)
+      Match.step();
+    ASSERT_EQ(Plan(), ECombatPlan::Attack);
+    Match.step(60);
+    int attackers = 0;
+    for (Unit* ling : lings)
+      attackers += GetPriorityAttackOrder(ling) != nullptr ? 1 : 0;
+    EXPECT_EQ(attackers, 6);
+    // Slow Overlords stay out of it.
+    EXPECT_TRUE(Following().empty());
+    EXPECT_EQ(TheGlobal->Enemy.Follower, nullptr);
 
-  Match.world().player(Me).upgradeLevel[UpgradeTypes::Pneumatized_Carapace.getID()] = 1;
-  Match.step();
-  ASSERT_EQ(Following().size(), 1u);
-  Unit* follower = TheGlobal->Enemy.Follower;
-  ASSERT_NE(follower, nullptr);
-  EXPECT_EQ(follower->getType(), UnitTypes::Zerg_Overlord);
-  const OrderFollow* order = dynamic_cast<OrderFollow*>(GetUnitOrder(follower));
-  ASSERT_NE(order, nullptr);
-  Unit* leader = order->Target;
-  ASSERT_NE(GetPriorityAttackOrder(leader), nullptr);
-  for (Unit* overlord : Broodwar->self()->getUnits())
-  {
-    if (overlord->getType() == UnitTypes::Zerg_Overlord && overlord != follower)
-    {
-      EXPECT_GE(overlord->getDistance(leader), follower->getDistance(leader));
-    }
-  }
-
-  // It stays the only one, and catches up with its attacker.
-  for (int i = 0; i < 600 && (i < 150 || follower->getDistance(leader) >= 80.0); ++i)
-  {
+    Match.world().player(Me).upgradeLevel[UpgradeTypes::Pneumatized_Carapace.getID()] = 1;
     Match.step();
-    ASSERT_EQ(TheGlobal->Enemy.Follower, follower) << "frame " << Broodwar->getFrameCount();
     ASSERT_EQ(Following().size(), 1u);
-  }
-  ASSERT_TRUE(leader->exists());
-  EXPECT_LT(follower->getDistance(leader), 80.0);
+    Unit* follower = TheGlobal->Enemy.Follower;
+    ASSERT_NE(follower, nullptr);
+    EXPECT_EQ(follower->getType(), UnitTypes::Zerg_Overlord);
+    const OrderFollow* order = dynamic_cast<OrderFollow*>(GetUnitOrder(follower));
+    ASSERT_NE(order, nullptr);
+    Unit* leader = order->Target;
+    ASSERT_NE(GetPriorityAttackOrder(leader), nullptr);
+    for (Unit* overlord : Broodwar->self()->getUnits())
+    {
+      if (overlord->getType() == UnitTypes::Zerg_Overlord && overlord != follower)
+      {
+        EXPECT_GE(overlord->getDistance(leader), follower->getDistance(leader));
+      }
+    }
 
-  // Marines by the Hatchery outpower the Zerglings: the plan falls back and the follower defends.
-  const Position home(4 * 32 + 64, 4 * 32 + 48);
-  for (int i = 0; i < 12; ++i)
-    Match.place(Foe, UnitTypes::Terran_Marine, home.x() + 100 + (i % 4) * 20, home.y() + 150 + (i / 4) * 20);
-  Match.step();
-  for (Unit* marine : Match.view(Foe).self()->getUnits())
-    if (marine->getType() == UnitTypes::Terran_Marine)
-      Match.command(Foe, UnitCommand::attack(marine, home));
-  for (int i = 0; i < 100 && Plan() != ECombatPlan::Defend; ++i)
+    // It stays the only one, and catches up with its attacker.
+    for (int i = 0; i < 600 && (i < 150 || follower->getDistance(leader) >= 80.0); ++i)
+    {
+      Match.step();
+      ASSERT_EQ(TheGlobal->Enemy.Follower, follower) << "frame " << Broodwar->getFrameCount();
+      ASSERT_EQ(Following().size(), 1u);
+    }
+    ASSERT_TRUE(leader->exists());
+    EXPECT_LT(follower->getDistance(leader), 80.0);
+
+    // Marines by the Hatchery outpower the Zerglings: the plan falls back and the follower defends.
+    const Position home(4 * 32 + 64, 4 * 32 + 48);
+    for (int i = 0; i < 12; ++i)
+      Match.place(Foe, UnitTypes::Terran_Marine, home.x() + 100 + (i % 4) * 20, home.y() + 150 + (i / 4) * 20);
     Match.step();
-  ASSERT_EQ(Plan(), ECombatPlan::Defend);
-  EXPECT_EQ(TheGlobal->Enemy.Follower, nullptr);
-  EXPECT_TRUE(Following().empty());
-  ASSERT_TRUE(follower->exists());
-  EXPECT_NE(GetDefendOrder(follower), nullptr);
+    for (Unit* marine : Match.view(Foe).self()->getUnits())
+      if (marine->getType() == UnitTypes::Terran_Marine)
+        Match.command(Foe, UnitCommand::attack(marine, home));
+    for (int i = 0; i < 100 && Plan() != ECombatPlan::Defend; ++i)
+      Match.step();
+    ASSERT_EQ(Plan(), ECombatPlan::Defend);
+    EXPECT_EQ(TheGlobal->Enemy.Follower, nullptr);
+    EXPECT_TRUE(Following().empty());
+    ASSERT_TRUE(follower->exists());
+    EXPECT_NE(GetDefendOrder(follower), nullptr);
+  });
 }
 
 } // namespace

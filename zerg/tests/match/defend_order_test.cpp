@@ -1,4 +1,5 @@
 // The defend order in simulated fights: which targets it takes and lets go, and a Lurker's burrow.
+#include "FreshProcess.h"
 #include "orders/OrderDefend.h"
 #include "records/Info.h"
 #include "strategy/Priority.h"
@@ -121,39 +122,41 @@ TEST_F(DefendMatch, LetsGoOfATargetItCanNoLongerAttack)
 
 TEST_F(DefendMatch, LetsGoOfATargetMoreThanFiveLevelsAhead)
 {
-  Unit* zergling = Defender(UnitTypes::Zerg_Zergling);
-  OrderDefend* order = OrderOf<OrderDefend>(zergling);
-  ASSERT_NE(order, nullptr);
-  // The wave runs from the enemy's start, one end of the field; "ahead" is towards it.
-  const TilePosition heldTile(Held.x() / 32, Held.y() / 32);
-  ASSERT_TRUE(RunUntil(400, [&] { return Level(heldTile) > 0; })); // the tracker's first fill
-  const int heldLevel = Level(heldTile);
-  ASSERT_GT(heldLevel, 10);
-  const int ahead = Level(heldTile + TilePosition(1, 0)) < heldLevel ? 1 : -1;
+  tarnwheel_fresh::InFreshProcess([&] {
+    Unit* zergling = Defender(UnitTypes::Zerg_Zergling);
+    OrderDefend* order = OrderOf<OrderDefend>(zergling);
+    ASSERT_NE(order, nullptr);
+    // The wave runs from the enemy's start, one end of the field; "ahead" is towards it.
+    const TilePosition heldTile(Held.x() / 32, Held.y() / 32);
+    ASSERT_TRUE(RunUntil(400, [&] { return Level(heldTile) > 0; })); // the tracker's first fill
+    const int heldLevel = Level(heldTile);
+    ASSERT_GT(heldLevel, 10);
+    const int ahead = Level(heldTile + TilePosition(1, 0)) < heldLevel ? 1 : -1;
 
-  Unit* vulture = Place(Foe, UnitTypes::Terran_Vulture, Held.x() + ahead * 64, Held.y());
-  ASSERT_NE(vulture, nullptr);
-  Match.step();
-  ASSERT_EQ(order->Target, vulture);
-  // It outruns the Zergling towards the enemy's start.
-  ASSERT_TRUE(Theirs(vulture)->move(Position(Held.x() + ahead * 800, Held.y())));
-  int levelsAhead = 0;
-  ASSERT_TRUE(RunUntil(200, [&] {
-    const EnemyInfo* info = GetInfoAs<EnemyInfo>(vulture);
-    if (info == nullptr)
-      return true;
-    levelsAhead = heldLevel - Level(info->LastTilePosition);
-    if (order->Target == nullptr)
-      return true;
-    // Kept while within five levels (beyond, it may still be taken again near the held place).
-    EXPECT_TRUE(levelsAhead > 5 || order->Target == vulture) << levelsAhead;
-    return false;
-  }));
-  EXPECT_EQ(order->Target, nullptr);
-  EXPECT_GT(levelsAhead, 5);
-  EXPECT_EQ(order->State, EOrderDefendState::Moving);
-  EXPECT_EQ(zergling->getLastCommand().getType(), UnitCommandTypes::Move);
-  EXPECT_EQ(zergling->getLastCommand().getTargetPosition(), Held);
+    Unit* vulture = Place(Foe, UnitTypes::Terran_Vulture, Held.x() + ahead * 64, Held.y());
+    ASSERT_NE(vulture, nullptr);
+    Match.step();
+    ASSERT_EQ(order->Target, vulture);
+    // It outruns the Zergling towards the enemy's start.
+    ASSERT_TRUE(Theirs(vulture)->move(Position(Held.x() + ahead * 800, Held.y())));
+    int levelsAhead = 0;
+    ASSERT_TRUE(RunUntil(200, [&] {
+      const EnemyInfo* info = GetInfoAs<EnemyInfo>(vulture);
+      if (info == nullptr)
+        return true;
+      levelsAhead = heldLevel - Level(info->LastTilePosition);
+      if (order->Target == nullptr)
+        return true;
+      // Kept while within five levels (beyond, it may still be taken again near the held place).
+      EXPECT_TRUE(levelsAhead > 5 || order->Target == vulture) << levelsAhead;
+      return false;
+    }));
+    EXPECT_EQ(order->Target, nullptr);
+    EXPECT_GT(levelsAhead, 5);
+    EXPECT_EQ(order->State, EOrderDefendState::Moving);
+    EXPECT_EQ(zergling->getLastCommand().getType(), UnitCommandTypes::Move);
+    EXPECT_EQ(zergling->getLastCommand().getTargetPosition(), Held);
+  });
 }
 
 TEST_F(DefendMatch, BurrowsALurkerBeforeItAttacks)

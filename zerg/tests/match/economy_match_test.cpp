@@ -1,6 +1,7 @@
 // The module's economy in simulated matches on a shipped map: the build order for the
 // enemy's race is walked from the first frame, Drones mine, larvae and Drones become what the
 // steps ask for, and supply is planned ahead.
+#include "FreshProcess.h"
 #include "module/Global.h"
 #include "module/TestAI.h"
 #include "records/BuildingInfo.h"
@@ -244,34 +245,36 @@ protected:
 // simulation's path search allows a test today.)
 TEST_P(EconomyMatch, WalksTheOpeningDronesMineSupplyIsPlanned)
 {
-  Match.start();
-  ASSERT_NE(TheGlobal, nullptr);
-  Run(2300);
+  tarnwheel_fresh::InFreshProcess([&] {
+    Match.start();
+    ASSERT_NE(TheGlobal, nullptr);
+    Run(2300);
 
-  const std::vector<UnitType> made = Made.WithoutOverlords();
-  ASSERT_GE(made.size(), 8u) << Names(Made.Started);
-  for (std::size_t i = 0; i < 8; ++i)
-    EXPECT_EQ(made[i], UnitTypes::Zerg_Drone) << i << ": " << Names(Made.Started);
-  ASSERT_GE(Made.Started.size(), 6u);
-  EXPECT_EQ(Made.Started[5], UnitTypes::Zerg_Overlord) << Names(Made.Started);
-  EXPECT_EQ(std::count(Made.Started.begin(), Made.Started.end(), UnitTypes::Zerg_Overlord), 1);
+    const std::vector<UnitType> made = Made.WithoutOverlords();
+    ASSERT_GE(made.size(), 8u) << Names(Made.Started);
+    for (std::size_t i = 0; i < 8; ++i)
+      EXPECT_EQ(made[i], UnitTypes::Zerg_Drone) << i << ": " << Names(Made.Started);
+    ASSERT_GE(Made.Started.size(), 6u);
+    EXPECT_EQ(Made.Started[5], UnitTypes::Zerg_Overlord) << Names(Made.Started);
+    EXPECT_EQ(std::count(Made.Started.begin(), Made.Started.end(), UnitTypes::Zerg_Overlord), 1);
 
-  EXPECT_GT(Self()->gatheredMinerals(), 500);
-  EXPECT_GE(TheGlobal->Economy.MineralWorkers, 8);
-  EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
-  EXPECT_LT(LongestCapped, 2);
-  // The walk has reached the expansion Hatchery row or, its Drone sent, the Spawning Pool row;
-  // only planned Overlords stand before it.
-  const BuildOrderStep* first = nullptr;
-  for (const StepPtr& step : TheGlobal->BuildOrder)
-  {
-    first = dynamic_cast<const BuildOrderStep*>(step.get());
-    if (first == nullptr || first->Item.UnitType != UnitTypes::Zerg_Overlord)
-      break;
-  }
-  ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(first->Item.UnitType == UnitTypes::Zerg_Hatchery || first->Item.UnitType == UnitTypes::Zerg_Spawning_Pool)
-      << first->Item.UnitType.getName();
+    EXPECT_GT(Self()->gatheredMinerals(), 500);
+    EXPECT_GE(TheGlobal->Economy.MineralWorkers, 8);
+    EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
+    EXPECT_LT(LongestCapped, 2);
+    // The walk has reached the expansion Hatchery row or, its Drone sent, the Spawning Pool row;
+    // only planned Overlords stand before it.
+    const BuildOrderStep* first = nullptr;
+    for (const StepPtr& step : TheGlobal->BuildOrder)
+    {
+      first = dynamic_cast<const BuildOrderStep*>(step.get());
+      if (first == nullptr || first->Item.UnitType != UnitTypes::Zerg_Overlord)
+        break;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->Item.UnitType == UnitTypes::Zerg_Hatchery || first->Item.UnitType == UnitTypes::Zerg_Spawning_Pool)
+        << first->Item.UnitType.getName();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(VersusTerran, EconomyMatch, ::testing::Values(Races::Terran),
@@ -318,144 +321,146 @@ class TableWalk : public EconomyMatch
 // and supply never stays capped unplanned.
 TEST_P(TableWalk, RunsTheRaceTableInOrderPastTheFirstCreepColony)
 {
-  Walk.reset(new RowsUsed(SelectBuildOrder(GetParam()))); // the counts before the first walk
-  const std::size_t logStart = LogText().size();
-  Match.start();
-  ASSERT_NE(TheGlobal, nullptr);
-  Walk->Observe(TheGlobal->BuildOrder, 0);
-  const std::size_t none = Walk->Rows.size();
-  std::size_t stop = none, extractor = none;
-  for (std::size_t i = 0; i < Walk->Rows.size(); ++i)
-  {
-    const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Walk->Rows[i].get());
-    const UnitType type = unit != nullptr ? unit->Item.UnitType : UnitTypes::None;
-    if (type == UnitTypes::Zerg_Creep_Colony && stop == none)
-      stop = i;
-    if (type == UnitTypes::Zerg_Extractor && extractor == none)
-      extractor = i;
-  }
-  ASSERT_LT(extractor, none);
-  const int limit = 9000;
-  const int settle = 400; // what the walk sent on its way gets started
-  int gasLimitFrame = -1, aggressivityFrame = -1, gasReachedFrame = -1;
-  // Until the walk is past its first Creep Colony row and gas flows.
-  for (int frame = 1; frame <= limit && (Walk->Next() <= stop || Self()->gatheredGas() == 0); ++frame)
-  {
-    Run(1);
-    const int now = Match.world().frame();
-    if (gasLimitFrame < 0 && TheGlobal->Strategy.GasLimit != -1)
-      gasLimitFrame = now;
-    if (aggressivityFrame < 0 && TheGlobal->Strategy.Aggressivity != 1.0)
-      aggressivityFrame = now;
-    if (gasReachedFrame < 0 && TheGlobal->Strategy.GasLimit >= 0 && Self()->gatheredGas() >= TheGlobal->Strategy.GasLimit)
-      gasReachedFrame = now;
-  }
-  const int reached = Match.world().frame();
-  Run(settle);
-  const int end = Match.world().frame();
-
-  EXPECT_EQ(Walk->OutOfOrder(), "") << Walk->Text();
-  // Rows that block the walk and were reached were all used, in table order.
-  for (std::size_t i = 0; i < Walk->Next(); ++i)
-    EXPECT_TRUE(Walk->Gone[i] || !Walk->Blocks(i)) << "row " << i + 1 << ": " << Walk->Text();
-  // The walk sent the Extractor's Drone, gas flows, and the walk got past the first Creep
-  // Colony (against Terran, past the Lair as well).
-  EXPECT_GT(Walk->Next(), extractor) << "by frame " << reached << ": " << Walk->Text();
-  ASSERT_GT(CompletedOwn(Self(), UnitTypes::Zerg_Extractor), 0) << "by frame " << reached;
-  EXPECT_GT(Self()->gatheredGas(), 0);
-  if (stop < none)
-  {
-    EXPECT_GT(Walk->Next(), stop) << "by frame " << reached << ": " << Walk->Text();
-  }
-  if (GetParam() == Races::Terran)
-  {
-    int lairs = 0;
-    for (Unit* unit : Self()->getUnits())
-      lairs += unit->getType() == UnitTypes::Zerg_Lair || unit->getBuildType() == UnitTypes::Zerg_Lair ? 1 : 0;
-    EXPECT_EQ(lairs, 1);
-  }
-
-  // What the rows asked for was started: all of it by the settling frames, nothing beyond.
-  std::map<UnitType, int> started;
-  for (const UnitType& type : Made.WithoutOverlords())
-    started[type] += 1;
-  const std::map<UnitType, int> settled = Walk->Asked(end - settle);
-  const std::map<UnitType, int> most = Walk->MostAsked();
-  // No bound where a row asks for units without end, or for Zerglings, which the strategy
-  // keeps coming once the Spawning Pool stands.
-  std::set<UnitType> unbounded = {UnitTypes::Zerg_Zergling};
-  for (std::size_t i = 0; i < Walk->Rows.size(); ++i)
-    if (const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Walk->Rows[i].get()))
-      if (Walk->Counts[i] < 0)
-        unbounded.insert(unit->Item.UnitType);
-  for (const auto& entry : started)
-  {
-    const UnitType type = entry.first;
-    const auto bound = most.find(type);
-    if (unbounded.count(type) == 0)
+  tarnwheel_fresh::InFreshProcess([&] {
+    Walk.reset(new RowsUsed(SelectBuildOrder(GetParam()))); // the counts before the first walk
+    const std::size_t logStart = LogText().size();
+    Match.start();
+    ASSERT_NE(TheGlobal, nullptr);
+    Walk->Observe(TheGlobal->BuildOrder, 0);
+    const std::size_t none = Walk->Rows.size();
+    std::size_t stop = none, extractor = none;
+    for (std::size_t i = 0; i < Walk->Rows.size(); ++i)
     {
-      EXPECT_LE(entry.second, bound == most.end() ? 0 : bound->second) << type.getName() << " beyond what was asked";
+      const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Walk->Rows[i].get());
+      const UnitType type = unit != nullptr ? unit->Item.UnitType : UnitTypes::None;
+      if (type == UnitTypes::Zerg_Creep_Colony && stop == none)
+        stop = i;
+      if (type == UnitTypes::Zerg_Extractor && extractor == none)
+        extractor = i;
     }
-  }
-  for (const auto& entry : settled)
-  {
-    const UnitType type = entry.first;
-    // A Drone sent far off, or to a geyser, may still be on its way.
-    if (type.isBuilding() && type != UnitTypes::Zerg_Spawning_Pool)
-      continue;
-    EXPECT_GE(started[type], entry.second) << type.getName();
-  }
-  if (stop < none)
-  {
-    EXPECT_GE(started[UnitTypes::Zerg_Creep_Colony], 1);
-  }
+    ASSERT_LT(extractor, none);
+    const int limit = 9000;
+    const int settle = 400; // what the walk sent on its way gets started
+    int gasLimitFrame = -1, aggressivityFrame = -1, gasReachedFrame = -1;
+    // Until the walk is past its first Creep Colony row and gas flows.
+    for (int frame = 1; frame <= limit && (Walk->Next() <= stop || Self()->gatheredGas() == 0); ++frame)
+    {
+      Run(1);
+      const int now = Match.world().frame();
+      if (gasLimitFrame < 0 && TheGlobal->Strategy.GasLimit != -1)
+        gasLimitFrame = now;
+      if (aggressivityFrame < 0 && TheGlobal->Strategy.Aggressivity != 1.0)
+        aggressivityFrame = now;
+      if (gasReachedFrame < 0 && TheGlobal->Strategy.GasLimit >= 0 && Self()->gatheredGas() >= TheGlobal->Strategy.GasLimit)
+        gasReachedFrame = now;
+    }
+    const int reached = Match.world().frame();
+    Run(settle);
+    const int end = Match.world().frame();
 
-  // Every site a Drone was sent to had its blue circle; nothing else is drawn.
-  const std::string log = LogText().substr(logStart);
-  int sites = 0;
-  for (std::size_t at = log.find("Assigned OrderBuild for "); at != std::string::npos;
-       at = log.find("Assigned OrderBuild for ", at + 1))
-  {
-    int x = 0, y = 0;
-    const std::size_t open = log.find(" at (", at);
-    ASSERT_EQ(std::sscanf(log.c_str() + open, " at (%d,%d)", &x, &y), 2) << log.substr(at, 80);
-    EXPECT_EQ(Circles.count(std::make_pair(x * 32 + 16, y * 32 + 16)), 1u) << log.substr(at, 80);
-    ++sites;
-  }
-  EXPECT_GE(sites, 3); // the Hatcheries, the Spawning Pool, the Extractor
-  EXPECT_EQ(OtherDrawings, 0);
+    EXPECT_EQ(Walk->OutOfOrder(), "") << Walk->Text();
+    // Rows that block the walk and were reached were all used, in table order.
+    for (std::size_t i = 0; i < Walk->Next(); ++i)
+      EXPECT_TRUE(Walk->Gone[i] || !Walk->Blocks(i)) << "row " << i + 1 << ": " << Walk->Text();
+    // The walk sent the Extractor's Drone, gas flows, and the walk got past the first Creep
+    // Colony (against Terran, past the Lair as well).
+    EXPECT_GT(Walk->Next(), extractor) << "by frame " << reached << ": " << Walk->Text();
+    ASSERT_GT(CompletedOwn(Self(), UnitTypes::Zerg_Extractor), 0) << "by frame " << reached;
+    EXPECT_GT(Self()->gatheredGas(), 0);
+    if (stop < none)
+    {
+      EXPECT_GT(Walk->Next(), stop) << "by frame " << reached << ": " << Walk->Text();
+    }
+    if (GetParam() == Races::Terran)
+    {
+      int lairs = 0;
+      for (Unit* unit : Self()->getUnits())
+        lairs += unit->getType() == UnitTypes::Zerg_Lair || unit->getBuildType() == UnitTypes::Zerg_Lair ? 1 : 0;
+      EXPECT_EQ(lairs, 1);
+    }
 
-  EXPECT_GE(TheGlobal->Economy.MineralWorkers, 8);
-  EXPECT_GT(Self()->gatheredMinerals(), 1500);
-  ExpectWorkerCountsMatchTheRecords();
-  EXPECT_LT(LongestCapped, 2);
+    // What the rows asked for was started: all of it by the settling frames, nothing beyond.
+    std::map<UnitType, int> started;
+    for (const UnitType& type : Made.WithoutOverlords())
+      started[type] += 1;
+    const std::map<UnitType, int> settled = Walk->Asked(end - settle);
+    const std::map<UnitType, int> most = Walk->MostAsked();
+    // No bound where a row asks for units without end, or for Zerglings, which the strategy
+    // keeps coming once the Spawning Pool stands.
+    std::set<UnitType> unbounded = {UnitTypes::Zerg_Zergling};
+    for (std::size_t i = 0; i < Walk->Rows.size(); ++i)
+      if (const BuildOrderStep* unit = dynamic_cast<const BuildOrderStep*>(Walk->Rows[i].get()))
+        if (Walk->Counts[i] < 0)
+          unbounded.insert(unit->Item.UnitType);
+    for (const auto& entry : started)
+    {
+      const UnitType type = entry.first;
+      const auto bound = most.find(type);
+      if (unbounded.count(type) == 0)
+      {
+        EXPECT_LE(entry.second, bound == most.end() ? 0 : bound->second) << type.getName() << " beyond what was asked";
+      }
+    }
+    for (const auto& entry : settled)
+    {
+      const UnitType type = entry.first;
+      // A Drone sent far off, or to a geyser, may still be on its way.
+      if (type.isBuilding() && type != UnitTypes::Zerg_Spawning_Pool)
+        continue;
+      EXPECT_GE(started[type], entry.second) << type.getName();
+    }
+    if (stop < none)
+    {
+      EXPECT_GE(started[UnitTypes::Zerg_Creep_Colony], 1);
+    }
 
-  // Gas workers as the limit allows once an Extractor stands: without a limit they stay;
-  // with one they leave once it is gathered, a trip or so beyond it at most.
-  if (TheGlobal->Strategy.GasLimit < 0)
-  {
-    EXPECT_GE(TheGlobal->Economy.GasWorkers, 1);
-  }
-  else
-  {
-    ASSERT_GE(gasReachedFrame, 0) << "gas limit " << TheGlobal->Strategy.GasLimit;
-    ASSERT_GT(end - gasReachedFrame, 300);
-    EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
-    EXPECT_LE(Self()->gatheredGas(), TheGlobal->Strategy.GasLimit + 24);
-  }
-  EXPECT_LE(TheGlobal->Economy.GasWorkers, 3 * CompletedOwn(Self(), UnitTypes::Zerg_Extractor));
+    // Every site a Drone was sent to had its blue circle; nothing else is drawn.
+    const std::string log = LogText().substr(logStart);
+    int sites = 0;
+    for (std::size_t at = log.find("Assigned OrderBuild for "); at != std::string::npos;
+         at = log.find("Assigned OrderBuild for ", at + 1))
+    {
+      int x = 0, y = 0;
+      const std::size_t open = log.find(" at (", at);
+      ASSERT_EQ(std::sscanf(log.c_str() + open, " at (%d,%d)", &x, &y), 2) << log.substr(at, 80);
+      EXPECT_EQ(Circles.count(std::make_pair(x * 32 + 16, y * 32 + 16)), 1u) << log.substr(at, 80);
+      ++sites;
+    }
+    EXPECT_GE(sites, 3); // the Hatcheries, the Spawning Pool, the Extractor
+    EXPECT_EQ(OtherDrawings, 0);
 
-  // Against Zerg the gas limit is set in the frame the Extractor row sends its Drone, the
-  // aggressivity when the walk reaches its row.
-  if (GetParam() == Races::Zerg)
-  {
-    ASSERT_GE(Walk->Used.size(), 14u) << Walk->Text();
-    EXPECT_EQ(TheGlobal->Strategy.GasLimit, 200);
-    EXPECT_EQ(gasLimitFrame, Walk->Frames[5]);
-    EXPECT_EQ(Walk->Frames[6], Walk->Frames[5]);
-    EXPECT_DOUBLE_EQ(TheGlobal->Strategy.Aggressivity, 1.3);
-    EXPECT_EQ(aggressivityFrame, Walk->Frames[13]);
-  }
+    EXPECT_GE(TheGlobal->Economy.MineralWorkers, 8);
+    EXPECT_GT(Self()->gatheredMinerals(), 1500);
+    ExpectWorkerCountsMatchTheRecords();
+    EXPECT_LT(LongestCapped, 2);
+
+    // Gas workers as the limit allows once an Extractor stands: without a limit they stay;
+    // with one they leave once it is gathered, a trip or so beyond it at most.
+    if (TheGlobal->Strategy.GasLimit < 0)
+    {
+      EXPECT_GE(TheGlobal->Economy.GasWorkers, 1);
+    }
+    else
+    {
+      ASSERT_GE(gasReachedFrame, 0) << "gas limit " << TheGlobal->Strategy.GasLimit;
+      ASSERT_GT(end - gasReachedFrame, 300);
+      EXPECT_EQ(TheGlobal->Economy.GasWorkers, 0);
+      EXPECT_LE(Self()->gatheredGas(), TheGlobal->Strategy.GasLimit + 24);
+    }
+    EXPECT_LE(TheGlobal->Economy.GasWorkers, 3 * CompletedOwn(Self(), UnitTypes::Zerg_Extractor));
+
+    // Against Zerg the gas limit is set in the frame the Extractor row sends its Drone, the
+    // aggressivity when the walk reaches its row.
+    if (GetParam() == Races::Zerg)
+    {
+      ASSERT_GE(Walk->Used.size(), 14u) << Walk->Text();
+      EXPECT_EQ(TheGlobal->Strategy.GasLimit, 200);
+      EXPECT_EQ(gasLimitFrame, Walk->Frames[5]);
+      EXPECT_EQ(Walk->Frames[6], Walk->Frames[5]);
+      EXPECT_DOUBLE_EQ(TheGlobal->Strategy.Aggressivity, 1.3);
+      EXPECT_EQ(aggressivityFrame, Walk->Frames[13]);
+    }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRace, TableWalk, ::testing::Values(Races::Terran, Races::Protoss, Races::Zerg),

@@ -1,4 +1,5 @@
 // The module in simulated matches: its records follow the units' lives as the game reports them.
+#include "FreshProcess.h"
 #include "module/Global.h"
 #include "module/TestAI.h"
 #include "orders/CustomOrder.h"
@@ -283,7 +284,8 @@ TEST_F(ZergMatch, ExtractorConstructionAndTheGasWorkersItLoses)
 }
 
 // Saturation on the start base: its eight fields lie within 12 tiles of the depot, the other
-// base's do not; 8 x 1.3 Drones, 3 more per Extractor counted, less the Drones owned.
+// base's do not; 8 x 1.3 Drones, 3 more per Extractor counted, never above 70 in all, less the
+// Drones owned.
 TEST_F(ZergMatch, SaturationTopsUpTheDronesOfTheMinedBase)
 {
   Match.start();
@@ -292,20 +294,21 @@ TEST_F(ZergMatch, SaturationTopsUpTheDronesOfTheMinedBase)
   ASSERT_EQ(drones, 4);
   const struct
   {
-    bool queuedExtractor;
+    int queuedExtractors;
     int added;
-  } cases[] = {{false, 10 - drones}, {true, 13 - drones}};
+  } cases[] = {{0, 10 - drones}, {1, 13 - drones}, {30, 70 - drones}};
   for (const auto& c : cases)
   {
     TheGlobal->BuildOrder.clear();
-    if (c.queuedExtractor)
+    if (c.queuedExtractors > 0)
       TheGlobal->BuildOrder.push_back(
-          MakeBuildStep(UnitTypes::Zerg_Extractor, 1, EBuildPlacement::Default, EStepPriority::Low));
+          MakeBuildStep(UnitTypes::Zerg_Extractor, c.queuedExtractors, EBuildPlacement::Default, EStepPriority::Low));
     EXPECT_TRUE(MakeSaturateStep(1.3, EStepPriority::Low)->Execute());
+    ASSERT_FALSE(TheGlobal->BuildOrder.empty()) << c.queuedExtractors;
     const BuildOrderStep* added = dynamic_cast<const BuildOrderStep*>(TheGlobal->BuildOrder.front().get());
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Item.UnitType, UnitTypes::Zerg_Drone);
-    EXPECT_EQ(added->Count, c.added);
+    EXPECT_EQ(added->Count, c.added) << c.queuedExtractors;
     EXPECT_EQ(added->GetPriority().Value, EStepPriority::Normal);
     // With that many queued, another saturation adds nothing.
     const std::size_t size = TheGlobal->BuildOrder.size();
@@ -379,23 +382,25 @@ class WithoutEnemy : public ::testing::TestWithParam<const char*>
 
 TEST_P(WithoutEnemy, LibraryPlaysToTheFrameLimit)
 {
-  const std::string company = GetParam();
-  bwsim::TestMatch match(TwoBaseMap());
-  const int me = match.addPlayer({"me", Races::Zerg, company == "ally" ? 0 : -1});
-  if (company == "ally")
-    match.addPlayer({"ally", Races::Terran, 0});
-  if (company == "observer")
-    match.addPlayer({"observer", Races::Protoss, -1, true});
-  match.loadModule(me, TARNWHEEL_MODULE_PATH);
-  match.world().setFrameLimit(600);
-  match.start();
-  EXPECT_EQ(match.view(me).enemy(), nullptr);
-  while (!match.over() && match.world().frame() < 700)
-    match.step();
-  EXPECT_EQ(match.world().frame(), 600);
-  EXPECT_FALSE(match.world().player(me).defeated);
-  EXPECT_GT(match.view(me).self()->gatheredMinerals(), 0); // it played: its Drones mined
-  match.end();
+  tarnwheel_fresh::InFreshProcess([&] {
+    const std::string company = GetParam();
+    bwsim::TestMatch match(TwoBaseMap());
+    const int me = match.addPlayer({"me", Races::Zerg, company == "ally" ? 0 : -1});
+    if (company == "ally")
+      match.addPlayer({"ally", Races::Terran, 0});
+    if (company == "observer")
+      match.addPlayer({"observer", Races::Protoss, -1, true});
+    match.loadModule(me, TARNWHEEL_MODULE_PATH);
+    match.world().setFrameLimit(600);
+    match.start();
+    EXPECT_EQ(match.view(me).enemy(), nullptr);
+    while (!match.over() && match.world().frame() < 700)
+      match.step();
+    EXPECT_EQ(match.world().frame(), 600);
+    EXPECT_FALSE(match.world().player(me).defeated);
+    EXPECT_GT(match.view(me).self()->gatheredMinerals(), 0); // it played: its Drones mined
+    match.end();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Company, WithoutEnemy, ::testing::Values("alone", "ally", "observer"));

@@ -1,4 +1,5 @@
 // Building placement, expansion choice and the resource tile kinds in a simulated match.
+#include "FreshProcess.h"
 #include "MapMatch.h"
 
 #include "map/BuildingPlacement.h"
@@ -69,37 +70,39 @@ TEST_F(Placement, ResourceTileKindsByAmount)
 
 TEST_F(Placement, CreepBuildingsKeepOffLarvaeReservationsAndTheMiningArea)
 {
-  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
-  for (int i = 0; i < 12; ++i)
-  {
-    const TilePosition site = Place().GetBuildLocation(pool, EBuildPlacement::Default);
-    ASSERT_TRUE(site.isValid());
-    EXPECT_TRUE(FootprintAllows(site, pool, Place().LarvaGrid)) << site.x() << "," << site.y();
-    // The next request must go elsewhere.
-    Map().Reserve(site, pool);
-  }
-  // Larvae lie on tiles the grid marks.
-  int larvae = 0;
-  for (Unit* unit : Broodwar->getAllUnits())
-    if (unit->getType() == UnitTypes::Zerg_Larva)
+  tarnwheel_fresh::InFreshProcess([&] {
+    const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+    for (int i = 0; i < 12; ++i)
     {
-      ++larvae;
-      EXPECT_EQ(Place().LarvaGrid.Get(unit->getLeft() / 32, unit->getTop() / 32), 1);
+      const TilePosition site = Place().GetBuildLocation(pool, EBuildPlacement::Default);
+      ASSERT_TRUE(site.isValid());
+      EXPECT_TRUE(FootprintAllows(site, pool, Place().LarvaGrid)) << site.x() << "," << site.y();
+      // The next request must go elsewhere.
+      Map().Reserve(site, pool);
     }
-  EXPECT_GT(larvae, 0);
+    // Larvae lie on tiles the grid marks.
+    int larvae = 0;
+    for (Unit* unit : Broodwar->getAllUnits())
+      if (unit->getType() == UnitTypes::Zerg_Larva)
+      {
+        ++larvae;
+        EXPECT_EQ(Place().LarvaGrid.Get(unit->getLeft() / 32, unit->getTop() / 32), 1);
+      }
+    EXPECT_GT(larvae, 0);
 
-  // A Hatchery without the expansion bit takes the general search and avoids blocked sites.
-  const TilePosition hatchery = Place().GetBuildLocation(UnitTypes::Zerg_Hatchery, EBuildPlacement::Default);
-  ASSERT_TRUE(hatchery.isValid());
-  EXPECT_EQ(Map().HatcheryBlockedAt(hatchery.x(), hatchery.y()), 0);
+    // A Hatchery without the expansion bit takes the general search and avoids blocked sites.
+    const TilePosition hatchery = Place().GetBuildLocation(UnitTypes::Zerg_Hatchery, EBuildPlacement::Default);
+    ASSERT_TRUE(hatchery.isValid());
+    EXPECT_EQ(Map().HatcheryBlockedAt(hatchery.x(), hatchery.y()), 0);
 
-  EXPECT_EQ(Place().GetBuildLocation(UnitTypes::Terran_Barracks, EBuildPlacement::Default), TilePosition(-1, -1));
-  // The enemy tracker's wave from the unexplored start reaches the Hatchery: a Creep Colony site
-  // on the wave near it.
-  ASSERT_TRUE(TheGlobal->Enemy.FrontTile.isValid());
-  const TilePosition creep = Place().GetBuildLocation(UnitTypes::Zerg_Creep_Colony, EBuildPlacement::Default);
-  ASSERT_TRUE(creep.isValid());
-  EXPECT_NE(TheGlobal->Enemy.Distance.At(creep.x(), creep.y()), 0);
+    EXPECT_EQ(Place().GetBuildLocation(UnitTypes::Terran_Barracks, EBuildPlacement::Default), TilePosition(-1, -1));
+    // The enemy tracker's wave from the unexplored start reaches the Hatchery: a Creep Colony site
+    // on the wave near it.
+    ASSERT_TRUE(TheGlobal->Enemy.FrontTile.isValid());
+    const TilePosition creep = Place().GetBuildLocation(UnitTypes::Zerg_Creep_Colony, EBuildPlacement::Default);
+    ASSERT_TRUE(creep.isValid());
+    EXPECT_NE(TheGlobal->Enemy.Distance.At(creep.x(), creep.y()), 0);
+  });
 }
 
 TEST_F(Placement, ExtractorTakesAFreeGeyserWithGasFirst)

@@ -365,6 +365,8 @@ TEST_F(Fields, GoneFieldIsMarkedThenDropped)
   ASSERT_TRUE(IsLastKnownPlaceVisible(near));
   Match.step(3);
   // Samples: one per update, -1 for the field out of sight.
+  ASSERT_NE(GetInfoAs<MineralInfo>(far), nullptr);
+  ASSERT_FALSE(GetInfoAs<MineralInfo>(far)->GatherSamples.empty());
   EXPECT_EQ(GetInfoAs<MineralInfo>(far)->GatherSamples.back(), -1);
   EXPECT_GE(record->GatherSamples.size(), 3u);
 

@@ -1,5 +1,6 @@
 // Whole matches against a scripted opponent on a shipped map: the army gathers and razes an idle
 // opponent's base, and the plan falls back to defence when an attack outpowers it.
+#include "FreshProcess.h"
 #include "module/Global.h"
 #include "module/TestAI.h"
 #include "strategy/OrderAssignment.h"
@@ -69,74 +70,78 @@ protected:
 
 TEST_F(StrategyMatch, ArmyGathersAndRazesAnIdleBase)
 {
-  ASSERT_TRUE(RunUntilPlan(ECombatPlan::Attack, 8000)) << "no enemy building found";
-  const int attackFrame = Broodwar->getFrameCount();
-  std::size_t largestGroup = 0;
-  int attackers = 0;
-  while (!Match.over() && Broodwar->getFrameCount() < attackFrame + 6000)
-  {
-    Match.step();
-    if (Match.over())
-      break;
-    largestGroup = std::max(largestGroup, TheGlobal->Group.Members.size());
-    int now = 0;
-    for (Unit* unit : Broodwar->self()->getUnits())
-      now += GetPriorityAttackOrder(unit) != nullptr ? 1 : 0;
-    attackers = std::max(attackers, now);
-  }
-  RecordProperty("attack_frame", attackFrame);
-  RecordProperty("end_frame", Broodwar->getFrameCount());
-  // Winning ends the match: the opponent has nothing left.
-  EXPECT_GT(largestGroup, 0u);
-  EXPECT_GT(attackers, 0);
-  EXPECT_EQ(Buildings(Foe), 0) << "by frame " << Broodwar->getFrameCount();
-  EXPECT_GT(Buildings(Me), 0);
+  tarnwheel_fresh::InFreshProcess([&] {
+    ASSERT_TRUE(RunUntilPlan(ECombatPlan::Attack, 8000)) << "no enemy building found";
+    const int attackFrame = Broodwar->getFrameCount();
+    std::size_t largestGroup = 0;
+    int attackers = 0;
+    while (!Match.over() && Broodwar->getFrameCount() < attackFrame + 6000)
+    {
+      Match.step();
+      if (Match.over())
+        break;
+      largestGroup = std::max(largestGroup, TheGlobal->Group.Members.size());
+      int now = 0;
+      for (Unit* unit : Broodwar->self()->getUnits())
+        now += GetPriorityAttackOrder(unit) != nullptr ? 1 : 0;
+      attackers = std::max(attackers, now);
+    }
+    RecordProperty("attack_frame", attackFrame);
+    RecordProperty("end_frame", Broodwar->getFrameCount());
+    // Winning ends the match: the opponent has nothing left.
+    EXPECT_GT(largestGroup, 0u);
+    EXPECT_GT(attackers, 0);
+    EXPECT_EQ(Buildings(Foe), 0) << "by frame " << Broodwar->getFrameCount();
+    EXPECT_GT(Buildings(Me), 0);
+  });
 }
 
 TEST_F(StrategyMatch, FallsBackWhenAnAttackOutpowersTheArmy)
 {
-  ASSERT_TRUE(RunUntilPlan(ECombatPlan::Attack, 8000)) << "no enemy building found";
-  // Thirty Marines (1500 power) appear next to the own main and attack it.
-  const Position home(Broodwar->self()->getStartLocation().x() * 32 + 64, Broodwar->self()->getStartLocation().y() * 32 + 48);
-  for (int i = 0; i < 30; ++i)
-    Match.place(Foe, UnitTypes::Terran_Marine, home.x() + 40 + (i % 6) * 20, home.y() + 120 + (i / 6) * 20);
-  Match.step();
-  for (Unit* marine : Match.view(Foe).self()->getUnits())
-    if (marine->getType() == UnitTypes::Terran_Marine)
-      Match.command(Foe, UnitCommand::attack(marine, home));
-  ASSERT_TRUE(RunUntilPlan(ECombatPlan::Defend, 200)) << "still " << Plan();
-  EXPECT_EQ(TheGlobal->Group.State.Value, EGroupState::Gather);
-  // Every attacker was called back.
-  for (Unit* unit : Broodwar->self()->getUnits())
-  {
-    EXPECT_EQ(GetPriorityAttackOrder(unit), nullptr) << unit->getType().getName();
-  }
-  // The defence plays on, and fights: armed defenders go at the Marines and the Marines are
-  // hurt. The defenders come back from the enemy's base one or two at a time and fall to
-  // thirty Marines before they reach them; a fight in which nothing is hurt would be a fault.
-  int armed = 0;
-  for (Unit* unit : Match.view(Me).self()->getUnits())
-    armed += unit->getType().canAttack() && !unit->getType().isWorker() && !unit->getType().isBuilding() ? 1 : 0;
-  ASSERT_GT(armed, 0);
-  const int ownBefore = static_cast<int>(Match.view(Me).self()->getUnits().size());
-  const int marineHpBefore = MarineHitPoints();
-  bool defenderAttacked = false;
-  for (int i = 0; i < 1200 && !Match.over(); ++i)
-  {
+  tarnwheel_fresh::InFreshProcess([&] {
+    ASSERT_TRUE(RunUntilPlan(ECombatPlan::Attack, 8000)) << "no enemy building found";
+    // Thirty Marines (1500 power) appear next to the own main and attack it.
+    const Position home(Broodwar->self()->getStartLocation().x() * 32 + 64, Broodwar->self()->getStartLocation().y() * 32 + 48);
+    for (int i = 0; i < 30; ++i)
+      Match.place(Foe, UnitTypes::Terran_Marine, home.x() + 40 + (i % 6) * 20, home.y() + 120 + (i / 6) * 20);
     Match.step();
-    for (Unit* unit : Match.view(Me).self()->getUnits())
+    for (Unit* marine : Match.view(Foe).self()->getUnits())
+      if (marine->getType() == UnitTypes::Terran_Marine)
+        Match.command(Foe, UnitCommand::attack(marine, home));
+    ASSERT_TRUE(RunUntilPlan(ECombatPlan::Defend, 200)) << "still " << Plan();
+    EXPECT_EQ(TheGlobal->Group.State.Value, EGroupState::Gather);
+    // Every attacker was called back.
+    for (Unit* unit : Broodwar->self()->getUnits())
     {
-      const Unit* target = unit->getOrderTarget();
-      defenderAttacked |= unit->getType().canAttack() && !unit->getType().isWorker() &&
-                          unit->getOrder() == Orders::AttackUnit && target != nullptr &&
-                          target->getType() == UnitTypes::Terran_Marine;
+      EXPECT_EQ(GetPriorityAttackOrder(unit), nullptr) << unit->getType().getName();
     }
-  }
-  EXPECT_TRUE(defenderAttacked);
-  EXPECT_LT(MarineHitPoints(), marineHpBefore);
-  RecordProperty("own_units_before", ownBefore);
-  RecordProperty("own_units_after", static_cast<int>(Match.view(Me).self()->getUnits().size()));
-  RecordProperty("marine_hit_points_lost", marineHpBefore - MarineHitPoints());
+    // The defence plays on, and fights: armed defenders go at the Marines and the Marines are
+    // hurt. The defenders come back from the enemy's base one or two at a time and fall to
+    // thirty Marines before they reach them; a fight in which nothing is hurt would be a fault.
+    int armed = 0;
+    for (Unit* unit : Match.view(Me).self()->getUnits())
+      armed += unit->getType().canAttack() && !unit->getType().isWorker() && !unit->getType().isBuilding() ? 1 : 0;
+    ASSERT_GT(armed, 0);
+    const int ownBefore = static_cast<int>(Match.view(Me).self()->getUnits().size());
+    const int marineHpBefore = MarineHitPoints();
+    bool defenderAttacked = false;
+    for (int i = 0; i < 1200 && !Match.over(); ++i)
+    {
+      Match.step();
+      for (Unit* unit : Match.view(Me).self()->getUnits())
+      {
+        const Unit* target = unit->getOrderTarget();
+        defenderAttacked |= unit->getType().canAttack() && !unit->getType().isWorker() &&
+                            unit->getOrder() == Orders::AttackUnit && target != nullptr &&
+                            target->getType() == UnitTypes::Terran_Marine;
+      }
+    }
+    EXPECT_TRUE(defenderAttacked);
+    EXPECT_LT(MarineHitPoints(), marineHpBefore);
+    RecordProperty("own_units_before", ownBefore);
+    RecordProperty("own_units_after", static_cast<int>(Match.view(Me).self()->getUnits().size()));
+    RecordProperty("marine_hit_points_lost", marineHpBefore - MarineHitPoints());
+  });
 }
 
 } // namespace
