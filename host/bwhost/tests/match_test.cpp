@@ -829,7 +829,7 @@ TEST(Match, OutputsHarmNothingAtTheirPaths)
   for (const fs::path& planted : {fs::path(json.string() + ".tmp"), real / "result.json.tmp",
                                   fs::path(snapshot.string() + ".tmp"), fs::path(trace.string() + ".tmp")})
     fs::create_symlink(victim, planted);
-  const std::string cache = duelHash() + "_walkability.bwta";
+  const std::string cache = duelHash() + "_example.bwta";
   const std::string plant = "ln " + quote(victim.string()) + " " + quote((caches / ("." + cache + ".")).string()) + "$$.tmp";
   Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
                       "30", "--json", json.string(), "--snapshot", "10:" + snapshot.string(), "--hash-trace",
