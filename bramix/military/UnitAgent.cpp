@@ -137,6 +137,7 @@ void clearUnitAgents()
   enemyDetectors.clear();
   enemyTargets.clear();
   enemyGroundTargets.clear();
+  clearUnitOrderMemory();
 }
 
 std::size_t unitAgentCount()
