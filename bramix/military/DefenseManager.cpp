@@ -62,6 +62,9 @@ DefenseManager::DefenseManager(Arbitrator::Arbitrator<Unit*, double>* arbitrator
       warManagerStrategy == nullptr)
     debugLog("Invalid args to DefenseManager()!");
   defenseManager = this;
+  // Made as a match starts: the chokepoint workers of an earlier match are gone.
+  chokeWorkerSlots.clear();
+  chokeWorkerLastPositions.clear();
 }
 
 // ---- Controller slots ----

@@ -137,6 +137,9 @@ void clearUnitAgents()
   enemyDetectors.clear();
   enemyTargets.clear();
   enemyGroundTargets.clear();
+  SiegeFrameMap.clear();
+  SiegeStartMap.clear();
+  NearSiegeFrameMap.clear();
   clearUnitOrderMemory();
 }
 
