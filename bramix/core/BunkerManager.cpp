@@ -54,6 +54,7 @@ BunkerManager::BunkerManager(IPlayerProfileExt* playerProfileExt, IWarManagerStr
 BunkerManager::~BunkerManager()
 {
   unloadedBunkers.clear();
+  bunkerLoadingActive = 0;  // its match is over: no Bunker is being filled
 }
 
 void BunkerManager::onFrame()

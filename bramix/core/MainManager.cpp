@@ -201,6 +201,16 @@ MainManager::~MainManager()
   unpublish(repairerManager, repairerManagerObject);
   unpublish(warManager, warManagerObject);
   unpublish(transportManager, transportManagerObject);
+  // The objects that publish themselves as they are made.
+  unpublish(cache, cacheObject);
+  unpublish(groundDistanceCache, groundDistances);
+  unpublish(borderManager, borderManagerObject);
+  unpublish(buildingPlacer, buildingPlacerObject);
+  unpublish(buildManager, buildManagerObject);
+  unpublish(buildOrderManager, buildOrderManagerObject);
+  unpublish(adhocBuildOrderManager, adhocBuildOrderManagerObject);
+  unpublish(scoutManager, scoutManagerObject);
+  unpublish(defenseManager, defenseManagerObject);
   delete strategyManager;
   delete transportManagerObject;
   delete microManager;

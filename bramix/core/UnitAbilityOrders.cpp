@@ -73,6 +73,13 @@ bool fighterReady(const UnitGroup& fighters, Unit* enemy)
 }
 }  // namespace
 
+void clearAbilityOrderMemory()
+{
+  cloakFrames.clear();
+  recentScans.clear();
+  stimFrames.clear();
+}
+
 void UnitGroup::cloakWhenTargeted() const
 {
   askOutsideCloakWindow(*this, [](Unit* unit, int frame) {

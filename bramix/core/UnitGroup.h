@@ -174,3 +174,11 @@ template <typename Keep> UnitGroup UnitGroup::where(Keep keep) const
 extern std::map<BWAPI::Unit*, int> engagedUnits;
 // Frees every engaged unit.
 void clearTrackedTargets();
+// Forgets what the group orders remember of units, frames and places (when each unit was last
+// ordered, the follow rotation, recent scans and casts), engaged units too: they belong to a
+// match that has ended.
+void clearUnitOrderMemory();
+void clearMovementOrderMemory();
+void clearAbilityOrderMemory();
+void clearSpellOrderMemory();
+void clearSupportOrderMemory();

@@ -54,10 +54,13 @@ bool isUsable(Unit* unit)
 UnitListRegistry::UnitListRegistry(GameState* gameState, IWarManagerStrategy* warManagerStrategy)
     : gameState(gameState), warManagerStrategy(warManagerStrategy)
 {
+  // A registry is made as a match starts: the fields and defenders of an earlier match are gone.
   clearLists();
-  if (staticMinerals.empty())
-    for (Unit* mineral : Broodwar->getStaticMinerals())
-      staticMinerals.push_back(mineral);
+  staticMinerals.clear();
+  for (Unit* mineral : Broodwar->getStaticMinerals())
+    staticMinerals.push_back(mineral);
+  positionDefenders.clear();
+  defenseAssignments.clear();
 }
 
 void UnitListRegistry::refresh()

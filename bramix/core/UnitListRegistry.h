@@ -38,7 +38,7 @@ extern UnitGroup enemyAirAttackers;
 extern UnitGroup mineralFields;
 extern UnitGroup geysers;
 extern UnitGroup neutralUnits;
-// The map's mineral fields as the match began; filled once, never refreshed.
+// The map's mineral fields as the match began; filled once a match, never refreshed.
 extern UnitGroup staticMinerals;
 
 // Units that guard a position, with it; they are in ownPositionDefenders, not ownWarUnits.

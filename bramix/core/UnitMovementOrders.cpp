@@ -89,6 +89,13 @@ void joinFight(Unit* unit, const UnitGroup& groundAttackers)
 }
 }  // namespace
 
+void clearMovementOrderMemory()
+{
+  regroupFrames.clear();
+  followCheckFrames.clear();
+  followRotation = 0;
+}
+
 void UnitGroup::swarmTowardsHome(UnitGroup& units, int idleRange, Position target, Position fallback)
 {
   if (units.empty() || gameState->frame % SwarmPeriod != 0)

@@ -38,6 +38,15 @@ void clearTrackedTargets()
   engagedUnits.clear();
 }
 
+void clearUnitOrderMemory()
+{
+  clearTrackedTargets();
+  clearMovementOrderMemory();
+  clearAbilityOrderMemory();
+  clearSpellOrderMemory();
+  clearSupportOrderMemory();
+}
+
 UnitGroup UnitGroup::mechAndShips() const
 {
   return passingAny({94, 92, 93, 96, 99});

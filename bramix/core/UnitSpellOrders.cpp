@@ -145,6 +145,12 @@ bool isNukeTarget(Unit* target, const UnitGroup& nearGhost)
 }
 }  // namespace
 
+void clearSpellOrderMemory()
+{
+  nukeCasterFrames.clear();
+  recentEmpCenters.clear();
+}
+
 void UnitGroup::castOpticalFlare() const
 {
   castOnFirst(

@@ -27,6 +27,13 @@ std::map<Unit*, int> medicHealFrames;
 
 }  // namespace
 
+void clearSupportOrderMemory()
+{
+  repairFrames.clear();
+  medicRetreatFrames.clear();
+  medicHealFrames.clear();
+}
+
 bool UnitGroup::repairDamaged() const
 {
   const int frame = gameState->frame;

@@ -18,6 +18,8 @@
 
 #include <BWTA.h>
 
+#include <memory>
+
 using namespace BWAPI;
 
 DefenseManager* defenseManager = nullptr;
@@ -26,14 +28,19 @@ std::map<Unit*, Position> chokeWorkerLastPositions;
 
 namespace
 {
-IFilterUnitAgent* scoutAggressorFilter = nullptr;
+std::unique_ptr<IFilterUnitAgent> scoutAggressorFilter;
+VultureManager* scoutAggressorFilterManager = nullptr;
 }  // namespace
 
 IFilterUnitAgent* getScoutAggressorFilter(VultureManager* vultureManager)
 {
-  if (scoutAggressorFilter == nullptr)
-    scoutAggressorFilter = new FilterScoutAggressor(vultureManager);
-  return scoutAggressorFilter;
+  // Made for one manager: a later match's manager gets a filter of its own.
+  if (scoutAggressorFilter == nullptr || scoutAggressorFilterManager != vultureManager)
+  {
+    scoutAggressorFilter = std::make_unique<FilterScoutAggressor>(vultureManager);
+    scoutAggressorFilterManager = vultureManager;
+  }
+  return scoutAggressorFilter.get();
 }
 
 DefenseManager::DefenseManager(Arbitrator::Arbitrator<Unit*, double>* arbitrator, GameState* gameState,
@@ -55,6 +62,9 @@ DefenseManager::DefenseManager(Arbitrator::Arbitrator<Unit*, double>* arbitrator
       warManagerStrategy == nullptr)
     debugLog("Invalid args to DefenseManager()!");
   defenseManager = this;
+  // Made as a match starts: the chokepoint workers of an earlier match are gone.
+  chokeWorkerSlots.clear();
+  chokeWorkerLastPositions.clear();
 }
 
 // ---- Controller slots ----

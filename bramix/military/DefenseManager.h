@@ -158,7 +158,7 @@ private:
 BWAPI::Position baseLocationDefensePosition(BWTA::BaseLocation* location);
 
 // The filter that drops the vulture manager's raiders from a group; made with the first
-// caller's manager, one for the match.
+// caller's manager, one for the match (a later match's manager gets its own).
 IFilterUnitAgent* getScoutAggressorFilter(VultureManager* vultureManager);
 
 // The chokepoint wall: slot number to the worker standing there, and the last position each

@@ -72,7 +72,8 @@ public:
 
 // Forgets and frees the unit's agent; the next request makes a new one.
 void eraseUnitAgent(BWAPI::Unit* unit);
-// Frees every agent and empties their combat lists: their units belong to a match that has ended.
+// Frees every agent, empties their combat lists, the tanks' siege frames and the group orders'
+// memory: their units belong to a match that has ended.
 void clearUnitAgents();
 // Every agent's frame step, in the order of the units.
 void updateUnitAgents();

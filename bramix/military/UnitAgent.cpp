@@ -137,6 +137,10 @@ void clearUnitAgents()
   enemyDetectors.clear();
   enemyTargets.clear();
   enemyGroundTargets.clear();
+  SiegeFrameMap.clear();
+  SiegeStartMap.clear();
+  NearSiegeFrameMap.clear();
+  clearUnitOrderMemory();
 }
 
 std::size_t unitAgentCount()

@@ -67,6 +67,7 @@ BuildOrderManager::BuildOrderManager(GameState* gameState, BuildManager* buildMa
   dependencyResolver = false;
   ::buildOrderManager = this;
   ::buildManager = buildManager;
+  producerBusyUntil.clear();  // an earlier match's producers, whose addresses new units may take
   for (UnitType type : UnitTypes::allUnitTypes())
     unitTypesByBuilder[builderOf(type)].insert(type);
   for (TechType tech : TechTypes::allTechTypes())

@@ -72,6 +72,9 @@ ConstructionManager::ConstructionManager(Arbitrator::Arbitrator<Unit*, double>* 
 {
   for (UnitType type : UnitTypes::allUnitTypes())
     plannedCount[type] = 0;
+  // Made as a match starts: the builders of an earlier match are gone.
+  lastBuilderOrderFrame.clear();
+  lastChokeMoveFrame.clear();
 }
 
 bool ConstructionManager::build(UnitType type, TilePosition goalTile)
