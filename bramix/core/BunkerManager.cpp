@@ -38,11 +38,6 @@ Position cornerOf(TilePosition tile)
 {
   return Position(tile.x() * 32, tile.y() * 32);
 }
-
-bool anyWithin(const UnitGroup& group, int radius, Position position)
-{
-  return group.countInRadius(radius, position.x(), position.y(), true) > 0;
-}
 }  // namespace
 
 BunkerManager::BunkerManager(IPlayerProfileExt* playerProfileExt, IWarManagerStrategy* warManagerStrategy)

@@ -25,7 +25,7 @@ void sendFormatted(bool error, const char* format, va_list arguments)
     BWAPI::Broodwar->sendText("%s", line);
 }
 
-bool isBlank(char c)
+bool isChatBlank(char c)
 {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -50,7 +50,7 @@ void sendChatError(const char* format, ...)
 std::string& trimLeft(std::string& text)
 {
   std::size_t start = 0;
-  while (start < text.size() && isBlank(text[start]))
+  while (start < text.size() && isChatBlank(text[start]))
     ++start;
   text.erase(0, start);
   return text;
@@ -59,7 +59,7 @@ std::string& trimLeft(std::string& text)
 std::string& trimRight(std::string& text)
 {
   std::size_t end = text.size();
-  while (end > 0 && isBlank(text[end - 1]))
+  while (end > 0 && isChatBlank(text[end - 1]))
     --end;
   text.erase(end);
   return text;

@@ -3,8 +3,10 @@
 #include "core/Cache.h"
 #include "core/Chat.h"
 #include "core/GroundDistanceCache.h"
+#include "core/PathHelpers.h"
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 #include "military/IUnitAgent.h"
 #include "military/UnitAgentType.h"
@@ -28,7 +30,6 @@ const KnownUnit UnknownUnit;
 
 constexpr int ArmySizeKey = 2;
 constexpr int SupplyKey = 3;
-constexpr int BuildingFilter = 86;
 constexpr int DepotReach = 512;
 constexpr int OwnStartReach = 10;
 constexpr int StartLocationReach = 320;
@@ -45,10 +46,6 @@ bool isStartLocation(BWTA::BaseLocation* base)
   return BWTA::getStartLocations().count(base) != 0;
 }
 
-TilePosition toTile(Position position)
-{
-  return TilePosition(position.x() / 32, position.y() / 32);
-}
 
 // Visible, and no enemy building within the radius of the tile's top-left pixel.
 bool isSeenEmpty(TilePosition tile, int radius)
@@ -454,7 +451,7 @@ TilePosition EnemyProfile::getAttackTargetPosition()
         forgetEnemyDepot(depot);
         continue;
       }
-      const TilePosition tile = toTile(at);
+      const TilePosition tile = tileOf(at);
       if (Broodwar->isVisible(tile) && !depot->exists())
       {
         forgetEnemyDepot(depot);
@@ -510,7 +507,7 @@ TilePosition EnemyProfile::getFallbackTarget()
     Unit* unit = entry->first;
     if (!isEnemyUnit(unit) || !entry->second.type.isBuilding() || !gameState->isUnitAlive(unit))
       continue;
-    const TilePosition tile = toTile(gameState->getUnitPosition(unit));
+    const TilePosition tile = tileOf(gameState->getUnitPosition(unit));
     if (getGroundDistance(tile, home) != -1)
       return tile;
   }

@@ -3,6 +3,7 @@
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
 #include "core/PlayerProfile.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 #include "military/IUnitAgent.h"
 
@@ -18,12 +19,6 @@ constexpr int ZerglingRushKey = 3;
 constexpr int ZerglingRushUntil = 9600;
 constexpr int RememberFrames = 1920;
 constexpr int RefreshPeriod = 8;
-constexpr int VultureFilter = 92;
-constexpr int SiegeTankFilter = 94;
-constexpr int ArmoryFilter = 162;
-constexpr int ControlTowerFilter = 156;
-constexpr int FlyerFilter = 69;
-constexpr int CanAttackFilter = 66;
 
 bool isOneOf(UnitType type, std::initializer_list<UnitType> types)
 {

@@ -21,7 +21,7 @@ namespace
 {
 // Bounds the file, and the cache a load may bring: a file of this size loads in a few
 // milliseconds, where a match leaves a few hundred bytes.
-constexpr std::size_t MaxFileBytes = std::size_t(1) << 20;
+constexpr std::size_t MaxDistanceFileBytes = std::size_t(1) << 20;
 constexpr std::size_t MaxSources = 8000;
 
 int askTerrain(TilePosition from, TilePosition to)
@@ -75,7 +75,7 @@ void loadGroundDistances()
 {
   if (groundDistanceCache == nullptr)
     return;
-  const std::optional<std::string> file = readCacheFile(groundDistanceFilePath, MaxFileBytes);
+  const std::optional<std::string> file = readCacheFile(groundDistanceFilePath, MaxDistanceFileBytes);
   if (!file)
     return;
   std::string_view text(*file);

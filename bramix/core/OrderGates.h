@@ -3,6 +3,9 @@
 // life; a key never stored reads 0.
 #include <map>
 
+// A unit asked once is looked at again no sooner than this many frames later.
+constexpr int LookPause = 24;
+
 template <typename Key> int gateFrame(const std::map<Key, int>& gates, const Key& key)
 {
   const auto found = gates.find(key);

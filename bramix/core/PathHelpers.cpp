@@ -15,15 +15,16 @@ using namespace BWAPI;
 
 Position mapCenterWalkable = Positions::Invalid;
 
+BWTA::Region* regionOf(TilePosition tile)
+{
+  return tile.isValid() ? BWTA::getRegion(tile) : nullptr;
+}
+
 namespace
 {
 constexpr int NearByGround = 384;
 constexpr int MaxReachableDraws = 4096;
 
-Position pixelOf(TilePosition t)
-{
-  return Position(t.x() * 32, t.y() * 32);
-}
 
 int approx(Position a, Position b)
 {

@@ -8,8 +8,20 @@
 #include "core/Declarations.h"
 #include <BWAPI.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
+
+inline BWAPI::TilePosition tileOf(BWAPI::Position p) { return BWAPI::TilePosition(p); }
+inline BWAPI::Position pixelOf(BWAPI::TilePosition t) { return BWAPI::Position(t.x() * 32, t.y() * 32); }
+// Straight distance in build tiles.
+inline double tileDistance(BWAPI::TilePosition a, BWAPI::TilePosition b)
+{
+  const double dx = a.x() - b.x(), dy = a.y() - b.y();
+  return std::sqrt(dx * dx + dy * dy);
+}
+// Outside the region grid there is no region; two missing regions count as the same.
+BWTA::Region* regionOf(BWAPI::TilePosition tile);
 
 // Invalid until the first getMapCenterWalkable, then its answer for good.
 extern BWAPI::Position mapCenterWalkable;

@@ -2,6 +2,7 @@
 
 #include "core/Cache.h"
 #include "core/GameState.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 #include "production/DebugLog.h"
 
@@ -11,9 +12,7 @@ IPlayerProfile* playerProfile = nullptr;
 
 namespace
 {
-constexpr int ArmySizeKey = 1;
-constexpr int ValkyrieFilter = 119;
-constexpr int CommandCenterFilter = 147;
+constexpr int OwnArmySizeKey = 1;
 constexpr int LossCheckFromFrame = 4000;
 }  // namespace
 
@@ -112,10 +111,10 @@ int PlayerProfile::getSupplyUsed()
 // size can fall below 0.
 int PlayerProfile::getOwnArmySize()
 {
-  if (cache->hasInt(ArmySizeKey))
-    return cache->getInt(ArmySizeKey);
+  if (cache->hasInt(OwnArmySizeKey))
+    return cache->getInt(OwnArmySizeKey);
   const int size = getArmySupply(ownWarUnits) - static_cast<int>(ownUnits(ValkyrieFilter).size());
-  cache->setInt(ArmySizeKey, size);
+  cache->setInt(OwnArmySizeKey, size);
   return size;
 }
 

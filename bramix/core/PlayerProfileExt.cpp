@@ -4,6 +4,7 @@
 #include "core/GroundDistanceCache.h"
 #include "core/PathHelpers.h"
 #include "core/PlayerProfile.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 #include "production/DebugLog.h"
 
@@ -23,26 +24,7 @@ constexpr double NaturalReach = 1792.0;
 constexpr int NearbyExpansionReach = 1792;
 constexpr int MineralLineReach = 300;
 constexpr int BuildLocationPeriod = 240;
-constexpr int CommandCenterFilter = 147;
-constexpr int FactoryFilter = 154;
-constexpr int BunkerFilter = 164;
 
-TilePosition toTile(Position position)
-{
-  return TilePosition(position.x() / 32, position.y() / 32);
-}
-
-// In build tiles, not pixels.
-double tileDistance(TilePosition a, TilePosition b)
-{
-  const double dx = a.x() - b.x(), dy = a.y() - b.y();
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-bool anyWithin(const UnitGroup& units, int radius, Position at)
-{
-  return units.countInRadius(radius, at.x(), at.y(), true) > 0;
-}
 }  // namespace
 
 PlayerProfileExt::PlayerProfileExt(int* walkabilityGrid, IPlayerProfile* profile)
@@ -89,7 +71,7 @@ void PlayerProfileExt::refreshHome()
   }
   else
   {
-    homeTilePosition = toTile(homePosition);
+    homeTilePosition = tileOf(homePosition);
     homeRegion = BWTA::getRegion(homeTilePosition);
     homeChokepoint = BWTA::getNearestChokepoint(homeTilePosition);
     findBuildLocation(true);
@@ -121,11 +103,11 @@ void PlayerProfileExt::findNaturalExpansion()
   }
   if (naturalExpansion == nullptr || naturalExpansion->getRegion() == nullptr)
     return;
-  const TilePosition center = toTile(getMapCenterWalkable());
+  const TilePosition center = tileOf(getMapCenterWalkable());
   best = 9999999.0;
   for (BWTA::Chokepoint* chokepoint : naturalExpansion->getRegion()->getChokepoints())
   {
-    const int d = getGroundDistance(center, toTile(chokepoint->getCenter()));
+    const int d = getGroundDistance(center, tileOf(chokepoint->getCenter()));
     if (d > 0 && d < best)
     {
       naturalChokepoint = chokepoint;

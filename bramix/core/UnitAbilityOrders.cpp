@@ -35,11 +35,6 @@ int groundRange(Unit* unit)
   return unit->getType().groundWeapon().maxRange();
 }
 
-bool anyWithin(const UnitGroup& group, int radius, Position at)
-{
-  return group.countInRadius(radius, at.x(), at.y(), true) > 0;
-}
-
 // The units the two cloak orders may ask now.
 template <typename Ask> void askOutsideCloakWindow(const UnitGroup& group, Ask ask)
 {

@@ -8,14 +8,6 @@
 
 using namespace BWAPI;
 
-namespace
-{
-bool contains(const UnitGroup& group, Unit* unit)
-{
-  return std::find(group.begin(), group.end(), unit) != group.end();
-}
-}  // namespace
-
 UnitGroup UnitGroup::operator+(const UnitGroup& other) const
 {
   UnitGroup sum = other;

@@ -4,6 +4,7 @@
 // was and returns a new group or a value; callers rely on the order and the duplicates kept.
 #include <BWAPI.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <map>
@@ -160,6 +161,17 @@ private:
 
   std::vector<BWAPI::Unit*> units;
 };
+
+inline bool contains(const UnitGroup& group, BWAPI::Unit* unit)
+{
+  return std::find(group.begin(), group.end(), unit) != group.end();
+}
+
+// Some unit of the group within `radius` pixels of `at`.
+inline bool anyWithin(const UnitGroup& group, int radius, BWAPI::Position at)
+{
+  return group.countInRadius(radius, at.x(), at.y(), true) > 0;
+}
 
 template <typename Keep> UnitGroup UnitGroup::where(Keep keep) const
 {

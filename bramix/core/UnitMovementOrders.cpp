@@ -51,7 +51,7 @@ std::map<Unit*, int> regroupFrames;
 std::map<Unit*, int> followCheckFrames;
 int followRotation = 0;
 
-bool isLightFighter(UnitType type)
+bool isLightMover(UnitType type)
 {
   return type == UnitTypes::Terran_Vulture || type == UnitTypes::Terran_Goliath || type == UnitTypes::Terran_Marine ||
          type == UnitTypes::Terran_Firebat;
@@ -75,7 +75,7 @@ bool nearNarrowChokepoint(Unit* unit)
 // A light fighter moving without a target in reach may join the heavy units that are fighting.
 void joinFight(Unit* unit, const UnitGroup& groundAttackers)
 {
-  if (!oneIn(JoinChance) || !isLightFighter(unit->getType()) || groundAttackers.empty() ||
+  if (!oneIn(JoinChance) || !isLightMover(unit->getType()) || groundAttackers.empty() ||
       makeUnitGroup(unit).countInWeaponRange(true, groundAttackers) > 0)
     return;
   const UnitGroup heavy = ownWarUnits(94, 93).inRadiusOfUnit(HeavyReach, unit);

@@ -18,7 +18,6 @@ using namespace BWAPI;
 // Every selection takes the units in reach first: the filters cost more than the distances.
 namespace
 {
-constexpr int LookPause = 24;
 // After a cast the caster is looked at again 96 frames later.
 constexpr int CastPause = 72;
 // More than the half diagonal of any unit: the units around a target within reach of a caster
@@ -35,7 +34,7 @@ SpellGates opticalFlareGates, irradiateGates, empGates, matrixGates, yamatoGates
 std::map<Unit*, int> nukeCasterFrames;
 std::map<Position, int> recentEmpCenters;
 
-bool isOneOf(UnitType type, std::initializer_list<UnitType> types)
+bool isAnyOf(UnitType type, std::initializer_list<UnitType> types)
 {
   for (UnitType listed : types)
     if (type == listed)
@@ -77,7 +76,7 @@ int empWeight(UnitType type)
 {
   if (!type.isSpellcaster())
     return 0;
-  return isOneOf(type, {UnitTypes::Protoss_Dark_Templar, UnitTypes::Protoss_High_Templar, UnitTypes::Terran_Ghost,
+  return isAnyOf(type, {UnitTypes::Protoss_Dark_Templar, UnitTypes::Protoss_High_Templar, UnitTypes::Terran_Ghost,
                         UnitTypes::Terran_Science_Vessel, UnitTypes::Zerg_Queen, UnitTypes::Zerg_Defiler})
              ? 2
              : 1;
@@ -135,7 +134,7 @@ bool isNukeTarget(Unit* target, const UnitGroup& nearGhost)
   for (Unit* unit : around)
   {
     score += hitPointsAndShields(unit);
-    if (isOneOf(unit->getType(),
+    if (isAnyOf(unit->getType(),
                 {UnitTypes::Terran_Missile_Turret, UnitTypes::Zerg_Spore_Colony, UnitTypes::Protoss_Photon_Cannon}))
       score += 712;
   }
@@ -161,7 +160,7 @@ void UnitGroup::castOpticalFlare() const
       [](Unit* medic, Unit* target, const UnitGroup&) {
         if (target->isBlind())
           return false;
-        if (!isOneOf(target->getType(), {UnitTypes::Terran_Vulture_Spider_Mine, UnitTypes::Protoss_High_Templar,
+        if (!isAnyOf(target->getType(), {UnitTypes::Terran_Vulture_Spider_Mine, UnitTypes::Protoss_High_Templar,
                                          UnitTypes::Zerg_Defiler, UnitTypes::Terran_Ghost, UnitTypes::Zerg_Queen}))
         {
           const int energy = medic->getEnergy(), health = hitPointsAndShields(target);
@@ -184,10 +183,10 @@ void UnitGroup::castIrradiate() const
         const int hitPoints = target->getHitPoints();
         const Position at = target->getPosition();
         return vessel->getHitPoints() < 50 ||
-               isOneOf(type, {UnitTypes::Protoss_High_Templar, UnitTypes::Zerg_Defiler, UnitTypes::Terran_Ghost}) ||
-               (isOneOf(type, {UnitTypes::Zerg_Lurker, UnitTypes::Zerg_Queen}) && hitPoints >= 36) ||
+               isAnyOf(type, {UnitTypes::Protoss_High_Templar, UnitTypes::Zerg_Defiler, UnitTypes::Terran_Ghost}) ||
+               (isAnyOf(type, {UnitTypes::Zerg_Lurker, UnitTypes::Zerg_Queen}) && hitPoints >= 36) ||
                (type == UnitTypes::Zerg_Ultralisk && hitPoints >= 250) ||
-               (isOneOf(type, {UnitTypes::Terran_Medic, UnitTypes::Terran_SCV, UnitTypes::Zerg_Drone}) &&
+               (isAnyOf(type, {UnitTypes::Terran_Medic, UnitTypes::Terran_SCV, UnitTypes::Zerg_Drone}) &&
                 hitPoints >= 36 && vessel->getEnergy() >= 175) ||
                hitPointsAndShields(target) >= 120 || candidates.countInRadius(64, at.x(), at.y(), false) >= 5;
       });
@@ -256,13 +255,13 @@ void UnitGroup::castYamatoGun() const
       [](Unit* cruiser) { return enemyUnits.inRadiusOfUnit(500, cruiser).exclude(41, 58, 42); },
       [](Unit* cruiser, Unit* target, const UnitGroup&) {
         const UnitType type = target->getType();
-        if (isOneOf(type, {UnitTypes::Protoss_Arbiter, UnitTypes::Protoss_Carrier, UnitTypes::Protoss_Photon_Cannon,
+        if (isAnyOf(type, {UnitTypes::Protoss_Arbiter, UnitTypes::Protoss_Carrier, UnitTypes::Protoss_Photon_Cannon,
                            UnitTypes::Protoss_Reaver, UnitTypes::Protoss_Shuttle, UnitTypes::Zerg_Spore_Colony,
                            UnitTypes::Zerg_Ultralisk, UnitTypes::Zerg_Devourer, UnitTypes::Terran_Battlecruiser,
                            UnitTypes::Terran_Wraith, UnitTypes::Terran_Missile_Turret,
                            UnitTypes::Terran_Siege_Tank_Siege_Mode}))
           return true;
-        return isOneOf(type, {UnitTypes::Protoss_Stargate, UnitTypes::Protoss_High_Templar,
+        return isAnyOf(type, {UnitTypes::Protoss_Stargate, UnitTypes::Protoss_High_Templar,
                               UnitTypes::Protoss_Dark_Archon, UnitTypes::Protoss_Archon, UnitTypes::Zerg_Defiler,
                               UnitTypes::Terran_Science_Vessel, UnitTypes::Terran_Bunker}) &&
                hitPointsAndShields(target) >= 80 && cruiser->getEnergy() >= 250;
@@ -282,7 +281,7 @@ void UnitGroup::castLockdown() const
         if (target->isLockedDown() && target->getLockdownTimer() >= 2)
           return false;
         return hitPointsAndShields(ghost) < 20 || ghost->getEnergy() >= 190 ||
-               isOneOf(target->getType(), {UnitTypes::Protoss_Arbiter, UnitTypes::Protoss_Carrier,
+               isAnyOf(target->getType(), {UnitTypes::Protoss_Arbiter, UnitTypes::Protoss_Carrier,
                                            UnitTypes::Terran_Battlecruiser, UnitTypes::Protoss_Reaver,
                                            UnitTypes::Protoss_Shuttle, UnitTypes::Terran_Dropship});
       });

@@ -12,11 +12,10 @@ using namespace BWAPI;
 
 namespace
 {
-constexpr int LookPause = 24;
 constexpr int RepairPause = 24;
 constexpr int MedicPause = 48;
 constexpr int RepairReach = 18;
-constexpr int FighterReach = 320;
+constexpr int SupportFighterReach = 320;
 constexpr int FighterNear = 128;
 constexpr int WoundedReach = 256;
 constexpr int HealReach = 64;
@@ -82,7 +81,7 @@ void UnitGroup::retreatToNearbyFighters() const
     if (frame - gateFrame(medicRetreatFrames, medic) < LookPause)
       continue;
     medicRetreatFrames[medic] = frame;
-    const UnitGroup near = fighters.inRadiusOfUnit(FighterReach, medic);
+    const UnitGroup near = fighters.inRadiusOfUnit(SupportFighterReach, medic);
     const Position at = medic->getPosition();
     if (near.empty() || near.countInRadius(FighterNear, at.x(), at.y(), true) > 0)
       continue;

@@ -18,7 +18,7 @@ namespace
 {
 constexpr int GridSide = 256;
 // A full 256 x 256 map writes about 640 KiB.
-constexpr std::size_t MaxFileBytes = 1 << 20;
+constexpr std::size_t MaxWalkabilityFileBytes = 1 << 20;
 constexpr int MaxWalkSteps = 4096;
 
 bool onMap(int x, int y)
@@ -96,7 +96,7 @@ TileRect getBuildTileRect(UnitType type, TilePosition at, bool enlarge)
 
 void loadWalkability(int* grid)
 {
-  const std::optional<std::string> file = readCacheFile(walkabilityFilePath, MaxFileBytes);
+  const std::optional<std::string> file = readCacheFile(walkabilityFilePath, MaxWalkabilityFileBytes);
   if (!file)
     return;
   std::string_view text(*file);

@@ -37,10 +37,6 @@ bool isHarmlessVisitor(Unit* unit)
          UnitGroup::passesFilter(unit, 112);
 }
 
-TilePosition tileOf(Position p)
-{
-  return TilePosition(p.x() / 32, p.y() / 32);
-}
 }  // namespace
 
 void DefenseManager::updateIntruders()

@@ -23,11 +23,6 @@ using namespace BWAPI;
 
 namespace
 {
-TilePosition tileOf(Position p)
-{
-  return TilePosition(p.x() / 32, p.y() / 32);
-}
-
 // The nearest chokepoint is at most 180 wide and its centre within 128 of the unit.
 bool standsInNarrowPassage(Unit* unit)
 {

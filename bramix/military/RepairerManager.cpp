@@ -41,11 +41,6 @@ bool isBunker(Unit* unit)
   return unit->getType() == UnitTypes::Terran_Bunker;
 }
 
-bool contains(const UnitGroup& group, Unit* unit)
-{
-  return std::find(group.begin(), group.end(), unit) != group.end();
-}
-
 bool isKnownPosition(Position position)
 {
   return position != Positions::None && position != Positions::Invalid && position != Positions::Unknown;

@@ -23,11 +23,6 @@ namespace
 {
 constexpr int GuardExpansionTask = 3;
 
-bool contains(const UnitGroup& group, Unit* unit)
-{
-  return std::find(group.begin(), group.end(), unit) != group.end();
-}
-
 bool isSet(Position position)
 {
   return position != Positions::None && position != Positions::Invalid;

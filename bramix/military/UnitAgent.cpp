@@ -31,7 +31,7 @@ namespace
 {
 std::map<Unit*, std::unique_ptr<IUnitAgent>> UnitAgentRegistry;
 
-bool anyWithin(const UnitGroup& group, Unit* unit, int radius)
+bool anyAtDistance(const UnitGroup& group, Unit* unit, int radius)
 {
   for (Unit* other : group)
     if (unit->getDistance(other) <= radius)
@@ -51,11 +51,6 @@ bool isLightFighter(UnitType type)
 {
   return type == UnitTypes::Terran_Marine || type == UnitTypes::Terran_Firebat || type == UnitTypes::Terran_Vulture ||
          type == UnitTypes::Terran_Goliath;
-}
-
-bool hasTankSiegeMode()
-{
-  return playerProfile != nullptr && playerProfile->hasResearched(TechTypes::Tank_Siege_Mode);
 }
 
 // The game's approximate distance, in whole pixels.
@@ -102,6 +97,11 @@ Position clampedToMap(int x, int y)
   return Position(std::clamp(x, 1, std::max(1, width - 1)), std::clamp(y, 1, std::max(1, height - 1)));
 }
 }  // namespace
+
+bool hasTankSiegeMode()
+{
+  return playerProfile != nullptr && playerProfile->hasResearched(TechTypes::Tank_Siege_Mode);
+}
 
 // ---- The registry and the combat lists ----
 
@@ -226,7 +226,7 @@ bool UnitAgent::isFullHealth()
 
 bool UnitAgent::isHidden()
 {
-  return (unit->isCloaked() || unit->isBurrowed()) && !anyWithin(enemyDetectors, unit, 384);
+  return (unit->isCloaked() || unit->isBurrowed()) && !anyAtDistance(enemyDetectors, unit, 384);
 }
 
 bool UnitAgent::isUnderAttack()
@@ -355,12 +355,12 @@ bool UnitAgent::isNeutral()
 
 bool UnitAgent::hasAttackerWithin(int radius)
 {
-  return anyWithin(agentType->isFlyer() ? enemyAirAttackers : enemyGroundAttackers, unit, radius);
+  return anyAtDistance(agentType->isFlyer() ? enemyAirAttackers : enemyGroundAttackers, unit, radius);
 }
 
 bool UnitAgent::cloakIfTargeted()
 {
-  if (anyWithin(enemyDetectors, unit, 384))
+  if (anyAtDistance(enemyDetectors, unit, 384))
     return false;
   for (Unit* enemy : agentType->isFlyer() ? enemyAirAttackers : enemyGroundAttackers)
     if (unit->getDistance(enemy) <= 416 && (enemy->getOrderTarget() == unit || enemy->getTarget() == unit))
@@ -606,7 +606,7 @@ bool UnitAgent::maneuver(int n)
     return false;
   const bool flyer = agentType->isFlyer();
   const UnitGroup& attackers = flyer ? enemyAirAttackers : enemyGroundAttackers;
-  if (!anyWithin(attackers, unit, 512))
+  if (!anyAtDistance(attackers, unit, 512))
   {
     lastManeuverFrame = frame + 4;
     return false;
@@ -645,8 +645,8 @@ bool UnitAgent::maneuver(int n)
     {
       if (isLightFighter(type))
       {
-        if (hasTankSiegeMode() && anyWithin(siegeTanksSnapshot, unit, 450) &&
-            !anyWithin(siegeTanksSnapshot, unit, 160))
+        if (hasTankSiegeMode() && anyAtDistance(siegeTanksSnapshot, unit, 450) &&
+            !anyAtDistance(siegeTanksSnapshot, unit, 160))
           mode = 2;
         else if (enemyProfile->countEnemyBuildingsNear(416, at, "enemy_land_attacking_buildings") >= 1 &&
                  isOutnumbered(unit, true, false))
@@ -662,7 +662,7 @@ bool UnitAgent::maneuver(int n)
     if (mode == 0 && isWeaponReady())
       return false;
     if (isLightFighter(type) && countEnemiesInWeaponRange(enemyGroundAttackers, true) > 0 &&
-        anyWithin(siegeTanksSnapshot, unit, type == UnitTypes::Terran_Marine ? 192 : 128))
+        anyAtDistance(siegeTanksSnapshot, unit, type == UnitTypes::Terran_Marine ? 192 : 128))
     {
       // Hold the place beside the tanks.
       lastManeuverFrame = frame;
@@ -836,7 +836,7 @@ void UnitAgent::stopIdleAttackMove(bool force)
     return;
   if (unit->getOrder() != Orders::AttackMove)
     return;
-  if (!force && !(oneIn(10) && !anyWithin(enemyUnits, unit, 384)))
+  if (!force && !(oneIn(10) && !anyAtDistance(enemyUnits, unit, 384)))
     return;
   unit->holdPosition(false);
   commandReadyFrame = frameCopy + latencyFrames;

@@ -29,11 +29,6 @@ bool anyWithin(const UnitGroup& group, Unit* unit, int radius)
   return group.countInRadius(radius, at.x(), at.y(), true) > 0;
 }
 
-bool hasTankSiegeMode()
-{
-  return playerProfile != nullptr && playerProfile->hasResearched(TechTypes::Tank_Siege_Mode);
-}
-
 bool isEnemyTerran()
 {
   return enemyProfile != nullptr && enemyProfile->getEnemyRace() == Races::Terran;

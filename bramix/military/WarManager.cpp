@@ -35,7 +35,7 @@ constexpr int MineralBlockedDistance = 90000;
 constexpr int StandoffSearchRadius = 320;
 constexpr int StandoffDistance = 336;
 constexpr int TranslationStep = 64;
-constexpr double NarrowChokeWidth = 96.0;
+constexpr double WarNarrowChokeWidth = 96.0;
 constexpr double NarrowChokeReach = 250.0;
 constexpr int GatheringUnits = 6;
 constexpr double FarAverage = 100000.0;
@@ -45,34 +45,16 @@ constexpr int FormationRadius = 256;
 constexpr int MechaSwarmRange = 192;
 constexpr int ChokeQuietFrames = 240;
 
-TilePosition tileOf(Position position)
-{
-  return TilePosition(position);
-}
-
 Position positionOf(TilePosition tile)
 {
   return Position(tile);
-}
-
-// Outside the region grid there is no region; two missing regions count as the same.
-BWTA::Region* regionOf(TilePosition tile)
-{
-  return tile.isValid() ? BWTA::getRegion(tile) : nullptr;
-}
-
-double tileDistance(TilePosition a, TilePosition b)
-{
-  const double dx = a.x() - b.x();
-  const double dy = a.y() - b.y();
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 // A gathering tile beside a narrow chokepoint would jam the army in the passage.
 bool isNextToNarrowChokepoint(TilePosition tile)
 {
   BWTA::Chokepoint* chokepoint = tile.isValid() ? BWTA::getNearestChokepoint(tile) : nullptr;
-  return chokepoint != nullptr && chokepoint->getWidth() < NarrowChokeWidth &&
+  return chokepoint != nullptr && chokepoint->getWidth() < WarNarrowChokeWidth &&
          tileDistance(tile, tileOf(chokepoint->getCenter())) * 32 < NarrowChokeReach;
 }
 

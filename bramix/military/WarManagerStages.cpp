@@ -6,6 +6,7 @@
 #include "core/EnemyProfile.h"
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/GameState.h"
+#include "core/PathHelpers.h"
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
 #include "core/UnitListRegistry.h"
@@ -29,17 +30,6 @@ bool mustDefend()
   return defenseManager != nullptr && defenseManager->hasPositionToDefend();
 }
 
-// Outside the region grid there is no region; two missing regions count as the same.
-BWTA::Region* regionOf(TilePosition tile)
-{
-  return tile.isValid() ? BWTA::getRegion(tile) : nullptr;
-}
-
-double tileDistance(TilePosition a, TilePosition b)
-{
-  const double dx = a.x() - b.x(), dy = a.y() - b.y();
-  return std::sqrt(dx * dx + dy * dy);
-}
 
 // A wave counts as alive while a ground war unit stands near its checkpoint.
 bool groundUnitNear(Position checkpoint)

@@ -4,6 +4,7 @@
 
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/GameState.h"
+#include "core/PathHelpers.h"
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileExt.h"
 #include "core/PlayerProfileResources.h"
@@ -23,10 +24,6 @@ using namespace BWAPI;
 
 namespace
 {
-TilePosition tileOf(Position position)
-{
-  return TilePosition(position.x() / 32, position.y() / 32);
-}
 }  // namespace
 
 void AdhocBuildOrderManager::buildProductionBuildings()

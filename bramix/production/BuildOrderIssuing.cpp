@@ -7,6 +7,7 @@
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileResources.h"
 #include "core/RequestedTypes.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 #include "production/BuildManager.h"
 #include "production/DebugLog.h"
@@ -23,7 +24,6 @@ namespace
 {
 constexpr int BusyFrames = 144;
 constexpr int WorkerWalkFrames = 96;
-constexpr int VultureFilter = 92;
 constexpr int RequestedUntilFrame = 11520;
 
 std::string stepName(const BuildOrderManager::PlanEntry& step)

@@ -4,6 +4,7 @@
 #include "core/PlayerProfileExt.h"
 #include "core/PlayerProfileResources.h"
 #include "core/RequestedTypes.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 #include "production/BuildManager.h"
 #include "production/DebugLog.h"
@@ -21,9 +22,6 @@ std::map<Unit*, int> producerBusyUntil;
 
 namespace
 {
-constexpr int MarineFilter = 90;
-constexpr int MedicFilter = 104;
-constexpr int FactoryFilter = 154;
 
 UnitType builderOf(UnitType type)
 {

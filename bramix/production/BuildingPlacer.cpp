@@ -28,7 +28,7 @@ constexpr int NearSearchDistance = 500;
 constexpr int FarGroundDistance = 900;
 constexpr int EnemyCombatRadius = 450;
 constexpr int EnemyBuildingDistance = 600;
-constexpr int NarrowChokeWidth = 120;
+constexpr int PlacerNarrowChokeWidth = 120;
 constexpr int FastExpansionLastFrame = 12000;
 constexpr int NaturalBunkerRadius = 288;
 
@@ -58,25 +58,15 @@ bool blocksRing(UnitType type)
          type == UnitTypes::Terran_Nuclear_Silo;
 }
 
-int tileDistance(TilePosition a, TilePosition b)
-{
-  const double dx = a.x() - b.x(), dy = a.y() - b.y();
-  return static_cast<int>(std::sqrt(dx * dx + dy * dy));
-}
-
 int countRecordsNear(const std::map<TilePosition, int>& records, int radius, TilePosition tile)
 {
   int count = 0;
   for (const auto& [at, frame] : records)
-    if (tileDistance(tile, at) * 32 <= radius)
+    if (static_cast<int>(tileDistance(tile, at)) * 32 <= radius)
       ++count;
   return count;
 }
 
-Position pixelOf(TilePosition tile)
-{
-  return Position(tile.x() * 32, tile.y() * 32);
-}
 }  // namespace
 
 BuildingPlacer::BuildingPlacer(GameState* gameState, IPlayerProfile* playerProfile, IPlayerProfileExt* playerProfileExt)
@@ -458,7 +448,7 @@ bool BuildingPlacer::isClearOfNarrowChoke(TilePosition tile, int clearance, Unit
   if (clearance <= 0)
     return true;
   BWTA::Chokepoint* chokepoint = BWTA::getNearestChokepoint(tile);
-  if (chokepoint == nullptr || chokepoint->getWidth() > NarrowChokeWidth)
+  if (chokepoint == nullptr || chokepoint->getWidth() > PlacerNarrowChokeWidth)
     return true;
   const double dx = tile.x() + type.tileWidth() / 2 - chokepoint->getCenter().x() / 32;
   const double dy = tile.y() + type.tileHeight() / 2 - chokepoint->getCenter().y() / 32;

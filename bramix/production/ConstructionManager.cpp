@@ -54,12 +54,6 @@ int truncatedDistance(Position a, Position b)
   return static_cast<int>(a.getDistance(b));
 }
 
-double tileDistance(TilePosition a, TilePosition b)
-{
-  const double dx = a.x() - b.x(), dy = a.y() - b.y();
-  return std::sqrt(dx * dx + dy * dy);
-}
-
 int frameNow()
 {
   return gameState != nullptr ? gameState->frame : Broodwar->getFrameCount();

@@ -6,20 +6,10 @@
 #include "core/PlayerProfile.h"
 #include "core/PlayerProfileResources.h"
 #include "core/RequestedTypes.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 
 using namespace BWAPI;
-
-namespace
-{
-constexpr int LoadedFilter = 41;
-constexpr int MarineFilter = 90;
-constexpr int VultureFilter = 92;
-constexpr int SiegeTankFilter = 94;
-constexpr int FirebatFilter = 102;
-constexpr int MedicFilter = 104;
-constexpr int BarracksFilter = 152;
-}  // namespace
 
 bool RequestedTypes::isWorkerDelayed(UnitType type)
 {

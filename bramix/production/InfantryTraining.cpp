@@ -4,6 +4,7 @@
 
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/PlayerProfile.h"
+#include "core/UnitFilterIds.h"
 #include "core/UnitListRegistry.h"
 #include "military/Random.h"
 #include "production/DebugLog.h"
@@ -12,13 +13,7 @@ using namespace BWAPI;
 
 namespace
 {
-constexpr int LiftedFilter = 40;
-constexpr int LoadedFilter = 41;
 constexpr int TrainingQueueAttribute = 36;
-constexpr int MarineFilter = 90;
-constexpr int FirebatFilter = 102;
-constexpr int BarracksFilter = 152;
-constexpr int AcademyFilter = 153;
 }  // namespace
 
 bool BuildOrderManager::trainInfantryManually()

@@ -4,25 +4,25 @@ using namespace BWAPI;
 
 namespace
 {
-InformationManager* theInstance = nullptr;
+InformationManager* informationManagerInstance = nullptr;
 }
 
 InformationManager* InformationManager::create()
 {
-  if (theInstance == nullptr)
-    theInstance = new InformationManager();
-  return theInstance;
+  if (informationManagerInstance == nullptr)
+    informationManagerInstance = new InformationManager();
+  return informationManagerInstance;
 }
 
 InformationManager* InformationManager::instance()
 {
-  return theInstance;
+  return informationManagerInstance;
 }
 
 void InformationManager::destroy()
 {
-  delete theInstance;
-  theInstance = nullptr;
+  delete informationManagerInstance;
+  informationManagerInstance = nullptr;
 }
 
 InformationManager::InformationManager()

@@ -8,11 +8,6 @@ using namespace BWAPI;
 
 namespace
 {
-UnitType builderTypeOf(UnitType type)
-{
-  return type.whatBuilds().first;
-}
-
 // Add-on tiles relative to the parent's top-left tile: two columns right of its four, rows 1-2.
 bool addonTilesFree(const BuildingPlacer& placer, TilePosition parent, bool withoutCreep)
 {
@@ -200,7 +195,7 @@ void ConstructionManager::finish(Building& task)
 
 void ConstructionManager::wait(Building& task)
 {
-  buildingsNeedingBuilders[builderTypeOf(task.type)].insert(&task);
+  buildingsNeedingBuilders[task.type.whatBuilds().first].insert(&task);
 }
 
 bool ConstructionManager::stepAddon(Building& task)

@@ -6,7 +6,7 @@ using namespace BWAPI;
 
 namespace
 {
-std::unique_ptr<UnitGroupManager>& theInstance()
+std::unique_ptr<UnitGroupManager>& unitGroupManagerInstance()
 {
   static std::unique_ptr<UnitGroupManager> instance;
   return instance;
@@ -15,7 +15,7 @@ std::unique_ptr<UnitGroupManager>& theInstance()
 
 UnitGroupManager* UnitGroupManager::create()
 {
-  std::unique_ptr<UnitGroupManager>& instance = theInstance();
+  std::unique_ptr<UnitGroupManager>& instance = unitGroupManagerInstance();
   if (instance)
     return instance.get();
   instance.reset(new UnitGroupManager());
@@ -29,12 +29,12 @@ UnitGroupManager* UnitGroupManager::create()
 
 UnitGroupManager* UnitGroupManager::instance()
 {
-  return theInstance().get();
+  return unitGroupManagerInstance().get();
 }
 
 void UnitGroupManager::destroy()
 {
-  theInstance().reset();
+  unitGroupManagerInstance().reset();
 }
 
 void UnitGroupManager::onUnitDiscover(Unit* unit)

@@ -12,8 +12,8 @@ using namespace BWAPI;
 
 namespace
 {
-const int SearchRadius = 200;
-const int AttackWait = 10;
+const int DefendSearchRadius = 200;
+const int DefendAttackWait = 10;
 // A target more levels than this nearer to the enemy than the held position is let go.
 const int MaxLevelsAhead = 5;
 
@@ -97,7 +97,7 @@ void OrderDefend::Consider(BWAPI::Unit* unit)
 void OrderDefend::FindTarget()
 {
   Player* self = Broodwar->self();
-  for (BWAPI::Unit* unit : Broodwar->getUnitsInRadius(PrimaryLocation, SearchRadius))
+  for (BWAPI::Unit* unit : Broodwar->getUnitsInRadius(PrimaryLocation, DefendSearchRadius))
     if (self->isEnemy(unit->getPlayer()) && CanAttackUnit(Owner, unit))
       Consider(unit);
   // A threat that died since the tracker's last update has lost its record.
@@ -144,7 +144,7 @@ void OrderDefend::Execute()
     if (Owner->getType() == UnitTypes::Zerg_Lurker && !Owner->isBurrowed())
       Owner->burrow();
     Owner->attack(Target);
-    AttackTimer.Start(AttackWait);
+    AttackTimer.Start(DefendAttackWait);
     break;
   default:
     break;

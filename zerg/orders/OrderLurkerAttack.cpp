@@ -7,8 +7,8 @@ using namespace BWAPI;
 
 namespace
 {
-const int SearchRadius = 250;
-const int AttackWait = 20;
+const int LurkerSearchRadius = 250;
+const int LurkerAttackWait = 20;
 const int AdvanceWait = 20;
 // A Lurker stays burrowed at least this long once it has burrowed.
 const int MinBurrowFrames = 70;
@@ -74,7 +74,7 @@ void OrderLurkerAttack::Execute()
   if (State != EOrderLurkerAttackState::Regroup)
   {
     Player* self = Broodwar->self();
-    for (BWAPI::Unit* unit : Broodwar->getUnitsInRadius(Owner->getPosition(), SearchRadius))
+    for (BWAPI::Unit* unit : Broodwar->getUnitsInRadius(Owner->getPosition(), LurkerSearchRadius))
     {
       const int score = NearbyTargetScore(Owner, *Priority, unit, Owner->isInWeaponRange(unit) ? 0 : OutOfRangeCost);
       if (score != 0 && BeatsTarget(score, TargetScore))
@@ -139,7 +139,7 @@ void OrderLurkerAttack::Execute()
     if (!Owner->isAttackFrame() && !AttackTimer.IsRunning())
     {
       Owner->attack(Target);
-      AttackTimer.Start(AttackWait);
+      AttackTimer.Start(LurkerAttackWait);
     }
     break;
   default:

@@ -10,9 +10,9 @@ using namespace BWAPI;
 
 namespace
 {
-const int SearchRadius = 250;
-const int AttackWait = 15;
-const int AdvanceWait = 20;
+const int PrioritySearchRadius = 250;
+const int PriorityAttackWait = 15;
+const int PriorityAdvanceWait = 20;
 const int HoldWait = 20;
 // A candidate must beat the current target by more than this, so targets do not flicker.
 const int Hysteresis = 16;
@@ -121,7 +121,7 @@ void OrderPriorityAttack::Execute()
   if (DropLostTarget(Owner, Target, TargetScore))
     State = EOrderPriorityAttackState::Start;
   if (State != EOrderPriorityAttackState::Regroup)
-    for (BWAPI::Unit* unit : Broodwar->getUnitsInRadius(Owner->getPosition(), SearchRadius))
+    for (BWAPI::Unit* unit : Broodwar->getUnitsInRadius(Owner->getPosition(), PrioritySearchRadius))
     {
       const int score = NearbyTargetScore(Owner, *Priority, unit);
       if (score != 0 && BeatsTarget(score, TargetScore))
@@ -150,7 +150,7 @@ void OrderPriorityAttack::Execute()
     if (!AdvanceTimer.IsRunning())
     {
       Owner->move(PrimaryLocation);
-      AdvanceTimer.Start(AdvanceWait);
+      AdvanceTimer.Start(PriorityAdvanceWait);
     }
     break;
   case EOrderPriorityAttackState::TargetFound:
@@ -162,7 +162,7 @@ void OrderPriorityAttack::Execute()
     if (!Owner->isAttackFrame() && !AttackTimer.IsRunning())
     {
       Owner->attack(Target);
-      AttackTimer.Start(AttackWait);
+      AttackTimer.Start(PriorityAttackWait);
     }
     break;
   case EOrderPriorityAttackState::Holding:

@@ -43,7 +43,9 @@ void* Info::operator new(std::size_t size)
   return memory;
 }
 
-void Info::operator delete(void* memory) { std::free(memory); }
+// Not inlined: GCC 12 inlining both halves into a new-expression takes the malloc and free for
+// a mismatched pair (-Wmismatched-new-delete).
+[[gnu::noinline]] void Info::operator delete(void* memory) { std::free(memory); }
 
 void Info::Refresh()
 {

@@ -20,7 +20,7 @@ const int MaxGatherSamples = 1000;
 const int ThreatScoutSearch = 10; // levels walked back from the enemy base toward the own
 
 // A level grid's value at a tile; outside the grid, or never reached, 0.
-int LevelAt(const Grid<int>& grid, TilePosition tile)
+int ScoutLevelAt(const Grid<int>& grid, TilePosition tile)
 {
   return grid.Contains(tile.x(), tile.y()) ? grid.At(tile.x(), tile.y()) : 0;
 }
@@ -101,7 +101,7 @@ void Scouting::Scout(BWAPI::Unit* unit, bool watch)
     }
     else
     {
-      const int value = LevelAt(distance, data->Location);
+      const int value = ScoutLevelAt(distance, data->Location);
       if (!chosen || IsNearer(value, best))
       {
         chosen = data;
@@ -247,7 +247,7 @@ TilePosition Scouting::GetAttackPosition()
     const EnemyInfo* record = GetInfoAs<EnemyInfo>(unit);
     if (record == nullptr || !record->LastTilePosition.isValid())
       continue;
-    const int value = LevelAt(distance, record->LastTilePosition);
+    const int value = ScoutLevelAt(distance, record->LastTilePosition);
     if (!kept.isValid() || IsNearer(value, best))
     {
       kept = record->LastTilePosition;
@@ -281,7 +281,7 @@ TilePosition Scouting::NearestUnexploredStart()
     const TilePosition place = data->Location;
     if (Broodwar->isExplored(place.x(), place.y()))
       continue;
-    const int value = LevelAt(distance, place);
+    const int value = ScoutLevelAt(distance, place);
     if (!taken || (data->Watcher == nullptr && IsNearer(value, best)))
     {
       taken = data;

@@ -14,10 +14,10 @@ using namespace BWAPI;
 
 namespace
 {
-const int Period = 10;
+const int StrategyPeriod = 10;
 
 // Module-wide, not per match: the first call of every match after the first may wait.
-int DueFrame = 0;
+int StrategyDueFrame = 0;
 
 const int AllPowerTypes = 255;
 } // namespace
@@ -25,7 +25,7 @@ const int AllPowerTypes = 255;
 void Strategy::Update()
 {
   const int frame = Broodwar->getFrameCount();
-  if (DueFrame != 0 && frame < DueFrame)
+  if (StrategyDueFrame != 0 && frame < StrategyDueFrame)
     return;
   Global& global = *TheGlobal;
   const int army = static_cast<int>(OwnPower(EPowerType::Units) * Aggressivity);
@@ -64,7 +64,7 @@ void Strategy::Update()
   default:
     break;
   }
-  DueFrame = Broodwar->getFrameCount() + Period;
+  StrategyDueFrame = Broodwar->getFrameCount() + StrategyPeriod;
 }
 
 void Strategy::KeepZerglingComing()

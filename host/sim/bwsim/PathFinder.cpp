@@ -16,7 +16,7 @@ constexpr uint32_t kDiagonal = 14;
 constexpr uint32_t kGreed = 2;
 
 // Min-heap order with a total tie-break, so equal paths are chosen the same way everywhere.
-struct Worse
+struct WorseCell
 {
   template <class N>
   bool operator()(const N& a, const N& b) const
@@ -241,7 +241,7 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
   const int limit = lastExpanded_ + nodeBudget;
   while (!open_.empty() && lastExpanded_ < limit)
   {
-    std::pop_heap(open_.begin(), open_.end(), Worse());
+    std::pop_heap(open_.begin(), open_.end(), WorseCell());
     Node n = open_.back();
     open_.pop_back();
     if (closed_[n.cell] || n.f != g_[n.cell] + n.h)
@@ -281,7 +281,7 @@ bool PathFinder::find(int sx, int sy, int gx, int gy, std::vector<PathPoint>& ou
       parent_[ni] = n.cell;
       uint32_t h = static_cast<uint32_t>(heuristic(ni, target)) * kGreed;
       open_.push_back({g + h, h, ni});
-      std::push_heap(open_.begin(), open_.end(), Worse());
+      std::push_heap(open_.begin(), open_.end(), WorseCell());
     }
   }
   cells_.clear();

@@ -9,7 +9,7 @@ namespace
 {
 // The order of the open list: lower f, then lower h, then the lower representative cell, so
 // the corridor depends on the grid alone, not on how its regions were numbered.
-struct Worse
+struct WorseRegion
 {
   template <class N>
   bool operator()(const N& a, const N& b) const
@@ -280,7 +280,7 @@ int PathRegions::markCorridor(int startCell, int goalCell)
   bool reached = false;
   while (!open_.empty())
   {
-    std::pop_heap(open_.begin(), open_.end(), Worse());
+    std::pop_heap(open_.begin(), open_.end(), WorseRegion());
     const Node n = open_.back();
     open_.pop_back();
     if (closed_[n.region] || n.f != g_[n.region] + n.h)
@@ -308,7 +308,7 @@ int PathRegions::markCorridor(int startCell, int goalCell)
       parent_[l.to] = n.region;
       const uint32_t h = distance(l.toRep, goalRep);
       open_.push_back({g + h, h, l.toRep, l.to});
-      std::push_heap(open_.begin(), open_.end(), Worse());
+      std::push_heap(open_.begin(), open_.end(), WorseRegion());
     }
   }
   if (!reached)

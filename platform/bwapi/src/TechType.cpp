@@ -9,18 +9,18 @@ namespace BWAPI
 {
 namespace
 {
-using Table = detail::TableOf<TechType>;
+using TechTable = detail::TableOf<TechType>;
 
 const detail::TechTypeRow& row(TechType t) { return detail::rowOf(t); }
 
 // whatUses of every row; built once, on first use.
-const std::vector<std::set<UnitType>>& users()
+const std::vector<std::set<UnitType>>& techUsers()
 {
   static const std::vector<std::set<UnitType>> sets = [] {
-    std::vector<std::set<UnitType>> result(Table::rowCount);
-    for (int i = 0; i < Table::rowCount; ++i)
+    std::vector<std::set<UnitType>> result(TechTable::rowCount);
+    for (int i = 0; i < TechTable::rowCount; ++i)
     {
-      const detail::TechTypeRow& r = Table::rows[i];
+      const detail::TechTypeRow& r = TechTable::rows[i];
       for (UnitType user : {r.whatUses1, r.whatUses2, r.whatUses3, r.whatUses4, r.whatUses5, r.whatUses6})
         if (user != UnitTypes::None)
           result[i].insert(user);
@@ -41,5 +41,5 @@ WeaponType TechType::getWeapon() const { return row(*this).weapon; }
 bool TechType::targetsUnit() const { return row(*this).targetsUnit; }
 bool TechType::targetsPosition() const { return row(*this).targetsPosition; }
 Order TechType::getOrder() const { return row(*this).order; }
-const std::set<UnitType>& TechType::whatUses() const { return users()[Table::rowOf[getID()]]; }
+const std::set<UnitType>& TechType::whatUses() const { return techUsers()[TechTable::rowOf[getID()]]; }
 }  // namespace BWAPI

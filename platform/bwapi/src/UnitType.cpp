@@ -11,7 +11,7 @@ namespace BWAPI
 {
 namespace
 {
-using Table = detail::TableOf<UnitType>;
+using UnitTable = detail::TableOf<UnitType>;
 
 const detail::UnitTypeRow& row(UnitType t) { return detail::rowOf(t); }
 
@@ -27,11 +27,11 @@ struct Implied
   std::vector<std::set<TechType>> abilities;
   std::vector<std::set<UpgradeType>> upgrades;
 
-  Implied() : requiredUnits(Table::rowCount), abilities(Table::rowCount), upgrades(Table::rowCount)
+  Implied() : requiredUnits(UnitTable::rowCount), abilities(UnitTable::rowCount), upgrades(UnitTable::rowCount)
   {
-    for (int i = 0; i < Table::rowCount; ++i)
+    for (int i = 0; i < UnitTable::rowCount; ++i)
     {
-      const detail::UnitTypeRow& r = Table::rows[i];
+      const detail::UnitTypeRow& r = UnitTable::rows[i];
       if (r.whatBuilds != UnitTypes::None)
         requiredUnits[i][r.whatBuilds] = r.whatBuildsAmt;
       for (UnitType needed : {r.requiredUnit1, r.requiredUnit2})
@@ -48,7 +48,7 @@ struct Implied
     }
     for (const detail::UpgradeTypeRow& up : detail::upgradeTypeRows)
       if (up.whatUses != UnitTypes::None)
-        upgrades[Table::rowOf[up.whatUses.getID()]].insert(UpgradeType(up.id));
+        upgrades[UnitTable::rowOf[up.whatUses.getID()]].insert(UpgradeType(up.id));
   }
 
   static const Implied& get()
@@ -58,7 +58,7 @@ struct Implied
   }
 };
 
-int rowIndex(UnitType t) { return Table::rowOf[t.getID()]; }
+int rowIndex(UnitType t) { return UnitTable::rowOf[t.getID()]; }
 }  // namespace
 
 Race UnitType::getRace() const { return row(*this).race; }

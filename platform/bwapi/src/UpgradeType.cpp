@@ -9,18 +9,18 @@ namespace BWAPI
 {
 namespace
 {
-using Table = detail::TableOf<UpgradeType>;
+using UpgradeTable = detail::TableOf<UpgradeType>;
 
 const detail::UpgradeTypeRow& row(UpgradeType t) { return detail::rowOf(t); }
 
 // whatUses of every row, the inverse of UnitType::upgrades; built once, on first use.
-const std::vector<std::set<UnitType>>& users()
+const std::vector<std::set<UnitType>>& upgradeUsers()
 {
   static const std::vector<std::set<UnitType>> sets = [] {
-    std::vector<std::set<UnitType>> result(Table::rowCount);
+    std::vector<std::set<UnitType>> result(UpgradeTable::rowCount);
     for (UnitType type : UnitTypes::allUnitTypes())
       for (UpgradeType up : type.upgrades())
-        result[Table::rowOf[up.getID()]].insert(type);
+        result[UpgradeTable::rowOf[up.getID()]].insert(type);
     return result;
   }();
   return sets;
@@ -53,5 +53,5 @@ UnitType UpgradeType::whatsRequired(int level) const
   const UnitType byLevel[] = {r.requiredLevel1, r.requiredLevel2, r.requiredLevel3};
   return level <= 3 ? byLevel[level - 1] : UnitTypes::None;
 }
-const std::set<UnitType>& UpgradeType::whatUses() const { return users()[Table::rowOf[getID()]]; }
+const std::set<UnitType>& UpgradeType::whatUses() const { return upgradeUsers()[UpgradeTable::rowOf[getID()]]; }
 }  // namespace BWAPI
