@@ -35,7 +35,9 @@ Info::~Info()
     TheGlobal->Infos.erase(Id);
 }
 
-void* Info::operator new(std::size_t size)
+// Neither half is inlined: GCC 12, seeing one of them inlined into a new-expression of the same
+// file, takes the pair for mismatched (-Wmismatched-new-delete).
+[[gnu::noinline]] void* Info::operator new(std::size_t size)
 {
   void* memory = std::malloc(size);
   if (memory == nullptr)
@@ -43,8 +45,6 @@ void* Info::operator new(std::size_t size)
   return memory;
 }
 
-// Not inlined: GCC 12 inlining both halves into a new-expression takes the malloc and free for
-// a mismatched pair (-Wmismatched-new-delete).
 [[gnu::noinline]] void Info::operator delete(void* memory) { std::free(memory); }
 
 void Info::Refresh()
