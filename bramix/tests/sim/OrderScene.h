@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,8 +49,10 @@ protected:
   explicit OrderScene(BWAPI::Race foeRace = BWAPI::Races::Zerg, bwsim::Terrain terrain = sceneTerrain())
       : Match(std::move(terrain))
   {
-    Folder = std::filesystem::temp_directory_path() / ("bramix_scene_" + std::to_string(::getpid()) + "_" +
-                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a '/': one folder, so that removing it leaves nothing behind.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    Folder = std::filesystem::temp_directory_path() / ("bramix_scene_" + std::to_string(::getpid()) + "_" + test);
     std::filesystem::create_directories(Folder / "bwapi-data/BWTA");
     Previous = std::filesystem::current_path();
     std::filesystem::current_path(Folder);

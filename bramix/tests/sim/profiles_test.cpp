@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -49,9 +50,10 @@ public:
       : Match(bwsim::Terrain::fromMap(bwsim::loadMap(std::string(BRAMIX_MAPS_DIR) + "/" + map + ".map")), seed),
         Me(me)
   {
-    Folder = std::filesystem::temp_directory_path() /
-             ("bramix_scene_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a '/': one folder, so that removing it leaves nothing behind.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    Folder = std::filesystem::temp_directory_path() / ("bramix_scene_" + std::to_string(::getpid()) + "_" + test);
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder / "bwapi-data/AI/bramix_2_26/settings");
     std::filesystem::create_directories(Folder / "bwapi-data/BWTA");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 using namespace bwhost;
@@ -48,7 +49,17 @@ TEST(PlayerSetup, CarriesNoPathAndNoObservingOption)
   const std::string library = kMaps + "/Crossing.map";  // only read as a file here
   MatchConfig plain = prepareMatch(duel(map, library), map);
 
-  Options watched = duel(copyDeeper(map, 100), copyDeeper(library, 150));
+  const std::string deepMap = copyDeeper(map, 100), deepLibrary = copyDeeper(library, 150);
+  struct RemovedAtEnd
+  {
+    std::vector<fs::path> dirs;
+    ~RemovedAtEnd()
+    {
+      for (const fs::path& dir : dirs)
+        fs::remove_all(dir);
+    }
+  } copies{{fs::path(deepMap).parent_path(), fs::path(deepLibrary).parent_path()}};
+  Options watched = duel(deepMap, deepLibrary);
   watched.json = testing::TempDir() + std::string(120, 'j') + ".json";
   watched.snapshots = {SnapshotSpec{0, testing::TempDir() + "a.png"}, SnapshotSpec{300, testing::TempDir() + "b.png"}};
   watched.hashTrace = testing::TempDir() + "trace";
