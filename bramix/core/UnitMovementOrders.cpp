@@ -9,6 +9,7 @@
 #include "core/UnitListRegistry.h"
 #include "military/IUnitAgent.h"
 #include "military/Random.h"
+#include "military/UnitAgent.h"
 #include "production/DebugLog.h"
 
 #include <BWTA.h>
@@ -51,11 +52,6 @@ std::map<Unit*, int> regroupFrames;
 std::map<Unit*, int> followCheckFrames;
 int followRotation = 0;
 
-bool isLightMover(UnitType type)
-{
-  return type == UnitTypes::Terran_Vulture || type == UnitTypes::Terran_Goliath || type == UnitTypes::Terran_Marine ||
-         type == UnitTypes::Terran_Firebat;
-}
 
 // Flyers by the straight line, ground units by the ground (-1 without a path).
 double distanceTo(Unit* unit, Position target, TilePosition targetTile)
@@ -75,7 +71,7 @@ bool nearNarrowChokepoint(Unit* unit)
 // A light fighter moving without a target in reach may join the heavy units that are fighting.
 void joinFight(Unit* unit, const UnitGroup& groundAttackers)
 {
-  if (!oneIn(JoinChance) || !isLightMover(unit->getType()) || groundAttackers.empty() ||
+  if (!oneIn(JoinChance) || !isLightFighter(unit->getType()) || groundAttackers.empty() ||
       makeUnitGroup(unit).countInWeaponRange(true, groundAttackers) > 0)
     return;
   const UnitGroup heavy = ownWarUnits(94, 93).inRadiusOfUnit(HeavyReach, unit);

@@ -47,12 +47,6 @@ Unit* firstWithin(const UnitGroup& group, Unit* unit, int radius)
   return nullptr;
 }
 
-bool isLightFighter(UnitType type)
-{
-  return type == UnitTypes::Terran_Marine || type == UnitTypes::Terran_Firebat || type == UnitTypes::Terran_Vulture ||
-         type == UnitTypes::Terran_Goliath;
-}
-
 // The game's approximate distance, in whole pixels.
 int approximateDistance(Position a, Position b)
 {
@@ -97,6 +91,12 @@ Position clampedToMap(int x, int y)
   return Position(std::clamp(x, 1, std::max(1, width - 1)), std::clamp(y, 1, std::max(1, height - 1)));
 }
 }  // namespace
+
+bool isLightFighter(UnitType type)
+{
+  return type == UnitTypes::Terran_Marine || type == UnitTypes::Terran_Firebat || type == UnitTypes::Terran_Vulture ||
+         type == UnitTypes::Terran_Goliath;
+}
 
 bool hasTankSiegeMode()
 {

@@ -89,6 +89,8 @@ int sumEnemyStrengthNear(BWAPI::Unit* unit, bool ground, bool air);
 BWAPI::Position getRetreatPoint(BWAPI::Position position);
 // The centre of the base location's mineral fields within 300; the location without any.
 BWAPI::Position getMineralLinePoint(BWTA::BaseLocation* base);
+// Marines, Firebats, Vultures and Goliaths.
+bool isLightFighter(BWAPI::UnitType type);
 // Whether Tank Siege Mode is researched.
 bool hasTankSiegeMode();
 // Whether the attacker may shoot the target (a ranged ground attacker not into Dark Swarm).
