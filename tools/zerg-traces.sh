@@ -5,15 +5,29 @@
 #   bash tools/zerg-traces.sh build /tmp/before     # before a change
 #   bash tools/zerg-traces.sh build /tmp/after      # after it
 #   diff -r /tmp/before /tmp/after && echo identical
-# QUICK=1 plays the mirror to 3000 frames and leaves out the full-length match.
+# QUICK=1 plays the mirror to 3000 frames and leaves out the full-length match. Relative
+# BUILD_DIR and OUT_DIR are taken from the folder the script is run in. BUILD_DIR must hold
+# bin/tarnwheel_match_trace beside the module libraries; tools/play.sh builds the libraries but
+# not the trace program (a build with BW_TESTS, the default, has its target):
+#   cmake --build build --target tarnwheel_match_trace Tarnwheel ExampleModule
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=${1:?usage: zerg-traces.sh BUILD_DIR OUT_DIR}
-out=${2:?usage: zerg-traces.sh BUILD_DIR OUT_DIR}
+usage="usage: zerg-traces.sh BUILD_DIR OUT_DIR"
+build=${1:?$usage}
+out=${2:?$usage}
 build=$(cd "$build" && pwd)
 trace=$build/bin/tarnwheel_match_trace
 zerg=$build/modules/Tarnwheel.so
 example=$build/modules/ExampleModule.so
+for file in "$trace" "$zerg" "$example"; do
+  if [ ! -f "$file" ]; then
+    echo "zerg-traces.sh: $file is missing; build it first:" >&2
+    echo "  cmake --build $build --target tarnwheel_match_trace Tarnwheel ExampleModule" >&2
+    exit 2
+  fi
+done
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+cd "$(dirname "$0")/.."
 maps=$(pwd)/maps
 # Each match runs in a folder of its own with a fresh copy of the shipped bwapi-data/, as
 # bwhost's players do: the module writes its caches there.
@@ -21,8 +35,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mirror_frames=20000
 [ "${QUICK:-0}" = 1 ] && mirror_frames=3000
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
 
 jobs=()
 run() { # NAME MAP FRAMES PLAYERS...
