@@ -1177,19 +1177,33 @@ TEST(Match, SnapshotShowsMapAndEachPlayersView)
   std::remove(scenario.c_str());
 }
 
+namespace
+{
+// A match on the open duel map: `terran` (a module's name, as for module()) against a Zerg player
+// who does only what the scenario `text` orders.
+Outcome playScenario(const std::string& text, const std::string& terran, int frames, const std::string& tag)
+{
+  std::string scenario = tempPath(tag + ".txt");
+  std::ofstream(scenario) << text;
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module(terran), "--player", "zerg:idle", "--frames",
+                      std::to_string(frames), "--scenario", scenario},
+                     tag);
+  std::remove(scenario.c_str());
+  return r;
+}
+}  // namespace
+
 TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
 {
-  std::string scenario = tempPath("rush.txt");
-  std::ofstream(scenario) << "bwscenario 1\nunit 1 Zerg_Zergling 1000 1000 2\nspawn 40 1 Zerg_Zergling 1200 1200 "
-                             "6\nattack 50 1 300 300 Zerg_Zergling\n";
-  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
-                  "120", "--scenario", scenario},
-                 "scenario");
+  Outcome r = playScenario("bwscenario 1\nunit 1 Zerg_Zergling 1000 1000 2\nspawn 40 1 Zerg_Zergling 1200 1200 "
+                           "6\nattack 50 1 300 300 Zerg_Zergling\n",
+                           "example", 120, "scenario");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string idle = player(r.json, 1);
   EXPECT_EQ(intField(idle, "Zerg Zergling"), 8) << idle;
   EXPECT_TRUE(has(idle, "\"first_completed\": {\n        \"Zerg Drone\": 0,")) << idle;
 
+  const std::string scenario = tempPath("rush.txt");
   const std::pair<const char*, std::string> refused[] = {
       {"bwscenario 1\nspawn 40 5 Zerg_Zergling 1 1\n", ":2: there is no player 5"},
       // The open duel map is 64 x 64 tiles: 2048 pixels each way.
@@ -1207,6 +1221,37 @@ TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
     EXPECT_TRUE(has(bad.output, scenario + message)) << bad.output;
   }
   std::remove(scenario.c_str());
+}
+
+// The result counts the units a player made and lost: not the Scanner Sweeps, which the game
+// makes and removes as units, and a unit once for each type it completed as, however often a
+// Siege Tank changes back to a mode it held (every 50 frames here, from frame 50).
+TEST(Match, TheResultCountsUnitsNotSpellsAndEachUnitOncePerType)
+{
+  Outcome r = playScenario("bwscenario 1\nresearch 0 Tank_Siege_Mode\nunit 0 Terran_Comsat_Station 700 1000 2\n"
+                           "unit 0 Terran_Siege_Tank_Tank_Mode 1000 600 3\nspawn 300 0 Terran_Comsat_Station 700 1300\n",
+                           "caster", 400, "casts");
+  ASSERT_EQ(r.code, 0) << r.output;
+  // Two sweeps cast at the start and gone by frame 300, the third one's still there at the end;
+  // the tanks sieged, unsieged and sieged again.
+  for (const char* seen : {"100: sieged 3, tank mode 0, sweeps 2", "150: sieged 0, tank mode 3, sweeps 2",
+                           "300: sieged 3, tank mode 0, sweeps 0", "350: sieged 0, tank mode 3, sweeps 1"})
+    EXPECT_EQ(screenPlayers(r.json, seen), std::set<int>{0}) << seen;
+  std::string me = player(r.json, 0);
+  EXPECT_FALSE(has(me, "Spell")) << me;
+  EXPECT_EQ(intField(me, "units_lost"), 0) << me;
+  EXPECT_TRUE(has(me, "\"lost\": {}")) << me;
+  std::string completed = me.substr(me.find("\"completed\": {"));
+  completed = completed.substr(0, completed.find('}'));
+  EXPECT_EQ(intField(completed, "Terran Siege Tank Tank Mode"), 3) << completed;
+  EXPECT_EQ(intField(completed, "Terran Siege Tank Siege Mode"), 3) << completed;
+  EXPECT_EQ(intField(completed, "Terran Comsat Station"), 3) << completed;
+  std::string first = me.substr(me.find("\"first_completed\": {"));
+  EXPECT_EQ(intField(first, "Terran Siege Tank Tank Mode"), 0) << first;
+  EXPECT_GT(intField(first, "Terran Siege Tank Siege Mode"), 50) << first;  // when the first siege ended
+  EXPECT_LT(intField(first, "Terran Siege Tank Siege Mode"), 100) << first;
+  std::string alive = me.substr(me.find("\"alive\": {"));
+  EXPECT_EQ(intField(alive, "Terran Siege Tank Siege Mode"), 3) << alive;
 }
 
 TEST(Match, BadInputExitsWithTwoAndAClearMessage)
