@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -437,6 +438,45 @@ TEST(Match, AMemoryLimitBelowWhatAPlayerNeedsIsRefusedOrNamedAsTheReason)
     EXPECT_EQ(valueOf(player(r.json, i), "reason"),
               "ran out of memory: an allocation failed at the memory limit of " + std::to_string(reservedMb) +
                   " MB (--memory-limit)");
+  }
+}
+
+// The least memory limit the README tells a user to give a player is enough for the example
+// module on every shipped map, with all its starts taken, so that the figure cannot go stale.
+TEST(Match, TheReadmesLeastMemoryLimitPlaysEveryShippedMap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build sets no memory limit";
+#endif
+  namespace fs = std::filesystem;
+  std::string readme;  // its words one space apart, as they read across its lines
+  for (char c : slurp(kMaps + "/../README.md"))
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      readme += c;
+    else if (!readme.empty() && readme.back() != ' ')
+      readme += ' ';
+  const std::string said = "the least limit to give a player is ";
+  ASSERT_TRUE(has(readme, said)) << "README.md states no least memory limit";
+  const std::string limitMb = std::to_string(std::atoi(readme.c_str() + readme.find(said) + said.size()));
+  std::set<fs::path> maps;
+  for (const fs::directory_entry& e : fs::directory_iterator(kMaps))
+    if (e.path().extension() == ".map")
+      maps.insert(e.path());
+  ASSERT_EQ(maps.size(), 4u);
+  for (const fs::path& map : maps)
+  {
+    std::vector<std::string> args = {"--map", map.string(), "--frames", "50", "--memory-limit", limitMb};
+    int players = 0;
+    for (const std::string& line : lines(slurp(map.string())))
+      if (line.rfind("start ", 0) == 0)
+      {
+        args.push_back("--player");
+        args.push_back((players++ % 2 ? "terran:" : "zerg:") + module("example"));
+      }
+    Outcome r = bwhost(args, "least_limit");
+    ASSERT_EQ(r.code, 0) << map << "\n" << r.output;
+    EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << map << " at " << limitMb << " MB\n" << r.json;
+    EXPECT_FALSE(has(r.json, "\"crashed\": true")) << map << " at " << limitMb << " MB\n" << r.json;
   }
 }
 
