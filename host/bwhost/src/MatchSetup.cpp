@@ -177,6 +177,11 @@ void applyScenario(bwsim::World& world, const Scenario& scenario, int frame)
       placed = true;
       continue;
     }
+    if (a.kind == ScenarioAction::Research)
+    {
+      world.player(player).researched[static_cast<size_t>(a.unitType)] = 1;
+      continue;
+    }
     for (int id = 0; id < world.unitCount(); ++id)
     {
       const bwsim::UnitState& u = world.unit(id);

@@ -203,7 +203,7 @@ PlayerSetup decodePlayerSetup(const std::string& bytes)
   for (ScenarioAction& a : s.actions)
   {
     uint8_t kind = r.u8();
-    if (kind > ScenarioAction::Move)
+    if (kind > ScenarioAction::Research)
       throw WireError("bad scenario action");
     a.kind = static_cast<ScenarioAction::Kind>(kind);
     a.line = r.i32();

@@ -182,10 +182,13 @@ std::string receiveReport(Seat& s, int frame, int timeoutMs, int hashEvery, cons
   return "";
 }
 
+// A spell (a Scanner Sweep) is made and removed as a unit, but no player made or lost it.
+bool countsAsUnit(BWAPI::UnitType t) { return !t.isSpell(); }
+
 bool countsAsCompleted(BWAPI::UnitType t)
 {
-  return t != BWAPI::UnitTypes::Zerg_Larva && t != BWAPI::UnitTypes::Zerg_Egg && t != BWAPI::UnitTypes::Zerg_Cocoon &&
-         t != BWAPI::UnitTypes::Zerg_Lurker_Egg;
+  return countsAsUnit(t) && t != BWAPI::UnitTypes::Zerg_Larva && t != BWAPI::UnitTypes::Zerg_Egg &&
+         t != BWAPI::UnitTypes::Zerg_Cocoon && t != BWAPI::UnitTypes::Zerg_Lurker_Egg;
 }
 
 std::string raceName(BWAPI::Race r)
@@ -246,7 +249,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 
   std::unique_ptr<bwsim::World> world = makeWorld(config);
   HashTrace trace(o.hashTrace);
-  std::vector<int> counted;
+  std::vector<std::vector<int>> completedAs;  // by unit id, every type it completed as
   std::vector<Report> reports(config.players());
   std::vector<bool> dropped(config.players(), false);
   std::vector<int> defeatedAt(config.players(), -1);
@@ -351,15 +354,17 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
         defeatedAt[slot] = frame;
 
     // Completions, as the host's world shows them: only a living unit counts, so the walk
-    // needs only the ids the world still lists as live, not every unit ever made.
-    counted.resize(world->unitCount(), -1);
+    // needs only the ids the world still lists as live, not every unit ever made. A unit counts
+    // once for each type it completes as: a Siege Tank back in a mode it held counts no more.
+    completedAs.resize(world->unitCount());
     for (int id : world->live())
     {
       const bwsim::UnitState& u = world->unit(id);
-      if (!u.alive || !u.completed || u.player < 0 || u.player >= config.players() || counted[id] == u.type.getID() ||
-          !countsAsCompleted(u.type))
+      std::vector<int>& types = completedAs[id];
+      if (!u.alive || !u.completed || u.player < 0 || u.player >= config.players() ||
+          std::find(types.begin(), types.end(), u.type.getID()) != types.end() || !countsAsCompleted(u.type))
         continue;
-      counted[id] = u.type.getID();
+      types.push_back(u.type.getID());
       PlayerResult& p = result.players[u.player];
       const std::string& name = u.type.getName();
       if (p.completed[name]++ == 0)
@@ -462,8 +467,10 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       const bwsim::UnitState& u = world->unit(id);
       if (u.player != i)
         continue;
-      p.unitsLost += !u.alive;
       p.kills += u.status.killCount;
+      if (!countsAsUnit(u.type))
+        continue;
+      p.unitsLost += !u.alive;
       ++(u.alive ? p.alive : p.lost)[u.type.getName()];
     }
     for (size_t t = 0; t < ps.researched.size(); ++t)

@@ -24,9 +24,12 @@ struct PlayerResult
   int outFrame = -1;
   FrameStats times;
   int mineralsGathered = 0, gasGathered = 0, kills = 0, unitsLost = 0, supplyUsed = 0;
+  // By type: each unit once for each type it completed as, and the frame the first one did.
   std::map<std::string, int> completed, firstCompleted, upgraded;
   std::vector<std::string> researched;
-  std::map<std::string, int> alive, lost;  // the units living at the end and those that died, by type
+  // The units living at the end (unfinished ones too) and those that died, by type; a spell
+  // (a Scanner Sweep) is no unit here, nor in unitsLost or completed.
+  std::map<std::string, int> alive, lost;
 };
 
 struct TextLine

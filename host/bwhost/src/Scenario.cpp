@@ -2,6 +2,7 @@
 
 #include "Options.h"
 
+#include <BWAPI/TechType.h>
 #include <BWAPI/UnitType.h>
 
 #include <algorithm>
@@ -154,8 +155,22 @@ Scenario parseScenario(const std::string& text, const std::string& sourceName, i
       if (i < p.words.size())
         ++i;
     }
+    else if (kw == "research")
+    {
+      a.kind = ScenarioAction::Research;
+      a.player = p.player(i++);
+      if (a.player == kNeutralPlayer)
+        p.fail("research is for players, not the neutral player");
+      if (i >= p.words.size())
+        p.fail("a tech type is missing");
+      BWAPI::TechType t = BWAPI::TechTypes::getTechType(p.words[i]);
+      if (t == BWAPI::TechTypes::Unknown || t == BWAPI::TechTypes::None)
+        p.fail("unknown tech type " + quoted(p.words[i]));
+      a.unitType = t.getID();
+      ++i;
+    }
     else
-      p.fail("unknown statement " + quoted(kw) + " (unit, spawn, attack or move)");
+      p.fail("unknown statement " + quoted(kw) + " (unit, spawn, attack, move or research)");
     if (i < p.words.size())
       p.fail("unexpected " + quoted(p.words[i]) + " at the end of the line");
     s.actions.push_back(a);

@@ -1,6 +1,6 @@
 #pragma once
-// A scenario: extra units at the start, timed spawns and timed orders for scripted players,
-// read from the text format of host/bwhost/SCENARIO.md. Errors name the file and line.
+// A scenario: extra units and research at the start, timed spawns and timed orders for
+// scripted players, read from the text format of host/bwhost/SCENARIO.md. Errors name the file and line.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,12 +16,12 @@ constexpr int kNeutralPlayer = -2;  // "neutral" in a scenario file
 
 struct ScenarioAction
 {
-  enum Kind { Spawn, AttackMove, Move };
+  enum Kind { Spawn, AttackMove, Move, Research };
   Kind kind = Spawn;
   int line = 0;
   int frame = 0;          // 0 for the start units
   int player = 0;         // player index, or kNeutralPlayer
-  int unitType = -1;      // Spawn: the type; orders: the units' type, -1 for all
+  int unitType = -1;      // Spawn: the type; orders: the units' type, -1 for all; Research: the tech
   int x = 0, y = 0;       // pixels
   int count = 1;          // Spawn only
 };

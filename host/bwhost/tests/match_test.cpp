@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -437,6 +438,45 @@ TEST(Match, AMemoryLimitBelowWhatAPlayerNeedsIsRefusedOrNamedAsTheReason)
     EXPECT_EQ(valueOf(player(r.json, i), "reason"),
               "ran out of memory: an allocation failed at the memory limit of " + std::to_string(reservedMb) +
                   " MB (--memory-limit)");
+  }
+}
+
+// The least memory limit the README tells a user to give a player is enough for the example
+// module on every shipped map, with all its starts taken, so that the figure cannot go stale.
+TEST(Match, TheReadmesLeastMemoryLimitPlaysEveryShippedMap)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build sets no memory limit";
+#endif
+  namespace fs = std::filesystem;
+  std::string readme;  // its words one space apart, as they read across its lines
+  for (char c : slurp(kMaps + "/../README.md"))
+    if (!std::isspace(static_cast<unsigned char>(c)))
+      readme += c;
+    else if (!readme.empty() && readme.back() != ' ')
+      readme += ' ';
+  const std::string said = "the least limit to give a player is ";
+  ASSERT_TRUE(has(readme, said)) << "README.md states no least memory limit";
+  const std::string limitMb = std::to_string(std::atoi(readme.c_str() + readme.find(said) + said.size()));
+  std::set<fs::path> maps;
+  for (const fs::directory_entry& e : fs::directory_iterator(kMaps))
+    if (e.path().extension() == ".map")
+      maps.insert(e.path());
+  ASSERT_EQ(maps.size(), 4u);
+  for (const fs::path& map : maps)
+  {
+    std::vector<std::string> args = {"--map", map.string(), "--frames", "50", "--memory-limit", limitMb};
+    int players = 0;
+    for (const std::string& line : lines(slurp(map.string())))
+      if (line.rfind("start ", 0) == 0)
+      {
+        args.push_back("--player");
+        args.push_back((players++ % 2 ? "terran:" : "zerg:") + module("example"));
+      }
+    Outcome r = bwhost(args, "least_limit");
+    ASSERT_EQ(r.code, 0) << map << "\n" << r.output;
+    EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << map << " at " << limitMb << " MB\n" << r.json;
+    EXPECT_FALSE(has(r.json, "\"crashed\": true")) << map << " at " << limitMb << " MB\n" << r.json;
   }
 }
 
@@ -1177,19 +1217,33 @@ TEST(Match, SnapshotShowsMapAndEachPlayersView)
   std::remove(scenario.c_str());
 }
 
+namespace
+{
+// A match on the open duel map: `terran` (a module's name, as for module()) against a Zerg player
+// who does only what the scenario `text` orders.
+Outcome playScenario(const std::string& text, const std::string& terran, int frames, const std::string& tag)
+{
+  std::string scenario = tempPath(tag + ".txt");
+  std::ofstream(scenario) << text;
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module(terran), "--player", "zerg:idle", "--frames",
+                      std::to_string(frames), "--scenario", scenario},
+                     tag);
+  std::remove(scenario.c_str());
+  return r;
+}
+}  // namespace
+
 TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
 {
-  std::string scenario = tempPath("rush.txt");
-  std::ofstream(scenario) << "bwscenario 1\nunit 1 Zerg_Zergling 1000 1000 2\nspawn 40 1 Zerg_Zergling 1200 1200 "
-                             "6\nattack 50 1 300 300 Zerg_Zergling\n";
-  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
-                  "120", "--scenario", scenario},
-                 "scenario");
+  Outcome r = playScenario("bwscenario 1\nunit 1 Zerg_Zergling 1000 1000 2\nspawn 40 1 Zerg_Zergling 1200 1200 "
+                           "6\nattack 50 1 300 300 Zerg_Zergling\n",
+                           "example", 120, "scenario");
   ASSERT_EQ(r.code, 0) << r.output;
   std::string idle = player(r.json, 1);
   EXPECT_EQ(intField(idle, "Zerg Zergling"), 8) << idle;
   EXPECT_TRUE(has(idle, "\"first_completed\": {\n        \"Zerg Drone\": 0,")) << idle;
 
+  const std::string scenario = tempPath("rush.txt");
   const std::pair<const char*, std::string> refused[] = {
       {"bwscenario 1\nspawn 40 5 Zerg_Zergling 1 1\n", ":2: there is no player 5"},
       // The open duel map is 64 x 64 tiles: 2048 pixels each way.
@@ -1207,6 +1261,37 @@ TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
     EXPECT_TRUE(has(bad.output, scenario + message)) << bad.output;
   }
   std::remove(scenario.c_str());
+}
+
+// The result counts the units a player made and lost: not the Scanner Sweeps, which the game
+// makes and removes as units, and a unit once for each type it completed as, however often a
+// Siege Tank changes back to a mode it held (every 50 frames here, from frame 50).
+TEST(Match, TheResultCountsUnitsNotSpellsAndEachUnitOncePerType)
+{
+  Outcome r = playScenario("bwscenario 1\nresearch 0 Tank_Siege_Mode\nunit 0 Terran_Comsat_Station 700 1000 2\n"
+                           "unit 0 Terran_Siege_Tank_Tank_Mode 1000 600 3\nspawn 300 0 Terran_Comsat_Station 700 1300\n",
+                           "caster", 400, "casts");
+  ASSERT_EQ(r.code, 0) << r.output;
+  // Two sweeps cast at the start and gone by frame 300, the third one's still there at the end;
+  // the tanks sieged, unsieged and sieged again.
+  for (const char* seen : {"100: sieged 3, tank mode 0, sweeps 2", "150: sieged 0, tank mode 3, sweeps 2",
+                           "300: sieged 3, tank mode 0, sweeps 0", "350: sieged 0, tank mode 3, sweeps 1"})
+    EXPECT_EQ(screenPlayers(r.json, seen), std::set<int>{0}) << seen;
+  std::string me = player(r.json, 0);
+  EXPECT_FALSE(has(me, "Spell")) << me;
+  EXPECT_EQ(intField(me, "units_lost"), 0) << me;
+  EXPECT_TRUE(has(me, "\"lost\": {}")) << me;
+  std::string completed = me.substr(me.find("\"completed\": {"));
+  completed = completed.substr(0, completed.find('}'));
+  EXPECT_EQ(intField(completed, "Terran Siege Tank Tank Mode"), 3) << completed;
+  EXPECT_EQ(intField(completed, "Terran Siege Tank Siege Mode"), 3) << completed;
+  EXPECT_EQ(intField(completed, "Terran Comsat Station"), 3) << completed;
+  std::string first = me.substr(me.find("\"first_completed\": {"));
+  EXPECT_EQ(intField(first, "Terran Siege Tank Tank Mode"), 0) << first;
+  EXPECT_GT(intField(first, "Terran Siege Tank Siege Mode"), 50) << first;  // when the first siege ended
+  EXPECT_LT(intField(first, "Terran Siege Tank Siege Mode"), 100) << first;
+  std::string alive = me.substr(me.find("\"alive\": {"));
+  EXPECT_EQ(intField(alive, "Terran Siege Tank Siege Mode"), 3) << alive;
 }
 
 TEST(Match, BadInputExitsWithTwoAndAClearMessage)

@@ -7,6 +7,7 @@
 #include "Channel.h"
 #include "Wire.h"
 
+#include <BWAPI/TechType.h>
 #include <BWAPI/UnitType.h>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,13 @@ TEST(Scenario, ParsesSpawnsAndOrdersSortedByFrame)
   EXPECT_EQ(s.actions[4].unitType, -1);
   EXPECT_THROW(s.checkPlayers(1), ScenarioError);
   EXPECT_NO_THROW(s.checkPlayers(2));
+
+  Scenario research = parseScenario("bwscenario 1\nresearch 1 Tank_Siege_Mode\n", "research.txt");
+  ASSERT_EQ(research.actions.size(), 1u);
+  EXPECT_EQ(research.actions[0].kind, ScenarioAction::Research);
+  EXPECT_EQ(research.actions[0].frame, 0);
+  EXPECT_EQ(research.actions[0].player, 1);
+  EXPECT_EQ(research.actions[0].unitType, BWAPI::TechTypes::Tank_Siege_Mode.getID());
 }
 
 TEST(Scenario, ErrorsNameFileAndLine)
@@ -238,6 +246,10 @@ TEST(Scenario, ErrorsNameFileAndLine)
       {"bwscenario 1\nattack 5 neutral 1 2\n", "s.txt:2: orders are for players"},
       {"bwscenario 1\nmove 5 0 1 2 all extra\n", "s.txt:2: unexpected 'extra'"},
       {"bwscenario 1\nteleport 5 0 1 2\n", "s.txt:2: unknown statement 'teleport'"},
+      {"bwscenario 1\nresearch 0 Tank_Siege\n", "s.txt:2: unknown tech type 'Tank_Siege'"},
+      {"bwscenario 1\nresearch neutral Stim_Packs\n", "s.txt:2: research is for players"},
+      {"bwscenario 1\nresearch 0\n", "s.txt:2: a tech type is missing"},
+      {"bwscenario 1\nresearch 0 Stim_Packs 5\n", "s.txt:2: unexpected '5'"},
   };
   for (const Case& c : cases)
   {
