@@ -21,6 +21,7 @@ class PlacedUnit : public FakeUnit
 public:
   Position At;
   bool Holding = false;
+  bool UnderAttack = false;
 
   Position getPosition() const override { return At; }
   TilePosition getTilePosition() const override { return TilePosition(At.x() / 32, At.y() / 32); }
@@ -29,6 +30,7 @@ public:
   int getRight() const override { return At.x() + Type.dimensionRight(); }
   int getBottom() const override { return At.y() + Type.dimensionDown(); }
   bool isHoldingPosition() const override { return Holding; }
+  bool isUnderAttack() const override { return UnderAttack; }
   double getDistance(Position p) const override
   {
     const int dx = std::max({getLeft() - p.x(), p.x() - getRight(), 0});
@@ -209,25 +211,50 @@ TEST_F(Group, LeadIsTheMemberNearestTheEnemy)
   EXPECT_EQ(G().FindLeadUnit(), &far);
 }
 
-// While regrouping, an armed enemy near the lead becomes the target and the army gathers where
-// it stands; an enemy worker there is passed over.
+// While regrouping, an armed enemy near the lead, or near the first member under attack, becomes
+// the target and the army gathers where it stands; an enemy worker there is passed over. Each
+// search takes what its own member can hit: a Zergling lead cannot hit the Wraith that the
+// Hydralisk under attack can.
 TEST_F(Group, RegroupEngagesArmedEnemiesNearTheLeadNotWorkers)
 {
-  G().State = EGroupState::Regroup;
-  G().StateFrame = Now; // too recent for the group to count as gathered
-  G().GatherPoint = Position(2000, 2000);
-  Member(UnitTypes::Zerg_Zergling, 10 * 32, 10 * 32);
-  FakeUnit& scv = World.Add(&World.Foe, UnitTypes::Terran_SCV, true, TilePosition(11, 10));
-  World.Game.UnitsInRadius = {&scv};
-  G().Update();
-  EXPECT_EQ(G().TargetUnit, nullptr) << "a worker is no reason to engage";
-  EXPECT_EQ(G().GatherPoint, Position(2000, 2000));
+  struct Case
+  {
+    const char* searcher;
+    bool attacked; // a Hydralisk that is not the lead is under attack
+    UnitType armed;
+  };
+  const Case cases[] = {
+      {"the lead", false, UnitTypes::Terran_Marine},
+      {"the member under attack", true, UnitTypes::Terran_Wraith},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.searcher);
+    G().Members.clear();
+    G().TargetUnit = nullptr;
+    G().State = EGroupState::Regroup;
+    G().StateFrame = Now; // too recent for the group to count as gathered
+    G().GatherPoint = Position(2000, 2000);
+    Member(UnitTypes::Zerg_Zergling, 10 * 32, 10 * 32);
+    Enemy().At(10, 10) = 10;
+    if (c.attacked)
+    {
+      Member(UnitTypes::Zerg_Hydralisk, 14 * 32, 10 * 32).UnderAttack = true;
+      Enemy().At(14, 10) = 20;
+    }
+    const Position center = G().GetCenter();
+    FakeUnit& scv = World.Add(&World.Foe, UnitTypes::Terran_SCV, true, TilePosition(11, 10));
+    World.Game.UnitsInRadius = {&scv};
+    G().Update();
+    EXPECT_EQ(G().TargetUnit, nullptr) << "a worker is no reason to engage";
+    EXPECT_EQ(G().GatherPoint, Position(2000, 2000));
 
-  FakeUnit& marine = World.Add(&World.Foe, UnitTypes::Terran_Marine, true, TilePosition(11, 11));
-  World.Game.UnitsInRadius = {&scv, &marine};
-  G().Update();
-  EXPECT_EQ(G().TargetUnit, &marine);
-  EXPECT_EQ(G().GatherPoint, Position(10 * 32, 10 * 32)) << "the army gathers at its centre";
+    FakeUnit& armed = World.Add(&World.Foe, c.armed, true, TilePosition(11, 11));
+    World.Game.UnitsInRadius = {&scv, &armed};
+    G().Update();
+    EXPECT_EQ(G().TargetUnit, &armed);
+    EXPECT_EQ(G().GatherPoint, center) << "the army gathers at its centre";
+  }
 }
 
 TEST_F(Group, AttackTargetWithoutBuildings)

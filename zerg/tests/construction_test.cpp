@@ -235,6 +235,31 @@ TEST_F(Construction, StartedConstructionQueuesTheFollowUpsAndKeepsTheReservation
   EXPECT_EQ(NewLog(), "");
 }
 
+// The Drone that becomes the building frees the site it had reserved, and only that site.
+TEST_F(Construction, DroneThatBecomesTheBuildingFreesItsSite)
+{
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+  const TilePosition site(20, 22);
+  const TilePosition other(30, 22); // another step's site
+  TheGlobal->Map.Reserve(other, pool);
+  Drone.CurrentOrder = Orders::PlayerGuard;
+  Give(pool, site);
+  Run(0);
+  Run(1);
+  ASSERT_EQ(TheGlobal->Map.ReservedAt(site.x(), site.y()), 1);
+  Drone.Type = pool;
+  Drone.Tile = site;
+  Drone.Completed = false;
+  AI.onUnitMorph(&Drone);
+  EXPECT_EQ(TheGlobal->OwnBuildings.Incomplete.count(&Drone), 1u);
+  for (int y = 0; y < pool.tileHeight(); ++y)
+    for (int x = 0; x < pool.tileWidth(); ++x)
+    {
+      EXPECT_EQ(TheGlobal->Map.ReservedAt(site.x() + x, site.y() + y), 0) << x << "," << y;
+      EXPECT_EQ(TheGlobal->Map.ReservedAt(other.x() + x, other.y() + y), 1) << x << "," << y;
+    }
+}
+
 TEST_F(Construction, MineralsGoHomeFirstGasDoesNot)
 {
   const TilePosition site(20, 22);

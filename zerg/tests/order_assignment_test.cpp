@@ -203,23 +203,50 @@ TEST_F(Assign, GasLimitStopsNewGasWorkersAndPullsOffTheOthers)
 
 // ---- Attack orders ----
 
-// The attack plan takes over units still defending or scouting, not those already attacking.
+// The attack plan takes over units still defending or scouting, not those already attacking;
+// defenders of every kind, each with the attack order of its kind.
 TEST_F(Assign, AttackPlanTakesOverDefendersAndScouts)
 {
   S().CombatPlan = ECombatPlan::Attack;
   Known(UnitTypes::Terran_Supply_Depot); // an attack tile
-  CommandedUnit& defender = Own(UnitTypes::Zerg_Zergling);
-  SetUnitOrder(&defender, OrderDefend(RushPriority()));
-  ASSERT_FALSE(GetUnitOrder(&defender)->IsFinished());
+  struct Defender
+  {
+    UnitType type;
+    bool lurker;  // a Lurker attack order, else a priority attack order
+    bool air;     // with the air units' priority, else the rush priority
+  };
+  const Defender defenders[] = {
+      {UnitTypes::Zerg_Zergling, false, false},
+      {UnitTypes::Zerg_Mutalisk, false, true},
+      {UnitTypes::Zerg_Lurker, true, false},
+  };
+  for (const Defender& d : defenders)
+  {
+    SCOPED_TRACE(d.type.getName());
+    CommandedUnit& defender = Own(d.type);
+    SetUnitOrder(&defender, OrderDefend(RushPriority()));
+    ASSERT_FALSE(GetUnitOrder(&defender)->IsFinished());
+    S().AssignOrder(&defender);
+    if (d.lurker)
+    {
+      EXPECT_NE(GetLurkerAttackOrder(&defender), nullptr);
+      continue;
+    }
+    const OrderPriorityAttack* attack = GetPriorityAttackOrder(&defender);
+    EXPECT_NE(attack, nullptr);
+    if (attack == nullptr)
+      continue;
+    EXPECT_EQ(dynamic_cast<const AirUnitPriority*>(attack->Priority.get()) != nullptr, d.air);
+    EXPECT_EQ(dynamic_cast<const RushPriority*>(attack->Priority.get()) != nullptr, !d.air);
+  }
   CommandedUnit& threatScout = Own(UnitTypes::Zerg_Zergling);
   SetUnitOrder(&threatScout, OrderThreatScout());
   ASSERT_FALSE(GetUnitOrder(&threatScout)->IsFinished());
   CommandedUnit& attacker = Own(UnitTypes::Zerg_Zergling);
   SetUnitOrder(&attacker, OrderPriorityAttack(Position(600, 600), RushPriority()));
   const CustomOrder* attack = GetUnitOrder(&attacker);
-  for (Unit* unit : {static_cast<Unit*>(&defender), static_cast<Unit*>(&threatScout), static_cast<Unit*>(&attacker)})
+  for (Unit* unit : {static_cast<Unit*>(&threatScout), static_cast<Unit*>(&attacker)})
     S().AssignOrder(unit);
-  EXPECT_NE(GetPriorityAttackOrder(&defender), nullptr);
   EXPECT_NE(GetPriorityAttackOrder(&threatScout), nullptr);
   EXPECT_EQ(GetUnitOrder(&attacker), attack) << "a running attack order is left alone";
 }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/interprocess/shared_memory_object.hpp>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -51,26 +49,24 @@ TEST(TraceRing, LongLinesKeep63Characters)
 
 void OpenOverOldContents()
 {
-  {
-    bip::shared_memory_object object(bip::open_or_create, OwnTraceRingName().c_str(), bip::read_write,
-                                     bip::permissions(0600));
-    object.truncate(sizeof(TraceRing));
-    bip::mapped_region region(object, bip::read_write);
-    std::memset(region.get_address(), 0xAB, sizeof(TraceRing));
-  }
+  // Another process's view of the ring: a mapping of the object the name stands for now.
+  bip::shared_memory_object object(bip::open_or_create, OwnTraceRingName().c_str(), bip::read_write,
+                                   bip::permissions(0600));
+  object.truncate(sizeof(TraceRing));
+  bip::mapped_region view(object, bip::read_write);
+  std::memset(view.get_address(), 0xAB, sizeof(TraceRing));
   TraceRing* ring = TraceBuffer();
   ASSERT_NE(ring, nullptr);
   EXPECT_EQ(ring->Count, 0u);
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(ring);
   for (std::size_t i = 0; i < sizeof(TraceRing); ++i)
     ASSERT_EQ(bytes[i], 0) << i;
-  // Another process reading the ring sees what the module writes.
+  // The other view sees what the module writes; the test's name is gone once the ring is open.
   WriteTrace("combatUnitInfo->OnFrame();");
-  bip::shared_memory_object reader(bip::open_only, OwnTraceRingName().c_str(), bip::read_only);
-  bip::mapped_region view(reader, bip::read_only);
   const TraceRing* seen = static_cast<const TraceRing*>(view.get_address());
   EXPECT_EQ(seen->Count, 1u);
   EXPECT_STREQ(seen->Entries[0].Text, "combatUnitInfo->OnFrame();");
+  EXPECT_FALSE(bip::shared_memory_object::remove(OwnTraceRingName().c_str()));
   std::exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 

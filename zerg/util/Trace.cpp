@@ -23,11 +23,11 @@ struct TraceMapping
   std::unique_ptr<bip::mapped_region> Region;
   TraceRing* Ring = nullptr;
 
-  explicit TraceMapping(const std::string& name)
+  TraceMapping(const std::string& name, bool removeOnOpen)
   {
     try
     {
-      Open(name);
+      Open(name, removeOnOpen);
     }
     catch (...)
     {
@@ -46,7 +46,7 @@ struct TraceMapping
     Object.reset();
   }
 
-  void Open(const std::string& name)
+  void Open(const std::string& name, bool removeOnOpen)
   {
     // The name is system-wide: create it for this user only, and refuse an object that
     // another user owns or that has the wrong size after sizing.
@@ -56,6 +56,9 @@ struct TraceMapping
     const int handle = Object->get_mapping_handle().handle;
     if (fstat(handle, &info) != 0 || info.st_uid != geteuid())
       return;
+    // The open handle keeps the object alive for the sizing and the mapping below.
+    if (removeOnOpen)
+      bip::shared_memory_object::remove(name.c_str());
     Object->truncate(sizeof(TraceRing));
     bip::offset_t size = 0;
     if (!Object->get_size(size) || size != static_cast<bip::offset_t>(sizeof(TraceRing)))
@@ -74,16 +77,23 @@ std::string& RingName()
   static std::string name = TraceRingName;
   return name;
 }
+
+bool& RemoveRingNameOnOpen()
+{
+  static bool remove = false;
+  return remove;
+}
 } // namespace
 
-void SetTraceRingName(const std::string& name)
+void SetTraceRingName(const std::string& name, bool removeOnOpen)
 {
   RingName() = name;
+  RemoveRingNameOnOpen() = removeOnOpen;
 }
 
 TraceRing* TraceBuffer()
 {
-  static TraceMapping mapping(RingName());
+  static TraceMapping mapping(RingName(), RemoveRingNameOnOpen());
   return mapping.Ring;
 }
 

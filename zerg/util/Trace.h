@@ -23,7 +23,10 @@ extern const char* const TraceRingName;
 
 // The shared-memory name the ring opens under, TraceRingName unless set before the first
 // open; later calls change nothing. Tests give each process its own, as the name is system-wide.
-void SetTraceRingName(const std::string& name);
+// With removeOnOpen the name is removed as soon as the ring is open, so that a process that
+// ends without cleaning up, even one killed, leaves nothing behind; the ring stays mapped, but
+// another process can no longer open it by name.
+void SetTraceRingName(const std::string& name, bool removeOnOpen = false);
 
 // The mapped ring, opened and zeroed on the first call; null when it could not be opened,
 // sized or mapped, which switches the trace off for as long as the module stays loaded.

@@ -280,23 +280,26 @@ TEST_P(EconomyMatch, WalksTheOpeningDronesMineSupplyIsPlanned)
 INSTANTIATE_TEST_SUITE_P(VersusTerran, EconomyMatch, ::testing::Values(Races::Terran),
                          [](const ::testing::TestParamInfo<Race>& race) { return race.param.getName(); });
 
-// Against Zerg the ratio step is the first row: it is written in the first frame.
+// Against Zerg the ratio step is the first row: it is written in the first frame. The table's
+// rows are shared and a match uses them up, so this runs in a process of its own.
 class ZergOpening : public EconomyMatch
 {
 };
 
 TEST_P(ZergOpening, RatioIsSetOnTheFirstFrame)
 {
-  Match.start();
-  ASSERT_NE(TheGlobal, nullptr);
-  EXPECT_DOUBLE_EQ(TheGlobal->Strategy.ResourceRatio, 2.0);
-  EXPECT_EQ(TheGlobal->Strategy.GasLimit, -1);
-  EXPECT_DOUBLE_EQ(TheGlobal->Strategy.Aggressivity, 1.0);
-  // The Drone step of five follows and takes the larvae it can.
-  const BuildOrderStep* first = dynamic_cast<const BuildOrderStep*>(FirstStep(TheGlobal->BuildOrder).get());
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->Item.UnitType, UnitTypes::Zerg_Drone);
-  EXPECT_EQ(first->Count, 4);
+  tarnwheel_fresh::InFreshProcess([&] {
+    Match.start();
+    ASSERT_NE(TheGlobal, nullptr);
+    EXPECT_DOUBLE_EQ(TheGlobal->Strategy.ResourceRatio, 2.0);
+    EXPECT_EQ(TheGlobal->Strategy.GasLimit, -1);
+    EXPECT_DOUBLE_EQ(TheGlobal->Strategy.Aggressivity, 1.0);
+    // The Drone step of five follows and takes the larvae it can.
+    const BuildOrderStep* first = dynamic_cast<const BuildOrderStep*>(FirstStep(TheGlobal->BuildOrder).get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Item.UnitType, UnitTypes::Zerg_Drone);
+    EXPECT_EQ(first->Count, 4);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(VersusZerg, ZergOpening, ::testing::Values(Races::Zerg),

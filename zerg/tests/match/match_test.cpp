@@ -363,16 +363,19 @@ TEST_F(ZergMatch, HatcheryRecordCommandsTheLair)
   }
 }
 
+// The simulation loads a library once a process: each test that loads it has a process of its own.
 TEST(TarnwheelLibrary, LoadsAndPlaysFrames)
 {
-  bwsim::TestMatch match(TwoBaseMap());
-  const int me = match.addPlayer({"me", Races::Zerg});
-  match.addPlayer({"enemy", Races::Protoss});
-  match.loadModule(me, TARNWHEEL_MODULE_PATH);
-  match.start();
-  match.step(300);
-  EXPECT_FALSE(match.over());
-  match.end();
+  tarnwheel_fresh::InFreshProcess([&] {
+    bwsim::TestMatch match(TwoBaseMap());
+    const int me = match.addPlayer({"me", Races::Zerg});
+    match.addPlayer({"enemy", Races::Protoss});
+    match.loadModule(me, TARNWHEEL_MODULE_PATH);
+    match.start();
+    match.step(300);
+    EXPECT_FALSE(match.over());
+    match.end();
+  });
 }
 
 // With no enemy player at all the library plays on: alone, beside an ally, beside an observer.

@@ -138,12 +138,14 @@ TEST_F(FourStarts, TargetsClaimsAndFallbacks)
   for (const ScoutingDataPtr& data : Scouts().ScoutingTargets)
     data->Watcher = GetInfoAs<UnitInfo>(overlord);
   Scouts().Scout(zergling, false);
+  ASSERT_NE(GetScoutOrder(zergling), nullptr);
   EXPECT_EQ(GetScoutOrder(zergling)->Data, *Scouts().ScoutingTargets.begin());
 
   // Every place explored: a random tile that no target holds.
   for (const ScoutingDataPtr& data : Scouts().ScoutingTargets)
     data->Explored = true;
   Scouts().Scout(zergling, false);
+  ASSERT_NE(GetScoutOrder(zergling), nullptr);
   const ScoutingDataPtr random = GetScoutOrder(zergling)->Data;
   EXPECT_EQ(Scouts().ScoutingTargets.count(random), 0u);
   EXPECT_TRUE(random->Location.isValid());
@@ -161,6 +163,7 @@ TEST_F(FourStarts, PrototypeAndReplacedScoutsFreeTheClaim)
   EXPECT_EQ(data->Watcher, nullptr);
 
   Scouts().Scout(overlord, true);
+  ASSERT_NE(GetScoutOrder(overlord), nullptr);
   const ScoutingDataPtr claimed = GetScoutOrder(overlord)->Data;
   ASSERT_NE(claimed->Watcher, nullptr);
   SetUnitOrder(overlord, OrderEmpty());
@@ -207,6 +210,7 @@ TEST_F(ScoutOrder, NonFightersHandOverToTheDefenceOrStopAtStaticDefence)
   {
     SCOPED_TRACE(c.scout.getName() + " meets " + c.enemy.getName());
     Unit* scout = Scout(c.scout, c.scout == UnitTypes::Zerg_Overlord);
+    ASSERT_NE(GetScoutOrder(scout), nullptr);
     const ScoutingDataPtr data = GetScoutOrder(scout)->Data;
     ASSERT_EQ(State(scout), EOrderScoutState::Moving);
     const Position at = scout->getPosition();
@@ -220,6 +224,7 @@ TEST_F(ScoutOrder, NonFightersHandOverToTheDefenceOrStopAtStaticDefence)
     else
     {
       EXPECT_EQ(State(scout), c.expected);
+      ASSERT_NE(GetScoutOrder(scout), nullptr);
       EXPECT_EQ(GetScoutOrder(scout)->IsFinished(), c.expected == EOrderScoutState::Stopped);
     }
     Match.world().killUnit(enemy->getID());
@@ -256,6 +261,7 @@ TEST_F(ScoutOrder, SeeingThePlaceMarksItAndScoutsOnWhileNoBuildingIsKnown)
 {
   Unit* zergling = Own(UnitTypes::Zerg_Zergling, 54 * 32, 50 * 32);
   Scouts().Scout(zergling, false);
+  ASSERT_NE(GetScoutOrder(zergling), nullptr);
   const ScoutingDataPtr data = GetScoutOrder(zergling)->Data;
   ASSERT_EQ(data->Location, TilePosition(55, 55));
   ASSERT_TRUE(RunUntil(200, [&] { return data->Explored; }));
@@ -272,6 +278,7 @@ TEST_F(ScoutOrder, SeeingThePlaceMarksItAndScoutsOnWhileNoBuildingIsKnown)
   ASSERT_FALSE(Scouts().EnemyBuildings.empty());
   data->Explored = false;
   Scouts().Scout(overlord, true);
+  ASSERT_NE(GetScoutOrder(overlord), nullptr);
   ASSERT_EQ(GetScoutOrder(overlord)->Data, data);
   ASSERT_TRUE(RunUntil(20, [&] { return data->Explored; }));
   Match.step();
@@ -306,7 +313,11 @@ TEST_F(WalledStart, IdleScoutFinishesWithoutMarking)
   ASSERT_NE(order, nullptr);
   const ScoutingDataPtr data = order->Data;
   order->OnFinished = [&called](CustomOrder*) { called = true; };
-  ASSERT_TRUE(RunUntil(600, [&] { return GetScoutOrder(zergling)->IsFinished(); }));
+  ASSERT_TRUE(RunUntil(600, [&] {
+    const OrderScout* now = GetScoutOrder(zergling);
+    return now == nullptr || now->IsFinished();
+  }));
+  ASSERT_NE(GetScoutOrder(zergling), nullptr);
   EXPECT_EQ(GetScoutOrder(zergling)->State.Value, EOrderScoutState::Explored);
   EXPECT_FALSE(data->Explored);
   EXPECT_FALSE(called);
