@@ -582,7 +582,7 @@ TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
   writeFile(bwta1 / ("ffffffffffffffffffffffffffffffffffffffff_walkability.bwta"), "other");
   fs::remove_all(made[2] / "bwapi-data" / "BWTA");
   fs::create_directory_symlink(leak, made[2] / "bwapi-data" / "BWTA");
-  folders.finish();
+  EXPECT_EQ(folders.finish(), std::vector<std::string>{});  // what a module made is no failure of the copy
 
   EXPECT_EQ(names(caches), (std::vector<std::string>{kHash + ".bwta", kHash + "_grnd_dst.bwta", kHash + "_notes.bwta",
                                                      kHash + "_walkability.bwta",
@@ -613,6 +613,15 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   writeFile(root / "plain", "x");
   EXPECT_THROW(GameFolders("", data.string(), (root / "plain").string(), kHash), UsageError);
   EXPECT_THROW(GameFolders("", (root / "none").string(), "", kHash), UsageError);
+  try
+  {
+    GameFolders("", (root / "plain").string(), "", kHash);
+    ADD_FAILURE() << "a file taken for the data folder";
+  }
+  catch (const UsageError& e)
+  {
+    EXPECT_EQ(std::string(e.what()), "the game data folder " + (root / "plain").string() + " is not a folder");
+  }
   // A fresh cache folder is made, so the first match of a series can fill it.
   GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash);
   EXPECT_TRUE(fs::is_directory(root / "new-caches"));
