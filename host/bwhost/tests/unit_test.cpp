@@ -3,6 +3,7 @@
 #include "Image.h"
 #include "Json.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "Scenario.h"
 #include "Channel.h"
 #include "Wire.h"
@@ -593,6 +594,38 @@ TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
   EXPECT_EQ(readFile(caches / (kHash + ".bwta")), "analysis");
   EXPECT_EQ(readFile(caches / "ffffffffffffffffffffffffffffffffffffffff_walkability.bwta"), "another map");
   EXPECT_TRUE(fs::exists(made[0]));  // --game-dir folders stay
+}
+
+// Two output paths name one file exactly when their keys agree, whatever links and dot steps
+// lead there, the file made or not; an input is known by the file itself.
+TEST_F(FolderFixture, OutputKeysNameOneFileUnderEveryPath)
+{
+  writeFile(root / "file", "x");
+  fs::create_symlink(root / "file", root / "to-file");
+  fs::create_directory_symlink(root, root / "to-root");
+  fs::create_hard_link(root / "file", root / "second-name");
+  struct Case
+  {
+    fs::path a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {root / "file", root / "to-file", true},
+      {root / "file", root / "second-name", true},
+      {root / "file", root / "to-root" / "file", true},
+      {root / "new", root / "." / "new", true},
+      {root / "new", root / "to-root" / "new", true},
+      {root / "new", root / "data" / ".." / "new", true},
+      {root / "new", root / "other", false},
+      {root / "new", root / "data" / "new", false},
+      {root / "file", root / "new", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(outputKey(c.a.string()) == outputKey(c.b.string()), c.same) << c.a << " and " << c.b;
+  EXPECT_TRUE(outputKey((root / "to-file").string()) == inputKey((root / "file").string()));
+  EXPECT_FALSE(outputKey((root / "new").string()) == inputKey((root / "new").string()));  // no file to read
+  EXPECT_FALSE(outputKey((root / "none" / "new").string()).known());
+  EXPECT_TRUE(outputKey("/dev/null").characterDevice);
 }
 
 TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
