@@ -79,7 +79,7 @@ for n in "${names[@]}"; do
   esac
 done
 if [ ${#expanded[@]} -eq 0 ]; then
-  echo "identity.sh: name the matches (NAME..., short, long or all); --help tells more" >&2
+  echo "identity.sh: name the matches (NAME..., short, long, courses or all); --help tells more" >&2
   exit 2
 fi
 

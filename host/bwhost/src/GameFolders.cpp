@@ -46,10 +46,27 @@ int openPlainFile(const std::string& root, const std::vector<std::string>& steps
   return fd;
 }
 
-// Copies an open file to `target`, which a reader never sees half written; a copy that fails
-// leaves the old file.
-void copyTo(int fd, const fs::path& target)
+// Whether nothing or a regular file of its own (not a link, not one of several names of a file)
+// is at `path`: the only cache bwhost reads in or replaces. Else what is there, for a message.
+std::string notPlain(const std::string& path)
 {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT ? "" : std::error_code(errno, std::generic_category()).message();
+  if (S_ISLNK(st.st_mode))
+    return "a link";
+  if (!S_ISREG(st.st_mode))
+    return "neither a regular file nor a link";
+  return st.st_nlink == 1 ? "" : "a file with another name (a hard link)";
+}
+
+// Copies an open file to `target`, which a reader never sees half written: an empty string, or
+// "cannot write TARGET: why". A copy that fails leaves the old file.
+std::string copyTo(int fd, const fs::path& target)
+{
+  const std::string what = notPlain(target.string());
+  if (!what.empty())
+    return "cannot write " + target.string() + ": " + what + " is there, not a cache file";
   OutputFile out(target.string());
   char buf[65536];
   off_t total = 0;
@@ -70,7 +87,7 @@ void copyTo(int fd, const fs::path& target)
     else if (std::fwrite(buf, 1, static_cast<size_t>(n), out.file()) != static_cast<size_t>(n))
       out.fail(errno);
   }
-  out.finish();
+  return out.finish();
 }
 
 // A file's identity: the same folder has it under every path, link or mount.
@@ -120,7 +137,7 @@ std::string errorText(int error) { return std::error_code(error, std::generic_ca
 // which the copy would go on without end (`gameName` in the message). `chain`: the folders from
 // the data folder down.
 void walkData(const fs::path& from, const fs::path& to, const FileId& game, const std::string& gameName,
-              std::vector<FileId>& chain)
+              std::vector<FileId>& chain, std::vector<std::string>* files)
 {
   struct stat st;
   if (::stat(from.c_str(), &st) != 0)
@@ -134,6 +151,8 @@ void walkData(const fs::path& from, const fs::path& to, const FileId& game, cons
   std::error_code ec;
   if (S_ISREG(st.st_mode))
   {
+    if (files != nullptr)
+      files->push_back(from.string());
     if (!to.empty() && !fs::copy_file(from, to, ec))
       throw UsageError("cannot copy the game data file " + from.string() + " to " + to.string() + ": " + ec.message());
     return;
@@ -154,17 +173,27 @@ void walkData(const fs::path& from, const fs::path& to, const FileId& game, cons
   for (; entries != fs::directory_iterator(); entries.increment(ec))
   {
     const fs::path name = entries->path().filename();
-    walkData(from / name, to.empty() ? to : to / name, game, gameName, chain);
+    walkData(from / name, to.empty() ? to : to / name, game, gameName, chain, files);
   }
   if (ec)
     throw UsageError("cannot read the game data folder " + from.string() + ": " + ec.message());
   chain.pop_back();
 }
 
-void walkData(const fs::path& from, const fs::path& to, const FileId& game, const std::string& gameName)
+void walkData(const fs::path& from, const fs::path& to, const FileId& game, const std::string& gameName,
+              std::vector<std::string>* files = nullptr)
 {
   std::vector<FileId> chain;
-  walkData(from, to, game, gameName, chain);
+  walkData(from, to, game, gameName, chain, files);
+}
+
+void checkDataFolder(const std::string& dataDir)
+{
+  std::error_code ec;
+  if (!fs::exists(dataDir, ec))
+    throw UsageError("the game data folder " + dataDir + " is missing");
+  if (!fs::is_directory(dataDir, ec))
+    throw UsageError("the game data folder " + dataDir + " is not a folder");
 }
 }  // namespace
 
@@ -176,10 +205,12 @@ bool liesWithin(const std::string& inner, const std::string& outer)
 
 namespace
 {
-// Copies the named caches found below root/steps... into the folder `to`.
-void copyCaches(const std::string& root, std::vector<std::string> steps, const fs::path& to,
-                const std::vector<std::string>& names)
+// Copies the named caches found below root/steps... into the folder `to`: the failures, one
+// "cannot write FILE: why" a file.
+std::vector<std::string> copyCaches(const std::string& root, std::vector<std::string> steps, const fs::path& to,
+                                    const std::vector<std::string>& names)
 {
+  std::vector<std::string> errors;
   steps.push_back("");
   for (const std::string& name : names)
   {
@@ -187,9 +218,21 @@ void copyCaches(const std::string& root, std::vector<std::string> steps, const f
     int fd = openPlainFile(root, steps);
     if (fd < 0)
       continue;
-    copyTo(fd, to / name);
+    std::string error;
+    try
+    {
+      error = copyTo(fd, to / name);
+    }
+    catch (...)
+    {
+      ::close(fd);
+      throw;
+    }
     ::close(fd);
+    if (!error.empty())
+      errors.push_back(error);
   }
+  return errors;
 }
 }  // namespace
 
@@ -208,8 +251,7 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
     : dataDir_(dataDir), caches_(cacheNames(mapHash))
 {
   std::error_code ec;
-  if (!fs::is_directory(dataDir_, ec))
-    throw UsageError("the game data folder " + dataDir_ + " is missing");
+  checkDataFolder(dataDir_);
   if (!gameDir.empty())
   {
     // Copying the data into a folder inside it recurses until the names grow too long, and a
@@ -230,6 +272,16 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
     cacheDir_ = fs::canonical(cacheDir, ec).string();
     if (ec)
       throw UsageError("--keep-caches: cannot read the folder " + cacheDir);
+    // One rule both ways: what is at a cache name is read in and replaced only when it is a
+    // regular file of its own, and nothing is written through anything else there.
+    for (const std::string& name : caches_)
+    {
+      const std::string path = (fs::path(cacheDir) / name).string();
+      const std::string what = notPlain(path);
+      if (!what.empty())
+        throw UsageError("--keep-caches: " + path + " is " + what +
+                         ", which bwhost neither reads nor writes through: a cache name holds a regular file or nothing");
+    }
   }
   if (gameDir.empty())
   {
@@ -267,17 +319,34 @@ std::string GameFolders::make(int index)
   walkData(dataDir_, folder / "bwapi-data", idOf(base_), "the game folder " + base_);
   fs::create_directories(folder / "bwapi-data" / "BWTA", ec);
   if (!cacheDir_.empty())
-    copyCaches(cacheDir_, {}, folder / "bwapi-data" / "BWTA", caches_);
+  {
+    // A module would start without its cache: a match unlike the one asked for.
+    const std::vector<std::string> errors = copyCaches(cacheDir_, {}, folder / "bwapi-data" / "BWTA", caches_);
+    if (!errors.empty())
+      throw UsageError("--keep-caches: " + errors.front());
+  }
   made_.push_back(folder.string());
   return folder.string();
 }
 
-void GameFolders::finish()
+std::vector<std::string> GameFolders::finish()
 {
+  std::vector<std::string> errors;
   if (cacheDir_.empty())
-    return;
+    return errors;
   // Slot order: the last copy of a file wins. A folder a module replaced by a link yields nothing.
   for (const std::string& f : made_)
-    copyCaches(base_, {fs::path(f).filename().string(), "bwapi-data", "BWTA"}, cacheDir_, caches_);
+    for (const std::string& e :
+         copyCaches(base_, {fs::path(f).filename().string(), "bwapi-data", "BWTA"}, cacheDir_, caches_))
+      errors.push_back(e);
+  return errors;
+}
+
+std::vector<std::string> GameFolders::dataFiles(const std::string& dataDir)
+{
+  checkDataFolder(dataDir);
+  std::vector<std::string> files;
+  walkData(dataDir, fs::path(), FileId{}, "", &files);
+  return files;
 }
 }  // namespace bwhost

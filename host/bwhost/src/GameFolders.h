@@ -8,7 +8,10 @@
 // each folder's bwapi-data/BWTA/ before the match and back to DIR after it. The kinds are fixed
 // names built from the map hash (cacheNames), never names a module chose, and only regular
 // files with a single link are copied, so nothing outside a game folder is read through one.
-// When several players keep the same file, the highest slot's copy is the one kept.
+// When several players keep the same file, the highest slot's copy is the one kept. The same
+// rule holds in DIR both ways: a cache name there is read in and replaced only as a regular file
+// of its own (no link, no second name of a file), and anything else there is refused before the
+// match.
 #include <string>
 #include <vector>
 
@@ -22,20 +25,27 @@ bool liesWithin(const std::string& inner, const std::string& outer);
 class GameFolders
 {
 public:
-  // Throws UsageError when a folder cannot be made, the data folder is missing or holds what
-  // cannot be copied (anything but regular files and folders, a link to nothing or to a folder
-  // around it, the game folder itself), naming the file. `dataDir`: the shipped bwapi-data/ or
-  // the folder of --data-dir.
+  // Throws UsageError when a folder cannot be made, the data folder is missing, is not a folder
+  // or holds what cannot be copied (anything but regular files and folders, a link to nothing or
+  // to a folder around it, the game folder itself), or a cache name in the cache folder holds
+  // anything but a regular file of its own, naming the file. `dataDir`: the shipped bwapi-data/
+  // or the folder of --data-dir.
   GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
               const std::string& mapHash);
   ~GameFolders();
   GameFolders(const GameFolders&) = delete;
   GameFolders& operator=(const GameFolders&) = delete;
 
-  // The folder of player `index`, made and filled; an absolute path.
+  // The folder of player `index`, made and filled; an absolute path. Throws UsageError when a
+  // cache cannot be copied in.
   std::string make(int index);
-  // Copies the caches back; the temporary folder goes with the destructor.
-  void finish();
+  // Copies the caches back: the copies that failed, one "cannot write FILE: why" a file (the old
+  // cache stays there). The temporary folder goes with the destructor.
+  std::vector<std::string> finish();
+
+  // The regular files of the data folder a match copies (links followed), under the checks of
+  // the constructor.
+  static std::vector<std::string> dataFiles(const std::string& dataDir);
 
   // The cache files a module keeps for a map: the terrain analysis's "HASH.bwta", the
   // walkability and ground-distance caches and the example module's match counter. Empty unless the hash is 40 lower-case hex digits.

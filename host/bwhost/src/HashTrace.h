@@ -15,9 +15,10 @@ class HashTrace
 {
 public:
   HashTrace() = default;
-  // An empty path traces nothing. Throws UsageError when the file cannot be made. The trace is
-  // written under a temporary name and takes the path's place only when whole (finish); one
-  // that is never finished, or fails, leaves what was at the path as it was.
+  // An empty path traces nothing. Throws UsageError when the file cannot be made, Interrupted when
+  // a stop signal ends its open. The trace is written under a temporary name and takes the
+  // path's place only when whole (finish); one that is never finished, or fails, leaves what was
+  // at the path as it was.
   explicit HashTrace(const std::string& path);
   HashTrace(const HashTrace&) = delete;
   HashTrace& operator=(const HashTrace&) = delete;
@@ -25,7 +26,8 @@ public:
   // Whether frames are traced: the world's hash is worth computing only then.
   bool active() const { return out_ != nullptr; }
   void frame(int frame, uint64_t worldHash, const std::string& stepBytes);
-  // Puts the whole trace in place: an empty string, or which write failed and why.
+  // Puts the whole trace in place: an empty string, or which write failed and why. Throws
+  // Interrupted when a stop signal ends a write.
   std::string finish();
 
 private:

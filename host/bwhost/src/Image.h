@@ -36,7 +36,8 @@ public:
   // Copies `other` with its top-left corner at (x, y).
   void paste(const Image& other, int x, int y);
 
-  // Writes the picture; an empty string on success, else what went wrong.
+  // Writes the picture; an empty string on success, else what went wrong. Throws Interrupted when
+  // a stop signal ends a wait of the file's (see OutputFile).
   std::string writePng(const std::string& path) const;
 
 private:

@@ -1,7 +1,9 @@
 #include "MatchSetup.h"
 
 #include "Channel.h"
+#include "GameFolders.h"
 #include "OutputFile.h"
+#include "PlayerLaunch.h"
 
 #include <bwmap/MapData.h>
 #include <bwsim/Command.h>
@@ -61,14 +63,65 @@ std::string moduleName(const std::string& module)
 }
 }  // namespace
 
-MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
+void checkMemoryLimit(int memoryLimitMb)
 {
   // Below what every player reserves before its module runs, no player could even start.
   const size_t reservedMb = (Channel::regionSize() + bwsim::GameView::reservedBytes() + (1u << 20) - 1) >> 20;
-  if (options.memoryLimitMb > 0 && static_cast<size_t>(options.memoryLimitMb) < reservedMb)
-    throw UsageError("--memory-limit " + std::to_string(options.memoryLimitMb) + " is below the " +
+  if (memoryLimitMb > 0 && static_cast<size_t>(memoryLimitMb) < reservedMb)
+    throw UsageError("--memory-limit " + std::to_string(memoryLimitMb) + " is below the " +
                      std::to_string(reservedMb) +
                      " MB every player reserves (its unit table and its exchange with bwhost)");
+}
+
+void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
+{
+  const Options& o = config.options;
+  struct Named
+  {
+    std::string what;  // "--json PATH", "the map PATH"
+    FileKey key;
+  };
+  std::vector<Named> outputs, inputs;
+  if (!o.json.empty())
+    outputs.push_back({"--json " + o.json, outputKey(o.json)});
+  for (const SnapshotSpec& s : o.snapshots)
+    outputs.push_back({"--snapshot " + std::to_string(s.frame) + ":" + s.file, outputKey(s.file)});
+  if (!o.hashTrace.empty())
+    outputs.push_back({"--hash-trace " + o.hashTrace, outputKey(o.hashTrace)});
+  if (outputs.empty())
+    return;
+  inputs.push_back({"the map " + config.mapPath, inputKey(config.mapPath)});
+  if (!o.scenario.empty())
+    inputs.push_back({"the scenario " + o.scenario, inputKey(o.scenario)});
+  for (const PlayerSpec& p : o.players)
+    if (!p.idle())
+      inputs.push_back({"the module library " + p.module, inputKey(p.module)});
+  inputs.push_back({"bwhost's own program", inputKey("/proc/self/exe")});
+  inputs.push_back({"the player program " + playerProgramPath(), inputKey(playerProgramPath())});
+  for (const std::string& file : GameFolders::dataFiles(dataDir))
+    inputs.push_back({"the game data file " + file, inputKey(file)});
+  if (!o.keepCaches.empty())
+    for (const std::string& name : GameFolders::cacheNames(config.terrain.hash))
+    {
+      const std::string path = (fs::path(o.keepCaches) / name).string();
+      inputs.push_back({"the cache file " + path, outputKey(path)});
+    }
+  for (size_t i = 0; i < outputs.size(); ++i)
+  {
+    for (const Named& input : inputs)
+      if (outputs[i].key == input.key)
+        throw UsageError(outputs[i].what + ": that file is " + input.what +
+                         ", which the match reads; an output never replaces it");
+    // A device such as /dev/null takes each write as it comes and keeps nothing to lose.
+    for (size_t j = 0; j < i; ++j)
+      if (outputs[i].key == outputs[j].key && !outputs[i].key.characterDevice)
+        throw UsageError(outputs[j].what + " and " + outputs[i].what + " are one file: each output needs a file of its own");
+  }
+}
+
+MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
+{
+  checkMemoryLimit(options.memoryLimitMb);
   MatchConfig c;
   c.options = options;
   c.mapPath = options.map.empty() ? defaultMap : options.map;

@@ -1,7 +1,11 @@
 #include "OutputFile.h"
 
+#include "Stop.h"
+
 #include <cerrno>
 #include <climits>
+#include <csetjmp>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -115,6 +119,8 @@ int targetProblem(const Target& t)
     int flags = ::fcntl(t.fd, F_GETFL);
     return flags < 0 ? errno : (flags & O_ACCMODE) == O_RDONLY ? EBADF : 0;
   }
+  if (t.kind == Target::InPlace && S_ISSOCK(t.mode))
+    return ENXIO;  // what opening a socket gives
   if (t.kind == Target::InPlace)
     return ::access(t.path.c_str(), W_OK) == 0 ? 0 : errno;
   const std::string folder = folderOf(t.path);
@@ -145,6 +151,120 @@ int createTemporary(int dir, const std::string& name, std::string& temporary)
 }
 
 std::string describe(const std::string& path, const std::string& why) { return "cannot write " + path + ": " + why; }
+
+// A stop signal while an output waits ends the wait. bwhost's own handler for the signal runs as
+// before; one that came before the wait was armed, or comes after it and before the call began,
+// keeps the call from starting, so no call starts waiting after a stop. A signal at its default
+// action needs none of this: it ends bwhost by itself.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction ownHandlers[3];
+volatile std::sig_atomic_t stopCaught = 0;
+volatile std::sig_atomic_t waiting = 0;
+sigjmp_buf beforeWait;
+
+bool isHandler(const struct sigaction& a)
+{
+  return (a.sa_flags & SA_SIGINFO) != 0 || (a.sa_handler != SIG_DFL && a.sa_handler != SIG_IGN);
+}
+
+void onStopWhileWaiting(int sig, siginfo_t* info, void* context)
+{
+  stopCaught = sig;
+  for (int i = 0; i < 3; ++i)
+    if (kStopSignals[i] == sig && (ownHandlers[i].sa_flags & SA_SIGINFO) != 0)
+      ownHandlers[i].sa_sigaction(sig, info, context);
+    else if (kStopSignals[i] == sig)
+      ownHandlers[i].sa_handler(sig);
+  if (waiting != 0)
+  {
+    waiting = 0;
+    siglongjmp(beforeWait, 1);
+  }
+}
+
+// Runs `call` (an open or a write that may wait), again when another signal interrupts it: its
+// result, or -1 with EINTR and `stopped` set to the stop signal that ended it.
+template <class Call>
+long untilStopped(Call call, int& stopped)
+{
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int sig : kStopSignals)
+    sigaddset(&stops, sig);
+  ::sigprocmask(SIG_BLOCK, &stops, &before);
+  bool handled[3] = {};
+  bool any = false;
+  struct sigaction ours{};
+  ours.sa_sigaction = onStopWhileWaiting;
+  ours.sa_flags = SA_SIGINFO;
+  ours.sa_mask = stops;
+  for (int i = 0; i < 3; ++i)
+  {
+    ::sigaction(kStopSignals[i], nullptr, &ownHandlers[i]);
+    handled[i] = isHandler(ownHandlers[i]);
+    if (handled[i])
+      ::sigaction(kStopSignals[i], &ours, nullptr);
+    any = any || handled[i];
+  }
+  stopCaught = stopSignal;  // caught before this call was armed: it does not begin
+  long result = -1;
+  if (stopCaught == 0 && sigsetjmp(beforeWait, 1) == 0)
+  {
+    waiting = any;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);  // a stop held back until now jumps from here
+    for (;;)
+    {
+      result = call();
+      if (result >= 0 || errno != EINTR || stopCaught != 0)
+        break;
+    }
+    ::sigprocmask(SIG_BLOCK, &stops, nullptr);
+    waiting = 0;
+  }
+  const int error = errno;
+  for (int i = 0; i < 3; ++i)
+    if (handled[i])
+      ::sigaction(kStopSignals[i], &ownHandlers[i], nullptr);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (stopCaught != 0)
+  {
+    stopped = stopCaught;
+    errno = EINTR;
+    return -1;
+  }
+  errno = error;
+  return result;
+}
+
+ssize_t writeInPlace(void* cookie, const char* data, size_t size)
+{
+  auto* w = static_cast<OutputFile::InPlace*>(cookie);
+  size_t done = 0;
+  while (done < size && !w->abandoned && w->stopped == 0)
+  {
+    long n = untilStopped([&] { return static_cast<long>(::write(w->fd, data + done, size - done)); }, w->stopped);
+    if (n < 0)
+      break;
+    done += static_cast<size_t>(n);
+  }
+  if (done == 0 && size > 0)
+  {
+    if (w->abandoned)
+      errno = ECANCELED;
+    return -1;
+  }
+  return static_cast<ssize_t>(done);
+}
+
+int closeInPlace(void* cookie)
+{
+  auto* w = static_cast<OutputFile::InPlace*>(cookie);
+  int result = ::close(w->fd);
+  w->fd = -1;
+  return result;
+}
+
+FileKey keyOf(const struct stat& st) { return FileKey{st.st_dev, st.st_ino, "", S_ISCHR(st.st_mode)}; }
 }  // namespace
 
 std::string outputProblem(const std::string& path)
@@ -153,7 +273,33 @@ std::string outputProblem(const std::string& path)
   int error = resolve(path, t);
   if (error == 0)
     error = targetProblem(t);
+  if (error == ENXIO && t.kind == Target::InPlace && S_ISSOCK(t.mode))
+    return "a socket, which cannot be opened";
   return error == 0 ? "" : std::strerror(error);
+}
+
+FileKey outputKey(const std::string& path)
+{
+  Target t;
+  struct stat st;
+  if (resolve(path, t) != 0)
+    return FileKey{};
+  if (t.kind == Target::Descriptor)
+    return ::fstat(t.fd, &st) == 0 ? keyOf(st) : FileKey{};
+  if (t.kind == Target::InPlace || t.exists)
+    return ::stat(t.path.c_str(), &st) == 0 ? keyOf(st) : FileKey{};
+  if (::stat(folderOf(t.path).c_str(), &st) != 0)
+    return FileKey{};
+  FileKey key = keyOf(st);
+  key.name = nameOf(t.path);
+  key.characterDevice = false;
+  return key;
+}
+
+FileKey inputKey(const std::string& path)
+{
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? keyOf(st) : FileKey{};
 }
 
 OutputFile::OutputFile(const std::string& path) : path_(path)
@@ -168,7 +314,14 @@ OutputFile::OutputFile(const std::string& path) : path_(path)
     // Added to, not cut: the file behind another process's descriptor may hold its output.
     struct stat st;
     const int append = ::stat(t.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? O_APPEND : 0;
-    fd = ::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | append);
+    fd = static_cast<int>(untilStopped(
+        [&] { return static_cast<long>(::open(t.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | append)); },
+        inPlace_.stopped));
+    if (inPlace_.stopped != 0)
+    {
+      fail("stopped by signal " + std::to_string(inPlace_.stopped));
+      throw Interrupted(inPlace_.stopped);
+    }
   }
   else if (error == 0)
   {
@@ -182,7 +335,19 @@ OutputFile::OutputFile(const std::string& path) : path_(path)
   }
   if (error == 0 && fd < 0)
     error = errno;
-  if (error == 0 && (file_ = ::fdopen(fd, "w")) == nullptr)
+  if (error == 0 && t.kind != Target::File)
+  {
+    // Written through writeInPlace, where a stop signal ends a write that waits.
+    inPlace_.fd = fd;
+    if ((file_ = ::fopencookie(&inPlace_, "w", cookie_io_functions_t{nullptr, writeInPlace, nullptr, closeInPlace})) ==
+        nullptr)
+    {
+      error = errno;
+      ::close(fd);
+      inPlace_.fd = -1;
+    }
+  }
+  else if (error == 0 && (file_ = ::fdopen(fd, "w")) == nullptr)
   {
     error = errno;
     ::close(fd);
@@ -199,6 +364,7 @@ OutputFile::~OutputFile()
   if (file_ == nullptr && temporary_.empty())
     return;
   fail("not finished");
+  inPlace_.abandoned = true;  // no wait for a reader of what is dropped
   close();
 }
 
@@ -232,6 +398,8 @@ std::string OutputFile::finish()
   else if (file_ != nullptr && std::ferror(file_))
     fail(EIO);  // a failure its writer did not note
   close();
+  if (inPlace_.stopped != 0)
+    throw Interrupted(inPlace_.stopped);
   return error_;
 }
 

@@ -79,9 +79,11 @@ std::vector<std::string> playerEnvironment(uint32_t seed)
 }
 }  // namespace
 
+std::string playerProgramPath() { return ownDirectory() + "/bwplayer"; }
+
 PlayerProgram::PlayerProgram()
 {
-  std::string path = ownDirectory() + "/bwplayer";
+  std::string path = playerProgramPath();
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0)
     throw std::runtime_error("cannot open the player program " + path + ": " + std::strerror(errno));

@@ -21,6 +21,9 @@ constexpr int kModuleFd = 4;    // the module library, open for reading
 // The name the player loads its library by: one length whatever the library's path.
 constexpr const char* kModuleName = "/proc/self/fd/4";
 
+// The player program bwhost starts: bwplayer beside bwhost's own binary.
+std::string playerProgramPath();
+
 class PlayerProgram
 {
 public:

@@ -96,7 +96,6 @@ struct Seats
 
 // SIGTERM, SIGINT and SIGHUP end the match: the handler ends every player's process group at
 // once and the frame loop then unwinds, which removes a temporary game folder.
-volatile std::sig_atomic_t stopSignal = 0;
 
 void onStopSignal(int sig)
 {
@@ -435,7 +434,8 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 
   for (Seat& s : seats.seats)
     reap(s, 5000);
-  folders.finish();
+  for (const std::string& error : folders.finish())
+    result.writeErrors.push_back(error);
   checkStop();
   std::string traceError = trace.finish();
   if (!traceError.empty())

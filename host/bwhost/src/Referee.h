@@ -4,6 +4,7 @@
 // the state hashes, takes the snapshots and gathers the result.
 #include "FrameStats.h"
 #include "MatchSetup.h"
+#include "Stop.h"
 
 #include <map>
 #include <stdexcept>
@@ -50,13 +51,6 @@ struct MatchResult
   std::vector<PlayerResult> players;
   std::vector<TextLine> chat, screen;
   std::vector<std::string> writeErrors;  // snapshots and the hash trace that could not be written
-};
-
-// A stop signal ended the match early; the players are gone and the temporary folder removed.
-struct Interrupted : std::runtime_error
-{
-  explicit Interrupted(int sig) : std::runtime_error("stopped by signal " + std::to_string(sig)), signal(sig) {}
-  int signal;
 };
 
 // Plays the match. Throws std::runtime_error on an internal failure (a divergence among

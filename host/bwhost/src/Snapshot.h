@@ -17,7 +17,8 @@ namespace bwhost
 {
 // reports[slot] holds that player's drawings of the frame (empty for idle players).
 Image renderSnapshot(const bwsim::World& world, const std::vector<Report>& reports);
-// Renders and writes; an empty string on success, else what went wrong.
+// Renders and writes; an empty string on success, else what went wrong (Interrupted: as
+// Image::writePng).
 std::string writeSnapshot(const bwsim::World& world, const std::vector<Report>& reports, const std::string& path);
 // What to tell the user of each snapshot asked for after `lastFrame`, the match's end.
 std::vector<std::string> snapshotsNotTaken(const std::vector<SnapshotSpec>& snapshots, int lastFrame);

@@ -1,5 +1,6 @@
 // bwhost: plays one match. Exit codes: 0 the match ran to its end (whatever the result),
 // 2 bad arguments or unreadable files, 1 an internal failure.
+#include "GameFolders.h"
 #include "MatchSetup.h"
 #include "Options.h"
 #include "OutputFile.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
   try
   {
     options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.help)
+      checkMemoryLimit(options.memoryLimitMb);
   }
   catch (const UsageError& e)
   {
@@ -33,8 +36,9 @@ int main(int argc, char** argv)
   try
   {
     MatchConfig config = prepareMatch(options, BWHOST_DEFAULT_MAP);
-    MatchResult result =
-        playMatch(config, config.options.dataDir.empty() ? BWHOST_DATA_DIR : config.options.dataDir);
+    const std::string dataDir = config.options.dataDir.empty() ? BWHOST_DATA_DIR : config.options.dataDir;
+    checkOutputsApart(config, dataDir);
+    MatchResult result = playMatch(config, dataDir);
     if (!config.options.quiet)
       std::fputs(resultSummary(result).c_str(), stdout);
     std::fflush(stdout);

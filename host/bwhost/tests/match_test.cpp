@@ -30,7 +30,9 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -850,6 +852,160 @@ std::string duelHash()
   return valueOf(bwhost({"--map", kDuel, "--player", "zerg:idle", "--frames", "2"}, "duel_hash").json, "map_hash");
 }
 
+// Starts bwhost with `args`, its stdout and stderr to `log`, its temporary folder in `tmp` unless
+// empty: the process id.
+pid_t startBwhost(const std::vector<std::string>& args, const std::string& log, const std::string& tmp = "")
+{
+  std::vector<const char*> argv = {BWHOST_BIN};
+  for (const std::string& a : args)
+    argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0)
+  {
+    if (!tmp.empty())
+      setenv("TMPDIR", tmp.c_str(), 1);
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execv(BWHOST_BIN, const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  return pid;
+}
+
+// What the kernel says process `pid` waits in ("wait_for_partner": a FIFO's open; "pipe_write"
+// in it: a write to a full pipe); empty once it is gone.
+std::string waitChannel(pid_t pid) { return slurp("/proc/" + std::to_string(pid) + "/wchan"); }
+
+// A stop signal while bwhost waits at an output FIFO (in its open, nobody reading; in the last
+// write of the trace, the reader reading nothing) ends bwhost as the signal does, the players and
+// the temporary folder gone with it.
+TEST(Match, AStopSignalWhileAnOutputWaitsEndsBwhostAsTheSignalDoes)
+{
+  namespace fs = std::filesystem;
+  struct Case
+  {
+    const char* name;
+    bool readerOpens;   // and reads nothing, in a pipe of one page
+    const char* waits;  // in the wait channel
+  };
+  const Case cases[] = {{"open", false, "wait_for_partner"}, {"write", true, "pipe_write"}};
+  const fs::path dir = tempPath("stop_wait"), tmp = dir / "tmp";
+  const std::string fifo = (dir / "trace").string();
+  for (const Case& c : cases)
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    {
+      fs::remove_all(dir);
+      fs::create_directories(tmp);
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+      // 140 frames: a trace within one buffer, written whole when the match ends.
+      const pid_t host = startBwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                      "zerg:idle", "--frames", "140", "--hash-trace", fifo},
+                                     "/dev/null", tmp.string());
+      ASSERT_GE(host, 0);
+      int reader = -1;
+      if (c.readerOpens)
+      {
+        reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ::fcntl(reader, F_SETPIPE_SZ, 4096);
+      }
+      int status = 0;
+      pid_t done = 0;
+      while ((done = waitpid(host, &status, WNOHANG)) == 0 && !has(waitChannel(host), c.waits))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(done, 0) << c.name << ": bwhost ended before it waited: " << status;
+      const std::vector<pid_t> players = childrenOf(host);
+      kill(host, sig);
+      ASSERT_EQ(waitpid(host, &status, 0), host);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
+          << c.name << ", signal " << sig << ": exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+      EXPECT_TRUE(fs::is_empty(tmp)) << c.name;
+      for (pid_t p : players)
+        EXPECT_TRUE(processGone(p)) << c.name << ": " << p;
+      if (reader >= 0)
+        ::close(reader);
+    }
+  fs::remove_all(dir);
+}
+
+// A cache copy that fails after the match (here the cache folder was moved away during it, a
+// file left at its name) is said on stderr with the file and why, and bwhost exits 2; the old
+// cache is as it was. The trace, to a FIFO the test reads only after the move, holds bwhost in the
+// match until then.
+TEST(Match, AFailedCacheCopyBackIsSaidAndExitsTwo)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("copy_back"), caches = dir / "caches", moved = dir / "moved";
+  fs::remove_all(dir);
+  fs::create_directories(caches);
+  const std::string name = duelHash() + "_example.bwta", fifo = (dir / "trace").string(),
+                    out = (dir / "out").string();
+  std::ofstream(caches / name) << "41\n";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t host = startBwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle",
+                                  "--frames", "3000", "--quiet", "--hash-trace", fifo, "--keep-caches", caches.string()},
+                                 out);
+  ASSERT_GE(host, 0);
+  // bwhost opens the trace once the caches are in the game folders; a trace longer than a pipe
+  // holds keeps it from the copy back until the test reads.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  fs::rename(caches, moved);
+  std::ofstream(caches) << "not a folder\n";
+  char buf[65536];
+  while (::read(reader, buf, sizeof buf) > 0)
+  {
+  }
+  ::close(reader);
+  int status = 0;
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  const std::string output = slurp(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << output;
+  EXPECT_TRUE(has(output, "bwhost: cannot write " + (caches / name).string() + ": Not a directory")) << output;
+  EXPECT_EQ(slurp((moved / name).string()), "41\n");
+  fs::remove_all(dir);
+}
+
+// One rule both ways in the cache folder: what is at a cache name but a regular file of its own
+// (a link, a second name of a file, a FIFO) is neither read in nor written through; bwhost
+// refuses it before the match, and what it leads to keeps its bytes.
+TEST(Match, ACacheNameHoldingALinkIsNeitherReadNorWrittenThrough)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("cache_link"), caches = dir / "caches", victim = dir / "victim";
+  const std::string name = duelHash() + "_example.bwta";
+  struct Case
+  {
+    const char* name;
+    std::function<int(const fs::path&)> plant;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a link", [&](const fs::path& p) { return ::symlink(victim.c_str(), p.c_str()); }, "is a link"},
+      {"a hard link", [&](const fs::path& p) { return ::link(victim.c_str(), p.c_str()); },
+       "is a file with another name"},
+      {"a FIFO", [](const fs::path& p) { return mkfifo(p.c_str(), 0600); }, "is neither a regular file nor a link"},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(caches);
+    std::ofstream(victim) << "7\n";
+    ASSERT_EQ(c.plant(caches / name), 0) << c.name;
+    Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle",
+                        "--frames", "20", "--keep-caches", caches.string()},
+                       "cache_link");
+    EXPECT_EQ(r.code, 2) << c.name << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, "--keep-caches: " + (caches / name).string() + " " + c.message)) << r.output;
+    EXPECT_EQ(slurp(victim.string()), "7\n") << c.name;
+    EXPECT_EQ(r.json, "") << c.name;
+  }
+  fs::remove_all(dir);
+}
+
 // Every name bwhost might write through leaves what a link planted there leads to byte for
 // byte: the temporaries beside each output (PATH.tmp) and the cache copy's (.NAME.PID.tmp, by
 // a hard link, which O_NOFOLLOW does not stop; the shell's $$ becomes bwhost's process id). A
@@ -887,6 +1043,93 @@ TEST(Match, OutputsHarmNothingAtTheirPaths)
                                                  "snap.png", "snap.png.tmp", "trace.txt", "trace.txt.tmp", "victim"}));
   EXPECT_EQ(namesIn(real), (std::set<std::string>{"result.json", "result.json.tmp"}));
   EXPECT_EQ(namesIn(caches).size(), 2u);
+  fs::remove_all(dir);
+}
+
+// An output that is, once its links are resolved, a file the match reads or another output's file
+// is refused before the match (exit 2, naming the option and the file), and the file keeps its
+// bytes. The same file under two names counts as one, made or not; a device takes several.
+TEST(Match, AnOutputOverAnInputOrAnotherOutputIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("apart"), data = dir / "data", caches = dir / "caches";
+  fs::remove_all(dir);
+  fs::create_directories(caches);
+  fs::copy(BWHOST_DATA, data, fs::copy_options::recursive);
+  const std::string map = (dir / "my.map").string(), library = (dir / "ex.so").string(),
+                    scenario = (dir / "s.txt").string(), x = (dir / "x").string(), link = (dir / "link").string(),
+                    settings = (data / "AI" / "bramix_2_26" / "settings" / "common.txt").string(),
+                    cache = (caches / (duelHash() + "_example.bwta")).string();
+  fs::copy_file(kDuel, map);
+  fs::copy_file(module("example"), library);
+  std::ofstream(scenario) << "bwscenario 1\n";
+  fs::create_symlink(map, link);
+  const std::string bin = fs::path(BWHOST_BIN).parent_path().string();
+  struct Case
+  {
+    std::vector<std::string> outputs;
+    std::string message;  // empty: the match plays
+  };
+  const Case cases[] = {
+      {{"--json", map}, "--json " + map + ": that file is the map " + map},
+      {{"--snapshot", "5:" + link}, "--snapshot 5:" + link + ": that file is the map " + map},
+      {{"--hash-trace", scenario}, "--hash-trace " + scenario + ": that file is the scenario " + scenario},
+      {{"--json", library}, "that file is the module library " + library},
+      {{"--hash-trace", bin + "/bwhost"}, "that file is bwhost's own program"},
+      {{"--json", bin + "/bwplayer"}, "that file is the player program"},
+      {{"--json", settings}, "that file is the game data file " + settings},
+      {{"--json", cache}, "that file is the cache file " + cache},
+      {{"--json", x, "--hash-trace", x}, "--json " + x + " and --hash-trace " + x + " are one file"},
+      {{"--json", x, "--snapshot", "10:" + x}, "--json " + x + " and --snapshot 10:" + x + " are one file"},
+      {{"--snapshot", "10:" + x, "--snapshot", "20:" + (dir / "." / "x").string()}, "are one file"},
+      {{"--json", "/dev/null", "--hash-trace", "/dev/null", "--snapshot", "5:/dev/null"}, ""},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::string> args = {"--map", map, "--player", "terran:" + library, "--player", "zerg:idle",
+                                      "--frames", "20", "--scenario", scenario, "--data-dir", data.string(),
+                                      "--keep-caches", caches.string()};
+    args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+    const std::string mapBytes = slurp(map), libraryBytes = slurp(library), settingsBytes = slurp(settings);
+    Outcome r = bwhost(args, "apart");
+    EXPECT_EQ(r.code, c.message.empty() ? 0 : 2) << c.message << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
+    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+    EXPECT_EQ(slurp(map), mapBytes) << c.message;
+    EXPECT_EQ(slurp(library), libraryBytes) << c.message;
+    EXPECT_EQ(slurp(settings), settingsBytes) << c.message;
+    EXPECT_FALSE(fs::exists(x)) << c.message;
+    EXPECT_EQ(fs::exists(cache), c.message.empty()) << c.message;  // a match played keeps its cache
+  }
+  fs::remove_all(dir);
+}
+
+// A socket cannot be opened: it is refused before the match, and stays.
+TEST(Match, ASocketAtAnOutputPathIsRefusedBeforeTheMatch)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("socket");
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "s").string();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  for (const std::string option : {"--json", "--hash-trace", "--snapshot"})
+  {
+    Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
+                        "20", option, option == "--snapshot" ? "5:" + path : path},
+                       "socket");
+    EXPECT_EQ(r.code, 2) << option << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, option + ": cannot write " + path + ": a socket")) << r.output;
+    EXPECT_FALSE(has(r.output, "playing")) << r.output;
+    struct stat st;
+    EXPECT_TRUE(::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) << option;
+  }
+  ::close(fd);
   fs::remove_all(dir);
 }
 
@@ -1299,19 +1542,23 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
   struct Case
   {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
+    bool usage = false;  // a bad argument: the usage text follows
   };
   const Case cases[] = {
       {{"--player", "zerg:idle", "--map", "/nonexistent.map"}, "/nonexistent.map"},
       {{"--player", "zerg:/nonexistent/module.so"}, "cannot read the module library '/nonexistent/module.so'"},
       {{"--map", kDuel, "--player", "zerg:idle", "--player", "zerg:idle", "--player", "zerg:idle"},
        "has 2 start locations, not enough for 3 players"},
-      {{"--player", "dwarf:idle"}, "race 'dwarf'"},
+      {{"--player", "dwarf:idle"}, "race 'dwarf'", true},
       {{"--player", "zerg:idle", "--snapshot", "5:/nonexistent/dir/x.png"}, "--snapshot: cannot write /nonexistent/dir/x.png"},
       {{"--player", "zerg:idle", "--keep-caches", "/proc/version"}, "--keep-caches: cannot make the folder"},
       {{"--player", "zerg:idle", "--hash-trace", "/nonexistent/dir/t.trace"}, "--hash-trace: cannot write /nonexistent/dir/t.trace"},
       {{"--player", "zerg:idle", "--hash-trace", "/tmp"}, "--hash-trace: cannot write /tmp"},
-      {{"--player", "zerg:idle:100"}, "--player: team '100' in 'zerg:idle:100' is out of range (1-99)"},
+      {{"--player", "zerg:idle:100"}, "--player: team '100' in 'zerg:idle:100' is out of range (1-99)", true},
+      {{"--player", "zerg:idle", "--memory-limit", "144"}, "--memory-limit 144 is below the 145 MB", true},
+      {{"--player", "terran:" + module("example"), "--data-dir", kDuel}, "the game data folder " + kDuel + " is not a folder"},
+      {{"--player", "terran:" + module("example"), "--data-dir", "/nonexistent"}, "the game data folder /nonexistent is missing"},
   };
   for (const Case& c : cases)
   {
@@ -1319,6 +1566,7 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
     EXPECT_EQ(r.code, 2) << c.message;
     EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
     EXPECT_FALSE(has(r.output, "internal failure")) << r.output;
+    EXPECT_EQ(has(r.output, "usage:"), c.usage) << r.output;
   }
 }
 

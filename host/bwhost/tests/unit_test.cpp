@@ -3,6 +3,7 @@
 #include "Image.h"
 #include "Json.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "Scenario.h"
 #include "Channel.h"
 #include "Wire.h"
@@ -594,7 +595,7 @@ TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
   writeFile(bwta1 / ("ffffffffffffffffffffffffffffffffffffffff_walkability.bwta"), "other");
   fs::remove_all(made[2] / "bwapi-data" / "BWTA");
   fs::create_directory_symlink(leak, made[2] / "bwapi-data" / "BWTA");
-  folders.finish();
+  EXPECT_EQ(folders.finish(), std::vector<std::string>{});  // what a module made is no failure of the copy
 
   EXPECT_EQ(names(caches), (std::vector<std::string>{kHash + ".bwta", kHash + "_grnd_dst.bwta", kHash + "_notes.bwta",
                                                      kHash + "_walkability.bwta",
@@ -605,6 +606,38 @@ TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
   EXPECT_EQ(readFile(caches / (kHash + ".bwta")), "analysis");
   EXPECT_EQ(readFile(caches / "ffffffffffffffffffffffffffffffffffffffff_walkability.bwta"), "another map");
   EXPECT_TRUE(fs::exists(made[0]));  // --game-dir folders stay
+}
+
+// Two output paths name one file exactly when their keys agree, whatever links and dot steps
+// lead there, the file made or not; an input is known by the file itself.
+TEST_F(FolderFixture, OutputKeysNameOneFileUnderEveryPath)
+{
+  writeFile(root / "file", "x");
+  fs::create_symlink(root / "file", root / "to-file");
+  fs::create_directory_symlink(root, root / "to-root");
+  fs::create_hard_link(root / "file", root / "second-name");
+  struct Case
+  {
+    fs::path a, b;
+    bool same;
+  };
+  const Case cases[] = {
+      {root / "file", root / "to-file", true},
+      {root / "file", root / "second-name", true},
+      {root / "file", root / "to-root" / "file", true},
+      {root / "new", root / "." / "new", true},
+      {root / "new", root / "to-root" / "new", true},
+      {root / "new", root / "data" / ".." / "new", true},
+      {root / "new", root / "other", false},
+      {root / "new", root / "data" / "new", false},
+      {root / "file", root / "new", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(outputKey(c.a.string()) == outputKey(c.b.string()), c.same) << c.a << " and " << c.b;
+  EXPECT_TRUE(outputKey((root / "to-file").string()) == inputKey((root / "file").string()));
+  EXPECT_FALSE(outputKey((root / "new").string()) == inputKey((root / "new").string()));  // no file to read
+  EXPECT_FALSE(outputKey((root / "none" / "new").string()).known());
+  EXPECT_TRUE(outputKey("/dev/null").characterDevice);
 }
 
 TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
@@ -625,6 +658,15 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   writeFile(root / "plain", "x");
   EXPECT_THROW(GameFolders("", data.string(), (root / "plain").string(), kHash), UsageError);
   EXPECT_THROW(GameFolders("", (root / "none").string(), "", kHash), UsageError);
+  try
+  {
+    GameFolders("", (root / "plain").string(), "", kHash);
+    ADD_FAILURE() << "a file taken for the data folder";
+  }
+  catch (const UsageError& e)
+  {
+    EXPECT_EQ(std::string(e.what()), "the game data folder " + (root / "plain").string() + " is not a folder");
+  }
   // A fresh cache folder is made, so the first match of a series can fill it.
   GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash);
   EXPECT_TRUE(fs::is_directory(root / "new-caches"));
