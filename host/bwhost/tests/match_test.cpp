@@ -325,12 +325,32 @@ TEST(Match, AHostThatDisagreesWithEveryPlayerFailsLoudly)
   EXPECT_EQ(r.json, "");  // no result for a match that did not happen as played
 }
 
-// The largest resident set of bwhost and its players (the kernel keeps the largest of every
-// descendant reaped), in MB.
-long largestChildMb()
+// bwhost with `args`, NAME=VALUE `env` added to its environment and its output in `output`, run
+// from here; the largest resident set of its match in MB, -1 when bwhost failed. What wait4 gives
+// for bwhost covers the players it reaped and nothing of the earlier tests' matches, which the
+// test process's own count of its children would.
+long largestResidentMb(const std::vector<std::string>& args, const std::string& env, const std::string& output)
 {
+  std::vector<char*> argv{const_cast<char*>(BWHOST_BIN)};
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::string setting = env;
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    if (!setting.empty())
+      putenv(&setting[0]);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    execv(BWHOST_BIN, argv.data());
+    _exit(127);
+  }
+  int status = 0;
   rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
   return usage.ru_maxrss / 1024;
 }
 
@@ -351,14 +371,21 @@ std::string memoryEnv() { return ""; }
 TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
 {
   // 100 chat and 100 screen lines of 104 characters a frame: 40 MB of text per 2,000 frames.
-  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("spam"), "--player", "zerg:" + module("example"),
-                      "--frames", "20000", "--quiet"},
-                     "spam", memoryEnv());
-  ASSERT_EQ(r.code, 0) << r.output;
+  const std::string json = tempPath("spam.json"), output = tempPath("spam.out");
+  const long largest = largestResidentMb({"--map", kDuel, "--player", "terran:" + module("spam"), "--player",
+                                          "zerg:" + module("example"), "--frames", "20000", "--quiet", "--time-limits",
+                                          "3600000:10000000", "--json", json},
+                                         memoryEnv(), output);
+  Outcome r;
+  r.json = slurp(json);
+  r.output = slurp(output);
+  std::remove(json.c_str());
+  std::remove(output.c_str());
+  ASSERT_GE(largest, 0) << r.output;
   EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.output;
   EXPECT_TRUE(has(r.json, "\"text\": \"99 " + std::string(100, 'x') + "\""));
-  std::printf("largest resident set: %ld MB\n", largestChildMb());
-  EXPECT_LE(largestChildMb(), kMemoryBoundMb);
+  std::printf("largest resident set: %ld MB\n", largest);
+  EXPECT_LE(largest, kMemoryBoundMb);
   EXPECT_GT(intField(player(r.json, 1), "minerals_gathered"), 1000);
 }
 
