@@ -15,6 +15,7 @@
 #include "units/UnitGroupManager.h"
 
 #include "FakeField.h"
+#include "MapAnalysis.h"
 
 #include <BWTA.h>
 
@@ -87,6 +88,11 @@ public:
     module.reset(new ostrevan::AIModule(&game));
     module->onStart();
     game.printed.clear();
+  }
+  ~Plan()
+  {
+    module.reset();
+    forgetMapAnalysis();
   }
 
   FieldUnit& put(Player* owner, UnitType type, Position at = Position(500, 500), bool completed = true)

@@ -6,6 +6,7 @@
 #include "units/UnitGroupManager.h"
 
 #include "FakePlayer.h"
+#include "MapAnalysis.h"
 #include "support/StubGame.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,11 @@ class ModuleTest : public ::testing::Test
 {
 protected:
   ModuleTest() { Broodwar = &game; }
-  ~ModuleTest() override { Broodwar = nullptr; }
+  ~ModuleTest() override
+  {
+    forgetMapAnalysis();  // the start's, of the game's two start locations
+    Broodwar = nullptr;
+  }
 
   RecordingGame game;
 };

@@ -39,6 +39,9 @@ inline Outcome bwhost(const std::vector<std::string>& arguments, const std::stri
   // bwapi-data/ changes no test.
   if (std::find(arguments.begin(), arguments.end(), "--data-dir") == arguments.end())
     command += " --data-dir " + quote(BRAMIX_TEST_DATA);
+  // No match here may be lost on time, however busy the machine is.
+  if (std::find(arguments.begin(), arguments.end(), "--time-limits") == arguments.end())
+    command += " --time-limits 3600000:10000000";
   command += " --quiet --json " + quote(json) + " 2>&1";
   Outcome outcome;
   FILE* pipe = popen(command.c_str(), "r");

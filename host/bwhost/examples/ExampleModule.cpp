@@ -184,7 +184,7 @@ private:
     if (child > 0)
     {
       std::ofstream("lingerer.pid") << child << "\n";
-      for (int i = 0; i < 100 && !std::ifstream("lingerer.txt"); ++i)  // until it runs
+      for (int i = 0; i < 6000 && !std::ifstream("lingerer.txt"); ++i)  // until it runs (a minute at the most)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (child != 0)

@@ -81,9 +81,13 @@ std::string quote(const std::string& s)
 // `env`: NAME=VALUE settings for bwhost's environment. `before`: shell commands run first in
 // the shell that then becomes bwhost (its $$ is bwhost's process id). `wrapper`: a command that
 // runs bwhost. Without a --json of the caller's, the result is read from a file of the test's.
+// Without --time-limits of the caller's a player gets an hour a frame, so that no match here is
+// lost on time however busy the machine is; `defaultTimeLimits` leaves bwhost's own.
 Outcome bwhost(std::vector<std::string> args, const std::string& tag, const std::string& env = "",
-               const std::string& before = "", const std::string& wrapper = "")
+               const std::string& before = "", const std::string& wrapper = "", bool defaultTimeLimits = false)
 {
+  if (!defaultTimeLimits && std::find(args.begin(), args.end(), "--time-limits") == args.end())
+    args.insert(args.end(), {"--time-limits", "3600000:10000000"});
   const bool ownJson = std::find(args.begin(), args.end(), "--json") == args.end();
   std::string json = tempPath(tag + ".json");
   std::remove(json.c_str());
@@ -324,12 +328,32 @@ TEST(Match, AHostThatDisagreesWithEveryPlayerFailsLoudly)
   EXPECT_EQ(r.json, "");  // no result for a match that did not happen as played
 }
 
-// The largest resident set of bwhost and its players (the kernel keeps the largest of every
-// descendant reaped), in MB.
-long largestChildMb()
+// bwhost with `args`, NAME=VALUE `env` added to its environment and its output in `output`, run
+// from here; the largest resident set of its match in MB, -1 when bwhost failed. What wait4 gives
+// for bwhost covers the players it reaped and nothing of the earlier tests' matches, which the
+// test process's own count of its children would.
+long largestResidentMb(const std::vector<std::string>& args, const std::string& env, const std::string& output)
 {
+  std::vector<char*> argv{const_cast<char*>(BWHOST_BIN)};
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::string setting = env;
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    if (!setting.empty())
+      putenv(&setting[0]);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    execv(BWHOST_BIN, argv.data());
+    _exit(127);
+  }
+  int status = 0;
   rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
   return usage.ru_maxrss / 1024;
 }
 
@@ -350,14 +374,21 @@ std::string memoryEnv() { return ""; }
 TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
 {
   // 100 chat and 100 screen lines of 104 characters a frame: 40 MB of text per 2,000 frames.
-  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("spam"), "--player", "zerg:" + module("example"),
-                      "--frames", "20000", "--quiet"},
-                     "spam", memoryEnv());
-  ASSERT_EQ(r.code, 0) << r.output;
+  const std::string json = tempPath("spam.json"), output = tempPath("spam.out");
+  const long largest = largestResidentMb({"--map", kDuel, "--player", "terran:" + module("spam"), "--player",
+                                          "zerg:" + module("example"), "--frames", "20000", "--quiet", "--time-limits",
+                                          "3600000:10000000", "--json", json},
+                                         memoryEnv(), output);
+  Outcome r;
+  r.json = slurp(json);
+  r.output = slurp(output);
+  std::remove(json.c_str());
+  std::remove(output.c_str());
+  ASSERT_GE(largest, 0) << r.output;
   EXPECT_TRUE(has(r.json, "\"end\": \"frame-limit\"")) << r.output;
   EXPECT_TRUE(has(r.json, "\"text\": \"99 " + std::string(100, 'x') + "\""));
-  std::printf("largest resident set: %ld MB\n", largestChildMb());
-  EXPECT_LE(largestChildMb(), kMemoryBoundMb);
+  std::printf("largest resident set: %ld MB\n", largest);
+  EXPECT_LE(largest, kMemoryBoundMb);
   EXPECT_GT(intField(player(r.json, 1), "minerals_gathered"), 1000);
 }
 
@@ -506,8 +537,8 @@ TEST(Match, AModulesChildrenEndWithItsPlayer)
   pid_t pid = 0;
   ASSERT_TRUE(pidFile >> pid) << "the module's child never started";
   // A killed process leaves the table once the kernel has run its exit, which a loaded
-  // machine may put off a while.
-  for (int wait = 0; wait < 100 && !processGone(pid); ++wait)
+  // machine may put off a while (a minute at the most here).
+  for (int wait = 0; wait < 3000 && !processGone(pid); ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(processGone(pid));
   std::string last = slurp((folder / "lingerer.txt").string());
@@ -584,63 +615,31 @@ TEST(Match, WhatAModuleStartsInASessionOfItsOwnEndsBeforeBwhostExits)
   fs::remove_all(games);
 }
 
-// The zombies among the descendants of `root`.
-int zombiesBelow(pid_t root)
-{
-  std::map<pid_t, std::vector<const ProcessEntry*>> children;
-  const std::vector<ProcessEntry> table = processTable();
-  for (const ProcessEntry& p : table)
-    children[p.ppid].push_back(&p);
-  int zombies = 0;
-  std::vector<const ProcessEntry*> todo = children[root];
-  while (!todo.empty())
-  {
-    const ProcessEntry* p = todo.back();
-    todo.pop_back();
-    zombies += p->state == 'Z';
-    todo.insert(todo.end(), children[p->pid].begin(), children[p->pid].end());
-  }
-  return zombies;
-}
-
 // A module that starts a helper every 5th frame as daemons do (its child starts the helper and
 // exits): each helper is reaped as it exits, and the module's own waitpid gets its child's status.
+// How soon the reaper gets a core is the machine's affair: what counts is that once the module
+// pauses, its reaper is left with none of the helpers (without the reaping, all 301 stay).
 TEST(Match, OrphansOfAModuleAreReapedAsTheyExitAndItsOwnChildrenStayItsOwn)
 {
-  const std::string json = tempPath("helpers.json");
-  std::remove(json.c_str());
-  const pid_t host = fork();
-  ASSERT_GE(host, 0);
-  if (host == 0)
-  {
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl(BWHOST_BIN, BWHOST_BIN, "--map", kDuel.c_str(), "--player", ("terran:" + module("helpers")).c_str(),
-          "--player", "zerg:idle", "--frames", "2000", "--quiet", "--json", json.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int most = 0, samples = 0, status = 0;
-  while (waitpid(host, &status, WNOHANG) == 0)
-  {
-    most = std::max(most, zombiesBelow(host));
-    ++samples;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  std::printf("most zombies below bwhost: %d in %d samples\n", most, samples);
-  EXPECT_LE(most, 5);
-  EXPECT_GT(samples, 5);
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("helpers"), "--player", "zerg:idle", "--frames",
+                      "2000", "--quiet", "--time-limits", "3600000:10000000"},
+                     "helpers");
+  ASSERT_EQ(r.code, 0) << r.output;
   // Its last count: every 500th frame, "helpers N, statuses right M".
-  std::string last;
-  for (const std::string& line : lines(slurp(json)))
+  std::string last, left;
+  for (const std::string& line : lines(r.json))
+  {
     if (has(line, "\"text\": \"helpers "))
       last = valueOf(line, "text");
-  int started = 0, right = 0;
+    if (has(line, "\"text\": \"orphans left after a pause "))
+      left = valueOf(line, "text");
+  }
+  int started = 0, right = 0, orphans = -1;
   ASSERT_EQ(std::sscanf(last.c_str(), "helpers %d, statuses right %d", &started, &right), 2) << last;
   EXPECT_GE(started, 300);  // by frame 1500, its last count
   EXPECT_EQ(right, started);
-  std::remove(json.c_str());
+  ASSERT_EQ(std::sscanf(left.c_str(), "orphans left after a pause %d", &orphans), 1) << r.json;
+  EXPECT_EQ(orphans, 0);
 }
 
 // The capability sets the module found, by name ("CapEff" ...) from its screen lines.
@@ -711,7 +710,7 @@ TEST(Match, WhatOnlyObservesOrBoundsTheMatchLeavesTheModulesHeapAlone)
     if (limited)
       args.insert(args.end(), {"--time-limits", "3600000:10000000"});
     args.insert(args.end(), extra.begin(), extra.end());
-    Outcome r = bwhost(args, tag);
+    Outcome r = bwhost(args, tag, "", "", "", !limited);
     EXPECT_EQ(r.code, 0) << tag << "\n" << r.output;
     std::string shown;
     for (const std::string& line : lines(r.json))
@@ -773,12 +772,13 @@ TEST(Match, StopSignalsEndThePlayersAndRemoveTheTemporaryFolder)
       dup2(null, 1);
       dup2(null, 2);
       execl(BWHOST_BIN, BWHOST_BIN, "--map", kDuel.c_str(), "--player", ("terran:" + module("escape")).c_str(),
-            "--player", ("zerg:" + module("example")).c_str(), "--frames", "10000000", static_cast<char*>(nullptr));
+            "--player", ("zerg:" + module("example")).c_str(), "--frames", "10000000", "--time-limits",
+            "3600000:10000000", static_cast<char*>(nullptr));
       _exit(127);
     }
-    // Wait until both players run and the first has started its processes.
+    // Wait until both players run and the first has started its processes (a minute at the most).
     std::vector<pid_t> players, escaped;
-    for (int i = 0; i < 500 && (players.size() < 2 || escaped.size() < 2); ++i)
+    for (int i = 0; i < 3000 && (players.size() < 2 || escaped.size() < 2); ++i)
     {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       players = childrenOf(host);

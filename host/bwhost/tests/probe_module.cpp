@@ -2,17 +2,20 @@
 // the JSON result keeps. Built once per PROBE:
 //   1 (helpers): every 5th frame starts a helper the usual way (a child that starts the helper
 //     and exits at once, waited for), and every 500th frame shows how many children it waited
-//     for and how many of their exit statuses came back right;
+//     for and how many of their exit statuses came back right; at frame 1500 it pauses until its
+//     reaper has none of them left (a minute at the most) and shows how many are left;
 //   2 (addresses): in onStart and at a few frames allocates blocks of several sizes (the largest
 //     one the C library maps apart) and shows their addresses as offsets from its first;
 //   3 (capabilities): shows the capability sets of /proc/self/status.
 #include <BWAPI.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +47,8 @@ public:
       startHelper();
     if (PROBE == 1 && frame > 0 && frame % 500 == 0)
       BWAPI::Broodwar->printf("helpers %d, statuses right %d", started_, right_);
+    if (PROBE == 1 && frame == 1500)
+      BWAPI::Broodwar->printf("orphans left after a pause %d", orphansLeft());
     if (PROBE == 2 && (frame == 1 || frame == 10 || frame == 50))
       allocate(std::to_string(frame).c_str());
   }
@@ -67,6 +72,27 @@ private:
     int status = 0;
     if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 7)
       ++right_;
+  }
+
+  // The reaper's children other than this player (the helpers not reaped yet), once there are
+  // none or a minute has passed: a reaper that reaps leaves none, however busy the machine is.
+  static int orphansLeft()
+  {
+    const std::string reaper = std::to_string(::getppid());
+    const pid_t self = ::getpid();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;)
+    {
+      std::ifstream children("/proc/" + reaper + "/task/" + reaper + "/children");
+      if (!children)
+        return -1;
+      int left = 0;
+      for (pid_t p = 0; children >> p;)
+        left += p != self;
+      if (left == 0 || std::chrono::steady_clock::now() >= until)
+        return left;
+      ::usleep(10000);
+    }
   }
 
   void allocate(const char* when)

@@ -384,7 +384,7 @@ TEST(Channel, MessagesGoBothWaysAndBadOnesFail)
     // Echoes each step back as a report, one character longer, until told to stop.
     Message m;
     auto parentAlive = [] { return getppid() != 1; };
-    while (channel.down().receive(m, 5000, parentAlive) == ReadStatus::Ok && m.kind != 0)
+    while (channel.down().receive(m, 60000, parentAlive) == ReadStatus::Ok && m.kind != 0)
       channel.up().send(m.kind, m.payload + "!");
     _exit(0);
   }
@@ -393,19 +393,19 @@ TEST(Channel, MessagesGoBothWaysAndBadOnesFail)
   for (int i = 0; i < 1000; ++i)
   {
     ASSERT_TRUE(channel.down().send(7, std::to_string(i)));
-    ASSERT_EQ(channel.up().receive(m, 5000, childAlive), ReadStatus::Ok);
+    ASSERT_EQ(channel.up().receive(m, 60000, childAlive), ReadStatus::Ok);
     ASSERT_EQ(m.kind, 7);
     ASSERT_EQ(m.payload, std::to_string(i) + "!");
   }
   std::string big(kMaxReport - 1, 'b');
   ASSERT_TRUE(channel.down().send(1, big));
-  ASSERT_EQ(channel.up().receive(m, 5000, childAlive), ReadStatus::Ok);
+  ASSERT_EQ(channel.up().receive(m, 60000, childAlive), ReadStatus::Ok);
   EXPECT_EQ(m.payload.size(), kMaxReport);
   EXPECT_FALSE(channel.up().send(1, big + "xx"));  // a report larger than its mailbox
 
   EXPECT_EQ(channel.up().receive(m, 30, childAlive), ReadStatus::Timeout);
   ASSERT_TRUE(channel.down().send(0, ""));
-  EXPECT_EQ(channel.up().receive(m, 5000, childAlive), ReadStatus::Closed);  // exited without a word
+  EXPECT_EQ(channel.up().receive(m, 60000, childAlive), ReadStatus::Closed);  // exited without a word
 
   waitpid(child, nullptr, 0);
 

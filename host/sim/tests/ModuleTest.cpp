@@ -6,13 +6,16 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 using namespace BWAPI;
 using namespace bwsim;
 
 namespace
 {
-// Runs in a process of its own: the library stays loaded for the process's life.
-TEST(ModuleLoading, ALibraryModulePlaysThroughItsOwnGamePointerAndLoadsOnce)
+// A match with the test module, which then may not be loaded again.
+void playWithTheTestModule()
 {
   TestMatch m(test::twoBaseMap());
   int me = m.addPlayer({"me", Races::Protoss});
@@ -31,5 +34,19 @@ TEST(ModuleLoading, ALibraryModulePlaysThroughItsOwnGamePointerAndLoadsOnce)
   EXPECT_EQ(v.chatSent().back().text, "over");
   EXPECT_THROW(loadModule(BWSIM_TEST_MODULE, &v), ModuleLoadError);
   EXPECT_THROW(loadModule("/nonexistent/module.so", &v), ModuleLoadError);
+}
+
+// The library stays loaded for the life of the process that loads it, so the test plays in a
+// child process started afresh: it passes again in one process (--gtest_repeat).
+TEST(ModuleLoading, ALibraryModulePlaysThroughItsOwnGamePointerAndLoadsOnce)
+{
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        playWithTheTestModule();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the match with the test module failed in its own process";
 }
 }  // namespace

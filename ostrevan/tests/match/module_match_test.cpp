@@ -55,7 +55,9 @@ TEST(OstrevanStart, NamesTheFourStartsOfQuadrant)
   EXPECT_EQ(lines[1], "The map is Quadrant, a 4 player map");
 }
 
-TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)
+// The library stays loaded for the life of the process that loads it: so in a process of its
+// own, like the next test. Exits 0 when the module greets first and plays 200 frames.
+int loadsGreetsAndPlaysFrames()
 {
   bwsim::TestMatch match(shippedMap("Crossing"));
   const int me = match.addPlayer({"me", Races::Terran});
@@ -63,11 +65,24 @@ TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)
   match.loadModule(me, OSTREVAN_MODULE_PATH);
   match.start();
   const std::vector<std::string> lines = screenLines(match.view(me));  // the view keeps a frame's text
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "Ostrevan bot is alive");
+  if (lines.empty() || lines[0] != "Ostrevan bot is alive")
+  {
+    std::fprintf(stderr, "its first line: %s\n", lines.empty() ? "none" : lines[0].c_str());
+    return 1;
+  }
   match.step(200);
-  EXPECT_FALSE(match.over());
+  const bool over = match.over();
   match.end();
+  if (!over)
+    return 0;
+  std::fprintf(stderr, "the match was over by frame 200\n");
+  return 1;
+}
+
+TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)
+{
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(std::exit(loadsGreetsAndPlaysFrames()), ::testing::ExitedWithCode(0), "");
 }
 
 // The library seeds the generator when it loads, once a process: so in a process of its own.
