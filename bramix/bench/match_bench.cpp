@@ -4,7 +4,9 @@
 // Without RACE the opponent is the Zerg module, which the module beats well before the hour;
 // with RACE it is an idle player of that race whose ally starts with nothing, so the match
 // outlives the opponent's base and runs its full length. The module reads BWAI_SEED (5 unless
-// set), so a run replays.
+// set) and walks some sets in the order of object addresses, so the bench runs itself again with
+// address randomisation off, as bwhost runs its players: two runs, or two builds of one source,
+// play the same match.
 #include "core/BramixAIModule.h"
 #include "military/IUnitAgent.h"
 
@@ -12,12 +14,15 @@
 
 #include <BWAPI.h>
 
+#include <sys/personality.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +87,40 @@ long statusKb(const std::string& key)
   return -1;
 }
 
+// A hash of every living unit's type, owner, place and hit points: equal on two runs only when
+// they played the same match up to here.
+unsigned long long worldState(const bwsim::World& world)
+{
+  unsigned long long hash = 1469598103934665603ull;
+  for (int id = 0; id < world.unitCount(); ++id)
+  {
+    const bwsim::UnitState& unit = world.unit(id);
+    if (!unit.alive)
+      continue;
+    for (int value : {unit.id, unit.type.getID(), unit.player, unit.x256, unit.y256, unit.hp256})
+      hash = (hash ^ static_cast<unsigned int>(value)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// True once address randomisation is off for this process: when it was on, the program is
+// started again with it off and does not return; false when the system refuses.
+bool addressesFixed(char** argv)
+{
+  errno = EPERM;  // what a refusal that leaves no reason means
+  const int current = ::personality(0xffffffff);
+  if (current == -1)
+    return false;
+  if ((current & ADDR_NO_RANDOMIZE) != 0)
+    return true;
+  if (::personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) == -1 ||
+      (::personality(0xffffffff) & ADDR_NO_RANDOMIZE) == 0)
+    return false;
+  ::execv("/proc/self/exe", argv);
+  ::personality(static_cast<unsigned long>(current));  // this process keeps its random layout
+  return false;
+}
+
 const char* outcome(const bwsim::PlayerState& player)
 {
   return player.won ? "won" : player.left ? "left" : player.defeated ? "defeated" : "playing";
@@ -91,6 +130,11 @@ const char* outcome(const bwsim::PlayerState& player)
 int main(int argc, char** argv)
 {
   namespace fs = std::filesystem;
+  if (addressesFixed(argv))
+    std::printf("address randomisation off, as for bwhost's players: every run plays this same match\n");
+  else
+    std::printf("warning: the system keeps address randomisation on (%s): this run's match is its own\n",
+                std::strerror(errno));
   const std::string map = argc > 1 ? argv[1] : "Crossing.map";
   const int frames = argc > 2 ? std::atoi(argv[2]) : 86400;
   const std::string idleRace = argc > 3 ? argv[3] : "";
@@ -125,7 +169,8 @@ int main(int argc, char** argv)
 
     const std::string against = idle ? "an idle " + idleRace + " with an ally" : "Tarnwheel";
     std::printf("%s against %s, at most %d frames\n", map.c_str(), against.c_str(), frames);
-    std::printf("%8s %10s %10s %10s %8s %8s\n", "frame", "mean ms", "p99 ms", "max ms", "units", "agents");
+    std::printf("%8s %10s %10s %10s %8s %8s %17s\n", "frame", "mean ms", "p99 ms", "max ms", "units", "agents",
+                "world state");
     const auto wallStart = std::chrono::steady_clock::now();
     match.start();
     std::size_t reported = 0;
@@ -137,8 +182,8 @@ int main(int argc, char** argv)
         match.step(1);
       const Stretch s = measure(std::vector<double>(module->times.begin() + reported, module->times.end()));
       reported = module->times.size();
-      std::printf("%8d %10.3f %10.3f %10.3f %8zu %8zu\n", done, s.mean, s.p99, s.max,
-                  match.view(me).self()->getUnits().size(), unitAgentCount());
+      std::printf("%8d %10.3f %10.3f %10.3f %8zu %8zu %17llx\n", done, s.mean, s.p99, s.max,
+                  match.view(me).self()->getUnits().size(), unitAgentCount(), worldState(match.world()));
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
     const Stretch whole = measure(module->times);
