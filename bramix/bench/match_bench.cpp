@@ -5,8 +5,8 @@
 // with RACE it is an idle player of that race whose ally starts with nothing, so the match
 // outlives the opponent's base and runs its full length. The module reads BWAI_SEED (5 unless
 // set) and walks some sets in the order of object addresses, so the bench runs itself again with
-// address randomisation off, as bwhost runs its players: two runs, or two builds of one source,
-// play the same match.
+// address randomisation off and an environment of its own, as bwhost runs its players: two runs,
+// or two builds of one source, play the same match (the world state column tells).
 #include "core/BramixAIModule.h"
 #include "military/IUnitAgent.h"
 
@@ -103,20 +103,30 @@ unsigned long long worldState(const bwsim::World& world)
   return hash;
 }
 
-// True once address randomisation is off for this process: when it was on, the program is
-// started again with it off and does not return; false when the system refuses.
-bool addressesFixed(char** argv)
+// True once this process replays: the program starts itself again, once, as bwhost starts its
+// players, with address randomisation off and only BWAI_SEED (5 unless set) in an environment of
+// its own and its own name for argv[0], so that its stack and heap lie as on every other run.
+// False when the system refuses; the run then goes on as it is.
+bool replaying(int argc, char** argv)
 {
   errno = EPERM;  // what a refusal that leaves no reason means
   const int current = ::personality(0xffffffff);
   if (current == -1)
     return false;
-  if ((current & ADDR_NO_RANDOMIZE) != 0)
+  const char* mark = std::getenv("BRAMIX_MATCH_BENCH_REPLAY");
+  if (mark != nullptr && (current & ADDR_NO_RANDOMIZE) != 0)
     return true;
   if (::personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) == -1 ||
       (::personality(0xffffffff) & ADDR_NO_RANDOMIZE) == 0)
     return false;
-  ::execv("/proc/self/exe", argv);
+  const char* seed = std::getenv("BWAI_SEED");
+  std::string seedSetting = std::string("BWAI_SEED=") + (seed != nullptr ? seed : "5");
+  char replayMark[] = "BRAMIX_MATCH_BENCH_REPLAY=1";
+  char* environment[] = {&seedSetting[0], replayMark, nullptr};
+  std::string name = "bramix_match_bench";
+  std::vector<char*> arguments(argv, argv + argc + 1);
+  arguments[0] = &name[0];
+  ::execve("/proc/self/exe", arguments.data(), environment);
   ::personality(static_cast<unsigned long>(current));  // this process keeps its random layout
   return false;
 }
@@ -130,8 +140,9 @@ const char* outcome(const bwsim::PlayerState& player)
 int main(int argc, char** argv)
 {
   namespace fs = std::filesystem;
-  if (addressesFixed(argv))
-    std::printf("address randomisation off, as for bwhost's players: every run plays this same match\n");
+  if (replaying(argc, argv))
+    std::printf("address randomisation off and a fixed environment, as for bwhost's players: every run "
+                "plays this same match\n");
   else
     std::printf("warning: the system keeps address randomisation on (%s): this run's match is its own\n",
                 std::strerror(errno));
@@ -141,13 +152,15 @@ int main(int argc, char** argv)
   const int stretch = 7200;  // five minutes of game time
   setenv("BWAI_SEED", "5", 0);
 
-  // The shipped settings in a folder of the run's own, as the host gives them.
-  const fs::path folder = fs::temp_directory_path() / ("bramix_match_bench_" + std::to_string(::getpid()));
+  // The shipped settings in a folder of the run's own, as the host gives them. Its name has one
+  // length whatever the process id, so that every run allocates the same sizes.
+  char pid[16];
+  std::snprintf(pid, sizeof pid, "%010d", static_cast<int>(::getpid()));
+  const fs::path folder = fs::temp_directory_path() / ("bramix_match_bench_" + std::string(pid));
   fs::remove_all(folder);
   fs::create_directories(folder / "bwapi-data/AI/bramix_2_26/settings");
   fs::copy_file(std::string(BRAMIX_MAPS_DIR) + "/../bwapi-data/AI/bramix_2_26/settings/common.txt",
                 folder / "bwapi-data/AI/bramix_2_26/settings/common.txt");
-  const fs::path previous = fs::current_path();
   fs::current_path(folder);
 
   std::unique_ptr<TimedModule> module;
@@ -209,7 +222,7 @@ int main(int argc, char** argv)
     match.end();
   }
   module.reset();
-  fs::current_path(previous);
+  fs::current_path(fs::temp_directory_path());
   fs::remove_all(folder);
   return 0;
 }
