@@ -251,6 +251,7 @@ MainManager::~MainManager()
   delete gameStateObject;
   delete arbitrator;
   clearUnitAgents();
+  expansionOrderFrames.clear();
   delete allyChatObject;
 }
 
@@ -428,5 +429,7 @@ void MainManager::onGameEnd()
 {
   saveWalkability(walkability);
   saveGroundDistances();
+  // The agents and the expansion orders hold this match's units and base locations.
   clearUnitAgents();
+  expansionOrderFrames.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The pacing maps of the group orders: a unit's (or position's) frame, kept for the library's
-// life; a key never stored reads 0.
+// The pacing maps of the group orders: a unit's (or position's) frame, kept until the match
+// ends (the agents' clearing empties them); a key never stored reads 0.
 #include <map>
 
 // A unit asked once is looked at again no sooner than this many frames later.

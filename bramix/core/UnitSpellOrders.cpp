@@ -146,6 +146,11 @@ bool isNukeTarget(Unit* target, const UnitGroup& nearGhost)
 
 void clearSpellOrderMemory()
 {
+  for (SpellGates* gates : {&opticalFlareGates, &irradiateGates, &empGates, &matrixGates, &yamatoGates, &lockdownGates})
+  {
+    gates->casters.clear();
+    gates->targets.clear();
+  }
   nukeCasterFrames.clear();
   recentEmpCenters.clear();
 }

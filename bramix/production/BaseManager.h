@@ -88,5 +88,5 @@ private:
 };
 
 extern BaseManager* baseManager;
-// The frame each base location was last expanded to.
+// The frame each base location was last expanded to; emptied at match end.
 extern std::map<BWTA::BaseLocation*, int> expansionOrderFrames;

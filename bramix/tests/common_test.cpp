@@ -80,7 +80,8 @@ TEST(BramixManagerBase, NamesAndShortNames)
 
 TEST(BramixManagerBase, DeletingThroughTheInterfaceFreesTheWholeObject)
 {
-  static int destroyed = 0;
+  static int destroyed;
+  destroyed = 0;  // kept across runs of the test, as under --gtest_repeat
   class Counted : public MacroManager
   {
   public:

@@ -186,6 +186,31 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesTheOwnUnitsReceiversByItsAgen
   EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 
+TEST_F(BramixMainManagerTest, TheMatchsEndOrTheManagersLetsGoOfTheAgentsAndTheExpansionOrders)
+{
+  const std::pair<const char*, bool> ends[] = {{"the match ends", true}, {"the manager is freed", false}};
+  for (const auto& [end, byMatchEnd] : ends)
+  {
+    SCOPED_TRACE(end);
+    Start();
+    FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
+    IUnitAgent::factory(&scv, true);
+    ASSERT_GE(unitAgentCount(), 1u);
+    expansionOrderFrames[nullptr] = 100;
+    if (byMatchEnd)
+      Main().onGameEnd();
+    else
+    {
+      delete Module;
+      Module = nullptr;
+    }
+    EXPECT_EQ(unitAgentCount(), 0u);
+    EXPECT_TRUE(expansionOrderFrames.empty());
+    delete Module;
+    Module = nullptr;
+  }
+}
+
 TEST_F(BramixMainManagerTest, ACompletedUnitReachesTheCameraOnlyAndAShownOneTheRecordsToo)
 {
   Start();

@@ -161,6 +161,21 @@ TEST_F(BramixStrategyChoice, TheFilesOverrideTheOrdersSettingsAndTheScoutingBuil
   EXPECT_EQ(State->chokeSCVs, 0);
 }
 
+TEST_F(BramixStrategyChoice, TheChokepointIsMeasuredOnlyForSCVsTheFilesLeaveUnset)
+{
+  // TvT2 itself sets 0; the fake map has no home chokepoint, whose width 0 measures -1.
+  const std::pair<std::string, int> files[] = {
+      {"// the order's own count\n", 0}, {"chokeSCVs -1\n", -1}, {"chokeSCVs 0\n", 0}, {"chokeSCVs 2\n", 2}};
+  Foes->Race = Races::Terran;  // TvT2 reads tvt_a.txt
+  for (const auto& [file, scvs] : files)
+  {
+    State = std::make_unique<GameState>();
+    Write("build_orders/tvt_a.txt", file);
+    Manager().onStart();
+    EXPECT_EQ(State->chokeSCVs, scvs) << file;
+  }
+}
+
 TEST(BramixChokeSCVs, TheChokepointWidthGivesTheSCVs)
 {
   const std::pair<int, int> widths[] = {{0, -1}, {35, -1}, {36, 1}, {55, 1}, {56, 2},

@@ -203,12 +203,21 @@ TEST_F(BramixAgentTest, NineAttackersHaveAPriorityListAndAnUnknownTypeGetsAKeptD
   EXPECT_EQ(table.count(UnitTypes::Terran_Firebat), 0u);
   EXPECT_EQ(getUnitAgentType(UnitTypes::Zerg_Lurker)->getTargetPriorityTable(), table);
 
+  const std::string notFound = "Couldn't find IUnitAgentType class for BWAPI Unit type: None!";
+  const std::string invalid = "Invalid bwapi unit type passed in calling UnitAgentType()!";
   IUnitAgentType* none = getUnitAgentType(UnitTypes::None);
-  EXPECT_EQ(TracesWith("Couldn't find IUnitAgentType class for BWAPI Unit type: None!").size(), 1u);
-  EXPECT_EQ(TracesWith("Invalid bwapi unit type passed in calling UnitAgentType()!").size(), 1u);
+  EXPECT_EQ(TracesWith(notFound).size(), 1u);
+  // The fallback type is made once a process and kept: only the lookup that makes it writes
+  // the constructor's trace, and an earlier test may have made it.
+  EXPECT_LE(TracesWith(invalid).size(), 1u);
   EXPECT_EQ(none->getGroundRange(), -1);
   EXPECT_EQ(none->getMaxHitPointsAndShields(), 0);
+  TraceLines().clear();
   EXPECT_EQ(getUnitAgentType(UnitTypes::None), none);
+  EXPECT_EQ(TracesWith(notFound).size(), 1u);
+  EXPECT_EQ(TracesWith(invalid).size(), 0u);
+  const UnitAgentType fresh(UnitTypes::None);
+  EXPECT_EQ(TracesWith(invalid).size(), 1u);
 }
 
 // ---- Random helpers ----

@@ -102,11 +102,16 @@ int playerCount(const std::string& json, int index, const std::string& object, c
 
 // Eight Zealots of an idle Protoss player come from the map's middle at frame 4500 and attack the
 // main until 7700 (zealot_rush.scenario): the module holds, loses no match to them, and they die.
+// Holding is an outcome, not a count: by RushHeldBy every Zealot is dead and the module still has
+// a Command Center and SCVs to mine with; how many it has kept or built is its play.
+constexpr int RushHeldBy = 12000;
+
 TEST(BramixAgainstAZealotRush, OnCrossingTheModuleHoldsAndTheZealotsDie)
 {
   const Outcome outcome = bwhost({"--map", std::string(BRAMIX_MAPS_DIR) + "/Crossing.map", "--player",
                                   std::string("terran:") + BRAMIX_MODULE, "--player", "protoss:idle", "--frames",
-                                  "12000", "--scenario", std::string(BRAMIX_SCENARIOS_DIR) + "/zealot_rush.scenario"},
+                                  std::to_string(RushHeldBy), "--scenario",
+                                  std::string(BRAMIX_SCENARIOS_DIR) + "/zealot_rush.scenario"},
                                  "zealot_rush");
   ASSERT_EQ(outcome.code, 0) << outcome.output;
   const std::string result = reportResult("Crossing against an 8-Zealot rush", outcome);
@@ -120,12 +125,14 @@ TEST(BramixAgainstAZealotRush, OnCrossingTheModuleHoldsAndTheZealotsDie)
   testing::Test::RecordProperty("losses", losses);
   testing::Test::RecordProperty("standing", standing);
   EXPECT_EQ(outcome.json.find("\"crashed\": true"), std::string::npos) << result;
+  // The match reaches the frame: the counts below are the module's standing at RushHeldBy.
   EXPECT_EQ(field(outcome.json, "end"), "frame-limit") << result;
-  // Every Zealot of the rush dies; the idle player's Probes are no part of it.
+  EXPECT_EQ(field(outcome.json, "frames"), std::to_string(RushHeldBy)) << result;
+  // Every Zealot of the rush is dead; the idle player's Probes are no part of it.
   EXPECT_EQ(playerCount(outcome.json, 1, "lost", "Protoss Zealot"), 8) << losses;
   EXPECT_EQ(playerCount(outcome.json, 1, "alive", "Protoss Zealot"), 0) << losses;
-  // And the module holds: its Command Center stands and it still has SCVs to mine.
-  EXPECT_EQ(centers, 1) << standing;
+  // And the module holds: at least one Command Center stands and it still has SCVs to mine.
+  EXPECT_GE(centers, 1) << standing;
   EXPECT_GT(scvs, 0) << standing;
 }
 

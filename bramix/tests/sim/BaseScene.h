@@ -72,6 +72,7 @@ protected:
     enemyProfile = nullptr;
     // Filled once per process from the first match; the next scene's match has other units.
     staticMinerals.clear();
+    expansionOrderFrames.clear();  // keyed by this scene's base locations
   }
 
   // The frame the managers read, after the lists are refreshed.

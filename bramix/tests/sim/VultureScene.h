@@ -107,6 +107,9 @@ protected:
     }
     warManager = nullptr;
     defenseManager = nullptr;
+    playerProfileExt = nullptr;  // published by Load, freed with the scene
+    baseManager = nullptr;
+    expansionOrderFrames.clear();
     debugLogCapture = nullptr;
     BWAPI::Broodwar = nullptr;
   }

@@ -4,6 +4,7 @@
 #include "VultureScene.h"
 
 #include "core/PathHelpers.h"
+#include "military/DefenseManager.h"
 #include "military/FilterScoutAggressor.h"
 
 #include <cstdlib>
@@ -141,6 +142,21 @@ TEST_F(BramixVultureTasks, OnlyAHeldRaiderIsAScoutAggressorAndTheFilterDropsItAn
   FilterScoutAggressor orphan(nullptr);
   EXPECT_EQ(Traced("Invalid args to TransportManager()!"), 1);
   EXPECT_FALSE(orphan(raiderAgent));
+}
+
+TEST_F(BramixVultureTasks, TheDefencesFilterFollowsANewVultureManager)
+{
+  Unit* raider = Vulture(InMain(), VultureTask::AggressionScouting);
+  IUnitAgent* agent = IUnitAgent::factory(raider, false);
+  IFilterUnitAgent* first = getScoutAggressorFilter(Vultures.get());
+  EXPECT_TRUE((*first)(agent));
+  EXPECT_EQ(getScoutAggressorFilter(Vultures.get()), first);
+  // A later match's manager, which has sent no raider: the filter asks it, not the first.
+  VultureManager later(&Arbiter, State.get(), Home.get(), Bases.get());
+  IFilterUnitAgent* second = getScoutAggressorFilter(&later);
+  EXPECT_FALSE((*second)(agent));
+  later.vultureTasks[raider] = VultureTask::AggressionScouting;
+  EXPECT_TRUE((*second)(agent));
 }
 
 TEST_F(BramixVultureTasks, TheRaidsStartEarlyOnceWhenABunkerGuardsTheNatural)
