@@ -28,6 +28,8 @@ PlayerProfile::PlayerProfile(GameState* gameState) : race(Races::None), player(n
 
 PlayerProfile::~PlayerProfile()
 {
+  if (playerProfile == this)
+    playerProfile = nullptr;
   researchedTechs.clear();
   upgradeLevels.clear();
 }

@@ -105,6 +105,16 @@ TEST_F(BramixPlayerProfile, ItReadsThePlayerOncePerFrameAndNamesItsWorker)
   EXPECT_EQ(TracesWith("Invalid args to PlayerProfile()!").size(), 1u);
 }
 
+// A freed profile is not left published for the next match or test to call through.
+TEST_F(BramixPlayerProfile, AFreedProfileIsNoLongerPublished)
+{
+  {
+    PlayerProfile passing(State.get());
+    ASSERT_EQ(playerProfile, &passing);
+  }
+  EXPECT_EQ(playerProfile, nullptr);
+}
+
 TEST_F(BramixPlayerProfile, TheResourceThresholds)
 {
   struct Case
