@@ -330,8 +330,7 @@ TEST(Match, AHostThatDisagreesWithEveryPlayerFailsLoudly)
 
 // bwhost with `args`, NAME=VALUE `env` added to its environment and its output in `output`, run
 // from here; the largest resident set of its match in MB, -1 when bwhost failed. What wait4 gives
-// for bwhost covers the players it reaped and nothing of the earlier tests' matches, which the
-// test process's own count of its children would.
+// for bwhost covers the players it reaped and none of the earlier tests' matches.
 long largestResidentMb(const std::vector<std::string>& args, const std::string& env, const std::string& output)
 {
   std::vector<char*> argv{const_cast<char*>(BWHOST_BIN)};
@@ -371,9 +370,9 @@ constexpr long kMemoryBoundMb = 64;
 std::string memoryEnv() { return ""; }
 #endif
 
-TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
+// 100 chat and 100 screen lines of 104 characters a frame: 40 MB of text per 2,000 frames.
+void playTheFloods()
 {
-  // 100 chat and 100 screen lines of 104 characters a frame: 40 MB of text per 2,000 frames.
   const std::string json = tempPath("spam.json"), output = tempPath("spam.out");
   const long largest = largestResidentMb({"--map", kDuel, "--player", "terran:" + module("spam"), "--player",
                                           "zerg:" + module("example"), "--frames", "20000", "--quiet", "--time-limits",
@@ -390,6 +389,21 @@ TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
   std::printf("largest resident set: %ld MB\n", largest);
   EXPECT_LE(largest, kMemoryBoundMb);
   EXPECT_GT(intField(player(r.json, 1), "minerals_gathered"), 1000);
+}
+
+// The kernel counts in bwhost's resident set that of the process that started it, and this test
+// process grows with the tests before (the sanitizer's quarantine): so the match is started from
+// a process started afresh for it.
+TEST(Match, ChatAndScreenFloodsKeepMemoryBounded)
+{
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        playTheFloods();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "the flood match failed in its own process (its largest resident set is above)";
 }
 
 // A module that takes all the memory it can loses as crashed; the others play on. The limit is
