@@ -53,6 +53,15 @@ protected:
   boost::shared_ptr<BuildOrderStep> Step;
 };
 
+// The Drone's commands are never queued behind what it was doing.
+bool AnyQueued(const CommandedUnit& unit)
+{
+  for (const NotedCommand& noted : unit.Commands)
+    if (noted.Command.isQueued())
+      return true;
+  return false;
+}
+
 Position Centre(UnitType type, TilePosition site)
 {
   return Position(site.x() * 32 + type.tileWidth() * 16, site.y() * 32 + type.tileHeight() * 16);
@@ -108,6 +117,7 @@ TEST_F(Construction, BusyDroneApproachesIdleDroneBuildsAtOnce)
     ASSERT_EQ(Drone.Commands.size(), 2u) << label;
     EXPECT_EQ(Drone.Commands[1].Command.getType(), UnitCommandTypes::Move) << label;
     EXPECT_EQ(Order().State.Value, EOrderBuildState::Issue) << label;
+    EXPECT_FALSE(AnyQueued(Drone)) << label;
   }
   SetUnitOrder(&Drone, OrderEmpty());
 }
@@ -121,6 +131,8 @@ TEST_F(Construction, TwentyOneAttemptsTenFramesApartThenEverythingGoesBackOnce)
   Give(pool, site);
   // Handing the order over destroyed its prototype, which gave nothing back.
   EXPECT_TRUE(TheGlobal->BuildOrder.empty());
+  const StepPtr waiting = MakeBuildStep(UnitTypes::Zerg_Hydralisk_Den, 1, EBuildPlacement::Default, EStepPriority::Normal);
+  TheGlobal->BuildOrder.push_back(waiting);
   EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 200);
   EXPECT_EQ(NewLog(), Format("Assigned OrderBuild for Zerg Drone with id={0} for Zerg Spawning Pool at (20,22)\n",
                              Args() << Drone.Id));
@@ -134,6 +146,7 @@ TEST_F(Construction, TwentyOneAttemptsTenFramesApartThenEverythingGoesBackOnce)
   const std::vector<NotedCommand> stops = Drone.Of(UnitCommandTypes::Stop);
   ASSERT_EQ(stops.size(), 1u);
   EXPECT_EQ(stops[0].Frame, 201);
+  EXPECT_FALSE(AnyQueued(Drone));
   EXPECT_EQ(Order().State.Value, EOrderBuildState::Failed);
   EXPECT_TRUE(Order().IsFinished());
   const std::string log = NewLog();
@@ -142,11 +155,12 @@ TEST_F(Construction, TwentyOneAttemptsTenFramesApartThenEverythingGoesBackOnce)
   EXPECT_NE(log.find(Format("Failed building Zerg Spawning Pool at (20,22), id={0}, order=(Guard)\n", Args() << Drone.Id)),
             std::string::npos);
 
-  // Site, price and step are back; the step looks for a site again from the front.
+  // Site, price and step are back; the step looks for a site again, ahead of the steps waiting.
   EXPECT_EQ(TheGlobal->Map.ReservedAt(21, 23), 0);
   EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 0);
-  ASSERT_EQ(TheGlobal->BuildOrder.size(), 1u);
+  ASSERT_EQ(TheGlobal->BuildOrder.size(), 2u);
   EXPECT_EQ(TheGlobal->BuildOrder.front().get(), Step.get());
+  EXPECT_EQ(TheGlobal->BuildOrder.back(), waiting);
   EXPECT_FALSE(Step->Location.isValid());
 
   // Replacing the failed order logs its end and gives nothing back a second time.
@@ -154,7 +168,7 @@ TEST_F(Construction, TwentyOneAttemptsTenFramesApartThenEverythingGoesBackOnce)
   SetUnitOrder(&Drone, OrderEmpty());
   EXPECT_EQ(NewLog(), Format("Removed OrderBuild for Zerg Drone with id={0} for Zerg Spawning Pool at (20,22) with state=3\n",
                              Args() << Drone.Id));
-  EXPECT_EQ(TheGlobal->BuildOrder.size(), 1u);
+  EXPECT_EQ(TheGlobal->BuildOrder.size(), 2u);
   EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 0);
   EXPECT_EQ(TheGlobal->Map.ReservedAt(21, 23), 1);
 }
@@ -272,6 +286,7 @@ TEST_F(Construction, MineralsGoHomeFirstGasDoesNot)
   Drone.CurrentOrder = Orders::ReturnMinerals;
   Run(2);
   EXPECT_EQ(Drone.Of(UnitCommandTypes::Return_Cargo).size(), 1u);
+  EXPECT_FALSE(AnyQueued(Drone));
   EXPECT_TRUE(Drone.Of(UnitCommandTypes::Build).empty());
   Drone.CarryingMinerals = false;
   Drone.CurrentOrder = Orders::PlayerGuard;

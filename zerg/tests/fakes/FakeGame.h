@@ -66,7 +66,11 @@ public:
   BWAPI::UnitType getType() const override { return Type; }
   BWAPI::UnitType getBuildType() const override { return BuildType; }
   BWAPI::TilePosition getTilePosition() const override { return Tile; }
-  BWAPI::Position getPosition() const override { return BWAPI::Position(Tile.x() * 32 + 16, Tile.y() * 32 + 16); }
+  // As in the game: the centre of the unit, whose top-left tile is Tile.
+  BWAPI::Position getPosition() const override
+  {
+    return BWAPI::Position(Tile.x() * 32 + Type.tileWidth() * 16, Tile.y() * 32 + Type.tileHeight() * 16);
+  }
   bool isCompleted() const override { return Completed; }
   bool isVisible() const override { return Visible; }
   bool exists() const override { return true; }

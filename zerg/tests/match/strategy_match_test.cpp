@@ -34,12 +34,23 @@ protected:
 
   int Plan() const { return TheGlobal->Strategy.CombatPlan.Value; }
 
-  // Steps until the plan is the one asked for, at most the given number of frames.
+  // Steps until the plan is the one asked for, at most the given number of frames. On the way no
+  // command is queued behind what a unit was doing, but a Lurker's move behind its unburrow.
   bool RunUntilPlan(int plan, int frames)
   {
     for (int i = 0; i < frames && !Match.over(); ++i)
     {
       Match.step();
+      for (Unit* unit : Match.view(Me).self()->getUnits())
+      {
+        const UnitCommand last = unit->getLastCommand();
+        const bool lurkerMove = unit->getType() == UnitTypes::Zerg_Lurker && last.getType() == UnitCommandTypes::Move;
+        if (last.isQueued() && !lurkerMove)
+        {
+          ADD_FAILURE() << unit->getType().getName() << " given a queued " << last.getType().getName();
+          return false;
+        }
+      }
       if (!Match.over() && Plan() == plan)
         return true;
     }
