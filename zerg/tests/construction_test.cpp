@@ -195,6 +195,11 @@ TEST_F(Construction, LarvaOnTheSiteFailsTheFirstRefusal)
   larva.Type = UnitTypes::Zerg_Lurker_Egg;
   larva.Tile = TilePosition(10, 12);
   EXPECT_TRUE(Order().IsSiteBlocked());
+  larva.Type = UnitTypes::Zerg_Egg;
+  larva.Tile = TilePosition(12, 13);
+  EXPECT_TRUE(Order().IsSiteBlocked());
+  larva.Type = UnitTypes::Zerg_Drone;
+  EXPECT_FALSE(Order().IsSiteBlocked());
   SetUnitOrder(&Drone, OrderEmpty());
   EXPECT_EQ(TheGlobal->BuildOrder.size(), 1u);
   World.Game.AllUnits.erase(&larva);
@@ -226,14 +231,20 @@ TEST_F(Construction, StartedConstructionQueuesTheFollowUpsAndKeepsTheReservation
   EXPECT_EQ(NewLog(), Format("Started building Zerg Creep Colony at (20,22), id={0}\n", Args() << Drone.Id));
   EXPECT_FALSE(Order().IsFinished());
 
-  // A Started order whose unit shows Guard tries the same site again in the same frame.
-  Drone.CurrentOrder = Orders::Guard;
-  Run(6);
-  EXPECT_EQ(Drone.Of(UnitCommandTypes::Build).size(), 3u);
-  EXPECT_EQ(Order().State.Value, EOrderBuildState::Placing);
-  Drone.CurrentOrder = Orders::IncompleteBuilding;
-  Run(7);
-  ASSERT_EQ(Order().State.Value, EOrderBuildState::Started);
+  // A Started order whose unit shows Guard or ResetCollision tries the same site again in the
+  // same frame.
+  int frame = 6;
+  std::size_t builds = 2;
+  for (BWAPI::Order dropped : {Orders::Guard, Orders::ResetCollision})
+  {
+    Drone.CurrentOrder = dropped;
+    Run(frame++);
+    EXPECT_EQ(Drone.Of(UnitCommandTypes::Build).size(), ++builds) << dropped.getName();
+    EXPECT_EQ(Order().State.Value, EOrderBuildState::Placing) << dropped.getName();
+    Drone.CurrentOrder = Orders::IncompleteBuilding;
+    Run(frame++);
+    ASSERT_EQ(Order().State.Value, EOrderBuildState::Started) << dropped.getName();
+  }
 
   // Its end queues a clone of the follow-up, gives nothing back and logs nothing.
   NewLog();
@@ -247,6 +258,28 @@ TEST_F(Construction, StartedConstructionQueuesTheFollowUpsAndKeepsTheReservation
   EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, colony.mineralPrice());
   EXPECT_EQ(TheGlobal->Map.ReservedAt(20, 22), 1);
   EXPECT_EQ(NewLog(), "");
+}
+
+// A Drone given other work before its building started gives the site, both prices and the step back.
+TEST_F(Construction, DroppedBeforeTheStartGivesEverythingBack)
+{
+  const UnitType spire = UnitTypes::Zerg_Spire;
+  const TilePosition site(20, 22);
+  Drone.CurrentOrder = Orders::MiningMinerals;
+  Drone.Distance = 500;
+  Give(spire, site);
+  EXPECT_EQ(TheGlobal->Economy.ReservedGas, spire.gasPrice());
+  Run(0);
+  Run(1); // walking
+  NewLog();
+  SetUnitOrder(&Drone, OrderEmpty());
+  EXPECT_EQ(NewLog(), Format("Removed OrderBuild for Zerg Drone with id={0} for Zerg Spire at (20,22) with state=2\n",
+                             Args() << Drone.Id));
+  EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 0);
+  EXPECT_EQ(TheGlobal->Economy.ReservedGas, 0);
+  EXPECT_EQ(TheGlobal->Map.ReservedAt(site.x(), site.y()), 0);
+  ASSERT_EQ(TheGlobal->BuildOrder.size(), 1u);
+  EXPECT_EQ(TheGlobal->BuildOrder.front().get(), Step.get());
 }
 
 // The Drone that becomes the building frees the site it had reserved, and only that site.

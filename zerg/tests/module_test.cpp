@@ -281,6 +281,8 @@ TEST_F(FrameLoop, SupplyPlanningArithmetic)
       {400, 400, 2, 4, 0, 0}, // never at the cap
       {86, 70, 2, 1, 2, 0},   // two under way against a need of two
       {18, 18, 0, 4, 0, 0},   // upgrades and research need no supply
+      {8, 18, 8, 5, 0, 2},    // a step of five Ultralisks: four ahead, 40 projected, not three
+      {16, 18, 8, 5, 0, 2},   // four ahead, 48 projected, not five
   };
   for (const auto& c : cases)
     EXPECT_EQ(OverlordsToPlan(c.used, c.total, c.itemSupply, c.count, c.morphing), c.expected)

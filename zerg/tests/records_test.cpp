@@ -134,6 +134,46 @@ TEST_F(Records, DestroyedUnitsLeaveNoRecordAndExtractorsGiveGeysersBack)
   EXPECT_NE(NewLog().find("destroy: Zerg Hatchery at (3,4), id: 1, frame: 0\n"), std::string::npos);
 }
 
+// Every player's buildings enter and leave the map data; only the own ones the own bookkeeping.
+TEST_F(Records, BuildingsOfEveryPlayerAreMappedOnlyOwnOnesFiled)
+{
+  Start();
+  const struct
+  {
+    BWAPI::Player* owner;
+    UnitType type;
+    TilePosition tile;
+    int kind;
+  } cases[] = {
+      {&World.Own, UnitTypes::Zerg_Spawning_Pool, TilePosition(10, 10), EBuildTileType::Own},
+      {&World.Foe, UnitTypes::Terran_Barracks, TilePosition(20, 10), EBuildTileType::Enemy},
+      {&World.Neutral, UnitTypes::Terran_Supply_Depot, TilePosition(30, 10), EBuildTileType::Other},
+  };
+  std::vector<FakeUnit*> units;
+  for (const auto& c : cases)
+  {
+    FakeUnit& unit = World.Add(c.owner, c.type, true, c.tile);
+    AI.onUnitCreate(&unit);
+    units.push_back(&unit);
+    // Both corners: the building covers its whole footprint from its top-left tile.
+    for (const TilePosition corner :
+         {c.tile, TilePosition(c.tile.x() + c.type.tileWidth() - 1, c.tile.y() + c.type.tileHeight() - 1)})
+    {
+      const FlagClass<EBuildTileType> kind = TheGlobal->Map.TileTypeAt(corner.x(), corner.y());
+      EXPECT_TRUE(kind.Has(EBuildTileType::Building)) << c.type.getName() << " " << corner.x() << "," << corner.y();
+      EXPECT_TRUE(kind.Has(c.kind)) << c.type.getName() << " " << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(TheGlobal->OwnBuildings.Completed.count(&unit), c.owner == &World.Own ? 1u : 0u) << c.type.getName();
+  }
+  for (std::size_t i = 0; i < units.size(); ++i)
+  {
+    AI.onUnitDestroy(units[i]);
+    EXPECT_FALSE(TheGlobal->Map.TileTypeAt(cases[i].tile.x(), cases[i].tile.y()).Has(EBuildTileType::Building))
+        << cases[i].type.getName();
+  }
+  EXPECT_TRUE(TheGlobal->OwnBuildings.Completed.empty());
+}
+
 TEST_F(Records, FactoryReplacesTheOldRecord)
 {
   Start();
