@@ -104,29 +104,57 @@ FileId idOf(const fs::path& path)
   return ::stat(path.c_str(), &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{};
 }
 
-// The identities of the folders along a path, links and dot steps resolved, from the path itself
-// up to the root; none for the steps not made yet.
-std::vector<FileId> idsAlong(const std::string& path)
+// The steps of a path, links and dot steps resolved, from the path itself up to the root.
+std::vector<fs::path> stepsUp(const std::string& path)
 {
-  std::vector<FileId> ids;
+  std::vector<fs::path> steps;
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (!p.has_filename() && p.has_relative_path())
+    p = p.parent_path();  // "DIR/" is DIR
   for (; !p.empty(); p = p.parent_path())
   {
-    ids.push_back(idOf(p));
+    steps.push_back(p);
     if (p == p.parent_path())
       break;
   }
-  return ids;
+  return steps;
+}
+
+// Where a path leads, made or not: the nearest folder on it that is there, by identity, and the
+// names below that folder.
+struct Place
+{
+  FileId base;
+  std::vector<std::string> below;
+  bool operator==(const Place& o) const { return base == o.base && below == o.below; }
+};
+
+// The place of every step along a path, from the path itself up to the root.
+std::vector<Place> placesAlong(const std::string& path)
+{
+  const std::vector<fs::path> steps = stepsUp(path);
+  std::vector<Place> places(steps.size());
+  FileId base;
+  std::vector<std::string> below;
+  // From the root down: once a step is missing, so is every step below it.
+  for (size_t i = steps.size(); i-- > 0;)
+  {
+    const FileId id = below.empty() ? idOf(steps[i]) : FileId{};
+    if (id.ino != 0)
+      base = id;
+    else
+      below.push_back(steps[i].filename().string());
+    places[i] = Place{base, below};
+  }
+  return places;
 }
 
 // The folder itself, or for one not made yet its nearest ancestor that is there.
 FileId nearestId(const std::string& path)
 {
-  for (const FileId& id : idsAlong(path))
-    if (id.ino != 0)
-      return id;
-  return FileId{};
+  const std::vector<Place> places = placesAlong(path);
+  return places.empty() ? FileId{} : places.front().base;
 }
 
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
@@ -199,8 +227,11 @@ void checkDataFolder(const std::string& dataDir)
 
 bool liesWithin(const std::string& inner, const std::string& outer)
 {
-  const std::vector<FileId> ids = idsAlong(inner);
-  return std::find(ids.begin(), ids.end(), idOf(outer)) != ids.end();
+  const std::vector<Place> outerPlaces = placesAlong(outer);
+  if (outerPlaces.empty())
+    return false;
+  const std::vector<Place> places = placesAlong(inner);
+  return std::find(places.begin(), places.end(), outerPlaces.front()) != places.end();
 }
 
 namespace
@@ -310,9 +341,14 @@ GameFolders::~GameFolders()
   }
 }
 
+std::string GameFolders::playerFolder(const std::string& gameDir, int index)
+{
+  return (fs::path(gameDir) / ("player-" + std::to_string(index))).string();
+}
+
 std::string GameFolders::make(int index)
 {
-  fs::path folder = fs::path(base_) / ("player-" + std::to_string(index));
+  fs::path folder = playerFolder(base_, index);
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);

@@ -17,9 +17,10 @@
 
 namespace bwhost
 {
-// Whether the folder `inner` (made or not) is the folder `outer` or lies inside it, by the
+// Whether the path `inner` is the folder `outer` or lies inside it, each made or not, by the
 // device and inode of each folder on inner's path: the same folder under another path (a link,
-// a bind mount) counts as the same.
+// a bind mount) counts as the same. A folder not made yet is known by the nearest folder above
+// it that is there and the names below that one.
 bool liesWithin(const std::string& inner, const std::string& outer);
 
 class GameFolders
@@ -46,6 +47,9 @@ public:
   // The regular files of the data folder a match copies (links followed), under the checks of
   // the constructor.
   static std::vector<std::string> dataFiles(const std::string& dataDir);
+
+  // The game folder of player `index` under the folder `gameDir`: what make() replaces.
+  static std::string playerFolder(const std::string& gameDir, int index);
 
   // The cache files a module keeps for a map: the terrain analysis's "HASH.bwta", the
   // walkability and ground-distance caches and the example module's match counter. Empty unless the hash is 40 lower-case hex digits.

@@ -79,43 +79,70 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
   struct Named
   {
     std::string what;  // "--json PATH", "the map PATH"
+    std::string path;
     FileKey key;
   };
+  // A game folder the match replaces, with all it holds.
+  struct Folder
+  {
+    std::string what, path;
+  };
   std::vector<Named> outputs, inputs;
+  std::vector<Folder> folders;
+  auto output = [&](const std::string& what, const std::string& path) {
+    outputs.push_back({what, path, outputKey(path)});
+  };
+  auto input = [&](const std::string& what, const std::string& path) {
+    inputs.push_back({what, path, inputKey(path)});
+  };
   if (!o.json.empty())
-    outputs.push_back({"--json " + o.json, outputKey(o.json)});
+    output("--json " + o.json, o.json);
   for (const SnapshotSpec& s : o.snapshots)
-    outputs.push_back({"--snapshot " + std::to_string(s.frame) + ":" + s.file, outputKey(s.file)});
+    output("--snapshot " + std::to_string(s.frame) + ":" + s.file, s.file);
   if (!o.hashTrace.empty())
-    outputs.push_back({"--hash-trace " + o.hashTrace, outputKey(o.hashTrace)});
-  if (outputs.empty())
-    return;
-  inputs.push_back({"the map " + config.mapPath, inputKey(config.mapPath)});
+    output("--hash-trace " + o.hashTrace, o.hashTrace);
+  input("the map " + config.mapPath, config.mapPath);
   if (!o.scenario.empty())
-    inputs.push_back({"the scenario " + o.scenario, inputKey(o.scenario)});
+    input("the scenario " + o.scenario, o.scenario);
   for (const PlayerSpec& p : o.players)
     if (!p.idle())
-      inputs.push_back({"the module library " + p.module, inputKey(p.module)});
-  inputs.push_back({"bwhost's own program", inputKey("/proc/self/exe")});
-  inputs.push_back({"the player program " + playerProgramPath(), inputKey(playerProgramPath())});
+      input("the module library " + p.module, p.module);
+  input("bwhost's own program", "/proc/self/exe");
+  input("the player program " + playerProgramPath(), playerProgramPath());
+  inputs.push_back({"the game data folder " + dataDir, dataDir, FileKey{}});
   for (const std::string& file : GameFolders::dataFiles(dataDir))
-    inputs.push_back({"the game data file " + file, inputKey(file)});
+    input("the game data file " + file, file);
   if (!o.keepCaches.empty())
+  {
+    inputs.push_back({"the --keep-caches folder " + o.keepCaches, o.keepCaches, FileKey{}});
     for (const std::string& name : GameFolders::cacheNames(config.terrain.hash))
     {
       const std::string path = (fs::path(o.keepCaches) / name).string();
-      inputs.push_back({"the cache file " + path, outputKey(path)});
+      inputs.push_back({"the cache file " + path, path, outputKey(path)});
     }
+  }
+  if (!o.gameDir.empty())
+    for (int i = 0; i < config.players(); ++i)
+      if (config.modules[i] != "idle")
+      {
+        const std::string folder = GameFolders::playerFolder(o.gameDir, i);
+        folders.push_back({"the game folder " + folder + " (--game-dir " + o.gameDir + ")", folder});
+      }
+
+  for (const Named& in : inputs)
+    for (const Folder& f : folders)
+      if (liesWithin(in.path, f.path))
+        throw UsageError(in.what + " lies in " + f.what + ", which bwhost replaces before the match: an input lies outside it");
   for (size_t i = 0; i < outputs.size(); ++i)
   {
-    for (const Named& input : inputs)
-      if (outputs[i].key == input.key)
-        throw UsageError(outputs[i].what + ": that file is " + input.what +
-                         ", which the match reads; an output never replaces it");
+    const Named& out = outputs[i];
+    for (const Named& in : inputs)
+      if (out.key == in.key)
+        throw UsageError(out.what + ": that file is " + in.what + ", which the match reads; an output never replaces it");
     // A device such as /dev/null takes each write as it comes and keeps nothing to lose.
     for (size_t j = 0; j < i; ++j)
-      if (outputs[i].key == outputs[j].key && !outputs[i].key.characterDevice)
-        throw UsageError(outputs[j].what + " and " + outputs[i].what + " are one file: each output needs a file of its own");
+      if (out.key == outputs[j].key && !out.key.characterDevice)
+        throw UsageError(outputs[j].what + " and " + out.what + " are one file: each output needs a file of its own");
   }
 }
 

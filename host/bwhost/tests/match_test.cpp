@@ -1844,6 +1844,65 @@ TEST(Match, AFailedCacheWriteKeepsTheOldCache)
   fs::remove_all(caches);
 }
 
+// Under --game-dir DIR, bwhost replaces DIR/player-N of every module player before the match: an
+// input there (the map, also through a link, a scenario, a module library, the data folder, the
+// cache folder of an earlier match in that game folder) is refused before anything is removed,
+// naming both, and stays. A folder the match does not replace may hold one.
+TEST(Match, AnInputInAGameFolderTheMatchReplacesIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("replaced"), games = dir / "games", p0 = games / "player-0", p1 = games / "player-1";
+  const std::string example = "terran:" + module("example"), cache = duelHash() + "_example.bwta";
+  const fs::path map = p0 / "m.map", linked = dir / "link" / "m.map", scenario = p0 / "s.txt", library = p1 / "ex.so",
+                 data = p0 / "data", caches = p0 / "bwapi-data" / "BWTA", idleMap = p1 / "m.map";
+  const std::string in0 = " lies in the game folder " + p0.string() + " (--game-dir " + games.string() + ")",
+                    in1 = " lies in the game folder " + p1.string() + " (--game-dir " + games.string() + ")";
+  struct Case
+  {
+    std::vector<std::string> args;
+    fs::path input;
+    std::string message;  // empty: the match plays
+  };
+  const Case cases[] = {
+      {{"--map", map.string(), "--player", example, "--player", "zerg:idle"}, map, "the map " + map.string() + in0},
+      {{"--map", linked.string(), "--player", example, "--player", "zerg:idle"}, map, "the map " + linked.string() + in0},
+      {{"--scenario", scenario.string(), "--player", example, "--player", "zerg:idle"}, scenario,
+       "the scenario " + scenario.string() + in0},
+      {{"--player", "zerg:idle", "--player", "terran:" + library.string()}, library,
+       "the module library " + library.string() + in1},
+      {{"--data-dir", data.string(), "--player", example, "--player", "zerg:idle"}, data / "AI" / "settings.txt",
+       "the game data folder " + data.string() + in0},
+      {{"--keep-caches", caches.string(), "--player", example, "--player", "zerg:idle"}, caches / cache,
+       "the --keep-caches folder " + caches.string() + in0},
+      {{"--map", idleMap.string(), "--player", example, "--player", "zerg:idle"}, idleMap, ""},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(data / "AI");
+    fs::create_directories(caches);
+    fs::create_directories(p1);
+    fs::copy_file(kDuel, map);
+    fs::copy_file(kDuel, idleMap);
+    fs::copy_file(module("example"), library);
+    fs::create_directory_symlink(p0, dir / "link");
+    std::ofstream(scenario) << "bwscenario 1\n";
+    std::ofstream(data / "AI" / "settings.txt") << "settings\n";
+    std::ofstream(caches / cache) << "7\n";
+    const std::string bytes = slurp(c.input.string());
+    std::vector<std::string> args = {"--map", kDuel, "--frames", "20", "--game-dir", games.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = bwhost(args, "replaced");
+    EXPECT_EQ(r.code, c.message.empty() ? 0 : 2) << c.message << "\n" << r.output;
+    EXPECT_EQ(has(r.output, c.message + ", which bwhost replaces before the match"), !c.message.empty())
+        << c.message << "\n" << r.output;
+    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+    EXPECT_TRUE(slurp(c.input.string()) == bytes) << c.input << " changed";
+    EXPECT_EQ(r.json.empty(), !c.message.empty()) << c.message;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Match, EveryShippedMapWithAllItsStartsAndTheTeamMap)
 {
   struct Case

@@ -554,6 +554,16 @@ TEST_F(FolderFixture, AFolderLiesWithinAnotherByIdentityAlongItsPath)
       {data / "AI" / ".." / ".." / "apart", data, false},
       {root / "link" / ".." / "apart", data, false},
       {data, root / "none", false},
+      // A folder not made yet, by the folder above it that is there and the names below.
+      {root / "new", root / "new", true},
+      {root / "new/", root / "new", true},
+      {root / "new" / "deeper", root / "new", true},
+      {root / "link" / "new" / "deeper", data / "new", true},
+      {root / "." / "new", root / "link" / ".." / "new", true},
+      {root / "newer", root / "new", false},
+      {root / "new", root / "new" / "deeper", false},
+      {root / "new" / "..", root / "new", false},
+      {data / "AI", data / "AI" / "new", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(liesWithin(c.inner.string(), c.outer.string()), c.within) << c.inner << " in " << c.outer;
