@@ -82,10 +82,12 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
     std::string path;
     FileKey key;
   };
-  // A game folder the match replaces, with all it holds.
+  // A folder the match makes when missing; a game folder it replaces, with all it holds.
   struct Folder
   {
-    std::string what, path;
+    std::string what, why;  // "--keep-caches DIR", "where bwhost keeps the caches"
+    std::string path;
+    bool replaced;
   };
   std::vector<Named> outputs, inputs;
   std::vector<Folder> folders;
@@ -115,6 +117,7 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
   if (!o.keepCaches.empty())
   {
     inputs.push_back({"the --keep-caches folder " + o.keepCaches, o.keepCaches, FileKey{}});
+    folders.push_back({"--keep-caches " + o.keepCaches, "where bwhost keeps the caches", o.keepCaches, false});
     for (const std::string& name : GameFolders::cacheNames(config.terrain.hash))
     {
       const std::string path = (fs::path(o.keepCaches) / name).string();
@@ -122,17 +125,22 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
     }
   }
   if (!o.gameDir.empty())
+  {
+    // The game folders first, to name the nearest folder around an output.
     for (int i = 0; i < config.players(); ++i)
       if (config.modules[i] != "idle")
       {
         const std::string folder = GameFolders::playerFolder(o.gameDir, i);
-        folders.push_back({"the game folder " + folder + " (--game-dir " + o.gameDir + ")", folder});
+        folders.push_back({"the game folder " + folder + " (--game-dir " + o.gameDir + ")",
+                           "which bwhost replaces before the match", folder, true});
       }
+    folders.push_back({"--game-dir " + o.gameDir, "where bwhost makes the game folders", o.gameDir, false});
+  }
 
   for (const Named& in : inputs)
     for (const Folder& f : folders)
-      if (liesWithin(in.path, f.path))
-        throw UsageError(in.what + " lies in " + f.what + ", which bwhost replaces before the match: an input lies outside it");
+      if (f.replaced && liesWithin(in.path, f.path))
+        throw UsageError(in.what + " lies in " + f.what + ", " + f.why + ": an input lies outside it");
   for (size_t i = 0; i < outputs.size(); ++i)
   {
     const Named& out = outputs[i];
@@ -143,6 +151,20 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
     for (size_t j = 0; j < i; ++j)
       if (out.key == outputs[j].key && !out.key.characterDevice)
         throw UsageError(outputs[j].what + " and " + out.what + " are one file: each output needs a file of its own");
+    // What bwhost makes in the folders is its own.
+    const std::string target = outputPath(out.path);
+    if (target.empty())
+      continue;
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0)
+      for (auto f = folders.rbegin(); f != folders.rend(); ++f)  // --game-dir DIR before its game folders
+        if (liesWithin(f->path, target))
+          throw UsageError(out.what + ": bwhost makes a folder at that path, for " + f->what +
+                           "; an output goes outside the folders bwhost makes");
+    for (const Folder& f : folders)
+      if (liesWithin(target, f.path))
+        throw UsageError(out.what + ": that path lies in " + f.what + ", " + f.why +
+                         "; an output goes outside the folders bwhost makes");
   }
 }
 

@@ -1903,6 +1903,58 @@ TEST(Match, AnInputInAGameFolderTheMatchReplacesIsRefused)
   fs::remove_all(dir);
 }
 
+// No folder bwhost makes (--keep-caches DIR, --game-dir DIR, a game folder DIR/player-N) takes an
+// output's path or holds an output, through a link or not: refused before the match, naming both,
+// with nothing made or removed.
+TEST(Match, AnOutputAtOrInAFolderBwhostMakesIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("made"), games = dir / "games", kept = dir / "kept", caches = dir / "caches";
+  const std::string x = (dir / "x").string(), fresh = (dir / "new").string(), p0 = (games / "player-0").string(),
+                    inKept = (kept / "player-0" / "r.json").string(), link = (dir / "link").string();
+  const std::string makes = ": bwhost makes a folder at that path, for ", liesIn = ": that path lies in ";
+  struct Case
+  {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--json", x, "--keep-caches", x}, "--json " + x + makes + "--keep-caches " + x},
+      {{"--json", fresh, "--game-dir", fresh}, "--json " + fresh + makes + "--game-dir " + fresh},
+      {{"--json", fresh, "--game-dir", fresh + "/games"}, "--json " + fresh + makes + "--game-dir " + fresh + "/games"},
+      {{"--snapshot", "10:" + p0, "--game-dir", games.string()},
+       "--snapshot 10:" + p0 + makes + "the game folder " + p0 + " (--game-dir " + games.string() + ")"},
+      {{"--hash-trace", p0, "--game-dir", games.string()}, "--hash-trace " + p0 + makes + "the game folder " + p0},
+      {{"--json", inKept, "--game-dir", kept.string()},
+       "--json " + inKept + liesIn + "the game folder " + (kept / "player-0").string() + " (--game-dir " +
+           kept.string() + "), which bwhost replaces before the match"},
+      {{"--json", link, "--game-dir", kept.string()}, "--json " + link + liesIn + "the game folder"},
+      {{"--json", (games / "r.json").string(), "--game-dir", games.string()},
+       liesIn + "--game-dir " + games.string() + ", where bwhost makes the game folders"},
+      {{"--json", (caches / "r.json").string(), "--keep-caches", caches.string()},
+       liesIn + "--keep-caches " + caches.string() + ", where bwhost keeps the caches"},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(games);
+    fs::create_directories(kept / "player-0");
+    fs::create_directories(caches);
+    fs::create_symlink(inKept, link);
+    const std::vector<std::string> before = tree(dir);
+    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                     "zerg:idle", "--frames", "20"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = bwhost(args, "made");
+    EXPECT_EQ(r.code, 2) << c.message << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, "; an output goes outside the folders bwhost makes")) << r.output;
+    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+    EXPECT_EQ(tree(dir), before) << c.message;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Match, EveryShippedMapWithAllItsStartsAndTheTeamMap)
 {
   struct Case
