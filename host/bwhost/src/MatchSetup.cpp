@@ -81,6 +81,7 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
     std::string what;  // "--json PATH", "the map PATH"
     std::string path;
     FileKey key;
+    int cache = -1;  // a cache name's index: its file is read in and copied back
   };
   // A folder the match makes when missing; a game folder it replaces, with all it holds.
   struct Folder
@@ -118,10 +119,14 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
   {
     inputs.push_back({"the --keep-caches folder " + o.keepCaches, o.keepCaches, FileKey{}});
     folders.push_back({"--keep-caches " + o.keepCaches, "where bwhost keeps the caches", o.keepCaches, false});
-    for (const std::string& name : GameFolders::cacheNames(config.terrain.hash))
+    const std::vector<std::string> names = GameFolders::cacheNames(config.terrain.hash);
+    for (size_t k = 0; k < names.size(); ++k)
     {
-      const std::string path = (fs::path(o.keepCaches) / name).string();
-      inputs.push_back({"the cache file " + path, path, outputKey(path)});
+      // Read in before the match, and written back after it.
+      const std::string path = (fs::path(o.keepCaches) / names[k]).string();
+      inputs.push_back({"the cache file " + path, path, outputKey(path), static_cast<int>(k)});
+      outputs.push_back({"--keep-caches " + o.keepCaches + " (its copy back of " + names[k] + ")", path,
+                         outputKey(path), static_cast<int>(k)});
     }
   }
   if (!o.gameDir.empty())
@@ -145,14 +150,14 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
   {
     const Named& out = outputs[i];
     for (const Named& in : inputs)
-      if (out.key == in.key)
+      if (out.key == in.key && (out.cache < 0 || out.cache != in.cache))
         throw UsageError(out.what + ": that file is " + in.what + ", which the match reads; an output never replaces it");
     // A device such as /dev/null takes each write as it comes and keeps nothing to lose.
     for (size_t j = 0; j < i; ++j)
       if (out.key == outputs[j].key && !out.key.characterDevice)
         throw UsageError(outputs[j].what + " and " + out.what + " are one file: each output needs a file of its own");
-    // What bwhost makes in the folders is its own.
-    const std::string target = outputPath(out.path);
+    // What bwhost makes in the folders is its own: a cache copy in its folder, nothing else.
+    const std::string target = out.cache < 0 ? outputPath(out.path) : "";
     if (target.empty())
       continue;
     struct stat st;

@@ -1955,6 +1955,48 @@ TEST(Match, AnOutputAtOrInAFolderBwhostMakesIsRefused)
   fs::remove_all(dir);
 }
 
+// The copies back of --keep-caches are outputs too: one that would land on a file the match reads
+// (a file of the data folder, the map kept under a cache name) is refused before the match,
+// naming both, and the file keeps its bytes.
+TEST(Match, ACacheCopyBackOverAnInputIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("copy_over"), data = dir / "data", caches = dir / "caches";
+  const std::string name = duelHash() + "_example.bwta";
+  const fs::path dataCache = data / "BWTA" / name, map = caches / name;
+  struct Case
+  {
+    std::vector<std::string> args;
+    fs::path input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--data-dir", data.string(), "--keep-caches", (data / "BWTA").string()}, dataCache,
+       "--keep-caches " + (data / "BWTA").string() + " (its copy back of " + name + "): that file is the game data file " +
+           dataCache.string()},
+      {{"--map", map.string(), "--keep-caches", caches.string()}, map,
+       "--keep-caches " + caches.string() + " (its copy back of " + name + "): that file is the map " + map.string()},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(data / "BWTA");
+    fs::create_directories(caches);
+    std::ofstream(dataCache) << "5\n";
+    fs::copy_file(kDuel, map);
+    const std::string bytes = slurp(c.input.string());
+    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                     "zerg:idle", "--frames", "20"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = bwhost(args, "copy_over");
+    EXPECT_EQ(r.code, 2) << c.message << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, c.message + ", which the match reads")) << c.message << "\n" << r.output;
+    EXPECT_TRUE(slurp(c.input.string()) == bytes) << c.input << " changed";
+    EXPECT_EQ(r.json, "") << c.message;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(Match, EveryShippedMapWithAllItsStartsAndTheTeamMap)
 {
   struct Case
