@@ -21,9 +21,17 @@ namespace
 {
 constexpr off_t kMaxCacheBytes = off_t(256) << 20;  // a cache beyond this is not worth keeping
 
+// Why a cache of `size` bytes is not copied, or empty.
+std::string overBound(off_t size)
+{
+  return size > kMaxCacheBytes ? std::to_string(size) + " bytes, over the 256 MB (" + std::to_string(kMaxCacheBytes) +
+                                     " bytes) a cache may hold"
+                               : "";
+}
+
 // Opens root/steps[0]/.../steps[n-1] one step at a time without following a link anywhere below
 // root, the last step as a file: -1 unless it is a regular file with a single link (no link to
-// a file elsewhere) of at most kMaxCacheBytes.
+// a file elsewhere).
 int openPlainFile(const std::string& root, const std::vector<std::string>& steps)
 {
   int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -38,7 +46,7 @@ int openPlainFile(const std::string& root, const std::vector<std::string>& steps
   int fd = ::openat(dir, steps.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   ::close(dir);
   struct stat st;
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > kMaxCacheBytes))
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1))
   {
     ::close(fd);
     fd = -1;
@@ -237,7 +245,7 @@ bool liesWithin(const std::string& inner, const std::string& outer)
 namespace
 {
 // Copies the named caches found below root/steps... into the folder `to`: the failures, one
-// "cannot write FILE: why" a file.
+// "cannot write FILE: why" a file, a cache over the bound among them.
 std::vector<std::string> copyCaches(const std::string& root, std::vector<std::string> steps, const fs::path& to,
                                     const std::vector<std::string>& names)
 {
@@ -250,9 +258,19 @@ std::vector<std::string> copyCaches(const std::string& root, std::vector<std::st
     if (fd < 0)
       continue;
     std::string error;
+    struct stat st;
     try
     {
-      error = copyTo(fd, to / name);
+      const std::string over = ::fstat(fd, &st) == 0 ? overBound(st.st_size) : "";
+      if (!over.empty())
+      {
+        fs::path from(root);
+        for (const std::string& step : steps)
+          from /= step;
+        error = "cannot write " + (to / name).string() + ": " + from.string() + " is " + over;
+      }
+      else
+        error = copyTo(fd, to / name);
     }
     catch (...)
     {
@@ -312,6 +330,11 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
       if (!what.empty())
         throw UsageError("--keep-caches: " + path + " is " + what +
                          ", which bwhost neither reads nor writes through: a cache name holds a regular file or nothing");
+      // Else the module would start without it, and its copy back would replace it.
+      struct stat st;
+      const std::string over = ::stat(path.c_str(), &st) == 0 ? overBound(st.st_size) : "";
+      if (!over.empty())
+        throw UsageError("--keep-caches: " + path + " is " + over + ": bwhost neither reads it in nor replaces it");
     }
   }
   if (gameDir.empty())

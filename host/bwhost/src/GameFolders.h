@@ -8,6 +8,8 @@
 // each folder's bwapi-data/BWTA/ before the match and back to DIR after it. The kinds are fixed
 // names built from the map hash (cacheNames), never names a module chose, and only regular
 // files with a single link are copied, so nothing outside a game folder is read through one.
+// A cache holds at most 256 MB: a larger one in DIR is refused before the match, and a module's
+// larger one is not copied back, a failure finish() reports.
 // When several players keep the same file, the highest slot's copy is the one kept. The same
 // rule holds in DIR both ways: a cache name there is read in and replaced only as a regular file
 // of its own (no link, no second name of a file), and anything else there is refused before the
@@ -40,8 +42,9 @@ public:
   // The folder of player `index`, made and filled; an absolute path. Throws UsageError when a
   // cache cannot be copied in.
   std::string make(int index);
-  // Copies the caches back: the copies that failed, one "cannot write FILE: why" a file (the old
-  // cache stays there). The temporary folder goes with the destructor.
+  // Copies the caches back: the copies that failed, one "cannot write FILE: why" a file, a
+  // module's cache over the bound among them (the old cache stays there). The temporary folder
+  // goes with the destructor.
   std::vector<std::string> finish();
 
   // The regular files of the data folder a match copies (links followed), under the checks of

@@ -944,38 +944,55 @@ TEST(Match, AStopSignalWhileAnOutputWaitsEndsBwhostAsTheSignalDoes)
   fs::remove_all(dir);
 }
 
-// A cache copy that fails after the match (here the cache folder was moved away during it, a
-// file left at its name) is said on stderr with the file and why, and bwhost exits 2; the old
-// cache is as it was. The trace, to a FIFO the test reads only after the move, holds bwhost in the
-// match until then.
-TEST(Match, AFailedCacheCopyBackIsSaidAndExitsTwo)
+// Plays bwhost with `args` for 3000 frames, its stdout and stderr to `log`, held in the match by
+// its trace to the FIFO `fifo` until `meanwhile` has run: bwhost opens the trace once the caches
+// are in the game folders, and a trace longer than a pipe holds keeps it from the copy back
+// until the test reads. bwhost's wait status, or -1.
+int playHeldInTheMatch(std::vector<std::string> args, const std::string& fifo, const std::string& log,
+                       const std::function<void()>& meanwhile)
 {
-  namespace fs = std::filesystem;
-  const fs::path dir = tempPath("copy_back"), caches = dir / "caches", moved = dir / "moved";
-  fs::remove_all(dir);
-  fs::create_directories(caches);
-  const std::string name = duelHash() + "_example.bwta", fifo = (dir / "trace").string(),
-                    out = (dir / "out").string();
-  std::ofstream(caches / name) << "41\n";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t host = startBwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle",
-                                  "--frames", "3000", "--quiet", "--hash-trace", fifo, "--keep-caches", caches.string()},
-                                 out);
-  ASSERT_GE(host, 0);
-  // bwhost opens the trace once the caches are in the game folders; a trace longer than a pipe
-  // holds keeps it from the copy back until the test reads.
-  int reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
+  args.insert(args.end(), {"--frames", "3000", "--quiet", "--hash-trace", fifo});
+  if (mkfifo(fifo.c_str(), 0600) != 0)
+  {
+    ADD_FAILURE() << "mkfifo " << fifo << ": " << std::strerror(errno);
+    return -1;
+  }
+  const pid_t host = startBwhost(args, log);
+  int reader = host < 0 ? -1 : ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader < 0)
+  {
+    ADD_FAILURE() << "no bwhost reading " << fifo;
+    return -1;
+  }
   ::fcntl(reader, F_SETPIPE_SZ, 4096);
-  fs::rename(caches, moved);
-  std::ofstream(caches) << "not a folder\n";
+  meanwhile();
   char buf[65536];
   while (::read(reader, buf, sizeof buf) > 0)
   {
   }
   ::close(reader);
   int status = 0;
-  ASSERT_EQ(waitpid(host, &status, 0), host);
+  return waitpid(host, &status, 0) == host ? status : -1;
+}
+
+// A cache copy that fails after the match (here the cache folder was moved away during it, a
+// file left at its name) is said on stderr with the file and why, and bwhost exits 2; the old
+// cache is as it was.
+TEST(Match, AFailedCacheCopyBackIsSaidAndExitsTwo)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("copy_back"), caches = dir / "caches", moved = dir / "moved";
+  fs::remove_all(dir);
+  fs::create_directories(caches);
+  const std::string name = duelHash() + "_example.bwta", out = (dir / "out").string();
+  std::ofstream(caches / name) << "41\n";
+  const int status = playHeldInTheMatch(
+      {"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--keep-caches",
+       caches.string()},
+      (dir / "trace").string(), out, [&] {
+        fs::rename(caches, moved);
+        std::ofstream(caches) << "not a folder\n";
+      });
   const std::string output = slurp(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << output;
   EXPECT_TRUE(has(output, "bwhost: cannot write " + (caches / name).string() + ": Not a directory")) << output;
@@ -1994,6 +2011,40 @@ TEST(Match, ACacheCopyBackOverAnInputIsRefused)
     EXPECT_TRUE(slurp(c.input.string()) == bytes) << c.input << " changed";
     EXPECT_EQ(r.json, "") << c.message;
   }
+  fs::remove_all(dir);
+}
+
+// A cache holds at most 256 MB (the large files here are sparse): a larger one in the cache folder
+// is refused before the match and stays; a module's larger one is not copied back, which bwhost
+// says, exiting 2, the kept cache as it was. The module here keeps no cache of its own.
+TEST(Match, ACacheOverTheBoundIsRefusedBeforeTheMatchAndSaidAfterIt)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("big_cache"), caches = dir / "caches", games = dir / "games";
+  const std::string name = duelHash() + "_example.bwta", out = (dir / "out").string();
+  const uintmax_t over = (uintmax_t(256) << 20) + 1;
+  const std::string bound = " is 268435457 bytes, over the 256 MB (268435456 bytes) a cache may hold";
+  fs::remove_all(dir);
+  fs::create_directories(caches);
+  std::ofstream(caches / name).flush();
+  fs::resize_file(caches / name, over);
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
+                      "20", "--keep-caches", caches.string()},
+                     "big_cache");
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_TRUE(has(r.output, "bwhost: --keep-caches: " + (caches / name).string() + bound)) << r.output;
+  EXPECT_EQ(fs::file_size(caches / name), over);
+  EXPECT_EQ(r.json, "");
+
+  std::ofstream(caches / name) << "41\n";
+  const fs::path grown = games / "player-0" / "bwapi-data" / "BWTA" / name;
+  const int status = playHeldInTheMatch({"--map", kDuel, "--player", "terran:" + module("caster"), "--player",
+                                         "zerg:idle", "--game-dir", games.string(), "--keep-caches", caches.string()},
+                                        (dir / "trace").string(), out, [&] { fs::resize_file(grown, over); });
+  const std::string output = slurp(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << output;
+  EXPECT_TRUE(has(output, "bwhost: cannot write " + (caches / name).string() + ": " + grown.string() + bound)) << output;
+  EXPECT_EQ(slurp((caches / name).string()), "41\n");
   fs::remove_all(dir);
 }
 
