@@ -21,9 +21,17 @@ namespace
 {
 constexpr off_t kMaxCacheBytes = off_t(256) << 20;  // a cache beyond this is not worth keeping
 
+// Why a cache of `size` bytes is not copied, or empty.
+std::string overBound(off_t size)
+{
+  return size > kMaxCacheBytes ? std::to_string(size) + " bytes, over the 256 MB (" + std::to_string(kMaxCacheBytes) +
+                                     " bytes) a cache may hold"
+                               : "";
+}
+
 // Opens root/steps[0]/.../steps[n-1] one step at a time without following a link anywhere below
 // root, the last step as a file: -1 unless it is a regular file with a single link (no link to
-// a file elsewhere) of at most kMaxCacheBytes.
+// a file elsewhere).
 int openPlainFile(const std::string& root, const std::vector<std::string>& steps)
 {
   int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -38,7 +46,7 @@ int openPlainFile(const std::string& root, const std::vector<std::string>& steps
   int fd = ::openat(dir, steps.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   ::close(dir);
   struct stat st;
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size > kMaxCacheBytes))
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1))
   {
     ::close(fd);
     fd = -1;
@@ -104,29 +112,57 @@ FileId idOf(const fs::path& path)
   return ::stat(path.c_str(), &st) == 0 ? FileId{st.st_dev, st.st_ino} : FileId{};
 }
 
-// The identities of the folders along a path, links and dot steps resolved, from the path itself
-// up to the root; none for the steps not made yet.
-std::vector<FileId> idsAlong(const std::string& path)
+// The steps of a path, links and dot steps resolved, from the path itself up to the root.
+std::vector<fs::path> stepsUp(const std::string& path)
 {
-  std::vector<FileId> ids;
+  std::vector<fs::path> steps;
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (!p.has_filename() && p.has_relative_path())
+    p = p.parent_path();  // "DIR/" is DIR
   for (; !p.empty(); p = p.parent_path())
   {
-    ids.push_back(idOf(p));
+    steps.push_back(p);
     if (p == p.parent_path())
       break;
   }
-  return ids;
+  return steps;
+}
+
+// Where a path leads, made or not: the nearest folder on it that is there, by identity, and the
+// names below that folder.
+struct Place
+{
+  FileId base;
+  std::vector<std::string> below;
+  bool operator==(const Place& o) const { return base == o.base && below == o.below; }
+};
+
+// The place of every step along a path, from the path itself up to the root.
+std::vector<Place> placesAlong(const std::string& path)
+{
+  const std::vector<fs::path> steps = stepsUp(path);
+  std::vector<Place> places(steps.size());
+  FileId base;
+  std::vector<std::string> below;
+  // From the root down: once a step is missing, so is every step below it.
+  for (size_t i = steps.size(); i-- > 0;)
+  {
+    const FileId id = below.empty() ? idOf(steps[i]) : FileId{};
+    if (id.ino != 0)
+      base = id;
+    else
+      below.push_back(steps[i].filename().string());
+    places[i] = Place{base, below};
+  }
+  return places;
 }
 
 // The folder itself, or for one not made yet its nearest ancestor that is there.
 FileId nearestId(const std::string& path)
 {
-  for (const FileId& id : idsAlong(path))
-    if (id.ino != 0)
-      return id;
-  return FileId{};
+  const std::vector<Place> places = placesAlong(path);
+  return places.empty() ? FileId{} : places.front().base;
 }
 
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
@@ -199,14 +235,17 @@ void checkDataFolder(const std::string& dataDir)
 
 bool liesWithin(const std::string& inner, const std::string& outer)
 {
-  const std::vector<FileId> ids = idsAlong(inner);
-  return std::find(ids.begin(), ids.end(), idOf(outer)) != ids.end();
+  const std::vector<Place> outerPlaces = placesAlong(outer);
+  if (outerPlaces.empty())
+    return false;
+  const std::vector<Place> places = placesAlong(inner);
+  return std::find(places.begin(), places.end(), outerPlaces.front()) != places.end();
 }
 
 namespace
 {
 // Copies the named caches found below root/steps... into the folder `to`: the failures, one
-// "cannot write FILE: why" a file.
+// "cannot write FILE: why" a file, a cache over the bound among them.
 std::vector<std::string> copyCaches(const std::string& root, std::vector<std::string> steps, const fs::path& to,
                                     const std::vector<std::string>& names)
 {
@@ -219,9 +258,19 @@ std::vector<std::string> copyCaches(const std::string& root, std::vector<std::st
     if (fd < 0)
       continue;
     std::string error;
+    struct stat st;
     try
     {
-      error = copyTo(fd, to / name);
+      const std::string over = ::fstat(fd, &st) == 0 ? overBound(st.st_size) : "";
+      if (!over.empty())
+      {
+        fs::path from(root);
+        for (const std::string& step : steps)
+          from /= step;
+        error = "cannot write " + (to / name).string() + ": " + from.string() + " is " + over;
+      }
+      else
+        error = copyTo(fd, to / name);
     }
     catch (...)
     {
@@ -281,6 +330,11 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
       if (!what.empty())
         throw UsageError("--keep-caches: " + path + " is " + what +
                          ", which bwhost neither reads nor writes through: a cache name holds a regular file or nothing");
+      // Else the module would start without it, and its copy back would replace it.
+      struct stat st;
+      const std::string over = ::stat(path.c_str(), &st) == 0 ? overBound(st.st_size) : "";
+      if (!over.empty())
+        throw UsageError("--keep-caches: " + path + " is " + over + ": bwhost neither reads it in nor replaces it");
     }
   }
   if (gameDir.empty())
@@ -310,9 +364,14 @@ GameFolders::~GameFolders()
   }
 }
 
+std::string GameFolders::playerFolder(const std::string& gameDir, int index)
+{
+  return (fs::path(gameDir) / ("player-" + std::to_string(index))).string();
+}
+
 std::string GameFolders::make(int index)
 {
-  fs::path folder = fs::path(base_) / ("player-" + std::to_string(index));
+  fs::path folder = playerFolder(base_, index);
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);

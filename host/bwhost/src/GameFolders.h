@@ -8,6 +8,8 @@
 // each folder's bwapi-data/BWTA/ before the match and back to DIR after it. The kinds are fixed
 // names built from the map hash (cacheNames), never names a module chose, and only regular
 // files with a single link are copied, so nothing outside a game folder is read through one.
+// A cache holds at most 256 MB: a larger one in DIR is refused before the match, and a module's
+// larger one is not copied back, a failure finish() reports.
 // When several players keep the same file, the highest slot's copy is the one kept. The same
 // rule holds in DIR both ways: a cache name there is read in and replaced only as a regular file
 // of its own (no link, no second name of a file), and anything else there is refused before the
@@ -17,9 +19,10 @@
 
 namespace bwhost
 {
-// Whether the folder `inner` (made or not) is the folder `outer` or lies inside it, by the
+// Whether the path `inner` is the folder `outer` or lies inside it, each made or not, by the
 // device and inode of each folder on inner's path: the same folder under another path (a link,
-// a bind mount) counts as the same.
+// a bind mount) counts as the same. A folder not made yet is known by the nearest folder above
+// it that is there and the names below that one.
 bool liesWithin(const std::string& inner, const std::string& outer);
 
 class GameFolders
@@ -39,13 +42,17 @@ public:
   // The folder of player `index`, made and filled; an absolute path. Throws UsageError when a
   // cache cannot be copied in.
   std::string make(int index);
-  // Copies the caches back: the copies that failed, one "cannot write FILE: why" a file (the old
-  // cache stays there). The temporary folder goes with the destructor.
+  // Copies the caches back: the copies that failed, one "cannot write FILE: why" a file, a
+  // module's cache over the bound among them (the old cache stays there). The temporary folder
+  // goes with the destructor.
   std::vector<std::string> finish();
 
   // The regular files of the data folder a match copies (links followed), under the checks of
   // the constructor.
   static std::vector<std::string> dataFiles(const std::string& dataDir);
+
+  // The game folder of player `index` under the folder `gameDir`: what make() replaces.
+  static std::string playerFolder(const std::string& gameDir, int index);
 
   // The cache files a module keeps for a map: the terrain analysis's "HASH.bwta", the
   // walkability and ground-distance caches and the example module's match counter. Empty unless the hash is 40 lower-case hex digits.

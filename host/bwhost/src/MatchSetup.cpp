@@ -79,43 +79,97 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
   struct Named
   {
     std::string what;  // "--json PATH", "the map PATH"
+    std::string path;
     FileKey key;
+    int cache = -1;  // a cache name's index: its file is read in and copied back
+  };
+  // A folder the match makes when missing; a game folder it replaces, with all it holds.
+  struct Folder
+  {
+    std::string what, why;  // "--keep-caches DIR", "where bwhost keeps the caches"
+    std::string path;
+    bool replaced;
   };
   std::vector<Named> outputs, inputs;
+  std::vector<Folder> folders;
+  auto output = [&](const std::string& what, const std::string& path) {
+    outputs.push_back({what, path, outputKey(path)});
+  };
+  auto input = [&](const std::string& what, const std::string& path) {
+    inputs.push_back({what, path, inputKey(path)});
+  };
   if (!o.json.empty())
-    outputs.push_back({"--json " + o.json, outputKey(o.json)});
+    output("--json " + o.json, o.json);
   for (const SnapshotSpec& s : o.snapshots)
-    outputs.push_back({"--snapshot " + std::to_string(s.frame) + ":" + s.file, outputKey(s.file)});
+    output("--snapshot " + std::to_string(s.frame) + ":" + s.file, s.file);
   if (!o.hashTrace.empty())
-    outputs.push_back({"--hash-trace " + o.hashTrace, outputKey(o.hashTrace)});
-  if (outputs.empty())
-    return;
-  inputs.push_back({"the map " + config.mapPath, inputKey(config.mapPath)});
+    output("--hash-trace " + o.hashTrace, o.hashTrace);
+  input("the map " + config.mapPath, config.mapPath);
   if (!o.scenario.empty())
-    inputs.push_back({"the scenario " + o.scenario, inputKey(o.scenario)});
+    input("the scenario " + o.scenario, o.scenario);
   for (const PlayerSpec& p : o.players)
     if (!p.idle())
-      inputs.push_back({"the module library " + p.module, inputKey(p.module)});
-  inputs.push_back({"bwhost's own program", inputKey("/proc/self/exe")});
-  inputs.push_back({"the player program " + playerProgramPath(), inputKey(playerProgramPath())});
+      input("the module library " + p.module, p.module);
+  input("bwhost's own program", "/proc/self/exe");
+  input("the player program " + playerProgramPath(), playerProgramPath());
+  inputs.push_back({"the game data folder " + dataDir, dataDir, FileKey{}});
   for (const std::string& file : GameFolders::dataFiles(dataDir))
-    inputs.push_back({"the game data file " + file, inputKey(file)});
+    input("the game data file " + file, file);
   if (!o.keepCaches.empty())
-    for (const std::string& name : GameFolders::cacheNames(config.terrain.hash))
+  {
+    inputs.push_back({"the --keep-caches folder " + o.keepCaches, o.keepCaches, FileKey{}});
+    folders.push_back({"--keep-caches " + o.keepCaches, "where bwhost keeps the caches", o.keepCaches, false});
+    const std::vector<std::string> names = GameFolders::cacheNames(config.terrain.hash);
+    for (size_t k = 0; k < names.size(); ++k)
     {
-      const std::string path = (fs::path(o.keepCaches) / name).string();
-      inputs.push_back({"the cache file " + path, outputKey(path)});
+      // Read in before the match, and written back after it.
+      const std::string path = (fs::path(o.keepCaches) / names[k]).string();
+      inputs.push_back({"the cache file " + path, path, outputKey(path), static_cast<int>(k)});
+      outputs.push_back({"--keep-caches " + o.keepCaches + " (its copy back of " + names[k] + ")", path,
+                         outputKey(path), static_cast<int>(k)});
     }
+  }
+  if (!o.gameDir.empty())
+  {
+    // The game folders first, to name the nearest folder around an output.
+    for (int i = 0; i < config.players(); ++i)
+      if (config.modules[i] != "idle")
+      {
+        const std::string folder = GameFolders::playerFolder(o.gameDir, i);
+        folders.push_back({"the game folder " + folder + " (--game-dir " + o.gameDir + ")",
+                           "which bwhost replaces before the match", folder, true});
+      }
+    folders.push_back({"--game-dir " + o.gameDir, "where bwhost makes the game folders", o.gameDir, false});
+  }
+
+  for (const Named& in : inputs)
+    for (const Folder& f : folders)
+      if (f.replaced && liesWithin(in.path, f.path))
+        throw UsageError(in.what + " lies in " + f.what + ", " + f.why + ": an input lies outside it");
   for (size_t i = 0; i < outputs.size(); ++i)
   {
-    for (const Named& input : inputs)
-      if (outputs[i].key == input.key)
-        throw UsageError(outputs[i].what + ": that file is " + input.what +
-                         ", which the match reads; an output never replaces it");
+    const Named& out = outputs[i];
+    for (const Named& in : inputs)
+      if (out.key == in.key && (out.cache < 0 || out.cache != in.cache))
+        throw UsageError(out.what + ": that file is " + in.what + ", which the match reads; an output never replaces it");
     // A device such as /dev/null takes each write as it comes and keeps nothing to lose.
     for (size_t j = 0; j < i; ++j)
-      if (outputs[i].key == outputs[j].key && !outputs[i].key.characterDevice)
-        throw UsageError(outputs[j].what + " and " + outputs[i].what + " are one file: each output needs a file of its own");
+      if (out.key == outputs[j].key && !out.key.characterDevice)
+        throw UsageError(outputs[j].what + " and " + out.what + " are one file: each output needs a file of its own");
+    // What bwhost makes in the folders is its own: a cache copy in its folder, nothing else.
+    const std::string target = out.cache < 0 ? outputPath(out.path) : "";
+    if (target.empty())
+      continue;
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0)
+      for (auto f = folders.rbegin(); f != folders.rend(); ++f)  // --game-dir DIR before its game folders
+        if (liesWithin(f->path, target))
+          throw UsageError(out.what + ": bwhost makes a folder at that path, for " + f->what +
+                           "; an output goes outside the folders bwhost makes");
+    for (const Folder& f : folders)
+      if (liesWithin(target, f.path))
+        throw UsageError(out.what + ": that path lies in " + f.what + ", " + f.why +
+                         "; an output goes outside the folders bwhost makes");
   }
 }
 

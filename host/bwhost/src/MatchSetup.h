@@ -32,10 +32,14 @@ MatchConfig prepareMatch(const Options& options, const std::string& defaultMap);
 // Refuses (UsageError) a --memory-limit below what every player reserves before its module runs.
 void checkMemoryLimit(int memoryLimitMb);
 
-// Refuses (UsageError, naming the options and the file) an output that is, once its links are
-// resolved, a file the match reads (the map, the scenario, a module library, bwhost, bwplayer, a
-// file of the data folder `dataDir`, one of the map's cache files under --keep-caches) or the
-// file of another output. A character device (/dev/null, a terminal) may take several outputs.
+// Refuses (UsageError, naming both) what the match would lose or harm, by one list of what it
+// reads, writes and makes: an output that is, once its links are resolved, a file the match
+// reads (the map, the scenario, a module library, bwhost, bwplayer, a file of the data folder
+// `dataDir`, one of the map's cache files under --keep-caches) or the file of another output,
+// the copies back of --keep-caches among the outputs; an output at the path of a folder bwhost
+// makes, or in one (--keep-caches DIR, --game-dir DIR, a game folder DIR/player-N); and an input,
+// the data folder and the --keep-caches folder among them, in a game folder the match replaces.
+// A character device (/dev/null, a terminal) may take several outputs.
 void checkOutputsApart(const MatchConfig& config, const std::string& dataDir);
 
 bwsim::Terrain terrainFromMapFile(const std::string& path);

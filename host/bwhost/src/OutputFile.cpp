@@ -296,6 +296,12 @@ FileKey outputKey(const std::string& path)
   return key;
 }
 
+std::string outputPath(const std::string& path)
+{
+  Target t;
+  return resolve(path, t) != 0 || t.kind == Target::Descriptor ? "" : t.path;
+}
+
 FileKey inputKey(const std::string& path)
 {
   struct stat st;

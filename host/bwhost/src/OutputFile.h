@@ -40,6 +40,10 @@ struct FileKey
 
 // The file an output at `path` writes, once the links are resolved as OutputFile resolves them.
 FileKey outputKey(const std::string& path);
+// Where an output at `path` writes once its links are resolved as OutputFile resolves them, the
+// file there or not; empty for one of bwhost's own descriptors and for a path that cannot be
+// resolved.
+std::string outputPath(const std::string& path);
 // The file bwhost reads at `path` (links followed); unknown when there is none.
 FileKey inputKey(const std::string& path);
 

@@ -944,38 +944,55 @@ TEST(Match, AStopSignalWhileAnOutputWaitsEndsBwhostAsTheSignalDoes)
   fs::remove_all(dir);
 }
 
-// A cache copy that fails after the match (here the cache folder was moved away during it, a
-// file left at its name) is said on stderr with the file and why, and bwhost exits 2; the old
-// cache is as it was. The trace, to a FIFO the test reads only after the move, holds bwhost in the
-// match until then.
-TEST(Match, AFailedCacheCopyBackIsSaidAndExitsTwo)
+// Plays bwhost with `args` for 3000 frames, its stdout and stderr to `log`, held in the match by
+// its trace to the FIFO `fifo` until `meanwhile` has run: bwhost opens the trace once the caches
+// are in the game folders, and a trace longer than a pipe holds keeps it from the copy back
+// until the test reads. bwhost's wait status, or -1.
+int playHeldInTheMatch(std::vector<std::string> args, const std::string& fifo, const std::string& log,
+                       const std::function<void()>& meanwhile)
 {
-  namespace fs = std::filesystem;
-  const fs::path dir = tempPath("copy_back"), caches = dir / "caches", moved = dir / "moved";
-  fs::remove_all(dir);
-  fs::create_directories(caches);
-  const std::string name = duelHash() + "_example.bwta", fifo = (dir / "trace").string(),
-                    out = (dir / "out").string();
-  std::ofstream(caches / name) << "41\n";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t host = startBwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle",
-                                  "--frames", "3000", "--quiet", "--hash-trace", fifo, "--keep-caches", caches.string()},
-                                 out);
-  ASSERT_GE(host, 0);
-  // bwhost opens the trace once the caches are in the game folders; a trace longer than a pipe
-  // holds keeps it from the copy back until the test reads.
-  int reader = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
+  args.insert(args.end(), {"--frames", "3000", "--quiet", "--hash-trace", fifo});
+  if (mkfifo(fifo.c_str(), 0600) != 0)
+  {
+    ADD_FAILURE() << "mkfifo " << fifo << ": " << std::strerror(errno);
+    return -1;
+  }
+  const pid_t host = startBwhost(args, log);
+  int reader = host < 0 ? -1 : ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader < 0)
+  {
+    ADD_FAILURE() << "no bwhost reading " << fifo;
+    return -1;
+  }
   ::fcntl(reader, F_SETPIPE_SZ, 4096);
-  fs::rename(caches, moved);
-  std::ofstream(caches) << "not a folder\n";
+  meanwhile();
   char buf[65536];
   while (::read(reader, buf, sizeof buf) > 0)
   {
   }
   ::close(reader);
   int status = 0;
-  ASSERT_EQ(waitpid(host, &status, 0), host);
+  return waitpid(host, &status, 0) == host ? status : -1;
+}
+
+// A cache copy that fails after the match (here the cache folder was moved away during it, a
+// file left at its name) is said on stderr with the file and why, and bwhost exits 2; the old
+// cache is as it was.
+TEST(Match, AFailedCacheCopyBackIsSaidAndExitsTwo)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("copy_back"), caches = dir / "caches", moved = dir / "moved";
+  fs::remove_all(dir);
+  fs::create_directories(caches);
+  const std::string name = duelHash() + "_example.bwta", out = (dir / "out").string();
+  std::ofstream(caches / name) << "41\n";
+  const int status = playHeldInTheMatch(
+      {"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--keep-caches",
+       caches.string()},
+      (dir / "trace").string(), out, [&] {
+        fs::rename(caches, moved);
+        std::ofstream(caches) << "not a folder\n";
+      });
   const std::string output = slurp(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << output;
   EXPECT_TRUE(has(output, "bwhost: cannot write " + (caches / name).string() + ": Not a directory")) << output;
@@ -1842,6 +1859,193 @@ TEST(Match, AFailedCacheWriteKeepsTheOldCache)
   }
   fs::remove_all(games);
   fs::remove_all(caches);
+}
+
+// Under --game-dir DIR, bwhost replaces DIR/player-N of every module player before the match: an
+// input there (the map, also through a link, a scenario, a module library, the data folder, the
+// cache folder of an earlier match in that game folder) is refused before anything is removed,
+// naming both, and stays. A folder the match does not replace may hold one.
+TEST(Match, AnInputInAGameFolderTheMatchReplacesIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("replaced"), games = dir / "games", p0 = games / "player-0", p1 = games / "player-1";
+  const std::string example = "terran:" + module("example"), cache = duelHash() + "_example.bwta";
+  const fs::path map = p0 / "m.map", linked = dir / "link" / "m.map", scenario = p0 / "s.txt", library = p1 / "ex.so",
+                 data = p0 / "data", caches = p0 / "bwapi-data" / "BWTA", idleMap = p1 / "m.map";
+  const std::string in0 = " lies in the game folder " + p0.string() + " (--game-dir " + games.string() + ")",
+                    in1 = " lies in the game folder " + p1.string() + " (--game-dir " + games.string() + ")";
+  struct Case
+  {
+    std::vector<std::string> args;
+    fs::path input;
+    std::string message;  // empty: the match plays
+  };
+  const Case cases[] = {
+      {{"--map", map.string(), "--player", example, "--player", "zerg:idle"}, map, "the map " + map.string() + in0},
+      {{"--map", linked.string(), "--player", example, "--player", "zerg:idle"}, map, "the map " + linked.string() + in0},
+      {{"--scenario", scenario.string(), "--player", example, "--player", "zerg:idle"}, scenario,
+       "the scenario " + scenario.string() + in0},
+      {{"--player", "zerg:idle", "--player", "terran:" + library.string()}, library,
+       "the module library " + library.string() + in1},
+      {{"--data-dir", data.string(), "--player", example, "--player", "zerg:idle"}, data / "AI" / "settings.txt",
+       "the game data folder " + data.string() + in0},
+      {{"--keep-caches", caches.string(), "--player", example, "--player", "zerg:idle"}, caches / cache,
+       "the --keep-caches folder " + caches.string() + in0},
+      {{"--map", idleMap.string(), "--player", example, "--player", "zerg:idle"}, idleMap, ""},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(data / "AI");
+    fs::create_directories(caches);
+    fs::create_directories(p1);
+    fs::copy_file(kDuel, map);
+    fs::copy_file(kDuel, idleMap);
+    fs::copy_file(module("example"), library);
+    fs::create_directory_symlink(p0, dir / "link");
+    std::ofstream(scenario) << "bwscenario 1\n";
+    std::ofstream(data / "AI" / "settings.txt") << "settings\n";
+    std::ofstream(caches / cache) << "7\n";
+    const std::string bytes = slurp(c.input.string());
+    std::vector<std::string> args = {"--map", kDuel, "--frames", "20", "--game-dir", games.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = bwhost(args, "replaced");
+    EXPECT_EQ(r.code, c.message.empty() ? 0 : 2) << c.message << "\n" << r.output;
+    EXPECT_EQ(has(r.output, c.message + ", which bwhost replaces before the match"), !c.message.empty())
+        << c.message << "\n" << r.output;
+    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+    EXPECT_TRUE(slurp(c.input.string()) == bytes) << c.input << " changed";
+    EXPECT_EQ(r.json.empty(), !c.message.empty()) << c.message;
+  }
+  fs::remove_all(dir);
+}
+
+// No folder bwhost makes (--keep-caches DIR, --game-dir DIR, a game folder DIR/player-N) takes an
+// output's path or holds an output, through a link or not: refused before the match, naming both,
+// with nothing made or removed.
+TEST(Match, AnOutputAtOrInAFolderBwhostMakesIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("made"), games = dir / "games", kept = dir / "kept", caches = dir / "caches";
+  const std::string x = (dir / "x").string(), fresh = (dir / "new").string(), p0 = (games / "player-0").string(),
+                    inKept = (kept / "player-0" / "r.json").string(), link = (dir / "link").string();
+  const std::string makes = ": bwhost makes a folder at that path, for ", liesIn = ": that path lies in ";
+  struct Case
+  {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--json", x, "--keep-caches", x}, "--json " + x + makes + "--keep-caches " + x},
+      {{"--json", fresh, "--game-dir", fresh}, "--json " + fresh + makes + "--game-dir " + fresh},
+      {{"--json", fresh, "--game-dir", fresh + "/games"}, "--json " + fresh + makes + "--game-dir " + fresh + "/games"},
+      {{"--snapshot", "10:" + p0, "--game-dir", games.string()},
+       "--snapshot 10:" + p0 + makes + "the game folder " + p0 + " (--game-dir " + games.string() + ")"},
+      {{"--hash-trace", p0, "--game-dir", games.string()}, "--hash-trace " + p0 + makes + "the game folder " + p0},
+      {{"--json", inKept, "--game-dir", kept.string()},
+       "--json " + inKept + liesIn + "the game folder " + (kept / "player-0").string() + " (--game-dir " +
+           kept.string() + "), which bwhost replaces before the match"},
+      {{"--json", link, "--game-dir", kept.string()}, "--json " + link + liesIn + "the game folder"},
+      {{"--json", (games / "r.json").string(), "--game-dir", games.string()},
+       liesIn + "--game-dir " + games.string() + ", where bwhost makes the game folders"},
+      {{"--json", (caches / "r.json").string(), "--keep-caches", caches.string()},
+       liesIn + "--keep-caches " + caches.string() + ", where bwhost keeps the caches"},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(games);
+    fs::create_directories(kept / "player-0");
+    fs::create_directories(caches);
+    fs::create_symlink(inKept, link);
+    const std::vector<std::string> before = tree(dir);
+    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                     "zerg:idle", "--frames", "20"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = bwhost(args, "made");
+    EXPECT_EQ(r.code, 2) << c.message << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, "; an output goes outside the folders bwhost makes")) << r.output;
+    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+    EXPECT_EQ(tree(dir), before) << c.message;
+  }
+  fs::remove_all(dir);
+}
+
+// The copies back of --keep-caches are outputs too: one that would land on a file the match reads
+// (a file of the data folder, the map kept under a cache name) is refused before the match,
+// naming both, and the file keeps its bytes.
+TEST(Match, ACacheCopyBackOverAnInputIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("copy_over"), data = dir / "data", caches = dir / "caches";
+  const std::string name = duelHash() + "_example.bwta";
+  const fs::path dataCache = data / "BWTA" / name, map = caches / name;
+  struct Case
+  {
+    std::vector<std::string> args;
+    fs::path input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--data-dir", data.string(), "--keep-caches", (data / "BWTA").string()}, dataCache,
+       "--keep-caches " + (data / "BWTA").string() + " (its copy back of " + name + "): that file is the game data file " +
+           dataCache.string()},
+      {{"--map", map.string(), "--keep-caches", caches.string()}, map,
+       "--keep-caches " + caches.string() + " (its copy back of " + name + "): that file is the map " + map.string()},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(dir);
+    fs::create_directories(data / "BWTA");
+    fs::create_directories(caches);
+    std::ofstream(dataCache) << "5\n";
+    fs::copy_file(kDuel, map);
+    const std::string bytes = slurp(c.input.string());
+    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                     "zerg:idle", "--frames", "20"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = bwhost(args, "copy_over");
+    EXPECT_EQ(r.code, 2) << c.message << "\n" << r.output;
+    EXPECT_TRUE(has(r.output, c.message + ", which the match reads")) << c.message << "\n" << r.output;
+    EXPECT_TRUE(slurp(c.input.string()) == bytes) << c.input << " changed";
+    EXPECT_EQ(r.json, "") << c.message;
+  }
+  fs::remove_all(dir);
+}
+
+// A cache holds at most 256 MB (the large files here are sparse): a larger one in the cache folder
+// is refused before the match and stays; a module's larger one is not copied back, which bwhost
+// says, exiting 2, the kept cache as it was. The module here keeps no cache of its own.
+TEST(Match, ACacheOverTheBoundIsRefusedBeforeTheMatchAndSaidAfterIt)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = tempPath("big_cache"), caches = dir / "caches", games = dir / "games";
+  const std::string name = duelHash() + "_example.bwta", out = (dir / "out").string();
+  const uintmax_t over = (uintmax_t(256) << 20) + 1;
+  const std::string bound = " is 268435457 bytes, over the 256 MB (268435456 bytes) a cache may hold";
+  fs::remove_all(dir);
+  fs::create_directories(caches);
+  std::ofstream(caches / name).flush();
+  fs::resize_file(caches / name, over);
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("example"), "--player", "zerg:idle", "--frames",
+                      "20", "--keep-caches", caches.string()},
+                     "big_cache");
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_TRUE(has(r.output, "bwhost: --keep-caches: " + (caches / name).string() + bound)) << r.output;
+  EXPECT_EQ(fs::file_size(caches / name), over);
+  EXPECT_EQ(r.json, "");
+
+  std::ofstream(caches / name) << "41\n";
+  const fs::path grown = games / "player-0" / "bwapi-data" / "BWTA" / name;
+  const int status = playHeldInTheMatch({"--map", kDuel, "--player", "terran:" + module("caster"), "--player",
+                                         "zerg:idle", "--game-dir", games.string(), "--keep-caches", caches.string()},
+                                        (dir / "trace").string(), out, [&] { fs::resize_file(grown, over); });
+  const std::string output = slurp(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status << "\n" << output;
+  EXPECT_TRUE(has(output, "bwhost: cannot write " + (caches / name).string() + ": " + grown.string() + bound)) << output;
+  EXPECT_EQ(slurp((caches / name).string()), "41\n");
+  fs::remove_all(dir);
 }
 
 TEST(Match, EveryShippedMapWithAllItsStartsAndTheTeamMap)

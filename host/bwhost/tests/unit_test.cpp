@@ -554,6 +554,16 @@ TEST_F(FolderFixture, AFolderLiesWithinAnotherByIdentityAlongItsPath)
       {data / "AI" / ".." / ".." / "apart", data, false},
       {root / "link" / ".." / "apart", data, false},
       {data, root / "none", false},
+      // A folder not made yet, by the folder above it that is there and the names below.
+      {root / "new", root / "new", true},
+      {root / "new/", root / "new", true},
+      {root / "new" / "deeper", root / "new", true},
+      {root / "link" / "new" / "deeper", data / "new", true},
+      {root / "." / "new", root / "link" / ".." / "new", true},
+      {root / "newer", root / "new", false},
+      {root / "new", root / "new" / "deeper", false},
+      {root / "new" / "..", root / "new", false},
+      {data / "AI", data / "AI" / "new", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(liesWithin(c.inner.string(), c.outer.string()), c.within) << c.inner << " in " << c.outer;
@@ -670,6 +680,40 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   // A fresh cache folder is made, so the first match of a series can fill it.
   GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash);
   EXPECT_TRUE(fs::is_directory(root / "new-caches"));
+}
+
+// A cache holds at most 256 MB: a larger kept cache is refused before anything is made, and a
+// module's larger cache is not copied back, which finish() says; the kept cache stays as it was.
+// The large files are sparse, so they cost no disk.
+TEST_F(FolderFixture, ACacheOverTheBoundIsRefusedInAndSaidBack)
+{
+  const std::string name = kHash + "_example.bwta", walk = kHash + "_walkability.bwta";
+  const uintmax_t over = (uintmax_t(256) << 20) + 1;
+  const std::string bound = " is 268435457 bytes, over the 256 MB (268435456 bytes) a cache may hold";
+  writeFile(caches / name, "");
+  fs::resize_file(caches / name, over);
+  try
+  {
+    GameFolders folders(games.string(), data.string(), caches.string(), kHash);
+    ADD_FAILURE() << "a kept cache over the bound taken";
+  }
+  catch (const UsageError& e)
+  {
+    EXPECT_EQ(std::string(e.what()), "--keep-caches: " + (caches / name).string() + bound +
+                                         ": bwhost neither reads it in nor replaces it");
+  }
+  EXPECT_FALSE(fs::exists(games));
+  EXPECT_EQ(fs::file_size(caches / name), over);
+
+  writeFile(caches / name, "41\n");
+  GameFolders folders(games.string(), data.string(), caches.string(), kHash);
+  const fs::path bwta = fs::path(folders.make(0)) / "bwapi-data" / "BWTA";
+  fs::resize_file(bwta / name, over);
+  writeFile(bwta / walk, "walk");  // the other caches still come back
+  EXPECT_EQ(folders.finish(), std::vector<std::string>{"cannot write " + (fs::canonical(caches) / name).string() + ": " +
+                                                       (bwta / name).string() + bound});
+  EXPECT_EQ(readFile(caches / name), "41\n");
+  EXPECT_EQ(readFile(caches / walk), "walk");
 }
 
 }  // namespace
