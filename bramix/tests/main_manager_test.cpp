@@ -18,6 +18,8 @@
 #include "military/RepairerManager.h"
 #include "military/ScoutManager.h"
 #include "military/TransportManager.h"
+#include "military/UnitAgent.h"
+#include "military/UnitAgentSiegeTank.h"
 #include "military/WarManager.h"
 #include "production/AdhocBuildOrderManager.h"
 #include "production/BaseManager.h"
@@ -186,8 +188,21 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesTheOwnUnitsReceiversByItsAgen
   EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
 }
 
-TEST_F(BramixMainManagerTest, TheMatchsEndOrTheManagersLetsGoOfTheAgentsAndTheExpansionOrders)
+TEST_F(BramixMainManagerTest, TheMatchsEndOrTheManagersLetsGoOfTheAgentsTheirRecordsAndTheExpansionOrders)
 {
+  // Every record of the match's units the end empties, each holding the SCV.
+  const std::pair<const char*, std::size_t (*)()> records[] = {
+      {"agents", [] { return unitAgentCount(); }},
+      {"siege tanks", [] { return siegeTanksSnapshot.size(); }},
+      {"enemy detectors", [] { return enemyDetectors.size(); }},
+      {"enemy targets", [] { return enemyTargets.size(); }},
+      {"enemy ground targets", [] { return enemyGroundTargets.size(); }},
+      {"siege frames", [] { return SiegeFrameMap.size(); }},
+      {"siege starts", [] { return SiegeStartMap.size(); }},
+      {"near-siege frames", [] { return NearSiegeFrameMap.size(); }},
+      {"engaged units", [] { return engagedUnits.size(); }},  // the unit order memory
+      {"expansion orders", [] { return expansionOrderFrames.size(); }},
+  };
   const std::pair<const char*, bool> ends[] = {{"the match ends", true}, {"the manager is freed", false}};
   for (const auto& [end, byMatchEnd] : ends)
   {
@@ -195,8 +210,13 @@ TEST_F(BramixMainManagerTest, TheMatchsEndOrTheManagersLetsGoOfTheAgentsAndTheEx
     Start();
     FakeUnit& scv = World.Add(&World.Own, UnitTypes::Terran_SCV);
     IUnitAgent::factory(&scv, true);
-    ASSERT_GE(unitAgentCount(), 1u);
+    for (UnitGroup* group : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
+      group->push_back(&scv);
+    for (std::map<Unit*, int>* frames : {&SiegeFrameMap, &SiegeStartMap, &NearSiegeFrameMap, &engagedUnits})
+      (*frames)[&scv] = 100;
     expansionOrderFrames[nullptr] = 100;
+    for (const auto& [record, size] : records)
+      ASSERT_GE(size(), 1u) << record;
     if (byMatchEnd)
       Main().onGameEnd();
     else
@@ -204,8 +224,8 @@ TEST_F(BramixMainManagerTest, TheMatchsEndOrTheManagersLetsGoOfTheAgentsAndTheEx
       delete Module;
       Module = nullptr;
     }
-    EXPECT_EQ(unitAgentCount(), 0u);
-    EXPECT_TRUE(expansionOrderFrames.empty());
+    for (const auto& [record, size] : records)
+      EXPECT_EQ(size(), 0u) << record;
     delete Module;
     Module = nullptr;
   }

@@ -1,5 +1,6 @@
 // The build-order choice: which compiled-in order each matchup plays, what the orders hold, and
 // what the choice derives after the custom files.
+#include "FakeMap.h"
 #include "StrategyFixture.h"
 
 #include "core/GameState.h"
@@ -163,9 +164,25 @@ TEST_F(BramixStrategyChoice, TheFilesOverrideTheOrdersSettingsAndTheScoutingBuil
 
 TEST_F(BramixStrategyChoice, TheChokepointIsMeasuredOnlyForSCVsTheFilesLeaveUnset)
 {
-  // TvT2 itself sets 0; the fake map has no home chokepoint, whose width 0 measures -1.
+  // A home chokepoint of three SCVs: a wall across the map with a gap of three tiles.
+  MapGame map;
+  map.Width = map.Height = 32;
+  for (int x = 0; x < 32; ++x)
+    if (x < 14 || x > 16)
+      map.Walls.insert(TilePosition(x, 16));
+  BWAPI::Broodwar = &map;
+  BWTA::readMap();
+  BWTA::analyze();
+  BWAPI::Broodwar = &World.Game;
+  ASSERT_EQ(BWTA::getChokepoints().size(), 1u);
+  BWTA::Chokepoint* choke = *BWTA::getChokepoints().begin();
+  const int width = choke->getSides().first.getApproxDistance(choke->getSides().second);
+  ASSERT_EQ(chokeSCVsForWidth(width, false), 3) << width;
+  Home->setHomeChokepoint(choke);
+
+  // TvT2 itself sets 0.
   const std::pair<std::string, int> files[] = {
-      {"// the order's own count\n", 0}, {"chokeSCVs -1\n", -1}, {"chokeSCVs 0\n", 0}, {"chokeSCVs 2\n", 2}};
+      {"// the order's own count\n", 0}, {"chokeSCVs -1\n", 3}, {"chokeSCVs 0\n", 0}, {"chokeSCVs 2\n", 2}};
   Foes->Race = Races::Terran;  // TvT2 reads tvt_a.txt
   for (const auto& [file, scvs] : files)
   {

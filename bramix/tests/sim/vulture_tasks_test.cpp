@@ -7,7 +7,9 @@
 #include "military/DefenseManager.h"
 #include "military/FilterScoutAggressor.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace BWAPI;
 
@@ -30,6 +32,39 @@ protected:
           getGroundDistance(Home->getHomeTilePosition(), location->getTilePosition()) > 0)
         others.push_back(location);
     return others;
+  }
+
+  // The defence's counts of roaming units, which leave the raiders of its own match's Vulture
+  // manager out: in a match, then twice in the next one while the first's managers are still
+  // alive; "0 1 0" when each count asks its own manager.
+  std::string RoamersInTwoMatches()
+  {
+    // A Vulture away from every region the count leaves out: it roams unless it raids.
+    const std::set<BWTA::Region*> left = {Home->getHomeRegion(), Home->getOuterRegion(), Home->getExtraRegion(),
+                                          Enemies->getEnemyStartRegion()};
+    BWTA::BaseLocation* away = nullptr;
+    for (BWTA::BaseLocation* location : Others())
+      if (left.count(location->getRegion()) == 0)
+        away = location;
+    if (away == nullptr)
+      return "no base away";
+    Unit* vulture = Vulture(away->getPosition(), VultureTask::AggressionScouting);
+    At(5000);
+    Defense->chokeWorkers = 1;
+    Defense->update();
+    std::string counts = std::to_string(Defense->roamingUnits);
+
+    VultureManager later(&Arbiter, State.get(), Home.get(), Bases.get());
+    later.vultureTasks[vulture] = VultureTask::Unassigned;
+    DefenseManager next(&Arbiter, State.get(), Distances.get(), Home.get(), Enemies.get(), Bases.get(), nullptr,
+                        &later, &Strategy);
+    next.chokeWorkers = 1;
+    next.update();
+    counts += " " + std::to_string(next.roamingUnits);
+    later.vultureTasks[vulture] = VultureTask::AggressionScouting;
+    Vultures->vultureTasks[vulture] = VultureTask::Unassigned;
+    next.update();
+    return counts + " " + std::to_string(next.roamingUnits);
   }
 };
 
@@ -157,6 +192,18 @@ TEST_F(BramixVultureTasks, TheDefencesFilterFollowsANewVultureManager)
   EXPECT_FALSE((*second)(agent));
   later.vultureTasks[raider] = VultureTask::AggressionScouting;
   EXPECT_TRUE((*second)(agent));
+}
+
+TEST_F(BramixVultureTasks, TheDefenceCountsItsRoamersByItsOwnMatchsVultureManager)
+{
+  // In a process started afresh: a filter an earlier test had left would name a freed manager.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        std::fprintf(stderr, "roamers %s\n", RoamersInTwoMatches().c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "roamers 0 1 0\n");
 }
 
 TEST_F(BramixVultureTasks, TheRaidsStartEarlyOnceWhenABunkerGuardsTheNatural)
