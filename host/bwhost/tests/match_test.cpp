@@ -1551,6 +1551,64 @@ TEST(Match, TheResultCountsUnitsNotSpellsAndEachUnitOncePerType)
   EXPECT_EQ(intField(alive, "Terran Siege Tank Siege Mode"), 3) << alive;
 }
 
+namespace
+{
+// The counts of the object "key": in a player's result, by name.
+std::map<std::string, int> countsOf(const std::string& json, const std::string& key)
+{
+  std::map<std::string, int> counts;
+  std::string object = json.substr(json.find("\"" + key + "\": {"));
+  std::vector<std::string> entries = lines(object.substr(0, object.find('}')));
+  for (size_t i = 1; i < entries.size(); ++i)
+  {
+    size_t open = entries[i].find('"'), close = entries[i].find("\": ", open + 1);
+    if (open != std::string::npos && close != std::string::npos)
+      counts[entries[i].substr(open + 1, close - open - 1)] = std::stoi(entries[i].substr(close + 3));
+  }
+  return counts;
+}
+}  // namespace
+
+// The result counts what happened to a player's refineries, each one a unit of its own though
+// the game keeps its geyser's unit: on one geyser the module cancels one (lost), its own units
+// destroy the next once complete (made, lost) and the third stays (made). The Drone an Extractor
+// uses up is not lost, nor made again when it comes back from the cancelled one.
+TEST(Match, TheResultCountsEachRefineryAndNoWorkerItUsedUp)
+{
+  struct Case
+  {
+    const char* race;
+    const char* attackers;  // the module's, for its second refinery
+    const char* refinery;
+    const char* worker;
+    int workersLeft;
+  };
+  const Case cases[] = {
+      {"zerg", "Zerg_Hydralisk", "Zerg Extractor", "Zerg Drone", 2},
+      {"terran", "Terran_Marine", "Terran Refinery", "Terran SCV", 4},
+  };
+  for (const Case& c : cases)
+  {
+    const std::string scenario = tempPath(std::string("refiner_") + c.race + ".txt");
+    std::ofstream(scenario) << "bwscenario 1\nunit 0 " << c.attackers << " 600 300 6\n";
+    Outcome r = bwhost({"--map", kDuel, "--player", std::string(c.race) + ":" + module("refiner"), "--player",
+                        "terran:idle", "--frames", "3000", "--scenario", scenario},
+                       "refiner");
+    std::remove(scenario.c_str());
+    ASSERT_EQ(r.code, 0) << r.output;
+    for (const char* seen : {"refinery 1 started", "refinery 2 completed", "refinery 3 completed"})
+      EXPECT_EQ(screenPlayers(r.json, seen), std::set<int>{0}) << c.race << ": " << seen;
+    const std::string me = player(r.json, 0);
+    EXPECT_EQ(countsOf(me, "lost"), (std::map<std::string, int>{{c.refinery, 2}})) << me;
+    EXPECT_EQ(intField(me, "units_lost"), 2) << me;
+    std::map<std::string, int> completed = countsOf(me, "completed"), alive = countsOf(me, "alive");
+    EXPECT_EQ(completed[c.refinery], 2) << me;
+    EXPECT_EQ(completed[c.worker], 4) << me;
+    EXPECT_EQ(alive[c.refinery], 1) << me;
+    EXPECT_EQ(alive[c.worker], c.workersLeft) << me;
+  }
+}
+
 TEST(Match, BadInputExitsWithTwoAndAClearMessage)
 {
   struct Case
