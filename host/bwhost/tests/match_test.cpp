@@ -488,6 +488,51 @@ TEST(Match, AMemoryLimitBelowWhatAPlayerNeedsIsRefusedOrNamedAsTheReason)
   }
 }
 
+// Between the least limit bwhost takes and the least a player plays at, whatever fails for want
+// of memory (the module's loading, a callback, the player's own step of the world) is named as
+// the limit, every MB of the way.
+TEST(Match, EveryLimitJustBelowWhatAPlayerNeedsIsNamedAsTheReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build sets no memory limit";
+#endif
+  auto play = [](const std::string& map, int limitMb) {
+    return bwhost({"--map", kMaps + "/" + map, "--player", "zerg:" + kModules + "/Tarnwheel.so", "--player",
+                   "terran:idle", "--frames", "200", "--quiet", "--memory-limit", std::to_string(limitMb)},
+                  "near_limit");
+  };
+  const std::string said = "--memory-limit 1 is below the ";
+  const Outcome refused = play("Outpost.map", 1);
+  ASSERT_TRUE(has(refused.output, said)) << refused.output;
+  const int reservedMb = std::atoi(refused.output.c_str() + refused.output.find(said) + said.size());
+  for (const char* map : {"Outpost.map", "Crossing.map"})
+  {
+    int limitMb = reservedMb;
+    for (; limitMb < reservedMb + 100; ++limitMb)
+    {
+      Outcome r = play(map, limitMb);
+      ASSERT_EQ(r.code, 0) << map << " at " << limitMb << " MB\n" << r.output;
+      const std::string me = player(r.json, 0);
+      if (!has(me, "\"crashed\": true"))
+        break;
+      EXPECT_EQ(valueOf(me, "reason"), "ran out of memory: an allocation failed at the memory limit of " +
+                                           std::to_string(limitMb) + " MB (--memory-limit)")
+          << map << " at " << limitMb << " MB";
+      EXPECT_FALSE(has(r.output, "bad_alloc")) << map << " at " << limitMb << " MB\n" << r.output;
+    }
+    EXPECT_GT(limitMb, reservedMb) << map;
+    EXPECT_LT(limitMb, reservedMb + 100) << map << ": the player never played";
+  }
+  // A library the loader refuses for another reason is named as it was.
+  const std::string notALibrary = tempPath("not_a_library.so");
+  std::ofstream(notALibrary) << "not a library\n";
+  Outcome r = bwhost({"--map", kDuel, "--player", "zerg:" + notALibrary, "--player", "terran:idle", "--frames", "10",
+                      "--quiet", "--memory-limit", std::to_string(reservedMb + 100)},
+                     "not_a_library");
+  std::remove(notALibrary.c_str());
+  EXPECT_EQ(valueOf(player(r.json, 0), "reason").rfind("cannot load module " + notALibrary + ": ", 0), 0u) << r.json;
+}
+
 // The least memory limit the README tells a user to give a player is enough for the example
 // module on every shipped map, with all its starts taken, so that the figure cannot go stale.
 TEST(Match, TheReadmesLeastMemoryLimitPlaysEveryShippedMap)
