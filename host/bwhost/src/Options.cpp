@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace bwhost
 {
@@ -108,6 +109,20 @@ const char* usageText()
                                : std::string("  and no memory limit in this build")) +
       " (--memory-limit MB, 0: none).\n";
   return text.c_str();
+}
+
+void checkTeams(const Options& options)
+{
+  for (const PlayerSpec& p : options.players)
+  {
+    const size_t last = p.module.rfind(':');
+    struct stat st;
+    if (p.observer || p.team >= 0 || last == std::string::npos || ::stat(p.module.c_str(), &st) == 0)
+      continue;
+    throw UsageError("--player: " + quoted(p.race + ":" + p.module) + ": there is no module library " +
+                     quoted(p.module) + ", and TEAM " + quoted(p.module.substr(last + 1)) +
+                     " is not a whole number from 1 to 99");
+  }
 }
 
 Options parseOptions(const std::vector<std::string>& args)

@@ -1673,6 +1673,10 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
       {{"--player", "zerg:idle", "--hash-trace", "/nonexistent/dir/t.trace"}, "--hash-trace: cannot write /nonexistent/dir/t.trace"},
       {{"--player", "zerg:idle", "--hash-trace", "/tmp"}, "--hash-trace: cannot write /tmp"},
       {{"--player", "zerg:idle:100"}, "--player: team '100' in 'zerg:idle:100' is out of range (1-99)", true},
+      {{"--player", "zerg:idle:abc"},
+       "--player: 'zerg:idle:abc': there is no module library 'idle:abc', and TEAM 'abc' is not a whole number from 1 "
+       "to 99",
+       true},
       {{"--player", "zerg:idle", "--memory-limit", "144"}, "--memory-limit 144 is below the 145 MB", true},
       {{"--player", "terran:" + module("example"), "--data-dir", kDuel}, "the game data folder " + kDuel + " is not a folder"},
       {{"--player", "terran:" + module("example"), "--data-dir", "/nonexistent"}, "the game data folder /nonexistent is missing"},

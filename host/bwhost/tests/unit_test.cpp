@@ -165,6 +165,40 @@ TEST(Options, ModulePathsKeepTheirColons)
   EXPECT_EQ(o.players[1].team, 3);
 }
 
+// A module that does not exist, with no team read and a last ':' part that is no number, is a
+// TEAM mistyped; a team read, an observer (who has none) or a library there keep the colons.
+TEST(Options, AMissingModuleWhoseLastPartIsNoNumberIsAMistypedTeam)
+{
+  const std::string library = testing::TempDir() + "bwhost_" + std::to_string(getpid()) + "_lib:x.so";
+  std::ofstream(library) << "a library";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--player", "zerg:idle:abc"},
+       "--player: 'zerg:idle:abc': there is no module library 'idle:abc', and TEAM 'abc' is not a whole number from "
+       "1 to 99"},
+      {{"--player", "zerg:idle", "--player", "zerg:idle:"}, "TEAM '' is not a whole number from 1 to 99"},
+      {{"--player", "zerg:/nonexistent/a:b:3"}, ""},
+      {{"--player", "zerg:idle", "--observer", "zerg:idle:abc"}, ""},
+      {{"--player", "zerg:" + library}, ""},
+  };
+  for (const auto& [args, message] : cases)
+  {
+    std::string what;
+    try
+    {
+      checkTeams(parse(args));
+    }
+    catch (const UsageError& e)
+    {
+      what = e.what();
+    }
+    if (message.empty())
+      EXPECT_EQ(what, "") << args.back();
+    else
+      EXPECT_NE(what.find(message), std::string::npos) << args.back() << ": " << what;
+  }
+  std::remove(library.c_str());
+}
+
 TEST(Json, WritesNestedValuesWithEscapes)
 {
   JsonWriter j;
