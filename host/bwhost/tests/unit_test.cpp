@@ -108,6 +108,11 @@ TEST(Options, BadArgumentsSayWhatIsWrong)
       {{"--player", "zerg:x.so", "--snapshot", "12"}, "FRAME:FILE.png"},
       {{"--player", "zerg:x.so", "--say", "0:5"}, "PLAYER:FRAME:TEXT"},
       {{"--player", "zerg:x.so", "--say", "3:5:hi"}, "no player 3"},
+      // The match's players, observers among them, are what PLAYER may name.
+      {{"--player", "zerg:x.so", "--player", "terran:idle", "--say", ":1:x"},
+       "--say: '' is not a whole number from 0 to 1 (the match's players)"},
+      {{"--player", "zerg:x.so", "--observer", "terran:idle", "--say", "3:1:x"},
+       "--say: there is no player 3 (players count from 0 to 1)"},
       {{"--player", "zerg:x.so", "--bogus"}, "unknown option '--bogus'"},
       {{"--player", "zerg:x.so", "stray"}, "unexpected argument 'stray'"},
       {{"--player", "zerg:x.so", "--json"}, "--json needs a value"},
