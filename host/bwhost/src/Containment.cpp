@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <elf.h>
 #include <linux/capability.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -154,5 +157,39 @@ std::string outOfMemoryReason()
                 static_cast<unsigned long long>(r.rlim_cur >> 20));
   reason = text;
   return reason;
+}
+
+bool libraryOverMemoryLimit(int fd)
+{
+  rlimit r{};
+  if (!memoryLimitApplies() || ::getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
+    return false;
+  Elf64_Ehdr header{};
+  if (::pread(fd, &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
+      header.e_phentsize != sizeof(Elf64_Phdr))
+    return false;
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  uint64_t low = UINT64_MAX, high = 0;
+  for (int i = 0; i < header.e_phnum; ++i)
+  {
+    Elf64_Phdr segment{};
+    if (::pread(fd, &segment, sizeof segment, static_cast<off_t>(header.e_phoff + i * sizeof segment)) !=
+        static_cast<ssize_t>(sizeof segment))
+      return false;
+    if (segment.p_type != PT_LOAD)
+      continue;
+    low = std::min(low, segment.p_vaddr & ~(page - 1));
+    high = std::max(high, segment.p_vaddr + segment.p_memsz);
+  }
+  if (high <= low)
+    return false;
+  const size_t span = static_cast<size_t>((high - low + page - 1) & ~(page - 1));
+  // Only the address space is asked for: nothing is touched or reserved.
+  void* at = ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED)
+    return errno == ENOMEM;
+  ::munmap(at, span);
+  return false;
 }
 }  // namespace bwhost

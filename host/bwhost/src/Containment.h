@@ -29,8 +29,13 @@ bool memoryLimitApplies();
 // BYTES, with SIGXFSZ ignored so that the write fails instead of killing the process.
 void limitPlayer(int limitMb);
 
-// How a player went out whose allocation failed (a std::bad_alloc escaped a callback), under
-// the limit this process runs under. Its one allocation has the same size whatever the limit,
-// so the player's heap does not follow the option.
+// How a player went out whose allocation failed (a std::bad_alloc escaped, or the loader found
+// no room for its library), under the limit this process runs under. Its one allocation has the
+// same size whatever the limit, so the player's heap does not follow the option.
 std::string outOfMemoryReason();
+
+// After the loader failed on the library open at `fd`: whether the limit this process runs
+// under is what stopped it, the span of the library's loadable segments (which the loader
+// maps in one piece first) not fitting in the address space left.
+bool libraryOverMemoryLimit(int fd);
 }  // namespace bwhost

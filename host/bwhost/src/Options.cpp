@@ -1,7 +1,9 @@
 #include "Options.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace bwhost
 {
@@ -110,10 +112,25 @@ const char* usageText()
   return text.c_str();
 }
 
+void checkTeams(const Options& options)
+{
+  for (const PlayerSpec& p : options.players)
+  {
+    const size_t last = p.module.rfind(':');
+    struct stat st;
+    if (p.observer || p.team >= 0 || last == std::string::npos || ::stat(p.module.c_str(), &st) == 0)
+      continue;
+    throw UsageError("--player: " + quoted(p.race + ":" + p.module) + ": there is no module library " +
+                     quoted(p.module) + ", and TEAM " + quoted(p.module.substr(last + 1)) +
+                     " is not a whole number from 1 to 99");
+  }
+}
+
 Options parseOptions(const std::vector<std::string>& args)
 {
   Options o;
   std::vector<PlayerSpec> observers;
+  std::vector<std::string> sayPlayers;  // by --say, read once the players are known
   bool limitsGiven = false;
   for (size_t i = 0; i < args.size(); ++i)
   {
@@ -193,7 +210,8 @@ Options parseOptions(const std::vector<std::string>& args)
       std::string player, frame, text;
       if (!splitTwo(v, player, frame, text) || text.empty())
         throw UsageError("--say: " + quoted(v) + " is not PLAYER:FRAME:TEXT");
-      o.says.push_back(SaySpec{number(a, player, 0, 11), number(a, frame, 0, 10000000), text});
+      sayPlayers.push_back(player);
+      o.says.push_back(SaySpec{-1, number(a, frame, 0, 10000000), text});
     }
     else if (a == "--time-limits")
     {
@@ -222,9 +240,19 @@ Options parseOptions(const std::vector<std::string>& args)
     throw UsageError("no players: give at least one --player RACE:MODULE");
   if (o.players.size() + observers.size() > 8)
     throw UsageError("at most 8 players and observers in a match");
-  for (const SaySpec& s : o.says)
-    if (s.player >= static_cast<int>(o.players.size() + observers.size()))
-      throw UsageError("--say: there is no player " + std::to_string(s.player) + " (players count from 0)");
+  const int players = static_cast<int>(o.players.size() + observers.size());
+  const std::string range = "from 0 to " + std::to_string(players - 1);
+  for (size_t k = 0; k < o.says.size(); ++k)
+  {
+    long long index = 0;
+    if (parseInt(sayPlayers[k], 0, players - 1, index))
+      o.says[k].player = static_cast<int>(index);
+    else if (parseInt(sayPlayers[k], 0, LLONG_MAX, index))
+      throw UsageError("--say: there is no player " + sayPlayers[k] + " (players count " + range + ")");
+    else
+      throw UsageError("--say: " + quoted(sayPlayers[k]) + " is not a whole number " + range +
+                       " (the match's players)");
+  }
   o.players.insert(o.players.end(), observers.begin(), observers.end());
   return o;
 }

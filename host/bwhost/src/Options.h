@@ -77,6 +77,10 @@ struct Options
 Options parseOptions(const std::vector<std::string>& args);
 const char* usageText();
 
+// Refuses (UsageError) a --player whose module does not exist and read no team while its last
+// ':' part is not a number: most likely a TEAM mistyped, which is a bad argument, not a file.
+void checkTeams(const Options& options);
+
 // Whole decimal number in [lo, hi]; false for anything else (sign, spaces, overflow).
 bool parseInt(const std::string& text, long long lo, long long hi, long long& value);
 

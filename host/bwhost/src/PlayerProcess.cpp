@@ -98,9 +98,10 @@ public:
   void onUnitComplete(BWAPI::Unit* unit) override { inner->onUnitComplete(unit); }
   void onPlayerDropped(BWAPI::Player* player) override { inner->onPlayerDropped(player); }
 };
-}  // namespace
 
-void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
+// The player's whole life; `outOfMemory` is what it says when an allocation fails, which every
+// part of it may, under the limit, as the loader may.
+[[noreturn]] void play(const PlayerSetup& setup, Channel& channel, pid_t host, const std::string& outOfMemory)
 {
   const int slot = setup.slot;
   std::srand(setup.seed);
@@ -114,7 +115,6 @@ void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
   std::unique_ptr<bwsim::GameView> view;
   BWAPI::AIModule* module = nullptr;
   TimedModule timed;
-  const std::string outOfMemory = outOfMemoryReason();  // made while there is memory
   try
   {
     world = makeWorld(config);
@@ -129,6 +129,10 @@ void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
   catch (const std::bad_alloc&)
   {
     crash(channel, outOfMemory);
+  }
+  catch (const bwsim::ModuleLoadError& e)
+  {
+    crash(channel, libraryOverMemoryLimit(kModuleFd) ? outOfMemory : e.what());
   }
   catch (const std::exception& e)
   {
@@ -225,11 +229,29 @@ void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
       applyScenario(*world, config.scenario, world->frame());
       view->sync();
     }
+    catch (const std::bad_alloc&)
+    {
+      crash(channel, outOfMemory);
+    }
     catch (const std::exception& e)
     {
       std::fprintf(stderr, "bwhost: player %d: %s\n", slot, e.what());
       quit(1);
     }
+  }
+}
+}  // namespace
+
+void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
+{
+  const std::string outOfMemory = outOfMemoryReason();  // made while there is memory
+  try
+  {
+    play(setup, channel, host, outOfMemory);
+  }
+  catch (const std::bad_alloc&)
+  {
+    crash(channel, outOfMemory);
   }
 }
 }  // namespace bwhost

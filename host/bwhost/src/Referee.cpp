@@ -10,6 +10,7 @@
 #include "Snapshot.h"
 
 #include <BWAPI/TechType.h>
+#include <BWAPI/UnitType.h>
 #include <BWAPI/UpgradeType.h>
 
 #include <algorithm>
@@ -190,6 +191,14 @@ bool countsAsCompleted(BWAPI::UnitType t)
          t != BWAPI::UnitTypes::Zerg_Cocoon && t != BWAPI::UnitTypes::Zerg_Lurker_Egg;
 }
 
+// The types a unit completed as, while it is the same unit: a geyser's unit is a new one with
+// each refinery built on it.
+struct Completions
+{
+  int refineryDeaths = 0;
+  std::vector<int> types;
+};
+
 std::string raceName(BWAPI::Race r)
 {
   if (r == BWAPI::Races::Zerg)
@@ -248,7 +257,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
 
   std::unique_ptr<bwsim::World> world = makeWorld(config);
   HashTrace trace(o.hashTrace);
-  std::vector<std::vector<int>> completedAs;  // by unit id, every type it completed as
+  std::vector<Completions> completedAs;  // by unit id
   std::vector<Report> reports(config.players());
   std::vector<bool> dropped(config.players(), false);
   std::vector<int> defeatedAt(config.players(), -1);
@@ -355,11 +364,18 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     // Completions, as the host's world shows them: only a living unit counts, so the walk
     // needs only the ids the world still lists as live, not every unit ever made. A unit counts
     // once for each type it completes as: a Siege Tank back in a mode it held counts no more.
+    // Each refinery a geyser's unit holds is a unit of its own; the Drone back from a cancelled
+    // Extractor is the one that completed before.
     completedAs.resize(world->unitCount());
     for (int id : world->live())
     {
       const bwsim::UnitState& u = world->unit(id);
-      std::vector<int>& types = completedAs[id];
+      Completions& done = completedAs[id];
+      if (done.refineryDeaths != u.refineryDeaths)
+        done = Completions{u.refineryDeaths, {}};
+      std::vector<int>& types = done.types;
+      if (u.cameBack && types.empty())
+        types.push_back(u.type.getID());
       if (!u.alive || !u.completed || u.player < 0 || u.player >= config.players() ||
           std::find(types.begin(), types.end(), u.type.getID()) != types.end() || !countsAsCompleted(u.type))
         continue;
@@ -468,11 +484,18 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
       if (u.player != i)
         continue;
       p.kills += u.status.killCount;
-      if (!countsAsUnit(u.type))
+      if (!countsAsUnit(u.type) || u.usedUp)
         continue;
       p.unitsLost += !u.alive;
       ++(u.alive ? p.alive : p.lost)[u.type.getName()];
     }
+    // A refinery that died turned back into its geyser, which the walk finds neutral or another's.
+    for (size_t t = 0; t < ps.refineriesLost.size(); ++t)
+      if (ps.refineriesLost[t] > 0)
+      {
+        p.unitsLost += ps.refineriesLost[t];
+        p.lost[BWAPI::UnitType(static_cast<int>(t)).getName()] += ps.refineriesLost[t];
+      }
     for (size_t t = 0; t < ps.researched.size(); ++t)
       if (ps.researched[t])
         p.researched.push_back(BWAPI::TechType(static_cast<int>(t)).getName());

@@ -25,11 +25,13 @@ struct PlayerResult
   int outFrame = -1;
   FrameStats times;
   int mineralsGathered = 0, gasGathered = 0, kills = 0, unitsLost = 0, supplyUsed = 0;
-  // By type: each unit once for each type it completed as, and the frame the first one did.
+  // By type: each unit once for each type it completed as (each refinery on a geyser as one),
+  // and the frame the first one did.
   std::map<std::string, int> completed, firstCompleted, upgraded;
   std::vector<std::string> researched;
-  // The units living at the end (unfinished ones too) and those that died, by type; a spell
-  // (a Scanner Sweep) is no unit here, nor in unitsLost or completed.
+  // The units living at the end (unfinished ones too) and those that died, by type: a refinery
+  // destroyed or cancelled among them, not a worker its building used up. A spell (a Scanner
+  // Sweep) is no unit here, nor in unitsLost or completed.
   std::map<std::string, int> alive, lost;
 };
 

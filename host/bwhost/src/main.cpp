@@ -20,7 +20,10 @@ int main(int argc, char** argv)
   {
     options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.help)
+    {
+      checkTeams(options);
       checkMemoryLimit(options.memoryLimitMb);
+    }
   }
   catch (const UsageError& e)
   {

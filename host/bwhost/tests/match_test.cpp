@@ -488,6 +488,51 @@ TEST(Match, AMemoryLimitBelowWhatAPlayerNeedsIsRefusedOrNamedAsTheReason)
   }
 }
 
+// Between the least limit bwhost takes and the least a player plays at, whatever fails for want
+// of memory (the module's loading, a callback, the player's own step of the world) is named as
+// the limit, every MB of the way.
+TEST(Match, EveryLimitJustBelowWhatAPlayerNeedsIsNamedAsTheReason)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer build sets no memory limit";
+#endif
+  auto play = [](const std::string& map, int limitMb) {
+    return bwhost({"--map", kMaps + "/" + map, "--player", "zerg:" + kModules + "/Tarnwheel.so", "--player",
+                   "terran:idle", "--frames", "200", "--quiet", "--memory-limit", std::to_string(limitMb)},
+                  "near_limit");
+  };
+  const std::string said = "--memory-limit 1 is below the ";
+  const Outcome refused = play("Outpost.map", 1);
+  ASSERT_TRUE(has(refused.output, said)) << refused.output;
+  const int reservedMb = std::atoi(refused.output.c_str() + refused.output.find(said) + said.size());
+  for (const char* map : {"Outpost.map", "Crossing.map"})
+  {
+    int limitMb = reservedMb;
+    for (; limitMb < reservedMb + 100; ++limitMb)
+    {
+      Outcome r = play(map, limitMb);
+      ASSERT_EQ(r.code, 0) << map << " at " << limitMb << " MB\n" << r.output;
+      const std::string me = player(r.json, 0);
+      if (!has(me, "\"crashed\": true"))
+        break;
+      EXPECT_EQ(valueOf(me, "reason"), "ran out of memory: an allocation failed at the memory limit of " +
+                                           std::to_string(limitMb) + " MB (--memory-limit)")
+          << map << " at " << limitMb << " MB";
+      EXPECT_FALSE(has(r.output, "bad_alloc")) << map << " at " << limitMb << " MB\n" << r.output;
+    }
+    EXPECT_GT(limitMb, reservedMb) << map;
+    EXPECT_LT(limitMb, reservedMb + 100) << map << ": the player never played";
+  }
+  // A library the loader refuses for another reason is named as it was.
+  const std::string notALibrary = tempPath("not_a_library.so");
+  std::ofstream(notALibrary) << "not a library\n";
+  Outcome r = bwhost({"--map", kDuel, "--player", "zerg:" + notALibrary, "--player", "terran:idle", "--frames", "10",
+                      "--quiet", "--memory-limit", std::to_string(reservedMb + 100)},
+                     "not_a_library");
+  std::remove(notALibrary.c_str());
+  EXPECT_EQ(valueOf(player(r.json, 0), "reason").rfind("cannot load module " + notALibrary + ": ", 0), 0u) << r.json;
+}
+
 // The least memory limit the README tells a user to give a player is enough for the example
 // module on every shipped map, with all its starts taken, so that the figure cannot go stale.
 TEST(Match, TheReadmesLeastMemoryLimitPlaysEveryShippedMap)
@@ -1568,6 +1613,64 @@ TEST(Match, TheResultCountsUnitsNotSpellsAndEachUnitOncePerType)
   EXPECT_EQ(intField(alive, "Terran Siege Tank Siege Mode"), 3) << alive;
 }
 
+namespace
+{
+// The counts of the object "key": in a player's result, by name.
+std::map<std::string, int> countsOf(const std::string& json, const std::string& key)
+{
+  std::map<std::string, int> counts;
+  std::string object = json.substr(json.find("\"" + key + "\": {"));
+  std::vector<std::string> entries = lines(object.substr(0, object.find('}')));
+  for (size_t i = 1; i < entries.size(); ++i)
+  {
+    size_t open = entries[i].find('"'), close = entries[i].find("\": ", open + 1);
+    if (open != std::string::npos && close != std::string::npos)
+      counts[entries[i].substr(open + 1, close - open - 1)] = std::stoi(entries[i].substr(close + 3));
+  }
+  return counts;
+}
+}  // namespace
+
+// The result counts what happened to a player's refineries, each one a unit of its own though
+// the game keeps its geyser's unit: on one geyser the module cancels one (lost), its own units
+// destroy the next once complete (made, lost) and the third stays (made). The Drone an Extractor
+// uses up is not lost, nor made again when it comes back from the cancelled one.
+TEST(Match, TheResultCountsEachRefineryAndNoWorkerItUsedUp)
+{
+  struct Case
+  {
+    const char* race;
+    const char* attackers;  // the module's, for its second refinery
+    const char* refinery;
+    const char* worker;
+    int workersLeft;
+  };
+  const Case cases[] = {
+      {"zerg", "Zerg_Hydralisk", "Zerg Extractor", "Zerg Drone", 2},
+      {"terran", "Terran_Marine", "Terran Refinery", "Terran SCV", 4},
+  };
+  for (const Case& c : cases)
+  {
+    const std::string scenario = tempPath(std::string("refiner_") + c.race + ".txt");
+    std::ofstream(scenario) << "bwscenario 1\nunit 0 " << c.attackers << " 600 300 6\n";
+    Outcome r = bwhost({"--map", kDuel, "--player", std::string(c.race) + ":" + module("refiner"), "--player",
+                        "terran:idle", "--frames", "3000", "--scenario", scenario},
+                       "refiner");
+    std::remove(scenario.c_str());
+    ASSERT_EQ(r.code, 0) << r.output;
+    for (const char* seen : {"refinery 1 started", "refinery 2 completed", "refinery 3 completed"})
+      EXPECT_EQ(screenPlayers(r.json, seen), std::set<int>{0}) << c.race << ": " << seen;
+    const std::string me = player(r.json, 0);
+    EXPECT_EQ(countsOf(me, "lost"), (std::map<std::string, int>{{c.refinery, 2}})) << me;
+    EXPECT_EQ(intField(me, "units_lost"), 2) << me;
+    std::map<std::string, int> completed = countsOf(me, "completed"), alive = countsOf(me, "alive");
+    EXPECT_EQ(completed[c.refinery], 2) << me;
+    EXPECT_EQ(completed[c.worker], 4) << me;
+    EXPECT_EQ(alive[c.refinery], 1) << me;
+    EXPECT_EQ(alive[c.worker], c.workersLeft) << me;
+  }
+}
+
 TEST(Match, BadInputExitsWithTwoAndAClearMessage)
 {
   struct Case
@@ -1587,6 +1690,10 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
       {{"--player", "zerg:idle", "--hash-trace", "/nonexistent/dir/t.trace"}, "--hash-trace: cannot write /nonexistent/dir/t.trace"},
       {{"--player", "zerg:idle", "--hash-trace", "/tmp"}, "--hash-trace: cannot write /tmp"},
       {{"--player", "zerg:idle:100"}, "--player: team '100' in 'zerg:idle:100' is out of range (1-99)", true},
+      {{"--player", "zerg:idle:abc"},
+       "--player: 'zerg:idle:abc': there is no module library 'idle:abc', and TEAM 'abc' is not a whole number from 1 "
+       "to 99",
+       true},
       {{"--player", "zerg:idle", "--memory-limit", "144"}, "--memory-limit 144 is below the 145 MB", true},
       {{"--player", "terran:" + module("example"), "--data-dir", kDuel}, "the game data folder " + kDuel + " is not a folder"},
       {{"--player", "terran:" + module("example"), "--data-dir", "/nonexistent"}, "the game data folder /nonexistent is missing"},

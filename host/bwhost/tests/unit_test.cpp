@@ -108,6 +108,11 @@ TEST(Options, BadArgumentsSayWhatIsWrong)
       {{"--player", "zerg:x.so", "--snapshot", "12"}, "FRAME:FILE.png"},
       {{"--player", "zerg:x.so", "--say", "0:5"}, "PLAYER:FRAME:TEXT"},
       {{"--player", "zerg:x.so", "--say", "3:5:hi"}, "no player 3"},
+      // The match's players, observers among them, are what PLAYER may name.
+      {{"--player", "zerg:x.so", "--player", "terran:idle", "--say", ":1:x"},
+       "--say: '' is not a whole number from 0 to 1 (the match's players)"},
+      {{"--player", "zerg:x.so", "--observer", "terran:idle", "--say", "3:1:x"},
+       "--say: there is no player 3 (players count from 0 to 1)"},
       {{"--player", "zerg:x.so", "--bogus"}, "unknown option '--bogus'"},
       {{"--player", "zerg:x.so", "stray"}, "unexpected argument 'stray'"},
       {{"--player", "zerg:x.so", "--json"}, "--json needs a value"},
@@ -163,6 +168,40 @@ TEST(Options, ModulePathsKeepTheirColons)
   EXPECT_EQ(o.players[0].team, -1);
   EXPECT_EQ(o.players[1].module, "a:b");
   EXPECT_EQ(o.players[1].team, 3);
+}
+
+// A module that does not exist, with no team read and a last ':' part that is no number, is a
+// TEAM mistyped; a team read, an observer (who has none) or a library there keep the colons.
+TEST(Options, AMissingModuleWhoseLastPartIsNoNumberIsAMistypedTeam)
+{
+  const std::string library = testing::TempDir() + "bwhost_" + std::to_string(getpid()) + "_lib:x.so";
+  std::ofstream(library) << "a library";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--player", "zerg:idle:abc"},
+       "--player: 'zerg:idle:abc': there is no module library 'idle:abc', and TEAM 'abc' is not a whole number from "
+       "1 to 99"},
+      {{"--player", "zerg:idle", "--player", "zerg:idle:"}, "TEAM '' is not a whole number from 1 to 99"},
+      {{"--player", "zerg:/nonexistent/a:b:3"}, ""},
+      {{"--player", "zerg:idle", "--observer", "zerg:idle:abc"}, ""},
+      {{"--player", "zerg:" + library}, ""},
+  };
+  for (const auto& [args, message] : cases)
+  {
+    std::string what;
+    try
+    {
+      checkTeams(parse(args));
+    }
+    catch (const UsageError& e)
+    {
+      what = e.what();
+    }
+    if (message.empty())
+      EXPECT_EQ(what, "") << args.back();
+    else
+      EXPECT_NE(what.find(message), std::string::npos) << args.back() << ": " << what;
+  }
+  std::remove(library.c_str());
 }
 
 TEST(Json, WritesNestedValuesWithEscapes)

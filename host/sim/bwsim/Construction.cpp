@@ -129,6 +129,7 @@ void place(World& world, UnitState& w)
     wk.order = Orders::IncompleteBuilding;
     wk.buildType = UnitTypes::None;
     wk.removeAtFrame = world.frame() + 1;
+    wk.usedUp = true;
     b.buildUnit = kNoUnit;
   }
   else if (type.getRace() == Races::Terran)
@@ -365,7 +366,10 @@ void cancelConstruction(World& world, int building)
   int x = b.x(), y = b.bottom() + 12;
   world.killUnit(building);
   if (type == UnitTypes::Zerg_Extractor)
-    world.createUnit(UnitTypes::Zerg_Drone, player, x, y, true);
+  {
+    const int drone = world.createUnit(UnitTypes::Zerg_Drone, player, x, y, true);
+    world.unit(drone).cameBack = true;
+  }
 }
 
 Error checkHalt(const World& world, int worker)

@@ -43,6 +43,9 @@ struct PlayerState
   std::vector<int> incompleteCount;
   // Per unit type id: completed units that meet a requirement for that type (S25 successors).
   std::vector<int> requirementCount;
+  // Per unit type id: the refineries that died or were cancelled; each became its geyser again,
+  // so its unit shows no loss.
+  std::vector<int> refineriesLost;
 
   bool hadBuilding = false;  // only a player who had a building can lose them all
   bool left = false;

@@ -33,6 +33,10 @@ struct UnitState
   int deathFrame = -1;
   int changedFrame = -1;      // the last frame the type or owner changed
   int refineryDeaths = 0;     // times it died as a refinery and became the geyser again
+  // For the match's result, which no player sees: a worker its building took (the Drone of an
+  // Extractor) is gone but not lost, and the Drone back from a cancelled Extractor is that one.
+  bool usedUp = false;
+  bool cameBack = false;
 
   int hp256 = 0;
   int shields = 0;

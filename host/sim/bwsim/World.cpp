@@ -90,6 +90,7 @@ void World::start()
     p.completedCount.assign(kUnitTypeCount, 0);
     p.incompleteCount.assign(kUnitTypeCount, 0);
     p.requirementCount.assign(kUnitTypeCount, 0);
+    p.refineriesLost.assign(kUnitTypeCount, 0);
   }
   vision_.init(playerCount(), terrain_.width(), terrain_.height());
 
@@ -286,6 +287,7 @@ void World::killUnit(int id)
   {
     // The geyser is the same unit: it goes back to the neutral player, with the gas left.
     ++u.refineryDeaths;
+    ++players_[u.player].refineriesLost[u.type.getID()];
     u.deathFrame = frame_;
     changeOwner(id, neutralPlayer());
     changeType(id, UnitTypes::Resource_Vespene_Geyser);
