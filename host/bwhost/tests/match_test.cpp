@@ -1380,7 +1380,10 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
       {"crash", "crash", "\"crashed\": true", {}},
       {"throw", "crash", "\"crashed\": true", {}},
       {"leave", "left", "\"left\": true", {}},
-      {"hang", "time-limit", "\"crashed\": false", {"--time-limits", "50:1000,300:1"}},
+      // Caught by the reply timeout alone (the largest limit and 2 s, 12 s as bwhost's own): no
+      // count of slow frames is reachable in 300 frames, so the opponent could lose on time only
+      // by a frame of 12 s.
+      {"hang", "time-limit", "\"crashed\": false", {"--time-limits", "10000:10000000"}},
       {"slow", "time-limit", "\"crashed\": false", {"--time-limits", "15:5"}},
   };
   for (const Case& c : cases)
