@@ -153,9 +153,10 @@ private:
   }
 
   // Puts a report that ends early (kind 1, one byte) into the exchange with the host, as a
-  // module that found the shared region among its mappings could, and gives the host time to
-  // read it before the player's own report of the frame.
-  static void forgeReport()
+  // module that found the shared region among its mappings could, then ends its process at
+  // once: the player's own report of the frame, which would take the forgery's place, never
+  // comes, and a host that took the forgery learns at once that the player is gone.
+  [[noreturn]] static void forgeReport()
   {
 #if EXAMPLE_FAULT == 6
     std::ifstream maps("/proc/self/maps");
@@ -173,8 +174,8 @@ private:
       up->kind.store(1);
       up->seq.fetch_add(1);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 #endif
+    ::_exit(0);
   }
 
   // A child that keeps writing to the game folder until someone ends it; the module notes its id.

@@ -675,16 +675,18 @@ TEST(Match, WhatAModuleStartsInASessionOfItsOwnEndsBeforeBwhostExits)
 }
 
 // A module that starts a helper every 5th frame as daemons do (its child starts the helper and
-// exits): each helper is reaped as it exits, and the module's own waitpid gets its child's status.
-// How soon the reaper gets a core is the machine's affair: what counts is that once the module
-// pauses, its reaper is left with none of the helpers (without the reaping, all 301 stay).
+// exits): each orphaned helper becomes its player's reaper's child (not bwhost's, which would
+// keep it as a zombie), each is reaped as it exits, and the module's own waitpid gets its
+// child's status. How soon the reaper gets a core is the machine's affair: what counts is that
+// once the module pauses, its reaper is left with none of the helpers (without the reaping, all
+// 301 stay).
 TEST(Match, OrphansOfAModuleAreReapedAsTheyExitAndItsOwnChildrenStayItsOwn)
 {
   Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("helpers"), "--player", "zerg:idle", "--frames",
                       "2000", "--quiet", "--time-limits", "3600000:10000000"},
                      "helpers");
   ASSERT_EQ(r.code, 0) << r.output;
-  // Its last count: every 500th frame, "helpers N, statuses right M".
+  // Its last count: every 500th frame, "helpers N, statuses right M, the reaper's K".
   std::string last, left;
   for (const std::string& line : lines(r.json))
   {
@@ -693,10 +695,13 @@ TEST(Match, OrphansOfAModuleAreReapedAsTheyExitAndItsOwnChildrenStayItsOwn)
     if (has(line, "\"text\": \"orphans left after a pause "))
       left = valueOf(line, "text");
   }
-  int started = 0, right = 0, orphans = -1;
-  ASSERT_EQ(std::sscanf(last.c_str(), "helpers %d, statuses right %d", &started, &right), 2) << last;
+  int started = 0, right = 0, adopted = 0, orphans = -1;
+  ASSERT_EQ(std::sscanf(last.c_str(), "helpers %d, statuses right %d, the reaper's %d", &started, &right, &adopted),
+            3)
+      << last;
   EXPECT_GE(started, 300);  // by frame 1500, its last count
   EXPECT_EQ(right, started);
+  EXPECT_EQ(adopted, started);
   ASSERT_EQ(std::sscanf(left.c_str(), "orphans left after a pause %d", &orphans), 1) << r.json;
   EXPECT_EQ(orphans, 0);
 }
@@ -1437,7 +1442,10 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
       {"crash", "crash", "\"crashed\": true", {}},
       {"throw", "crash", "\"crashed\": true", {}},
       {"leave", "left", "\"left\": true", {}},
-      {"hang", "time-limit", "\"crashed\": false", {"--time-limits", "50:1000,300:1"}},
+      // Caught by the reply timeout alone (the largest limit and 2 s, 12 s as bwhost's own): no
+      // count of slow frames is reachable in 300 frames, so the opponent could lose on time only
+      // by a frame of 12 s.
+      {"hang", "time-limit", "\"crashed\": false", {"--time-limits", "10000:10000000"}},
       {"slow", "time-limit", "\"crashed\": false", {"--time-limits", "15:5"}},
   };
   for (const Case& c : cases)

@@ -2,13 +2,15 @@
 // the JSON result keeps. Built once per PROBE:
 //   1 (helpers): every 5th frame starts a helper the usual way (a child that starts the helper
 //     and exits at once, waited for), and every 500th frame shows how many children it waited
-//     for and how many of their exit statuses came back right; at frame 1500 it pauses until its
-//     reaper has none of them left (a minute at the most) and shows how many are left;
+//     for, how many of their exit statuses came back right and how many of the helpers, once
+//     orphaned, had its reaper for parent; at frame 1500 it pauses until its reaper has none of
+//     them left (a minute at the most) and shows how many are left;
 //   2 (addresses): in onStart and at a few frames allocates blocks of several sizes (the largest
 //     one the C library maps apart) and shows their addresses as offsets from its first;
 //   3 (capabilities): shows the capability sets of /proc/self/status.
 #include <BWAPI.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -46,7 +48,7 @@ public:
     if (PROBE == 1 && frame % 5 == 0)
       startHelper();
     if (PROBE == 1 && frame > 0 && frame % 500 == 0)
-      BWAPI::Broodwar->printf("helpers %d, statuses right %d", started_, right_);
+      BWAPI::Broodwar->printf("helpers %d, statuses right %d, the reaper's %d", started_, right_, adopted_);
     if (PROBE == 1 && frame == 1500)
       BWAPI::Broodwar->printf("orphans left after a pause %d", orphansLeft());
     if (PROBE == 2 && (frame == 1 || frame == 10 || frame == 50))
@@ -54,24 +56,61 @@ public:
   }
 
 private:
+  // The helper waits to be let go (`gate` closed), so that once its starter is gone the module
+  // can read whose child it became; the starter sends its id through `ids`.
   void startHelper()
   {
+    int ids[2], gate[2];
+    if (::pipe(ids) != 0)
+      return;
+    if (::pipe(gate) != 0)
+    {
+      ::close(ids[0]);
+      ::close(ids[1]);
+      return;
+    }
     const pid_t child = ::fork();
     if (child == 0)
     {
-      if (::fork() == 0)
+      const pid_t helper = ::fork();
+      if (helper == 0)
       {
-        ::usleep(20000);  // the helper's work, done after its starter is gone
+        ::close(gate[1]);
+        char byte = 0;
+        while (::read(gate[0], &byte, 1) < 0 && errno == EINTR)
+        {
+        }
         ::_exit(0);
       }
+      if (helper > 0 && ::write(ids[1], &helper, sizeof helper) != sizeof helper)
+        ::_exit(1);
       ::_exit(7);
     }
-    if (child < 0)
-      return;
-    ++started_;
-    int status = 0;
-    if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 7)
-      ++right_;
+    ::close(ids[1]);
+    ::close(gate[0]);
+    if (child > 0)
+    {
+      ++started_;
+      int status = 0;
+      if (::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 7)
+        ++right_;
+      // Its starter has exited, so it is an orphan now, and still running.
+      pid_t helper = 0;
+      if (::read(ids[0], &helper, sizeof helper) == sizeof helper && parentOf(helper) == ::getppid())
+        ++adopted_;
+    }
+    ::close(ids[0]);
+    ::close(gate[1]);
+  }
+
+  // The parent of process `pid` by its /proc status ("PPid:"), -1 when it cannot be read.
+  static pid_t parentOf(pid_t pid)
+  {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("PPid:", 0) == 0)
+        return static_cast<pid_t>(std::atoi(line.c_str() + 5));
+    return -1;
   }
 
   // The reaper's children other than this player (the helpers not reaped yet), once there are
@@ -127,7 +166,7 @@ private:
     }
   }
 
-  int started_ = 0, right_ = 0;
+  int started_ = 0, right_ = 0, adopted_ = 0;
   char* base_ = nullptr;
   std::vector<void*> blocks_;
 };

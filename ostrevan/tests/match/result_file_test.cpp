@@ -54,6 +54,16 @@ std::string asctimeLine(std::time_t at)
   return "Match ended at: " + text.substr(0, text.size() - 1);
 }
 
+// The second from `from` to `to` whose local time `line` shows, -1 when none: the writer reads
+// the clock once as it writes, however long the writes take.
+std::time_t secondShown(const std::string& line, std::time_t from, std::time_t to)
+{
+  for (std::time_t at = from; at <= to; ++at)
+    if (line == asctimeLine(at))
+      return at;
+  return -1;
+}
+
 TEST(ResultFile, AMatchOfTheModuleWritesNone)
 {
   TemporaryFolder folder;
@@ -91,16 +101,19 @@ TEST(ResultFile, EachMatchAppendsItsTimePlayersAndOutcome)
 
   const std::vector<std::string> lines = linesOf(file);
   ASSERT_EQ(lines.size(), 12u);
+  std::time_t shown[2] = {};
   for (int block = 0; block < 2; ++block)
   {
     const std::vector<std::string> got(lines.begin() + 6 * block, lines.begin() + 6 * block + 6);
-    EXPECT_TRUE(got[0] == asctimeLine(before) || got[0] == asctimeLine(after)) << got[0];
+    shown[block] = secondShown(got[0], before, after);
+    EXPECT_NE(shown[block], -1) << got[0];
     EXPECT_EQ(got[1], "");
     EXPECT_EQ(std::set<std::string>(got.begin() + 2, got.begin() + 4),
               (std::set<std::string>{"Player: me(Terran)", "Player: enemy(Zerg)"}));
     EXPECT_EQ(got[4], block == 0 ? "Wins? Yes" : "Wins? No");
     EXPECT_EQ(got[5], "");
   }
+  EXPECT_LE(shown[0], shown[1]);
   match.end();
 }
 
