@@ -90,7 +90,7 @@ public:
     if (frame == kFaultFrame)
       fault();
     if (EXAMPLE_FAULT == Slow && frame > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (EXAMPLE_FAULT == Spam)
       for (int i = 0; i < 100; ++i)
       {

@@ -1446,7 +1446,9 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
       // count of slow frames is reachable in 300 frames, so the opponent could lose on time only
       // by a frame of 12 s.
       {"hang", "time-limit", "\"crashed\": false", {"--time-limits", "10000:10000000"}},
-      {"slow", "time-limit", "\"crashed\": false", {"--time-limits", "15:5"}},
+      // Each of its frames takes 200 ms: the opponent could lose first only by ten frames over
+      // 100 ms among its first ten, which no load makes of a callback that takes microseconds.
+      {"slow", "time-limit", "\"crashed\": false", {"--time-limits", "100:10"}},
   };
   for (const Case& c : cases)
   {
