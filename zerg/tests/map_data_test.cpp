@@ -70,14 +70,21 @@ TEST_F(MapDataTest, BuildingsMarkTheirOwnerAndLeaveBuildableTiles)
 TEST_F(MapDataTest, ReservationsAndTheFreeNeighbour)
 {
   MapData& map = TheGlobal->Map;
-  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool; // 3 x 2: tells width from height
+  // The reserved tiles around the footprints are exactly columns left..right of rows 10 and 11.
+  auto expectReserved = [&](int left, int right) {
+    for (int y = 9; y <= 12; ++y)
+      for (int x = 9; x <= 15; ++x)
+        EXPECT_EQ(map.ReservedAt(x, y), x >= left && x <= right && y >= 10 && y <= 11 ? 1 : 0) << x << "," << y;
+  };
   map.Reserve(TilePosition(10, 10), pool);
   map.Reserve(TilePosition(12, 10), pool);
-  EXPECT_EQ(map.ReservedAt(12, 11), 1);
+  expectReserved(10, 14);
   // Reservations do not count: the first release frees the overlap.
   map.Unreserve(TilePosition(10, 10), pool);
-  EXPECT_EQ(map.ReservedAt(12, 11), 0);
-  EXPECT_EQ(map.ReservedAt(13, 11), 1);
+  expectReserved(13, 14);
+  map.Unreserve(TilePosition(12, 10), pool);
+  expectReserved(0, -1);
 
   // At the corner only (1, 0), (0, 1) and (1, 1) are on the map, tried in that order.
   EXPECT_EQ(map.FreeTileAround(TilePosition(0, 0)), TilePosition(1, 0));
