@@ -1,6 +1,7 @@
 // Map data's footprint operations and queries against the small game fakes.
 #include "MatchFixture.h"
 
+#include "map/BuildingPlacement.h"
 #include "map/MapData.h"
 
 #include <stdexcept>
@@ -96,6 +97,26 @@ TEST_F(MapDataTest, ReservationsAndTheFreeNeighbour)
   // The tile itself does not count.
   map.Reserved.At(0, 0) = 0;
   EXPECT_EQ(map.FreeTileAround(TilePosition(5, 5)), TilePosition(4, 4));
+}
+
+// The base distances start on every own depot's footprint: the first grid from unfinished ones
+// too, the second from completed ones only; other buildings are no depots.
+TEST_F(MapDataTest, BaseDistancesFromUnfinishedDepotsOnlyInTheFirstGrid)
+{
+  BuildingPlacement& placement = TheGlobal->Placement;
+  FakeUnit& done = Building(&World.Own, UnitTypes::Zerg_Hatchery, 10, 10);
+  FakeUnit& building = Building(&World.Own, UnitTypes::Zerg_Hatchery, 30, 30);
+  building.Completed = false;
+  FakeUnit& pool = Building(&World.Own, UnitTypes::Zerg_Spawning_Pool, 50, 50);
+  TheGlobal->OwnBuildings.Completed = {&done, &pool};
+  TheGlobal->OwnBuildings.Incomplete = {&building};
+  placement.UpdateBaseDistances(&building);
+  EXPECT_EQ(placement.BaseDistanceAt(13, 12), 1);
+  EXPECT_EQ(placement.CompletedBaseDistanceAt(13, 12), 1);
+  EXPECT_EQ(placement.BaseDistanceAt(33, 32), 1);
+  EXPECT_EQ(placement.CompletedBaseDistanceAt(33, 32), 0);
+  EXPECT_EQ(placement.BaseDistanceAt(50, 50), 0);
+  EXPECT_EQ(placement.BaseDistanceAt(34, 32), 0);
 }
 
 TEST_F(MapDataTest, MiningRectangleSpansTheGapToTheSite)
