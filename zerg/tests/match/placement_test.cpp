@@ -238,6 +238,22 @@ TEST_F(Placement, CreepColonyGoesOneStepTowardsTheEnemy)
     EXPECT_EQ(site.x(), 8);
     EXPECT_TRUE(FootprintAllows(site, UnitTypes::Zerg_Creep_Colony, Place().LarvaGrid)) << site.y();
   }
+  // The search keeps to the band within 8 levels of the front tile's: past a drop of the wave
+  // to 40 at column 9 (kept free of buildings) lie sites nearer the enemy, but the best site
+  // inside the band, though behind the front, is taken: column 7 averages 52, scoring 58.
+  for (int y = 0; y < wave.Height; ++y)
+  {
+    for (int x = 9; x < 49; ++x)
+      wave.At(x, y) = 49 - x;
+    Map().Reserved.At(9, y) = 1;
+  }
+  for (int i = 0; i < 5; ++i)
+  {
+    const TilePosition site = Place().GetBuildLocation(UnitTypes::Zerg_Creep_Colony, EBuildPlacement::Default);
+    ASSERT_TRUE(site.isValid());
+    EXPECT_EQ(site.x(), 7);
+  }
+
   // A front tile the wave grid does not cover gives no site and reads nothing.
   TheGlobal->Enemy.FrontTile = TilePosition(-1, -1);
   EXPECT_EQ(Place().FindCreepColonySite(), TilePosition(-1, -1));
