@@ -253,6 +253,7 @@ TEST_F(Assign, AttackPlanTakesOverDefendersAndScouts)
       {UnitTypes::Zerg_Zergling, false, false},
       {UnitTypes::Zerg_Hydralisk, false, false},
       {UnitTypes::Zerg_Mutalisk, false, true},
+      {UnitTypes::Zerg_Scourge, false, true},
       {UnitTypes::Zerg_Lurker, true, false},
   };
   for (const Defender& d : defenders)
