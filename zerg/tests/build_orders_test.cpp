@@ -71,6 +71,12 @@ std::string RowText(const StepPtr& step, int depth)
         << (condition->Repeat ? "repeating" : "once") << " | " << priority;
   else if (const SaturateStep* saturate = dynamic_cast<const SaturateStep*>(step.get()))
     row << "saturate " << saturate->Factor << " | " << priority;
+  else if (const ResourceRatioStep* ratio = dynamic_cast<const ResourceRatioStep*>(step.get()))
+    row << "resource ratio " << ratio->Ratio << " | " << priority;
+  else if (const GasLimitStep* limit = dynamic_cast<const GasLimitStep*>(step.get()))
+    row << "gas limit " << limit->Limit << " | " << priority;
+  else if (const AggresivityStep* aggressivity = dynamic_cast<const AggresivityStep*>(step.get()))
+    row << "aggressivity " << aggressivity->Value << " | " << priority;
   else
     row << "other step | " << priority;
   return row.str();
@@ -102,16 +108,56 @@ const std::vector<std::string> SharedOpening = {
     "unit Zerg Hatchery | 1 | 300 | 1",      "unit Zerg Zergling | 3 | 200 | 1",
 };
 
+void ExpectEveryRow(const StepList& list, const std::vector<std::string>& expected)
+{
+  const std::vector<std::string> rows = Rows(list);
+  for (std::size_t i = 0; i < std::max(rows.size(), expected.size()); ++i)
+    EXPECT_EQ(i < rows.size() ? rows[i] : "(missing)", i < expected.size() ? expected[i] : "(extra)") << "row " << i + 1;
+}
+
 // The rows after the shared opening.
 void ExpectRows(const StepList& list, const std::vector<std::string>& afterOpening)
 {
   std::vector<std::string> expected = SharedOpening;
   expected.insert(expected.end(), afterOpening.begin(), afterOpening.end());
-  const std::vector<std::string> rows = Rows(list);
-  for (std::size_t i = 0; i < std::max(rows.size(), expected.size()); ++i)
-    EXPECT_EQ(i < rows.size() ? rows[i] : "(missing)", i < expected.size() ? expected[i] : "(extra)") << "row " << i + 1;
+  ExpectEveryRow(list, expected);
 }
 } // namespace
+
+// The other two that a match installs: against Zerg, and for an enemy of no known race.
+TEST(BuildOrderTables, VersusZergAndDefaultEveryRow)
+{
+  ExpectEveryRow(VersusZergBuildOrder, {
+                                           "resource ratio 2 | 200",
+                                           "unit Zerg Drone | 5 | 200 | 1",
+                                           "unit Zerg Overlord | 1 | 300 | 1",
+                                           "unit Zerg Spawning Pool | 1 | 300 | 1",
+                                           "unit Zerg Drone | 1 | 200 | 1",
+                                           "unit Zerg Extractor | 1 | 200 | 1",
+                                           "gas limit 200 | 200",
+                                           "unit Zerg Drone | 2 | 200 | 1",
+                                           "unit Zerg Evolution Chamber | 1 | 200 | 1",
+                                           "unit Zerg Zergling | 3 | 200 | 1",
+                                           "upgrade Zerg Melee Attacks | 1 | 200 | 1",
+                                           "unit Zerg Zergling | 2 | 200 | 1",
+                                           "upgrade Metabolic Boost | 1 | 200 | 1",
+                                           "aggressivity 1.3 | 200",
+                                           "unit Zerg Zergling | -1 | 100 | 1",
+                                           "unit Zerg Hatchery | 1 | 100 | 1",
+                                           "unit Zerg Hatchery | 1 | 100 | 2",
+                                           "> unit Zerg Drone | 3 | 200 | 1",
+                                       });
+  ExpectEveryRow(DefaultBuildOrder, {
+                                        "unit Zerg Drone | 1 | 200 | 1",
+                                        "unit Zerg Spawning Pool | 1 | 300 | 1",
+                                        "unit Zerg Drone | 2 | 200 | 1",
+                                        "unit Zerg Zergling | 3 | 300 | 1",
+                                        "unit Zerg Overlord | 1 | 300 | 1",
+                                        "unit Zerg Zergling | 3 | 200 | 1",
+                                        "unit Zerg Zergling | -1 | 100 | 1",
+                                        "unit Zerg Hatchery | 1 | 100 | 2",
+                                    });
+}
 
 // The two openings the module plays most, row by row: step, item, count, priority, placement.
 TEST(BuildOrderTables, VersusTerranEveryRow)

@@ -75,6 +75,7 @@ TEST_F(Tracker, WaveFrontAndDefendPosition)
   Enemy(UnitTypes::Terran_Barracks, TilePosition(40, 10), true);
   Enemy(UnitTypes::Terran_Supply_Depot, TilePosition(2, 2), true); // neither produces nor attacks
   Enemy(UnitTypes::Terran_Barracks, TilePosition(-1, -1), true);   // no remembered place: no seed
+  Enemy(UnitTypes::Protoss_Photon_Cannon, TilePosition(60, 60), true); // armed: a seed
   Own(UnitTypes::Zerg_Sunken_Colony, TilePosition(30, 10));        // armed: never the front
   Own(UnitTypes::Zerg_Creep_Colony, TilePosition(33, 14));
   Own(UnitTypes::Zerg_Hatchery, TilePosition(20, 10));
@@ -83,6 +84,7 @@ TEST_F(Tracker, WaveFrontAndDefendPosition)
   EXPECT_EQ(enemy.Distance.At(40, 10), 1);
   EXPECT_EQ(enemy.Distance.At(39, 10), 2);
   EXPECT_EQ(enemy.Distance.At(2, 2), 47); // the depot seeded nothing
+  EXPECT_EQ(enemy.Distance.At(61, 61), 1);
   // The Hatchery's right column is reached first, its top tile before the others.
   EXPECT_EQ(enemy.FrontTile, TilePosition(23, 10));
   const int front = enemy.Distance.At(23, 10);
@@ -148,6 +150,33 @@ TEST_F(Tracker, StateByShareOfRecentPower)
   World.Game.Frame += 20;
   TheGlobal->Enemy.Update();
   EXPECT_EQ(TheGlobal->Enemy.State.Value, EEnemyState::Midway);
+}
+
+// Near: below 60 levels from an own depot; far: above 40 levels of the enemy's own wave, here
+// one from a Photon Cannon in the corner, level x on the top row.
+TEST_F(Tracker, NearBelowSixtyLevelsFarAboveForty)
+{
+  Open();
+  Enemy(UnitTypes::Protoss_Photon_Cannon, TilePosition(0, 0), true);
+  Grid<int>& bases = TheGlobal->Placement.BaseDistance;
+  struct Case
+  {
+    int X, BaseLevel, State;
+  } cases[] = {
+      {30, 59, EEnemyState::Near}, {30, 60, EEnemyState::Midway},
+      {41, 0, EEnemyState::Far},   {40, 0, EEnemyState::Midway},
+  };
+  for (const Case& c : cases)
+  {
+    bases.Reset(World.Game.Width, World.Game.Height, 0);
+    bases.At(c.X, 0) = c.BaseLevel;
+    TheGlobal->Scouting.EnemyUnits.clear();
+    World.Game.Frame = NextFrame();
+    Enemy(UnitTypes::Protoss_Dragoon, TilePosition(c.X, 0), false);
+    TheGlobal->Enemy.Update();
+    ASSERT_EQ(TheGlobal->Enemy.Distance.At(c.X, 0), c.X);
+    EXPECT_EQ(TheGlobal->Enemy.State.Value, c.State) << c.X << " at base level " << c.BaseLevel;
+  }
 }
 
 TEST_F(Tracker, RunsOnceEveryTwentyFrames)

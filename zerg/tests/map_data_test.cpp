@@ -1,6 +1,7 @@
 // Map data's footprint operations and queries against the small game fakes.
 #include "MatchFixture.h"
 
+#include "map/BuildingPlacement.h"
 #include "map/MapData.h"
 
 #include <stdexcept>
@@ -70,14 +71,21 @@ TEST_F(MapDataTest, BuildingsMarkTheirOwnerAndLeaveBuildableTiles)
 TEST_F(MapDataTest, ReservationsAndTheFreeNeighbour)
 {
   MapData& map = TheGlobal->Map;
-  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool; // 3 x 2: tells width from height
+  // The reserved tiles around the footprints are exactly columns left..right of rows 10 and 11.
+  auto expectReserved = [&](int left, int right) {
+    for (int y = 9; y <= 12; ++y)
+      for (int x = 9; x <= 15; ++x)
+        EXPECT_EQ(map.ReservedAt(x, y), x >= left && x <= right && y >= 10 && y <= 11 ? 1 : 0) << x << "," << y;
+  };
   map.Reserve(TilePosition(10, 10), pool);
   map.Reserve(TilePosition(12, 10), pool);
-  EXPECT_EQ(map.ReservedAt(12, 11), 1);
+  expectReserved(10, 14);
   // Reservations do not count: the first release frees the overlap.
   map.Unreserve(TilePosition(10, 10), pool);
-  EXPECT_EQ(map.ReservedAt(12, 11), 0);
-  EXPECT_EQ(map.ReservedAt(13, 11), 1);
+  expectReserved(13, 14);
+  map.Unreserve(TilePosition(12, 10), pool);
+  expectReserved(0, -1);
 
   // At the corner only (1, 0), (0, 1) and (1, 1) are on the map, tried in that order.
   EXPECT_EQ(map.FreeTileAround(TilePosition(0, 0)), TilePosition(1, 0));
@@ -89,6 +97,26 @@ TEST_F(MapDataTest, ReservationsAndTheFreeNeighbour)
   // The tile itself does not count.
   map.Reserved.At(0, 0) = 0;
   EXPECT_EQ(map.FreeTileAround(TilePosition(5, 5)), TilePosition(4, 4));
+}
+
+// The base distances start on every own depot's footprint: the first grid from unfinished ones
+// too, the second from completed ones only; other buildings are no depots.
+TEST_F(MapDataTest, BaseDistancesFromUnfinishedDepotsOnlyInTheFirstGrid)
+{
+  BuildingPlacement& placement = TheGlobal->Placement;
+  FakeUnit& done = Building(&World.Own, UnitTypes::Zerg_Hatchery, 10, 10);
+  FakeUnit& building = Building(&World.Own, UnitTypes::Zerg_Hatchery, 30, 30);
+  building.Completed = false;
+  FakeUnit& pool = Building(&World.Own, UnitTypes::Zerg_Spawning_Pool, 50, 50);
+  TheGlobal->OwnBuildings.Completed = {&done, &pool};
+  TheGlobal->OwnBuildings.Incomplete = {&building};
+  placement.UpdateBaseDistances(&building);
+  EXPECT_EQ(placement.BaseDistanceAt(13, 12), 1);
+  EXPECT_EQ(placement.CompletedBaseDistanceAt(13, 12), 1);
+  EXPECT_EQ(placement.BaseDistanceAt(33, 32), 1);
+  EXPECT_EQ(placement.CompletedBaseDistanceAt(33, 32), 0);
+  EXPECT_EQ(placement.BaseDistanceAt(50, 50), 0);
+  EXPECT_EQ(placement.BaseDistanceAt(34, 32), 0);
 }
 
 TEST_F(MapDataTest, MiningRectangleSpansTheGapToTheSite)

@@ -201,6 +201,40 @@ TEST_F(Assign, GasLimitStopsNewGasWorkersAndPullsOffTheOthers)
   }
 }
 
+// ---- Scouting ----
+
+// Under Scout an idle unit and a defender go scouting, an Overlord claiming the place it
+// watches; a running attack order is left alone.
+TEST_F(Assign, ScoutPlanSendsIdleUnitsAndDefendersScouting)
+{
+  S().CombatPlan = ECombatPlan::Scout;
+  struct Case
+  {
+    UnitType Type;
+    bool Defending, Attacking, Scouts, Watches;
+  } cases[] = {
+      {UnitTypes::Zerg_Zergling, false, false, true, false}, {UnitTypes::Zerg_Hydralisk, true, false, true, false},
+      {UnitTypes::Zerg_Zergling, false, true, false, false}, {UnitTypes::Zerg_Overlord, false, false, true, true},
+      {UnitTypes::Zerg_Overlord, true, false, true, true},  {UnitTypes::Zerg_Mutalisk, false, false, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    CommandedUnit& unit = Own(c.Type);
+    if (c.Defending)
+      SetUnitOrder(&unit, OrderDefend(RushPriority()));
+    if (c.Attacking)
+      SetUnitOrder(&unit, OrderPriorityAttack(Position(600, 600), RushPriority()));
+    S().AssignOrder(&unit);
+    const OrderScout* scout = GetScoutOrder(&unit);
+    const std::string name = c.Type.getName() + (c.Defending ? ", defending" : c.Attacking ? ", attacking" : ", idle");
+    ASSERT_EQ(scout != nullptr, c.Scouts) << name;
+    if (scout != nullptr)
+    {
+      EXPECT_EQ(scout->Data->Watcher == GetInfoAs<UnitInfo>(&unit), c.Watches) << name;
+    }
+  }
+}
+
 // ---- Attack orders ----
 
 // The attack plan takes over units still defending or scouting, not those already attacking;
@@ -217,7 +251,9 @@ TEST_F(Assign, AttackPlanTakesOverDefendersAndScouts)
   };
   const Defender defenders[] = {
       {UnitTypes::Zerg_Zergling, false, false},
+      {UnitTypes::Zerg_Hydralisk, false, false},
       {UnitTypes::Zerg_Mutalisk, false, true},
+      {UnitTypes::Zerg_Scourge, false, true},
       {UnitTypes::Zerg_Lurker, true, false},
   };
   for (const Defender& d : defenders)
@@ -361,6 +397,41 @@ TEST_F(Assign, FollowerGoesWithTheAttackerNearestTheEnemy)
     EXPECT_EQ(TheGlobal->Enemy.Follower, &overlord);
     EXPECT_EQ(FollowOf(&overlord)->Target, c.SecondLeads ? &second : &first) << c.First << " then " << c.Second;
     SetUnitOrder(&overlord, OrderEmpty());
+  }
+}
+
+// ---- Defend orders ----
+
+// Under Defend, unless the enemy is Near, the first Zergling becomes the threat scout, even a
+// defending one; while there is one, and with the enemy Near, an idle Zergling defends.
+TEST_F(Assign, DefendPlanSendsOneThreatScoutUnlessTheEnemyIsNear)
+{
+  S().CombatPlan = ECombatPlan::Defend;
+  struct Case
+  {
+    int State;
+    bool Defending, ThreatScouts;
+  } cases[] = {
+      {EEnemyState::Midway, false, true}, {EEnemyState::Far, true, true},   {EEnemyState::Unknown, false, true},
+      {EEnemyState::Near, false, false},  {EEnemyState::Near, true, false},
+  };
+  for (const Case& c : cases)
+  {
+    TheGlobal->Enemy.State = c.State;
+    CommandedUnit& ling = Own(UnitTypes::Zerg_Zergling);
+    if (c.Defending)
+      SetUnitOrder(&ling, OrderDefend(RushPriority()));
+    S().AssignOrder(&ling);
+    EXPECT_EQ(GetThreatScoutOrder(&ling) != nullptr, c.ThreatScouts) << c.State << (c.Defending ? ", defending" : "");
+    EXPECT_EQ(GetDefendOrder(&ling) != nullptr, !c.ThreatScouts) << c.State;
+    if (!c.ThreatScouts)
+      continue;
+    EXPECT_EQ(TheGlobal->Scouting.ThreatScout, &ling);
+    CommandedUnit& second = Own(UnitTypes::Zerg_Zergling);
+    S().AssignOrder(&second);
+    EXPECT_NE(GetDefendOrder(&second), nullptr) << c.State;
+    SetUnitOrder(&ling, OrderEmpty());
+    ASSERT_EQ(TheGlobal->Scouting.ThreatScout, nullptr);
   }
 }
 

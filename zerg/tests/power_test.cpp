@@ -50,6 +50,9 @@ TEST_F(Power, EnemyUnitsByRememberedTypeAndState)
   drone.GatheringMinerals = false;
   drone.Constructing = true;
   EXPECT_EQ(UnitPower(&drone), 0);
+  drone.Constructing = false;
+  drone.GatheringGas = true;
+  EXPECT_EQ(UnitPower(&drone), 0);
 
   FakeUnit& sieged = World.Add(&World.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode);
   EXPECT_EQ(UnitPower(&sieged), 220);

@@ -175,6 +175,45 @@ TEST_P(ShippedMap, AnalysisFollowsTheRules)
             1);
 }
 
+// A geyser counts for its nearest site only with at least 200 gas and below level 12 of the
+// site's distance grid (read one tile right of its top-left tile). Three bases of six fields
+// each, far apart, each with a geyser further and further below.
+TEST(MapAnalysis, GeysersCountFrom200GasBelowLevel12)
+{
+  bwsim::Terrain terrain(64, 64);
+  terrain.starts = {bwsim::TileXY{4, 28}, bwsim::TileXY{58, 28}};
+  const struct
+  {
+    int X, Y, GeyserDrop, Gas, Level, Counted;
+  } bases[] = {
+      {4, 2, 8, 199, 10, 0},   // too little gas, however near
+      {36, 2, 9, 200, 11, 1},  // the least that counts, at the last level that counts
+      {4, 40, 10, 5000, 12, 0}, // too far
+  };
+  for (int g = 0; g < 3; ++g)
+  {
+    for (int i = 0; i < 6; ++i)
+      terrain.resources.push_back(
+          bwsim::PlacedUnit{UnitTypes::Resource_Mineral_Field.getID(), {bases[g].X + i * 2, bases[g].Y}, 1500, g + 1});
+    terrain.resources.push_back(bwsim::PlacedUnit{UnitTypes::Resource_Vespene_Geyser.getID(),
+                                                  {bases[g].X + 14, bases[g].Y + bases[g].GeyserDrop}, bases[g].Gas, g + 1});
+  }
+  MapMatch match(terrain);
+  MapData& map = TheGlobal->Map;
+  for (int g = 0; g < 3; ++g)
+  {
+    SCOPED_TRACE(g + 1);
+    ASSERT_EQ(map.BaseCandidates.count(g + 1), 1u);
+    const BaseCandidate& candidate = map.BaseCandidates[g + 1];
+    const int x = bases[g].X + 14, y = bases[g].Y + bases[g].GeyserDrop;
+    ASSERT_EQ(candidate.Distance.Get(x + 1, y), bases[g].Level);
+    EXPECT_EQ(candidate.Geysers, bases[g].Counted);
+    // Any gas at all makes it a resource of its group.
+    EXPECT_EQ(map.TileTypeAt(x, y).Value, EBuildTileType::Resource);
+    EXPECT_EQ(map.ResourceGroups[g + 1].size(), 7u);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedMap,
                          ::testing::Values("Alliance.map", "Crossing.map", "Outpost.map", "Quadrant.map"),
                          [](const ::testing::TestParamInfo<std::string>& param) {

@@ -90,10 +90,24 @@ TEST_F(Placement, CreepBuildingsKeepOffLarvaeReservationsAndTheMiningArea)
       }
     EXPECT_GT(larvae, 0);
 
-    // A Hatchery without the expansion bit takes the general search and avoids blocked sites.
-    const TilePosition hatchery = Place().GetBuildLocation(UnitTypes::Zerg_Hatchery, EBuildPlacement::Default);
-    ASSERT_TRUE(hatchery.isValid());
-    EXPECT_EQ(Map().HatcheryBlockedAt(hatchery.x(), hatchery.y()), 0);
+    // Eggs are kept off as larvae are.
+    Unit* larva = Game.FirstOwn(UnitTypes::Zerg_Larva);
+    ASSERT_NE(larva, nullptr);
+    Game.Match.command(Game.Me, UnitCommand::morph(larva, UnitTypes::Zerg_Drone));
+    Game.Match.step();
+    ASSERT_EQ(larva->getType(), UnitTypes::Zerg_Egg);
+    Place().GetBuildLocation(pool, EBuildPlacement::Default);
+    EXPECT_EQ(Place().LarvaGrid.Get(larva->getLeft() / 32, larva->getTop() / 32), 1);
+
+    // A Hatchery without the expansion bit takes the general search and avoids blocked sites,
+    // also once the best ones are taken.
+    for (int i = 0; i < 6; ++i)
+    {
+      const TilePosition hatchery = Place().GetBuildLocation(UnitTypes::Zerg_Hatchery, EBuildPlacement::Default);
+      ASSERT_TRUE(hatchery.isValid());
+      EXPECT_EQ(Map().HatcheryBlockedAt(hatchery.x(), hatchery.y()), 0) << hatchery.x() << "," << hatchery.y();
+      Map().Reserve(hatchery, UnitTypes::Zerg_Hatchery);
+    }
 
     EXPECT_EQ(Place().GetBuildLocation(UnitTypes::Terran_Barracks, EBuildPlacement::Default), TilePosition(-1, -1));
     // The enemy tracker's wave from the unexplored start reaches the Hatchery: a Creep Colony site
@@ -115,6 +129,12 @@ TEST_F(Placement, ExtractorTakesAFreeGeyserWithGasFirst)
   Map().Reserve(TilePosition(14, 24), extractor);
   EXPECT_EQ(Place().GetBuildLocation(extractor, EBuildPlacement::Default), TilePosition(-1, -1));
   Map().Unreserve(TilePosition(1, 20), extractor);
+  // With the gas the other way round the other geyser goes first, whichever the set walks first.
+  Map().Unreserve(TilePosition(14, 24), extractor);
+  for (Unit* geyser : Broodwar->getGeysers())
+    Game.Match.world().unit(geyser->getID()).resources = geyser->getTilePosition() == TilePosition(1, 20) ? 0 : 5000;
+  EXPECT_EQ(Place().GetBuildLocation(extractor, EBuildPlacement::Default), TilePosition(14, 24));
+  Map().Reserve(TilePosition(14, 24), extractor);
 
   // A geyser without its record is logged and skipped.
   const std::size_t logStart = LogText().size();
@@ -178,6 +198,23 @@ TEST_F(Placement, ExpansionScoresFollowTheFlags)
   EXPECT_EQ(Place().ChooseExpansion(P::Expansion), TilePosition(-1, -1));
 }
 
+// With NearStart the start distance at the four corners joins the score: made to fall with
+// every row, it takes the site far below the ones next to the base.
+TEST_F(Placement, NearStartAddsTheStartDistance)
+{
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+  const TilePosition near = Place().GetBuildLocation(pool, EBuildPlacement::Default);
+  ASSERT_TRUE(near.isValid());
+  Grid<int>& start = Map().StartDistance;
+  for (int y = 0; y < start.Height; ++y)
+    for (int x = 0; x < start.Width; ++x)
+      start.At(x, y) = 1000 - 10 * y;
+  const TilePosition low = Place().GetBuildLocation(pool, EBuildPlacement::NearStart);
+  ASSERT_TRUE(low.isValid());
+  EXPECT_GT(low.y(), near.y() + 2) << near.y() << " then " << low.y();
+  EXPECT_TRUE(FootprintAllows(low, pool, Place().LarvaGrid));
+}
+
 TEST(PlacementWithoutDepot, SpawningPoolHasNoSite)
 {
   MapMatch game(PlacementMap(), false);
@@ -201,6 +238,22 @@ TEST_F(Placement, CreepColonyGoesOneStepTowardsTheEnemy)
     EXPECT_EQ(site.x(), 8);
     EXPECT_TRUE(FootprintAllows(site, UnitTypes::Zerg_Creep_Colony, Place().LarvaGrid)) << site.y();
   }
+  // The search keeps to the band within 8 levels of the front tile's: past a drop of the wave
+  // to 40 at column 9 (kept free of buildings) lie sites nearer the enemy, but the best site
+  // inside the band, though behind the front, is taken: column 7 averages 52, scoring 58.
+  for (int y = 0; y < wave.Height; ++y)
+  {
+    for (int x = 9; x < 49; ++x)
+      wave.At(x, y) = 49 - x;
+    Map().Reserved.At(9, y) = 1;
+  }
+  for (int i = 0; i < 5; ++i)
+  {
+    const TilePosition site = Place().GetBuildLocation(UnitTypes::Zerg_Creep_Colony, EBuildPlacement::Default);
+    ASSERT_TRUE(site.isValid());
+    EXPECT_EQ(site.x(), 7);
+  }
+
   // A front tile the wave grid does not cover gives no site and reads nothing.
   TheGlobal->Enemy.FrontTile = TilePosition(-1, -1);
   EXPECT_EQ(Place().FindCreepColonySite(), TilePosition(-1, -1));
