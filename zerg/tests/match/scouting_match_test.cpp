@@ -401,8 +401,9 @@ TEST_F(Fields, GoneFieldIsMarkedThenDropped)
 
 TEST_F(ScoutMatch, FollowRenewsOnlyWhenBehindAndAtMostEvery20Frames)
 {
+  // The Overlord's box starts 47 pixels right of the Zergling's; a follower closes in to 32.
   Unit* zergling = Own(UnitTypes::Zerg_Zergling, 400, 400);
-  Unit* overlord = Own(UnitTypes::Zerg_Overlord, 400, 400);
+  Unit* overlord = Own(UnitTypes::Zerg_Overlord, 480, 400);
   EnemyTracker& enemy = TheGlobal->Enemy;
   {
     OrderFollow prototype(zergling);
@@ -414,8 +415,10 @@ TEST_F(ScoutMatch, FollowRenewsOnlyWhenBehindAndAtMostEvery20Frames)
   const int started = overlord->getLastCommandFrame();
   EXPECT_NE(started, -1);
   EXPECT_EQ(overlord->getOrder(), Orders::Follow);
-  // Beside its target: no new command.
+  // Beside its target, within 50 pixels but not on it: no new command.
   Match.step(60);
+  EXPECT_GT(overlord->getDistance(zergling), 0);
+  EXPECT_LE(overlord->getDistance(zergling), 50);
   EXPECT_EQ(overlord->getLastCommandFrame(), started);
 
   // The target runs off: renewals, never closer than 20 frames apart.
