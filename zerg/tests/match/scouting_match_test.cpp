@@ -248,6 +248,13 @@ TEST_F(ScoutOrder, FighterAttacksTheFirstNonWorkerAndMovesOnWhenItDies)
   EXPECT_EQ(order->State.Value, EOrderScoutState::Attacking);
   EXPECT_EQ(order->Target, marine);
   EXPECT_FALSE(order->IsFinished());
+  // One target at a time: while it lives nothing else is commanded.
+  Match.step();
+  EXPECT_EQ(zergling->getLastCommand().getType(), UnitCommandTypes::Attack_Unit);
+  const int attacked = zergling->getLastCommandFrame();
+  Match.step(5);
+  EXPECT_EQ(zergling->getLastCommandFrame(), attacked);
+  EXPECT_EQ(order->Target, marine);
 
   Match.world().killUnit(marine->getID());
   Match.world().killUnit(far->getID());
