@@ -3,12 +3,16 @@
 #include "MatchFixture.h"
 
 #include "orders/CombatGroup.h"
+#include "orders/OrderPriorityAttack.h"
 #include "records/Factories.h"
 #include "records/Info.h"
+#include "strategy/OrderAssignment.h"
+#include "strategy/Priority.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <string>
 #include <vector>
 
 using namespace BWAPI;
@@ -212,7 +216,7 @@ TEST_F(Group, LeadIsTheMemberNearestTheEnemy)
 }
 
 // While regrouping, an armed enemy near the lead, or near the first member under attack, becomes
-// the target and the army gathers where it stands; an enemy worker there is passed over. Each
+// the target and the army gathers where it stands; an enemy worker of any race there is passed over. Each
 // search takes what its own member can hit: a Zergling lead cannot hit the Wraith that the
 // Hydralisk under attack can.
 TEST_F(Group, RegroupEngagesArmedEnemiesNearTheLeadNotWorkers)
@@ -222,14 +226,16 @@ TEST_F(Group, RegroupEngagesArmedEnemiesNearTheLeadNotWorkers)
     const char* searcher;
     bool attacked; // a Hydralisk that is not the lead is under attack
     UnitType armed;
+    UnitType worker;
   };
   const Case cases[] = {
-      {"the lead", false, UnitTypes::Terran_Marine},
-      {"the member under attack", true, UnitTypes::Terran_Wraith},
+      {"the lead", false, UnitTypes::Terran_Marine, UnitTypes::Terran_SCV},
+      {"the member under attack", true, UnitTypes::Terran_Wraith, UnitTypes::Protoss_Probe},
+      {"the lead", false, UnitTypes::Terran_Marine, UnitTypes::Zerg_Drone},
   };
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(c.searcher);
+    SCOPED_TRACE(std::string(c.searcher) + ", " + c.worker.getName());
     G().Members.clear();
     G().TargetUnit = nullptr;
     G().State = EGroupState::Regroup;
@@ -243,14 +249,14 @@ TEST_F(Group, RegroupEngagesArmedEnemiesNearTheLeadNotWorkers)
       Enemy().At(14, 10) = 20;
     }
     const Position center = G().GetCenter();
-    FakeUnit& scv = World.Add(&World.Foe, UnitTypes::Terran_SCV, true, TilePosition(11, 10));
-    World.Game.UnitsInRadius = {&scv};
+    FakeUnit& worker = World.Add(&World.Foe, c.worker, true, TilePosition(11, 10));
+    World.Game.UnitsInRadius = {&worker};
     G().Update();
     EXPECT_EQ(G().TargetUnit, nullptr) << "a worker is no reason to engage";
     EXPECT_EQ(G().GatherPoint, Position(2000, 2000));
 
     FakeUnit& armed = World.Add(&World.Foe, c.armed, true, TilePosition(11, 11));
-    World.Game.UnitsInRadius = {&scv, &armed};
+    World.Game.UnitsInRadius = {&worker, &armed};
     G().Update();
     EXPECT_EQ(G().TargetUnit, &armed);
     EXPECT_EQ(G().GatherPoint, center) << "the army gathers at its centre";
@@ -350,6 +356,18 @@ TEST_F(Group, GatheredWhenMostMembersStand)
   EXPECT_TRUE(G().IsGathered());
   G().StateFrame = Now - 49; // the regroup began too recently
   EXPECT_FALSE(G().IsGathered());
+
+  // The frame's update ends the regroup once gathered, and sends the waiting attackers on.
+  SetUnitOrder(members[0], OrderPriorityAttack(Position(3000, 100), RushPriority()));
+  GetPriorityAttackOrder(members[0])->State = EOrderPriorityAttackState::Holding;
+  G().State = EGroupState::Regroup;
+  G().Update();
+  EXPECT_EQ(G().State.Value, EGroupState::Regroup);
+  EXPECT_EQ(GetPriorityAttackOrder(members[0])->State.Value, EOrderPriorityAttackState::Holding);
+  G().StateFrame = Now - 50;
+  G().Update();
+  EXPECT_EQ(G().State.Value, EGroupState::Advance);
+  EXPECT_EQ(GetPriorityAttackOrder(members[0])->State.Value, EOrderPriorityAttackState::Advance);
 }
 
 TEST_F(Group, GatheredWhenTightAtThePoint)

@@ -173,4 +173,40 @@ TEST_F(Harvest, GatheringWorkerAdoptsTheFieldItMinesAfterTenFrames)
   SetUnitOrder(&worker, OrderEmpty());
 }
 
+// Under attack and below 22 hit points a worker runs to the farthest field within reach, out of
+// the fight; otherwise it goes on with its own field.
+TEST_F(Harvest, WoundedWorkerUnderAttackRunsToTheFarthestField)
+{
+  struct Case
+  {
+    int hitPoints;
+    bool underAttack;
+    bool runs;
+  };
+  const Case cases[] = {{21, true, true}, {22, true, false}, {21, false, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.hitPoints << (c.underAttack ? " under attack" : ""));
+    CommandedUnit& own = Resource(UnitTypes::Resource_Mineral_Field, true);
+    CommandedUnit& far = Resource(UnitTypes::Resource_Mineral_Field, true);
+    CommandedUnit& nearer = Resource(UnitTypes::Resource_Mineral_Field, true);
+    own.Distance = 40;
+    far.Distance = 250;
+    nearer.Distance = 120;
+    World.Game.UnitsInRadius = {&own, &far, &nearer};
+    CommandedUnit& worker = Worker();
+    worker.GatheringMinerals = true;
+    worker.HitPoints = c.hitPoints;
+    worker.UnderAttack = c.underAttack;
+    SetUnitOrder(&worker, OrderHarvest(&own));
+    HarvestOf(&worker).Execute();
+    const std::vector<NotedCommand> gathers = worker.Of(UnitCommandTypes::Gather);
+    ASSERT_EQ(gathers.size(), 1u);
+    EXPECT_EQ(gathers[0].Command.getTarget(), c.runs ? &far : &own);
+    EXPECT_EQ(HarvestOf(&worker).State.Value, EOrderHarvestState::Gathering);
+    EXPECT_EQ(HarvestOf(&worker).Resource, &own); // taken up only once it mines there a while
+    SetUnitOrder(&worker, OrderEmpty());
+  }
+}
+
 } // namespace

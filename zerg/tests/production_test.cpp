@@ -266,7 +266,7 @@ TEST_F(Production, EveryTriedSiteGetsABlueCircle)
 {
   const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
   boost::shared_ptr<BuildOrderStep> step =
-      boost::make_shared<BuildOrderStep>(pool, 1, EBuildPlacement::Default, std::vector<StepPtr>(), EStepPriority::High);
+      boost::make_shared<BuildOrderStep>(pool, 2, EBuildPlacement::Default, std::vector<StepPtr>(), EStepPriority::High);
   const TilePosition site(20, 22);
   step->Location = site;
   Own(UnitTypes::Zerg_Hatchery); // the pool's requirement
@@ -298,6 +298,49 @@ TEST_F(Production, EveryTriedSiteGetsABlueCircle)
   EXPECT_FALSE(step->Location.isValid());
   EXPECT_EQ(TheGlobal->Map.ReservedAt(20, 22), 1);
   EXPECT_EQ(TheGlobal->Economy.ReservedMinerals, 200);
+  SetUnitOrder(&drone, OrderEmpty());
+}
+
+// A Zergling egg hatches two: it needs the supply of both, after what is already on its way.
+TEST_F(Production, LarvaMorphNeedsTheSupplyOfTheWholeEgg)
+{
+  const UnitType zergling = UnitTypes::Zerg_Zergling;
+  World.Own.SupplyUsed = 10;
+  World.Own.SupplyTotal = 10 + zergling.supplyRequired();
+  EXPECT_FALSE(CanMorphNow(zergling, 0));
+  World.Own.SupplyTotal = 10 + 2 * zergling.supplyRequired();
+  EXPECT_TRUE(CanMorphNow(zergling, 0));
+  EXPECT_FALSE(CanMorphNow(zergling, 1));
+}
+
+// The money must be there when the Drone arrives: a third of its distance in frames, plus 20.
+TEST_F(Production, BuildingStepWaitsForTheMoneyOfTheDronesWalkAndTwentyFrames)
+{
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+  Economy& economy = TheGlobal->Economy;
+  for (int i = 0; i < 100; ++i)
+  {
+    World.Own.GatheredMinerals = 1000 + 5 * i; // 4.95 a frame
+    economy.Update();
+  }
+  economy.ReservedMinerals = World.Own.GatheredMinerals - 50;
+  Own(UnitTypes::Zerg_Hatchery); // the pool's requirement
+  CommandedUnit& drone = Own(UnitTypes::Zerg_Drone);
+  struct Case
+  {
+    double distance;
+    bool sent;
+  };
+  // 50 now: in 27 / 3 + 20 = 29 frames 193 of the 200, in 39 / 3 + 20 = 33 frames 213.
+  const Case cases[] = {{27, false}, {39, true}};
+  for (const Case& c : cases)
+  {
+    drone.Distance = c.distance;
+    boost::shared_ptr<BuildOrderStep> step = boost::make_shared<BuildOrderStep>(
+        pool, 1, EBuildPlacement::Default, std::vector<StepPtr>(), EStepPriority::High);
+    step->Location = TilePosition(20, 22);
+    EXPECT_EQ(step->Execute(), c.sent) << c.distance;
+  }
   SetUnitOrder(&drone, OrderEmpty());
 }
 

@@ -6,6 +6,8 @@
 #include "steps/BuildOrderStep.h"
 #include "steps/StrategySteps.h"
 
+#include <vector>
+
 using namespace BWAPI;
 
 namespace
@@ -93,6 +95,18 @@ TEST_F(StrategySteps, ConditionThresholds)
     EXPECT_EQ(condition->IsFinished(), c.fires);
     EXPECT_EQ(Order().size(), c.fires ? 1u : 0u); // children end at the first empty pointer
   }
+}
+
+TEST_F(StrategySteps, ChildrenStandAtTheFrontInTheirListedOrder)
+{
+  World.Own.GatheredMinerals = 500;
+  Order() = {Lings(5)};
+  StepPtr condition = MakeResourceConditionStep(500, 0, false, {Lings(1), Lings(2), MakeEmptyStep()});
+  ASSERT_TRUE(condition->Execute());
+  std::vector<int> counts;
+  for (const StepPtr& step : Order())
+    counts.push_back(static_cast<const BuildOrderStep&>(*step).Count);
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 5}));
 }
 
 TEST_F(StrategySteps, OnceOnlyConditionsLeaveRepeatingOnesQueueEveryWalk)

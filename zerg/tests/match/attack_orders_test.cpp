@@ -40,8 +40,11 @@ TEST_F(AttackMatch, LurkerBurrowsOnlyInWeaponRange)
   OrderLurkerAttack* order = OrderOf<OrderLurkerAttack>(lurker);
   ASSERT_NE(order, nullptr);
 
-  // It walks up to the Marine and burrows at the first frame its spines would reach it.
+  // Chosen out of reach: the score holds 40 on top of the distance.
   Match.step();
+  ASSERT_EQ(order->Target, marine);
+  EXPECT_EQ(order->TargetScore % 1000, static_cast<int>(lurker->getDistance(marine)) + 40);
+  // It walks up to the Marine and burrows at the first frame its spines would reach it.
   bool walked = false;
   ASSERT_TRUE(RunUntil(200, [&] {
     const UnitCommandType command = lurker->getLastCommand().getType();
@@ -131,6 +134,12 @@ TEST_F(AttackMatch, RegroupingFlyersAreSentBackWhileGroundUnitsHold)
   EXPECT_EQ(ground->GroupAt, Middle);
   EXPECT_EQ(ground->State, EOrderPriorityAttackState::Regroup);
   EXPECT_EQ(mutalisk->getLastCommand().getType(), UnitCommandTypes::Move);
+  // On their way to the point they look for no enemy, even one in reach.
+  Unit* marine = Standing(UnitTypes::Terran_Marine, Middle.x() - 60, Middle.y() + 180);
+  EXPECT_EQ(ground->State, EOrderPriorityAttackState::Regroup);
+  EXPECT_EQ(ground->Target, nullptr);
+  EXPECT_EQ(air->Target, nullptr);
+  Match.world().killUnit(marine->getID());
 
   ASSERT_TRUE(RunUntil(100, [&] {
     return ground->State == EOrderPriorityAttackState::Holding && air->State == EOrderPriorityAttackState::Holding;

@@ -79,6 +79,13 @@ TEST_F(DefendMatch, NewcomerMustBeatTheTargetByMoreThanSixteen)
   ASSERT_EQ(lurker->getDistance(better), 83);
   EXPECT_EQ(order->Target, better);
   EXPECT_EQ(order->TargetScore, 10 * 1000 + 83);
+
+  // The defend position moves on: the attack goes on where it is.
+  TheGlobal->Enemy.DefendPosition = Held + Position(320, 0);
+  Match.step(3);
+  EXPECT_EQ(order->State, EOrderDefendState::Attacking);
+  EXPECT_EQ(order->Target, better);
+  EXPECT_EQ(order->PrimaryLocation, Held);
 }
 
 TEST_F(DefendMatch, LetsGoOfATargetItCanNoLongerAttack)
@@ -152,7 +159,7 @@ TEST_F(DefendMatch, LetsGoOfATargetMoreThanFiveLevelsAhead)
       return false;
     }));
     EXPECT_EQ(order->Target, nullptr);
-    EXPECT_GT(levelsAhead, 5);
+    EXPECT_EQ(levelsAhead, 6); // let go at the first level beyond five
     EXPECT_EQ(order->State, EOrderDefendState::Moving);
     EXPECT_EQ(zergling->getLastCommand().getType(), UnitCommandTypes::Move);
     EXPECT_EQ(zergling->getLastCommand().getTargetPosition(), Held);

@@ -315,6 +315,26 @@ TEST_F(ZergMatch, SaturationTopsUpTheDronesOfTheMinedBase)
     EXPECT_TRUE(MakeSaturateStep(1.3, EStepPriority::Low)->Execute());
     EXPECT_EQ(TheGlobal->BuildOrder.size(), size);
   }
+  // One of the eight fields 13 levels out instead: 7 x 1.3 Drones.
+  const MineralInfo* near = nullptr;
+  for (Unit* resource : TheGlobal->Scouting.Resources)
+  {
+    const MineralInfo* mineral = GetInfoAs<MineralInfo>(resource);
+    const int level =
+        mineral != nullptr ? TheGlobal->Placement.BaseDistanceAt(mineral->TilePosition.x(), mineral->TilePosition.y()) : 0;
+    if (level >= 1 && level <= 12)
+      near = mineral;
+  }
+  ASSERT_NE(near, nullptr);
+  for (int level : {13, 12})
+  {
+    TheGlobal->Placement.BaseDistance.At(near->TilePosition.x(), near->TilePosition.y()) = level;
+    TheGlobal->BuildOrder.clear();
+    EXPECT_TRUE(MakeSaturateStep(1.3, EStepPriority::Low)->Execute());
+    ASSERT_FALSE(TheGlobal->BuildOrder.empty()) << level;
+    EXPECT_EQ(static_cast<const BuildOrderStep&>(*TheGlobal->BuildOrder.front()).Count, (level == 12 ? 10 : 9) - drones)
+        << level;
+  }
   TheGlobal->BuildOrder.clear();
 }
 

@@ -1,5 +1,7 @@
 // Scouting and its orders in simulated matches: where scouts go, how they meet the enemy, the
 // enemy and resource records, the follow order and the threat scout.
+#include "FreshProcess.h"
+
 #include "module/Global.h"
 #include "module/TestAI.h"
 #include "orders/OrderDefend.h"
@@ -246,6 +248,13 @@ TEST_F(ScoutOrder, FighterAttacksTheFirstNonWorkerAndMovesOnWhenItDies)
   EXPECT_EQ(order->State.Value, EOrderScoutState::Attacking);
   EXPECT_EQ(order->Target, marine);
   EXPECT_FALSE(order->IsFinished());
+  // One target at a time: while it lives nothing else is commanded.
+  Match.step();
+  EXPECT_EQ(zergling->getLastCommand().getType(), UnitCommandTypes::Attack_Unit);
+  const int attacked = zergling->getLastCommandFrame();
+  Match.step(5);
+  EXPECT_EQ(zergling->getLastCommandFrame(), attacked);
+  EXPECT_EQ(order->Target, marine);
 
   Match.world().killUnit(marine->getID());
   Match.world().killUnit(far->getID());
@@ -399,8 +408,9 @@ TEST_F(Fields, GoneFieldIsMarkedThenDropped)
 
 TEST_F(ScoutMatch, FollowRenewsOnlyWhenBehindAndAtMostEvery20Frames)
 {
+  // The Overlord's box starts 47 pixels right of the Zergling's; a follower closes in to 32.
   Unit* zergling = Own(UnitTypes::Zerg_Zergling, 400, 400);
-  Unit* overlord = Own(UnitTypes::Zerg_Overlord, 400, 400);
+  Unit* overlord = Own(UnitTypes::Zerg_Overlord, 480, 400);
   EnemyTracker& enemy = TheGlobal->Enemy;
   {
     OrderFollow prototype(zergling);
@@ -412,8 +422,10 @@ TEST_F(ScoutMatch, FollowRenewsOnlyWhenBehindAndAtMostEvery20Frames)
   const int started = overlord->getLastCommandFrame();
   EXPECT_NE(started, -1);
   EXPECT_EQ(overlord->getOrder(), Orders::Follow);
-  // Beside its target: no new command.
+  // Beside its target, within 50 pixels but not on it: no new command.
   Match.step(60);
+  EXPECT_GT(overlord->getDistance(zergling), 0);
+  EXPECT_LE(overlord->getDistance(zergling), 50);
   EXPECT_EQ(overlord->getLastCommandFrame(), started);
 
   // The target runs off: renewals, never closer than 20 frames apart.
@@ -451,6 +463,17 @@ protected:
   ThreatScout() : ScoutMatch(OpenMap(64, 64, {{4, 4}, {54, 54}}), true) {}
 
   OrderThreatScout* Order(Unit* unit) { return dynamic_cast<OrderThreatScout*>(GetUnitOrder(unit)); }
+
+  // A Zergling on tile (tile, tile) whose threat-scout order waits for the given frames, so that
+  // only the threat scan acts meanwhile.
+  Unit* Watcher(int tile, int waitFrames)
+  {
+    Unit* zergling = Own(UnitTypes::Zerg_Zergling, tile * 32, tile * 32);
+    SetUnitOrder(zergling, OrderThreatScout());
+    Order(zergling)->State = EOrderThreatScoutState::Waiting;
+    Order(zergling)->WaitTimer.Start(waitFrames);
+    return zergling;
+  }
 };
 
 TEST_F(ThreatScout, WaitsForATargetThenWatchesAndFallsBack)
@@ -521,6 +544,96 @@ TEST_F(ThreatScout, ArmedGroundFightersOnlyAndABunkerReachesFarther)
     Match.world().killUnit(overlord->getID());
     Match.step(2);
   }
+}
+
+TEST_F(ThreatScout, DangerNearHomeEndsTheWatchOnlyWhileTheEnemyPresses)
+{
+  // A Marine in sight near the bases makes the enemy near at the tracker's next update; a
+  // Bunker, a building, leaves the tracker's state alone. Both stand well within their reach
+  // plus 112 of the scout. The Bunker's row is looked at before the strategy, which attacks a
+  // known building, takes the Zergling over.
+  struct Case
+  {
+    UnitType enemy;
+    int frames;
+    bool ends;
+  };
+  const Case cases[] = {
+      {UnitTypes::Terran_Bunker, 3, false},
+      {UnitTypes::Terran_Marine, 25, true},
+  };
+  // The tracker's schedule carries over from match to match.
+  tarnwheel_fresh::InFreshProcess([&] {
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(c.enemy.getName());
+      Unit* zergling = Watcher(10, 1000);
+      const Position at = zergling->getPosition();
+      ASSERT_LE(TheGlobal->Placement.BaseDistanceAt(at.x() / 32, at.y() / 32), 10);
+      const int commanded = zergling->getLastCommandFrame();
+      Unit* enemy = Enemy(c.enemy, at.x() + 96, at.y());
+      RunUntil(c.frames, [&] { return Order(zergling) == nullptr || Order(zergling)->IsFinished(); });
+      ASSERT_NE(Order(zergling), nullptr);
+      EXPECT_EQ(TheGlobal->Enemy.State == EEnemyState::Near, c.ends);
+      EXPECT_EQ(Order(zergling)->IsFinished(), c.ends);
+      EXPECT_EQ(zergling->getLastCommandFrame(), commanded); // no fall-back this close to home
+      Match.world().killUnit(enemy->getID());
+      Match.world().killUnit(zergling->getID());
+      Match.step(2);
+    }
+  });
+}
+
+TEST_F(ThreatScout, AThreatenedWatcherStaysPutAndAdvancesOnlyWhileNearerHome)
+{
+  // A Marine 280 pixels off, between its reach plus 112 and plus 200: the scout is threatened.
+  // Its wait is over; it advances only while its base distance is below twice its enemy
+  // distance, and a waiting scout is not stopped again.
+  struct Case
+  {
+    int tile;
+    bool advances;
+  };
+  const Case cases[] = {
+      {44, false}, // far from home, near the enemy's start
+      {20, true},
+  };
+  // The tracker's schedule carries over from match to match: its grid must be laid out.
+  tarnwheel_fresh::InFreshProcess([&] {
+    for (const Case& c : cases)
+    {
+      SCOPED_TRACE(c.tile);
+      // Waiting while the Marine comes into sight, then the wait ends.
+      Unit* zergling = Watcher(c.tile, 100);
+      const Position at = zergling->getPosition();
+      const int own = TheGlobal->Placement.BaseDistanceAt(at.x() / 32, at.y() / 32);
+      const int enemy = TheGlobal->Enemy.Distance.At(at.x() / 32, at.y() / 32);
+      ASSERT_GT(enemy, 0);
+      ASSERT_EQ(own < 2 * enemy, c.advances) << own << " " << enemy;
+      const Position marineAt = at + Position(280, 0);
+      Unit* overlord = Own(UnitTypes::Zerg_Overlord, marineAt.x(), marineAt.y() - 40); // sees the Marine
+      Unit* marine = Enemy(UnitTypes::Terran_Marine, marineAt.x(), marineAt.y());
+      Match.step();
+      const int commanded = zergling->getLastCommandFrame();
+      Order(zergling)->WaitTimer.Stop();
+      Match.step(); // (an advance under threat is stopped again on the next frame)
+      ASSERT_NE(Order(zergling), nullptr);
+      if (c.advances)
+      {
+        EXPECT_EQ(Order(zergling)->State.Value, EOrderThreatScoutState::Moving);
+        EXPECT_EQ(zergling->getLastCommand().getType(), UnitCommandTypes::Move);
+      }
+      else
+      {
+        EXPECT_EQ(Order(zergling)->State.Value, EOrderThreatScoutState::Waiting);
+        EXPECT_EQ(zergling->getLastCommandFrame(), commanded);
+      }
+      Match.world().killUnit(marine->getID());
+      Match.world().killUnit(zergling->getID());
+      Match.world().killUnit(overlord->getID());
+      Match.step(2);
+    }
+  });
 }
 
 } // namespace
