@@ -2,10 +2,14 @@
 // infantry trained outside the plan, on Crossing with the real managers behind the queue.
 #include "BaseScene.h"
 
+#include "military/Random.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -255,14 +259,18 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
 TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
 {
   GiveMoney(400, 125);
-  Unit* barracks = Building(UnitTypes::Terran_Barracks, -9, 0);
-  Building(UnitTypes::Terran_Academy, -9, 4);
   const TilePosition infantry = Near(0, 5);
   for (int i = 0; i < 3; ++i)
     PlaceAtTile(Me, UnitTypes::Terran_Firebat, infantry.x() + i, infantry.y());
   for (int i = 0; i < 11; ++i)
     Enemy(UnitTypes::Zerg_Zergling, i - 5, -4);
   ASSERT_EQ(EnemyStrategy.getEnemyUnitCount(UnitTypes::Zerg_Zergling), 11);
+  // Without an Academy only Marines.
+  SceneTraces().clear();
+  Queue.trainInfantryManually();
+  EXPECT_EQ(Traces("training a Marine manually"), 1);
+  Unit* barracks = Building(UnitTypes::Terran_Barracks, -9, 0);
+  Building(UnitTypes::Terran_Academy, -9, 4);
   SceneTraces().clear();
   EXPECT_TRUE(Queue.trainInfantryManually());
   EXPECT_EQ(Traces("training a Firebat manually"), 1);
@@ -275,4 +283,73 @@ TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
   Queue.trainInfantryManually();
   EXPECT_EQ(Traces("training a Marine manually"), 1);
 }
+
+// Healing researched, gas, Marines, an Academy: whether the idle Barracks train a Medic on a won
+// draw.
+struct MedicCase
+{
+  const char* name;
+  TechType healing;
+  int gas, marines;
+  bool academy, medics;
+};
+
+void PrintTo(const MedicCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixManualMedic : public BramixPlanner, public ::testing::WithParamInterface<MedicCase>
+{
+};
+
+TEST_P(BramixManualMedic, AWonDrawTrainsAMedicOnlyWithHealingGasAndInfantry)
+{
+  const MedicCase& row = GetParam();
+  GiveMoney(400, row.gas);
+  Building(UnitTypes::Terran_Barracks, -9, 0);
+  if (row.academy)
+    Building(UnitTypes::Terran_Academy, -9, 4);
+  const TilePosition infantry = Near(0, 5);
+  for (int i = 0; i < row.marines; ++i)
+    PlaceAtTile(Me, UnitTypes::Terran_Marine, infantry.x() + i, infantry.y());
+  if (row.healing != TechTypes::None)
+  {
+    std::vector<char>& researched = Match.world().player(Me).researched;
+    researched.resize(std::max<std::size_t>(researched.size(), row.healing.getID() + 1));
+    researched[row.healing.getID()] = 1;
+  }
+  Own->onStart();  // reads the research from the game
+  Refresh();
+
+  // The draw is made on every call the Firebat test fails, before the other Medic conditions.
+  constexpr int Calls = 40;
+  std::srand(5);
+  int won = 0;
+  for (int i = 0; i < Calls; ++i)
+    won += oneIn(4);
+  const int next = std::rand();
+  ASSERT_GT(won, 0);
+  ASSERT_LT(won, Calls);
+
+  std::srand(5);
+  SceneTraces().clear();
+  for (int i = 0; i < Calls; ++i)
+    EXPECT_TRUE(Queue.trainInfantryManually());
+  EXPECT_EQ(std::rand(), next);
+  const int medics = row.medics ? won : 0;
+  EXPECT_EQ(Traces("training a Medic manually"), medics);
+  EXPECT_EQ(Traces("training a Marine manually"), Calls - medics);
+}
+
+const MedicCase MedicCases[] = {
+    {"OpticalFlare", TechTypes::Optical_Flare, 126, 5, true, true},
+    {"Restoration", TechTypes::Restoration, 126, 5, true, true},
+    {"NoHealing", TechTypes::None, 126, 5, true, false},
+    {"Gas125", TechTypes::Optical_Flare, 125, 5, true, false},
+    {"FourMarines", TechTypes::Optical_Flare, 126, 4, true, false},
+    {"NoAcademy", TechTypes::Optical_Flare, 126, 5, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, BramixManualMedic, ::testing::ValuesIn(MedicCases),
+                         [](const ::testing::TestParamInfo<MedicCase>& row) { return row.param.name; });
 }  // namespace
