@@ -12,6 +12,8 @@
 #include "production/UpgradeManager.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -103,6 +105,36 @@ TEST_F(BramixProducers, AFactoryWithoutMachineShopTakesTheVultureAndTheTankWaits
   EXPECT_FALSE(Production.train(UnitTypes::Terran_Barracks, false));
   EXPECT_EQ(Production.getPlannedCount(UnitTypes::Zerg_Zergling), 0);
   EXPECT_EQ(Production.trainQueues.count(UnitTypes::Zerg_Larva), 0u);
+}
+
+TEST_F(BramixProducers, ATankGoesOnlyToAFactoryWithItsShopAndANoAddonRequestOnlyToOneWithout)
+{
+  Unit* bare = Building(UnitTypes::Terran_Factory);
+  Unit* withShop = Building(UnitTypes::Terran_Factory);
+  ASSERT_NE(bare, nullptr);
+  ASSERT_NE(withShop, nullptr);
+  const TilePosition at = withShop->getTilePosition();
+  const int shop = Match.placeAtTile(Me, UnitTypes::Terran_Machine_Shop, at.x() + 4, at.y() + 1);
+  Match.world().unit(withShop->getID()).addon = shop;
+  Match.world().unit(shop).addonParent = withShop->getID();
+  Match.step(1);
+  Refresh();
+  ASSERT_NE(withShop->getAddon(), nullptr);
+
+  // Whichever Factory is offered first, the one request that fits each goes to it.
+  using Request = std::pair<UnitType, bool>;  // type, no add-on
+  const Request tank{UnitTypes::Terran_Siege_Tank_Tank_Mode, false}, vulture{UnitTypes::Terran_Vulture, true};
+  for (const std::vector<Request>& queue : {std::vector<Request>{tank, tank, vulture}, {vulture, vulture, tank}})
+  {
+    Arbitrator::Arbitrator<Unit*, double> arbiter;
+    ProductionManager production(&arbiter, Placer.get(), &Requested);
+    for (const auto& [type, noAddon] : queue)
+      production.train(type, noAddon);
+    production.update();
+    arbiter.update();
+    EXPECT_EQ(production.getBuildType(bare), UnitTypes::Terran_Vulture) << queue.front().first.getName();
+    EXPECT_EQ(production.getBuildType(withShop), UnitTypes::Terran_Siege_Tank_Tank_Mode) << queue.front().first.getName();
+  }
 }
 
 TEST_F(BramixProducers, TenMedicsOr75WorkersStopOnlyThoseTypes)
