@@ -12,6 +12,7 @@
 #include "production/UpgradeManager.h"
 
 #include <cstdlib>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -356,6 +357,13 @@ TEST_F(BramixProducers, AnIdleAcademyTakesTheResearchItCanStartAndABusyOneIsDecl
   EXPECT_EQ(Tech.researchers.count(busy), 0u);
   EXPECT_EQ(Arbiter.owners.count(busy), 0u);
   EXPECT_TRUE(Arbiter.getAllBidders(busy).empty());
+
+  // Lost once the tech is had: nothing returns.
+  Match.world().player(Me).researched[TechTypes::Restoration.getID()] = 1;
+  Tech.researchers[busy] = TechTypes::Restoration;
+  Tech.onRemoveUnit(busy);
+  EXPECT_EQ(Tech.researchers.count(busy), 0u);
+  EXPECT_EQ(Tech.researchQueues[UnitTypes::Terran_Academy], std::list<TechType>{TechTypes::Optical_Flare});
 }
 
 TEST_F(BramixProducers, AnEngineeringBayTakesTheUpgradeItCanStartAndALostOneReturnsIt)
@@ -379,5 +387,13 @@ TEST_F(BramixProducers, AnEngineeringBayTakesTheUpgradeItCanStartAndALostOneRetu
   ASSERT_FALSE(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].empty());
   EXPECT_EQ(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].front().upgrade,
             UpgradeTypes::Terran_Infantry_Weapons);
+
+  // Lost once the level is reached: nothing returns.
+  Unit* another = Building(UnitTypes::Terran_Engineering_Bay);
+  const std::size_t waiting = Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].size();
+  Upgrades.upgraders[another] = {UpgradeTypes::Terran_Infantry_Armor, 3};
+  Upgrades.onRemoveUnit(another);
+  EXPECT_EQ(Upgrades.upgraders.count(another), 0u);
+  EXPECT_EQ(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].size(), waiting);
 }
 }  // namespace
