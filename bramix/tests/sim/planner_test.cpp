@@ -102,6 +102,44 @@ TEST_F(BramixPlanner, AReplanTracesOnlyWithRequestsAndGivesEachProducerOneStep)
   Queue.updatePlan();
   EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 2);  // Medics need an Academy: the Barracks stay free
   EXPECT_EQ(Wanted(UnitTypes::Terran_Academy, 70), 1);
+  // With one, the Medic takes a Barracks first, and the Marines get only the other.
+  Building(UnitTypes::Terran_Academy, -9, 8);
+  Queue.updatePlan();
+  EXPECT_EQ(Steps(UnitTypes::Terran_Medic), 1);
+  EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 1);
+  // Of a level's types the one with the most left to make goes first.
+  Queue.build(1, UnitTypes::Terran_Firebat, 60, TilePositions::None);
+  Queue.updatePlan();
+  EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 1);
+  EXPECT_EQ(Steps(UnitTypes::Terran_Firebat), 0);
+}
+
+TEST_F(BramixPlanner, AFactoryPromisedAVultureAndAFacilityGivenResearchAreNotFreeForMore)
+{
+  Rich();
+  Workers.gasIncomeRate = 0.1;
+  // Won by the production manager for a Vulture it has not started: free after a Vulture's time.
+  Unit* factory = Building(UnitTypes::Terran_Factory, -9, 0);
+  ASSERT_TRUE(Production.train(UnitTypes::Terran_Vulture, false));
+  Production.update();
+  Arbiter.update();
+  ASSERT_EQ(Production.getBuildType(factory), UnitTypes::Terran_Vulture);
+  Queue.updatePlan();
+  const auto promised = std::find_if(Queue.producers.begin(), Queue.producers.end(),
+                                     [factory](const auto& producer) { return producer.unit == factory; });
+  ASSERT_NE(promised, Queue.producers.end());
+  EXPECT_EQ(Queue.nextFreeTime(&*promised), State->frame + UnitTypes::Terran_Vulture.buildTime());
+
+  // A level's research is planned before its units: the Science Facility takes Irradiate and
+  // has no step left for its add-on.
+  Building(UnitTypes::Terran_Science_Facility, -9, 5);
+  Queue.build(1, UnitTypes::Terran_Physics_Lab, 60, TilePositions::None);
+  Queue.research(TechTypes::Irradiate, 60);
+  Queue.updatePlan();
+  EXPECT_EQ(Steps(UnitTypes::Terran_Physics_Lab), 0);
+  EXPECT_EQ(std::count_if(Queue.savedPlan.begin(), Queue.savedPlan.end(),
+                          [](const auto& step) { return step.techType == TechTypes::Irradiate; }),
+            1);
 }
 
 TEST_F(BramixPlanner, LateWithoutGasIncomeACostlyUnitIsLeftOutAndFilesNoPrerequisite)
