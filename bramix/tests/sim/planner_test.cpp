@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace BWAPI;
@@ -292,6 +293,41 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
   SceneTraces().clear();
   Queue.isUnitTypeAllowed(UnitTypes::Terran_Engineering_Bay);
   EXPECT_EQ(Traces("Delaying FIRST Terran Engineering Bay due to low early frame count"), 0);
+}
+
+TEST_F(BramixPlanner, ADueStepTheGateHoldsStaysWithoutBookingUntilItsRuleLetsItGo)
+{
+  GiveMoney(500, 10);  // the first one's table then lets it go
+  Queue.usedMinerals = Resources.getMineralsTotal() - 500;
+  State->frame = 4000;  // an Engineering Bay waits until 5000
+  Queue.build(1, UnitTypes::Terran_Engineering_Bay, 60, TilePositions::None);
+  Queue.update();
+  EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Engineering_Bay), 0);
+  EXPECT_EQ(Steps(UnitTypes::Terran_Engineering_Bay), 1);
+  EXPECT_TRUE(Queue.reservedSpending.empty());
+  State->frame = 5100;
+  Queue.update();
+  EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Engineering_Bay), 1);
+}
+
+TEST_F(BramixPlanner, TheGateOpensOnlyWithBothMineralsAndGasOrAFileRequestBeforeFrame11520)
+{
+  for (const auto& [minerals, gas, active] :
+       {std::tuple{1201, 601, false}, {1200, 601, true}, {1201, 600, true}, {5000, 0, true}, {0, 5000, true}})
+  {
+    GiveMoney(minerals, gas);
+    EXPECT_EQ(Queue.isGateActive(), active) << minerals << " minerals, " << gas << " gas";
+  }
+  // Three Medics and no Marines hold a fourth back; a file's request lifts that only until 11520.
+  GiveMoney(500, 500);
+  const TilePosition infantry = Near(0, 5);
+  for (int i = 0; i < 3; ++i)
+    PlaceAtTile(Me, UnitTypes::Terran_Medic, infantry.x() + i, infantry.y());
+  Requested.markUnitTypeRequested(UnitTypes::Terran_Medic, true);
+  State->frame = 11519;
+  EXPECT_TRUE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Medic));
+  State->frame = 11520;
+  EXPECT_FALSE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Medic));
 }
 
 TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
