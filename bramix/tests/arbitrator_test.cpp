@@ -35,6 +35,9 @@ TEST(BramixBidHeap, OrderAndBookkeeping)
       {"the moved last pair rises past its new parent",
        [](Heap& h) { h.set(1, 100); h.set(2, 10); h.set(3, 90); h.set(4, 5); h.set(5, 4); h.set(6, 80); h.erase(1); },
        3, 90, 5},
+      {"a pair moved into the middle rises past its new parent",
+       [](Heap& h) { h.set(1, 100); h.set(2, 20); h.set(3, 90); h.set(4, 10); h.set(5, 15); h.set(6, 85); h.erase(4); },
+       1, 100, 5},
       {"pop takes the top", [](Heap& h) { h.set(1, 10); h.set(2, 70); h.set(3, 40); h.pop(); }, 3, 40, 2},
   };
   for (const Case& c : cases)
@@ -84,6 +87,7 @@ TEST(BramixController, TheShortNameIsTheFirstThreeCharacters)
   EXPECT_EQ(Named("Tech Manager").getShortName(), "Tec");
   EXPECT_EQ(Named("Upgrade Manager").getShortName(), "Upg");
   Named plain("Any");
+  EXPECT_EQ(plain.getShortName(), "Any");
   EXPECT_FALSE(plain.hasUnit(nullptr));
 }
 

@@ -2,10 +2,15 @@
 // infantry trained outside the plan, on Crossing with the real managers behind the queue.
 #include "BaseScene.h"
 
+#include "military/Random.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -98,6 +103,44 @@ TEST_F(BramixPlanner, AReplanTracesOnlyWithRequestsAndGivesEachProducerOneStep)
   Queue.updatePlan();
   EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 2);  // Medics need an Academy: the Barracks stay free
   EXPECT_EQ(Wanted(UnitTypes::Terran_Academy, 70), 1);
+  // With one, the Medic takes a Barracks first, and the Marines get only the other.
+  Building(UnitTypes::Terran_Academy, -9, 8);
+  Queue.updatePlan();
+  EXPECT_EQ(Steps(UnitTypes::Terran_Medic), 1);
+  EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 1);
+  // Of a level's types the one with the most left to make goes first.
+  Queue.build(1, UnitTypes::Terran_Firebat, 60, TilePositions::None);
+  Queue.updatePlan();
+  EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 1);
+  EXPECT_EQ(Steps(UnitTypes::Terran_Firebat), 0);
+}
+
+TEST_F(BramixPlanner, AFactoryPromisedAVultureAndAFacilityGivenResearchAreNotFreeForMore)
+{
+  Rich();
+  Workers.gasIncomeRate = 0.1;
+  // Won by the production manager for a Vulture it has not started: free after a Vulture's time.
+  Unit* factory = Building(UnitTypes::Terran_Factory, -9, 0);
+  ASSERT_TRUE(Production.train(UnitTypes::Terran_Vulture, false));
+  Production.update();
+  Arbiter.update();
+  ASSERT_EQ(Production.getBuildType(factory), UnitTypes::Terran_Vulture);
+  Queue.updatePlan();
+  const auto promised = std::find_if(Queue.producers.begin(), Queue.producers.end(),
+                                     [factory](const auto& producer) { return producer.unit == factory; });
+  ASSERT_NE(promised, Queue.producers.end());
+  EXPECT_EQ(Queue.nextFreeTime(&*promised), State->frame + UnitTypes::Terran_Vulture.buildTime());
+
+  // A level's research is planned before its units: the Science Facility takes Irradiate and
+  // has no step left for its add-on.
+  Building(UnitTypes::Terran_Science_Facility, -9, 5);
+  Queue.build(1, UnitTypes::Terran_Physics_Lab, 60, TilePositions::None);
+  Queue.research(TechTypes::Irradiate, 60);
+  Queue.updatePlan();
+  EXPECT_EQ(Steps(UnitTypes::Terran_Physics_Lab), 0);
+  EXPECT_EQ(std::count_if(Queue.savedPlan.begin(), Queue.savedPlan.end(),
+                          [](const auto& step) { return step.techType == TechTypes::Irradiate; }),
+            1);
 }
 
 TEST_F(BramixPlanner, LateWithoutGasIncomeACostlyUnitIsLeftOutAndFilesNoPrerequisite)
@@ -252,17 +295,56 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
   EXPECT_EQ(Traces("Delaying FIRST Terran Engineering Bay due to low early frame count"), 0);
 }
 
+TEST_F(BramixPlanner, ADueStepTheGateHoldsStaysWithoutBookingUntilItsRuleLetsItGo)
+{
+  GiveMoney(500, 10);  // the first one's table then lets it go
+  Queue.usedMinerals = Resources.getMineralsTotal() - 500;
+  State->frame = 4000;  // an Engineering Bay waits until 5000
+  Queue.build(1, UnitTypes::Terran_Engineering_Bay, 60, TilePositions::None);
+  Queue.update();
+  EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Engineering_Bay), 0);
+  EXPECT_EQ(Steps(UnitTypes::Terran_Engineering_Bay), 1);
+  EXPECT_TRUE(Queue.reservedSpending.empty());
+  State->frame = 5100;
+  Queue.update();
+  EXPECT_EQ(Builds.getPendingCount(UnitTypes::Terran_Engineering_Bay), 1);
+}
+
+TEST_F(BramixPlanner, TheGateOpensOnlyWithBothMineralsAndGasOrAFileRequestBeforeFrame11520)
+{
+  for (const auto& [minerals, gas, active] :
+       {std::tuple{1201, 601, false}, {1200, 601, true}, {1201, 600, true}, {5000, 0, true}, {0, 5000, true}})
+  {
+    GiveMoney(minerals, gas);
+    EXPECT_EQ(Queue.isGateActive(), active) << minerals << " minerals, " << gas << " gas";
+  }
+  // Three Medics and no Marines hold a fourth back; a file's request lifts that only until 11520.
+  GiveMoney(500, 500);
+  const TilePosition infantry = Near(0, 5);
+  for (int i = 0; i < 3; ++i)
+    PlaceAtTile(Me, UnitTypes::Terran_Medic, infantry.x() + i, infantry.y());
+  Requested.markUnitTypeRequested(UnitTypes::Terran_Medic, true);
+  State->frame = 11519;
+  EXPECT_TRUE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Medic));
+  State->frame = 11520;
+  EXPECT_FALSE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Medic));
+}
+
 TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
 {
   GiveMoney(400, 125);
-  Unit* barracks = Building(UnitTypes::Terran_Barracks, -9, 0);
-  Building(UnitTypes::Terran_Academy, -9, 4);
   const TilePosition infantry = Near(0, 5);
   for (int i = 0; i < 3; ++i)
     PlaceAtTile(Me, UnitTypes::Terran_Firebat, infantry.x() + i, infantry.y());
   for (int i = 0; i < 11; ++i)
     Enemy(UnitTypes::Zerg_Zergling, i - 5, -4);
   ASSERT_EQ(EnemyStrategy.getEnemyUnitCount(UnitTypes::Zerg_Zergling), 11);
+  // Without an Academy only Marines.
+  SceneTraces().clear();
+  Queue.trainInfantryManually();
+  EXPECT_EQ(Traces("training a Marine manually"), 1);
+  Unit* barracks = Building(UnitTypes::Terran_Barracks, -9, 0);
+  Building(UnitTypes::Terran_Academy, -9, 4);
   SceneTraces().clear();
   EXPECT_TRUE(Queue.trainInfantryManually());
   EXPECT_EQ(Traces("training a Firebat manually"), 1);
@@ -275,4 +357,73 @@ TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
   Queue.trainInfantryManually();
   EXPECT_EQ(Traces("training a Marine manually"), 1);
 }
+
+// Healing researched, gas, Marines, an Academy: whether the idle Barracks train a Medic on a won
+// draw.
+struct MedicCase
+{
+  const char* name;
+  TechType healing;
+  int gas, marines;
+  bool academy, medics;
+};
+
+void PrintTo(const MedicCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixManualMedic : public BramixPlanner, public ::testing::WithParamInterface<MedicCase>
+{
+};
+
+TEST_P(BramixManualMedic, AWonDrawTrainsAMedicOnlyWithHealingGasAndInfantry)
+{
+  const MedicCase& row = GetParam();
+  GiveMoney(400, row.gas);
+  Building(UnitTypes::Terran_Barracks, -9, 0);
+  if (row.academy)
+    Building(UnitTypes::Terran_Academy, -9, 4);
+  const TilePosition infantry = Near(0, 5);
+  for (int i = 0; i < row.marines; ++i)
+    PlaceAtTile(Me, UnitTypes::Terran_Marine, infantry.x() + i, infantry.y());
+  if (row.healing != TechTypes::None)
+  {
+    std::vector<char>& researched = Match.world().player(Me).researched;
+    researched.resize(std::max<std::size_t>(researched.size(), row.healing.getID() + 1));
+    researched[row.healing.getID()] = 1;
+  }
+  Own->onStart();  // reads the research from the game
+  Refresh();
+
+  // The draw is made on every call the Firebat test fails, before the other Medic conditions.
+  constexpr int Calls = 40;
+  std::srand(5);
+  int won = 0;
+  for (int i = 0; i < Calls; ++i)
+    won += oneIn(4);
+  const int next = std::rand();
+  ASSERT_GT(won, 0);
+  ASSERT_LT(won, Calls);
+
+  std::srand(5);
+  SceneTraces().clear();
+  for (int i = 0; i < Calls; ++i)
+    EXPECT_TRUE(Queue.trainInfantryManually());
+  EXPECT_EQ(std::rand(), next);
+  const int medics = row.medics ? won : 0;
+  EXPECT_EQ(Traces("training a Medic manually"), medics);
+  EXPECT_EQ(Traces("training a Marine manually"), Calls - medics);
+}
+
+const MedicCase MedicCases[] = {
+    {"OpticalFlare", TechTypes::Optical_Flare, 126, 5, true, true},
+    {"Restoration", TechTypes::Restoration, 126, 5, true, true},
+    {"NoHealing", TechTypes::None, 126, 5, true, false},
+    {"Gas125", TechTypes::Optical_Flare, 125, 5, true, false},
+    {"FourMarines", TechTypes::Optical_Flare, 126, 4, true, false},
+    {"NoAcademy", TechTypes::Optical_Flare, 126, 5, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, BramixManualMedic, ::testing::ValuesIn(MedicCases),
+                         [](const ::testing::TestParamInfo<MedicCase>& row) { return row.param.name; });
 }  // namespace

@@ -12,6 +12,9 @@
 #include "production/UpgradeManager.h"
 
 #include <cstdlib>
+#include <list>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -103,6 +106,36 @@ TEST_F(BramixProducers, AFactoryWithoutMachineShopTakesTheVultureAndTheTankWaits
   EXPECT_FALSE(Production.train(UnitTypes::Terran_Barracks, false));
   EXPECT_EQ(Production.getPlannedCount(UnitTypes::Zerg_Zergling), 0);
   EXPECT_EQ(Production.trainQueues.count(UnitTypes::Zerg_Larva), 0u);
+}
+
+TEST_F(BramixProducers, ATankGoesOnlyToAFactoryWithItsShopAndANoAddonRequestOnlyToOneWithout)
+{
+  Unit* bare = Building(UnitTypes::Terran_Factory);
+  Unit* withShop = Building(UnitTypes::Terran_Factory);
+  ASSERT_NE(bare, nullptr);
+  ASSERT_NE(withShop, nullptr);
+  const TilePosition at = withShop->getTilePosition();
+  const int shop = Match.placeAtTile(Me, UnitTypes::Terran_Machine_Shop, at.x() + 4, at.y() + 1);
+  Match.world().unit(withShop->getID()).addon = shop;
+  Match.world().unit(shop).addonParent = withShop->getID();
+  Match.step(1);
+  Refresh();
+  ASSERT_NE(withShop->getAddon(), nullptr);
+
+  // Whichever Factory is offered first, the one request that fits each goes to it.
+  using Request = std::pair<UnitType, bool>;  // type, no add-on
+  const Request tank{UnitTypes::Terran_Siege_Tank_Tank_Mode, false}, vulture{UnitTypes::Terran_Vulture, true};
+  for (const std::vector<Request>& queue : {std::vector<Request>{tank, tank, vulture}, {vulture, vulture, tank}})
+  {
+    Arbitrator::Arbitrator<Unit*, double> arbiter;
+    ProductionManager production(&arbiter, Placer.get(), &Requested);
+    for (const auto& [type, noAddon] : queue)
+      production.train(type, noAddon);
+    production.update();
+    arbiter.update();
+    EXPECT_EQ(production.getBuildType(bare), UnitTypes::Terran_Vulture) << queue.front().first.getName();
+    EXPECT_EQ(production.getBuildType(withShop), UnitTypes::Terran_Siege_Tank_Tank_Mode) << queue.front().first.getName();
+  }
 }
 
 TEST_F(BramixProducers, TenMedicsOr75WorkersStopOnlyThoseTypes)
@@ -324,6 +357,13 @@ TEST_F(BramixProducers, AnIdleAcademyTakesTheResearchItCanStartAndABusyOneIsDecl
   EXPECT_EQ(Tech.researchers.count(busy), 0u);
   EXPECT_EQ(Arbiter.owners.count(busy), 0u);
   EXPECT_TRUE(Arbiter.getAllBidders(busy).empty());
+
+  // Lost once the tech is had: nothing returns.
+  Match.world().player(Me).researched[TechTypes::Restoration.getID()] = 1;
+  Tech.researchers[busy] = TechTypes::Restoration;
+  Tech.onRemoveUnit(busy);
+  EXPECT_EQ(Tech.researchers.count(busy), 0u);
+  EXPECT_EQ(Tech.researchQueues[UnitTypes::Terran_Academy], std::list<TechType>{TechTypes::Optical_Flare});
 }
 
 TEST_F(BramixProducers, AnEngineeringBayTakesTheUpgradeItCanStartAndALostOneReturnsIt)
@@ -347,5 +387,13 @@ TEST_F(BramixProducers, AnEngineeringBayTakesTheUpgradeItCanStartAndALostOneRetu
   ASSERT_FALSE(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].empty());
   EXPECT_EQ(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].front().upgrade,
             UpgradeTypes::Terran_Infantry_Weapons);
+
+  // Lost once the level is reached: nothing returns.
+  Unit* another = Building(UnitTypes::Terran_Engineering_Bay);
+  const std::size_t waiting = Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].size();
+  Upgrades.upgraders[another] = {UpgradeTypes::Terran_Infantry_Armor, 3};
+  Upgrades.onRemoveUnit(another);
+  EXPECT_EQ(Upgrades.upgraders.count(another), 0u);
+  EXPECT_EQ(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].size(), waiting);
 }
 }  // namespace
