@@ -49,7 +49,11 @@ TEST_F(BramixAdhocBases, RefineriesOnFreeGeysersAndAnEnemyNearbyLeavesOnlyTheAdd
   Give(UnitTypes::Terran_Academy, 0);
   const UnitGroup near = getGeysers().inRadius(352, false, Depot->getPosition());
   ASSERT_FALSE(near.empty());
-  GiveMoney(400, 0);
+  // Refineries wait for 220 minerals.
+  GiveMoney(219, 0);
+  Pass(6760);
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Refinery).empty());
+  GiveMoney(220, 0);
   Pass(7000);
   for (Unit* geyser : near)
     EXPECT_EQ(Extra(UnitTypes::Terran_Refinery, 65, geyser->getTilePosition()), 1);

@@ -31,13 +31,14 @@ Click classifyClick(const World& world, const UnitState& u, const UnitState& t)
     return Click::None;
   if (u.type.isWorker())
   {
+    // Before gathering: an SCV resumes an abandoned Refinery as any other Terran building.
+    if (u.type == UnitTypes::Terran_SCV && t.player == u.player && !t.completed && t.type.isBuilding() &&
+        t.type.getRace() == Races::Terran)
+      return Click::Resume;
     if (t.type.isMineralField() || (t.type.isRefinery() && t.player == u.player))
       return Click::Gather;
     if (t.type.isResourceDepot() && t.player == u.player && t.completed && !t.lifted && u.carrying != 0)
       return Click::ReturnCargo;
-    if (u.type == UnitTypes::Terran_SCV && t.player == u.player && !t.completed && t.type.isBuilding() &&
-        t.type.getRace() == Races::Terran)
-      return Click::Resume;
   }
   if (world.isEnemy(u.player, t.player))
     return Click::Attack;

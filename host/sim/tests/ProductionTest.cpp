@@ -291,32 +291,47 @@ TEST(Zerg, LurkerNeedsItsAspectAndGoesThroughItsEgg)
 
 TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
 {
-  Scene s(Races::Terran, 500, 0);
-  Unit* scv = s.first(UnitTypes::Terran_SCV);
-  ASSERT_TRUE(scv->build(TilePosition(16, 12), UnitTypes::Terran_Supply_Depot)) << s.v().getLastError().getName();
-  EXPECT_TRUE(scv->isConstructing());
-  EXPECT_EQ(s.v().self()->minerals(), 500);
-  Unit* depot = nullptr;
-  ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (depot = scv->getBuildUnit()) != nullptr; }));
-  EXPECT_EQ(s.v().self()->minerals(), 400);
-  EXPECT_EQ(depot->getType(), UnitTypes::Terran_Supply_Depot);
-  EXPECT_EQ(depot->getBuildUnit(), scv);
-  EXPECT_FALSE(depot->isCompleted());
-  int hp = depot->getHitPoints();
-  s.m.step(100);
-  EXPECT_GT(depot->getHitPoints(), hp);
-  EXPECT_TRUE(depot->isBeingConstructed());
-  int left = depot->getRemainingBuildTime();
-  ASSERT_TRUE(scv->stop());
-  s.m.step(50);
-  EXPECT_FALSE(depot->isBeingConstructed());
-  EXPECT_TRUE(depot->isConstructing());
-  EXPECT_EQ(depot->getRemainingBuildTime(), left);
-  ASSERT_TRUE(scv->rightClick(depot)) << s.v().getLastError().getName();
-  ASSERT_TRUE(test::runUntil(s.m, 1000, [&] { return depot->isCompleted(); }));
-  EXPECT_EQ(s.v().self()->supplyTotal(), 36);
-  EXPECT_EQ(scv->getOrder(), Orders::PlayerGuard);
-  EXPECT_EQ(s.rec.of(depot->getID()).back(), "complete");
+  struct Case
+  {
+    UnitType type;
+    TilePosition tile;
+  };
+  // A right click on an abandoned Refinery resumes it too; it does not ask to gather from it.
+  const Case cases[] = {{UnitTypes::Terran_Supply_Depot, TilePosition(16, 12)},
+                        {UnitTypes::Terran_Refinery, TilePosition(0, 8)}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName());
+    Scene s(Races::Terran, 500, 0);
+    Unit* scv = s.first(UnitTypes::Terran_SCV);
+    ASSERT_TRUE(scv->build(c.tile, c.type)) << s.v().getLastError().getName();
+    EXPECT_TRUE(scv->isConstructing());
+    EXPECT_EQ(s.v().self()->minerals(), 500);
+    Unit* building = nullptr;
+    ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (building = scv->getBuildUnit()) != nullptr; }));
+    EXPECT_EQ(s.v().self()->minerals(), 400);
+    EXPECT_EQ(building->getType(), c.type);
+    EXPECT_EQ(building->getBuildUnit(), scv);
+    EXPECT_FALSE(building->isCompleted());
+    int hp = building->getHitPoints();
+    s.m.step(100);
+    EXPECT_GT(building->getHitPoints(), hp);
+    EXPECT_TRUE(building->isBeingConstructed());
+    int left = building->getRemainingBuildTime();
+    ASSERT_TRUE(scv->stop());
+    s.m.step(50);
+    EXPECT_FALSE(building->isBeingConstructed());
+    EXPECT_TRUE(building->isConstructing());
+    EXPECT_EQ(building->getRemainingBuildTime(), left);
+    ASSERT_TRUE(scv->rightClick(building)) << s.v().getLastError().getName();
+    ASSERT_TRUE(test::runUntil(s.m, 1000, [&] { return building->isCompleted(); }));
+    if (c.type == UnitTypes::Terran_Supply_Depot)
+    {
+      EXPECT_EQ(s.v().self()->supplyTotal(), 36);
+    }
+    EXPECT_EQ(scv->getOrder(), Orders::PlayerGuard);
+    EXPECT_EQ(s.rec.of(building->getID()).back(), "complete");
+  }
 }
 
 TEST(Terran, CancelledConstructionRefundsThreeQuarters)
