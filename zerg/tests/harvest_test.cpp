@@ -209,4 +209,49 @@ TEST_F(Harvest, WoundedWorkerUnderAttackRunsToTheFarthestField)
   }
 }
 
+// A worker hits back at an enemy attacking one of ours within 100 pixels, but at an enemy worker
+// only within 50: it does not chase a harasser across the mineral line.
+TEST_F(Harvest, HitsBackAtAnAttackerNearItAndAnEnemyWorkerOnlyWithinFifty)
+{
+  struct Case
+  {
+    UnitType attacker;
+    int distance;
+    bool fought;
+  };
+  const Case cases[] = {{UnitTypes::Terran_SCV, 50, true},
+                        {UnitTypes::Terran_SCV, 51, false},
+                        {UnitTypes::Terran_SCV, 80, false},
+                        {UnitTypes::Terran_Marine, 80, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.attacker.getName() << " at " << c.distance);
+    CommandedUnit& field = Resource(UnitTypes::Resource_Mineral_Field, true);
+    CommandedUnit& neighbour = Worker();
+    CommandedUnit& worker = Worker();
+    Units.emplace_back();
+    CommandedUnit& enemy = Enlist(World, Units.back(), &World.Foe, c.attacker);
+    enemy.Attacking = true;
+    enemy.OrderTarget = &neighbour;
+    worker.Distance = c.distance; // edge to edge
+    enemy.Distance = c.distance + UnitTypes::Zerg_Drone.dimensionRight(); // to the worker's centre
+    SetUnitOrder(&worker, OrderHarvest(&field));
+    HarvestOf(&worker).Execute();
+    const std::vector<NotedCommand> attacks = worker.Of(UnitCommandTypes::Attack_Unit);
+    if (c.fought)
+    {
+      ASSERT_EQ(attacks.size(), 1u);
+      EXPECT_EQ(attacks[0].Command.getTarget(), &enemy);
+      EXPECT_EQ(HarvestOf(&worker).State.Value, EOrderHarvestState::Defending);
+    }
+    else
+    {
+      EXPECT_TRUE(attacks.empty());
+      EXPECT_EQ(HarvestOf(&worker).State.Value, EOrderHarvestState::Gathering);
+    }
+    SetUnitOrder(&worker, OrderEmpty());
+    World.Foe.Units.erase(&enemy); // gone before the next case
+  }
+}
+
 } // namespace

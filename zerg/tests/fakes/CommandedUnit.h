@@ -54,7 +54,7 @@ public:
   }
 };
 
-// The unit listed by the world's game (and, for the own player, by the player).
+// The unit listed by the world's game and by its player.
 inline CommandedUnit& Enlist(FakeWorld& world, CommandedUnit& unit, BWAPI::Player* owner, BWAPI::UnitType type,
                              BWAPI::TilePosition tile = BWAPI::TilePosition(3, 4))
 {
@@ -63,7 +63,6 @@ inline CommandedUnit& Enlist(FakeWorld& world, CommandedUnit& unit, BWAPI::Playe
   unit.Type = type;
   unit.Tile = tile;
   world.Game.AllUnits.insert(&unit);
-  if (owner == &world.Own)
-    world.Own.Units.insert(&unit);
+  world.List(owner, unit);
   return unit;
 }

@@ -98,6 +98,7 @@ public:
   std::set<std::pair<int, int>> VisibleTiles;
   bool Allowed = false; // the answer of canMake, canUpgrade and canResearch
   std::set<BWAPI::Unit*> UnitsInRadius; // the answer of getUnitsInRadius, wherever it is asked
+  std::set<BWAPI::Player*> Players;
   struct Circle
   {
     int X, Y, Radius;
@@ -111,6 +112,7 @@ public:
   BWAPI::Player* self() override { return Self; }
   BWAPI::Player* enemy() override { return Enemy; }
   const std::set<BWAPI::Unit*>& getAllUnits() override { return AllUnits; }
+  const std::set<BWAPI::Player*>& getPlayers() override { return Players; }
   BWAPI::Error getLastError() override { return LastError; }
   int mapWidth() override { return Width; }
   int mapHeight() override { return Height; }
@@ -151,13 +153,14 @@ public:
     Foe.Enemies.insert(&Own);
     Foe.Race = BWAPI::Races::Terran;
     Neutral.Race = BWAPI::Races::None;
+    Game.Players = {&Own, &Foe, &Neutral};
     BWAPI::Broodwar = &Game;
   }
   ~FakeWorld() { BWAPI::Broodwar = nullptr; }
   FakeWorld(const FakeWorld&) = delete;
   FakeWorld& operator=(const FakeWorld&) = delete;
 
-  // A unit that the game lists (and, for the own player, the player too).
+  // A unit that the game lists, and its player too.
   FakeUnit& Add(BWAPI::Player* owner, BWAPI::UnitType type, bool completed = true, BWAPI::TilePosition tile = BWAPI::TilePosition(3, 4))
   {
     Units.emplace_back();
@@ -168,9 +171,15 @@ public:
     unit.Completed = completed;
     unit.Tile = tile;
     Game.AllUnits.insert(&unit);
-    if (owner == &Own)
-      Own.Units.insert(&unit);
+    List(owner, unit);
     return unit;
+  }
+
+  void List(BWAPI::Player* owner, BWAPI::Unit& unit)
+  {
+    for (FakePlayer* player : {&Own, &Foe, &Neutral})
+      if (owner == player)
+        player->Units.insert(&unit);
   }
 
   FakeGame Game;

@@ -190,6 +190,7 @@ TEST_F(ZergMatch, RecordsFollowTheUnitsLives)
 // when their Extractor is destroyed.
 TEST_F(ZergMatch, ExtractorConstructionAndTheGasWorkersItLoses)
 {
+  const std::size_t logStart = LogText().size(); // earlier tests' lines are not this match's
   Match.start();
   ASSERT_NE(TheGlobal, nullptr);
   Unit* hatchery = FirstOwn(UnitTypes::Zerg_Hatchery);
@@ -235,7 +236,7 @@ TEST_F(ZergMatch, ExtractorConstructionAndTheGasWorkersItLoses)
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->Item.UnitType, UnitTypes::Zerg_Drone);
   EXPECT_EQ(geyser->getType(), extractor);
-  EXPECT_EQ(LogText().find("Removed OrderBuild"), std::string::npos);
+  EXPECT_EQ(LogText().substr(logStart).find("Removed OrderBuild"), std::string::npos);
 
   // Three gas workers on the finished Extractor, then the Extractor dies.
   ASSERT_TRUE(RunUntil(Match, 1500, [&] { return geyser->isCompleted(); }));

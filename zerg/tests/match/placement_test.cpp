@@ -5,7 +5,10 @@
 #include "map/BuildingPlacement.h"
 #include "map/MapData.h"
 #include "records/Info.h"
+#include "steps/BuildOrderStep.h"
 #include "util/Log.h"
+
+#include <boost/make_shared.hpp>
 
 using namespace BWAPI;
 
@@ -146,6 +149,29 @@ TEST_F(Placement, ExtractorTakesAFreeGeyserWithGasFirst)
     }
   EXPECT_EQ(Place().GetBuildLocation(extractor, EBuildPlacement::Default), TilePosition(-1, -1));
   EXPECT_NE(LogText().substr(logStart).find("!no resource info for geyser at (1,20)\n"), std::string::npos);
+}
+
+// A building step that found no site looks again only 20 frames later: a geyser freed meanwhile
+// is taken then, not before.
+TEST_F(Placement, BuildingStepSearchesAgainTwentyFramesAfterAFailedSearch)
+{
+  const UnitType extractor = UnitTypes::Zerg_Extractor;
+  boost::shared_ptr<BuildOrderStep> step =
+      boost::make_shared<BuildOrderStep>(extractor, 1, EBuildPlacement::Default, std::vector<StepPtr>(), EStepPriority::High);
+  Map().Reserve(TilePosition(1, 20), extractor);
+  Map().Reserve(TilePosition(14, 24), extractor);
+  const int failed = Broodwar->getFrameCount();
+  ASSERT_FALSE(step->Execute());
+  Map().Unreserve(TilePosition(1, 20), extractor);
+  int found = -1;
+  for (int i = 0; i < 40 && found < 0; ++i)
+  {
+    Game.Match.step();
+    // A site found is kept while the money is not there, or gets its Drone.
+    if (step->Execute() || step->Location.isValid())
+      found = Broodwar->getFrameCount();
+  }
+  EXPECT_EQ(found - failed, 20);
 }
 
 TEST_F(Placement, ExpansionScoresFollowTheFlags)
