@@ -23,12 +23,14 @@ failing test), survived, does not build, timed out (a program ran past five time
 unbroken tree, plus 60 s).
 
 One progress line is printed a break. Results go to ROOT/.breaks/MODULE-seedS.md (a table) and
-ROOT/.breaks/MODULE-seedS.jsonl (the journal): running the same command again skips the breaks
+ROOT/.breaks/MODULE-seedS.jsonl (the journal), what a failing build or program printed to
+ROOT/.breaks/logs/. Running the same command again skips the breaks
 already done on the same tree; --only runs only the named ones (indices of the draw), --again runs
-them even where done.
+them even where done; --diff prints the draw (or the --only breaks) as diffs.
 """
 
 import argparse
+import difflib
 import fcntl
 import io
 import json
@@ -572,10 +574,8 @@ class Worker:
                         *cmake_args], check=True, capture_output=True)
 
     def compile(self, targets, jobs, log):
-        with open(log, "w") as out:
-            result = subprocess.run(["cmake", "--build", str(self.build), "-j", str(jobs),
-                                     "--target", *targets], stdout=out, stderr=subprocess.STDOUT)
-        return result.returncode == 0
+        return run_to_end(["cmake", "--build", str(self.build), "-j", str(jobs), "--target",
+                           *targets], log) == 0
 
     def programs(self, targets):
         """target -> (program path, working folder), from CMake's file API."""
@@ -609,28 +609,42 @@ def acquire_workers(state, count):
     return workers
 
 
-FAILED_RE = re.compile(r"^\[  FAILED  \] (\S+)", re.M)
+FAILED_RE = re.compile(r"^\[  FAILED  \] ([^\s,]+)", re.M)  # "Suite.Name, where GetParam() = 1"
 RUN_RE = re.compile(r"^\[ RUN      \] (\S+)", re.M)
+
+
+RUNNING = set()  # the commands running now, ended at once on an interrupt
+STOPPING = threading.Event()
+
+
+def end_group(process):
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def run_to_end(command, log, cwd=None, timeout=None):
+    """Runs command, its output into log: its exit code, or None past the timeout. Whatever it
+    started in its process group ends with it (matches start player processes)."""
+    with open(log, "w") as out:
+        process = subprocess.Popen(command, cwd=cwd, stdout=out, stderr=subprocess.STDOUT,
+                                   stdin=subprocess.DEVNULL, start_new_session=True)
+        RUNNING.add(process)
+        try:
+            return process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        finally:
+            end_group(process)
+            process.wait()
+            RUNNING.discard(process)
 
 
 def run_program(path, cwd, timeout, log):
     """('passed' | 'failed' | 'timed out', seconds, the failing test or a note)."""
     start = time.monotonic()
-    with open(log, "w") as out:
-        process = subprocess.Popen([str(path), "--gtest_fail_fast"], cwd=cwd, stdout=out,
-                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-                                   start_new_session=True)
-        try:
-            code = process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            code = None
-        finally:
-            # The program and whatever it started (matches start player processes).
-            try:
-                os.killpg(process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            process.wait()
+    code = run_to_end([str(path), "--gtest_fail_fast"], log, cwd=cwd, timeout=timeout)
     seconds = time.monotonic() - start
     output = Path(log).read_text(errors="replace")
     runs = RUN_RE.findall(output)
@@ -646,6 +660,13 @@ def run_program(path, cwd, timeout, log):
 
 
 # ---------------------------------------------------------------------------------------------
+
+def site_diff(site, original):
+    before = original.decode("utf-8", "surrogateescape")
+    return "".join(difflib.unified_diff(
+        before.splitlines(keepends=True), site.apply(before).splitlines(keepends=True),
+        f"a/{site.path}", f"b/{site.path}", n=1))
+
 
 def results_table(module, seed, tree, sites, done):
     rows = ["| # | site | change | result | first failing test |", "|---|---|---|---|---|"]
@@ -678,6 +699,8 @@ def main(argv=None):
     parser.add_argument("--build-jobs", type=int, default=4,
                         help="compile jobs shared by all the workers (default 4)")
     parser.add_argument("--list", action="store_true", help="print the draw and exit")
+    parser.add_argument("--diff", action="store_true",
+                        help="print the draw with each break's change as a diff, and exit")
     parser.add_argument("--only", help="run only these breaks of the draw (1,4,7)")
     parser.add_argument("--again", action="store_true",
                         help="run the chosen breaks again even where done on this tree")
@@ -700,9 +723,17 @@ def main(argv=None):
     tree = tree_of(root, args.worktree)
     files, modes = tree_files(root, tree)
     sites = draw(files, module["sources"], args.seed, args.count)
-    if args.list:
+    chosen = set(range(1, len(sites) + 1))
+    if args.only:
+        chosen = {int(i) for i in args.only.split(",")}
+        if not chosen <= set(range(1, len(sites) + 1)):
+            parser.error(f"--only: the draw has breaks 1 to {len(sites)}")
+    if args.list or args.diff:
         for index, site in enumerate(sites, 1):
-            print(f"{index:3} {site.path}:{site.line} {site.kind}: {site.change}")
+            if index in chosen:
+                print(f"{index:3} {site.path}:{site.line} {site.kind}: {site.change}")
+                if args.diff:
+                    print(site_diff(site, files[site.path]), end="")
         return 0
 
     state = root / ".breaks"
@@ -716,11 +747,6 @@ def main(argv=None):
             record = json.loads(line)
             if record["tree"] == tree:
                 done[record["key"]] = record
-    chosen = set(range(1, len(sites) + 1))
-    if args.only:
-        chosen = {int(i) for i in args.only.split(",")}
-        if not chosen <= set(range(1, len(sites) + 1)):
-            parser.error(f"--only: the draw has breaks 1 to {len(sites)}")
     if args.again:
         for index in chosen:
             done.pop(sites[index - 1].key, None)
@@ -734,6 +760,8 @@ def main(argv=None):
                  "change": f"{site.kind}: {site.change}", "result": result, "test": test,
                  "seconds": round(seconds, 1)}
         with lock:
+            if STOPPING.is_set():  # a program ended by the interrupt, not by the break
+                return
             done[site.key] = entry
             with open(journal, "a") as out:
                 out.write(json.dumps(entry) + "\n")
@@ -743,10 +771,28 @@ def main(argv=None):
                   f" -- {result}{note}, {seconds:.0f} s", flush=True)
 
     if todo:
-        run(args, module, cmake_args, files, modes, tree, state, todo, record)
-    table.write_text(results_table(args.module, args.seed, tree, sites, done))
+        try:
+            run(args, module, cmake_args, files, modes, tree, state, todo, record)
+        except KeyboardInterrupt:
+            STOPPING.set()
+            for process in list(RUNNING):
+                end_group(process)
+            print("breaks.py: stopped; the same command goes on from here", file=sys.stderr)
+            return 130
+    text = results_table(args.module, args.seed, tree, sites, done)
+    table.write_text(text)
+    print(f"breaks.py: {text.splitlines()[2]} {text.splitlines()[3]}")
     print(f"breaks.py: the table is in {table}", flush=True)
     return 0
+
+
+def join_all(threads):
+    for t in threads:
+        t.daemon = True
+        t.start()
+    for t in threads:
+        while t.is_alive():
+            t.join(0.5)  # a timed join lets the main thread take an interrupt
 
 
 def run(args, module, cmake_args, files, modes, tree, state, todo, record):
@@ -769,10 +815,7 @@ def run(args, module, cmake_args, files, modes, tree, state, todo, record):
     print(f"breaks.py: building {len(workers)} scratch cop{'ies' if len(workers) > 1 else 'y'} "
           f"in {state / 'work'}", flush=True)
     threads = [threading.Thread(target=prepare, args=(w,)) for w in workers]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    join_all(threads)
     if errors:
         raise errors[0]
 
@@ -833,10 +876,7 @@ def run(args, module, cmake_args, files, modes, tree, state, todo, record):
             record(index, site, result, test, time.monotonic() - started)
 
     threads = [threading.Thread(target=work, args=(w,)) for w in workers]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join()
+    join_all(threads)
 
 
 if __name__ == "__main__":
