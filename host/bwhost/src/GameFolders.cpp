@@ -192,8 +192,8 @@ bool mountOf(int dir, const char* name, MountId& id, bool& isFolder)
 }
 
 // Walks what the folder open at `dir` (at `path`) holds, links not followed, removing it all when
-// `remove`: the path of the first folder found on another mount than `mount`, where the walk stays
-// (a removal stops there, nothing of the other file system removed), or empty.
+// `remove`: the path of the first mount point found (on another mount than `mount`), where the walk
+// stops (a removal too, nothing of the other file system removed), or empty.
 std::string walkOwnMount(int dir, const fs::path& path, const MountId& mount, bool remove)
 {
   std::vector<std::string> names;
@@ -210,10 +210,10 @@ std::string walkOwnMount(int dir, const fs::path& path, const MountId& mount, bo
     bool folder = false;
     if (!mountOf(dir, name.c_str(), id, folder))
       continue;
+    if (!(id == mount))  // a file can be mounted on too
+      return (path / name).string();
     if (folder)
     {
-      if (!(id == mount))
-        return (path / name).string();
       const int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0)
         continue;
@@ -237,14 +237,14 @@ std::string walkGameFolder(int parent, const fs::path& folder, bool remove)
   const std::string name = folder.filename().string();
   if (!mountOf(parent, ".", own, isFolder) || !mountOf(parent, name.c_str(), id, isFolder))
     return "";
+  if (!(id == own))
+    return folder.string();
   if (!isFolder)
   {
     if (remove)
       ::unlinkat(parent, name.c_str(), 0);  // a file or a link in its place: the link alone goes
     return "";
   }
-  if (!(id == own))
-    return folder.string();
   const int dir = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0)
     return "";

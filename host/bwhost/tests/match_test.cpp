@@ -1768,7 +1768,7 @@ TEST(Match, BadMapsAndGameFoldersAreRefusedUnread)
       {{"--map", kDuel, "--game-dir", inData.string()}, "--game-dir: " + inData.string() + " and the game data folder"},
       {{"--map", kDuel, "--game-dir", data.string()}, "must lie apart, neither inside the other"},
       {{"--map", kDuel, "--game-dir", around.string()}, "must lie apart, neither inside the other"},
-      {{"--map", kDuel, "--game-dir", (dir / "." / "busy").string()},
+      {{"--map", kDuel, "--frames", "2", "--game-dir", (dir / "." / "busy").string()},
        "--game-dir: " + (dir / "." / "busy").string() + " is in use by another bwhost"},
   };
   const std::vector<std::string> example = {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
