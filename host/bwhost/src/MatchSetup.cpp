@@ -60,18 +60,22 @@ void checkWritable(const std::string& option, const std::string& path)
 // made in the nearest folder above it that is there.
 void checkFolderWritable(const std::string& option, const std::string& dir)
 {
-  fs::path p = fs::absolute(dir);
+  const fs::path folder = fs::absolute(dir);
+  fs::path p = folder;
   struct stat st;
   while (::stat(p.c_str(), &st) != 0 && errno == ENOENT && p.has_relative_path())
     p = p.parent_path();
   std::string problem;
+  bool there = false;  // the folder itself, not one to make it in
   if (::stat(p.c_str(), &st) != 0)
     problem = std::strerror(errno);
   else if (!S_ISDIR(st.st_mode))
     problem = std::strerror(ENOTDIR);
   else if (::access(p.c_str(), W_OK | X_OK) != 0)
+  {
     problem = std::strerror(errno);
-  const bool there = problem.empty() || (p == fs::absolute(dir) && S_ISDIR(st.st_mode));
+    there = p == folder;
+  }
   if (!problem.empty())
     throw UsageError(option + ": cannot " + (there ? "write in" : "make") + " the folder " + dir + ": " + problem);
 }
