@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -167,6 +171,97 @@ FileId nearestId(const std::string& path)
 
 std::string errorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
+// The mount a file is on: its device, and the mount's id where the system gives one, which also
+// tells a bind mount of a folder of the same file system apart.
+struct MountId
+{
+  dev_t dev = 0;
+  uint64_t mount = 0;  // 0: not given
+  bool operator==(const MountId& o) const { return dev == o.dev && mount == o.mount; }
+};
+
+bool mountOf(int dir, const char* name, MountId& id, bool& isFolder)
+{
+  struct statx sx;
+  if (::statx(dir, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MNT_ID, &sx) != 0)
+    return false;
+  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.mount = (sx.stx_mask & STATX_MNT_ID) != 0 ? sx.stx_mnt_id : 0;
+  isFolder = S_ISDIR(sx.stx_mode);
+  return true;
+}
+
+// Walks what the folder open at `dir` (at `path`) holds, links not followed, removing it all when
+// `remove`: the path of the first mount point found (on another mount than `mount`), where the walk
+// stops (a removal too, nothing of the other file system removed), or empty.
+std::string walkOwnMount(int dir, const fs::path& path, const MountId& mount, bool remove)
+{
+  std::vector<std::string> names;
+  if (DIR* d = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0)))
+  {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  for (const std::string& name : names)
+  {
+    MountId id;
+    bool folder = false;
+    if (!mountOf(dir, name.c_str(), id, folder))
+      continue;
+    if (!(id == mount))  // a file can be mounted on too
+      return (path / name).string();
+    if (folder)
+    {
+      const int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0)
+        continue;
+      const std::string other = walkOwnMount(sub, path / name, mount, remove);
+      ::close(sub);
+      if (!other.empty())
+        return other;
+    }
+    if (remove)
+      ::unlinkat(dir, name.c_str(), folder ? AT_REMOVEDIR : 0);
+  }
+  return "";
+}
+
+// Walks the game folder `folder` in the folder open at `parent` as walkOwnMount does: the folder
+// itself counts when it is a mount point. Nothing there is no fault.
+std::string walkGameFolder(int parent, const fs::path& folder, bool remove)
+{
+  MountId own, id;
+  bool isFolder = false;
+  const std::string name = folder.filename().string();
+  if (!mountOf(parent, ".", own, isFolder) || !mountOf(parent, name.c_str(), id, isFolder))
+    return "";
+  if (!(id == own))
+    return folder.string();
+  if (!isFolder)
+  {
+    if (remove)
+      ::unlinkat(parent, name.c_str(), 0);  // a file or a link in its place: the link alone goes
+    return "";
+  }
+  const int dir = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0)
+    return "";
+  const std::string other = walkOwnMount(dir, folder, own, remove);
+  ::close(dir);
+  if (remove && other.empty())
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+  return other;
+}
+
+std::string mountMessage(const std::string& gameDir, const std::string& folder, const std::string& mountPoint)
+{
+  return "the game folder " + folder + " (--game-dir " + gameDir + "), which bwhost replaces before the match, " +
+         (mountPoint == folder ? "is a mount point" : "holds the mount point " + mountPoint) +
+         ": bwhost removes nothing on another file system";
+}
+
 // Walks the data folder `from` (links followed), copying it to `to` unless `to` is empty. Throws
 // UsageError naming the entry at fault: anything but a regular file or a folder, a link to
 // nothing, a folder reached again inside itself (a link cycle) or the game folder `game`, into
@@ -295,48 +390,93 @@ std::vector<std::string> GameFolders::cacheNames(const std::string& mapHash)
   return {mapHash + ".bwta", mapHash + "_walkability.bwta", mapHash + "_grnd_dst.bwta", mapHash + "_example.bwta"};
 }
 
+namespace
+{
+// Holds `dir` for this run (a lock the system drops when the run ends, however it ends); -1 for
+// a file system without locks, where nothing tells two runs apart. Throws UsageError when
+// another run holds it.
+int lockGameDir(const std::string& dir)
+{
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    throw UsageError("--game-dir: cannot read the folder " + dir + ": " + errorText(errno));
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    return fd;
+  const int error = errno;
+  ::close(fd);
+  if (error == EWOULDBLOCK)
+    throw UsageError("--game-dir: " + dir +
+                     " is in use by another bwhost, whose players play in its game folders: one game folder "
+                     "serves one match at a time");
+  return -1;
+}
+}  // namespace
+
 GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir, const std::string& cacheDir,
-                         const std::string& mapHash)
+                         const std::string& mapHash, const std::vector<int>& slots)
     : dataDir_(dataDir), caches_(cacheNames(mapHash))
 {
   std::error_code ec;
   checkDataFolder(dataDir_);
-  if (!gameDir.empty())
-  {
-    // Copying the data into a folder inside it recurses until the names grow too long, and a
-    // game folder around the data would put the players' folders among the shipped files.
-    // Folders are compared by identity, so no link or mount makes two of them look apart.
-    if (liesWithin(gameDir, dataDir_) || liesWithin(dataDir_, gameDir))
-      throw UsageError("--game-dir: " + gameDir + " and the game data folder " + dataDir_ +
-                       " must lie apart, neither inside the other");
-  }
+  // Copying the data into a folder inside it recurses until the names grow too long, and a
+  // game folder around the data would put the players' folders among the shipped files; a
+  // cache folder in the data would turn the caches into data files, and one around it would
+  // copy caches among them. Folders are compared by identity, so no link or mount makes two of
+  // them look apart.
+  if (!gameDir.empty() && (liesWithin(gameDir, dataDir_) || liesWithin(dataDir_, gameDir)))
+    throw UsageError("--game-dir: " + gameDir + " and the game data folder " + dataDir_ +
+                     " must lie apart, neither inside the other");
+  if (!cacheDir.empty() && (liesWithin(cacheDir, dataDir_) || liesWithin(dataDir_, cacheDir)))
+    throw UsageError("--keep-caches: " + cacheDir + " and the game data folder " + dataDir_ +
+                     " must lie apart, neither inside the other");
   // All of the data is fit to copy, before anything is made: this also finds a game folder the
   // data reaches only through a link or a mount of one of its folders.
   walkData(dataDir_, fs::path(), gameDir.empty() ? FileId{} : nearestId(gameDir), "--game-dir " + gameDir);
+  if (!gameDir.empty() && fs::is_directory(gameDir, ec))
+    lock_.fd = lockGameDir(gameDir);
+  // What make() replaces is all on the game folder's own file system, before one is replaced.
+  if (!gameDir.empty())
+    for (int slot : slots)
+    {
+      const std::string folder = playerFolder(gameDir, slot);
+      const int parent = ::open(gameDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const std::string mountPoint = parent < 0 ? "" : walkGameFolder(parent, folder, false);
+      if (parent >= 0)
+        ::close(parent);
+      if (!mountPoint.empty())
+        throw UsageError(mountMessage(gameDir, folder, mountPoint));
+    }
   if (!cacheDir.empty())
   {
-    fs::create_directories(cacheDir, ec);
-    if (!fs::is_directory(cacheDir, ec))
-      throw UsageError("--keep-caches: cannot make the folder " + cacheDir);
-    cacheDir_ = fs::canonical(cacheDir, ec).string();
-    if (ec)
-      throw UsageError("--keep-caches: cannot read the folder " + cacheDir);
     // One rule both ways: what is at a cache name is read in and replaced only when it is a
     // regular file of its own, and nothing is written through anything else there.
     for (const std::string& name : caches_)
     {
       const std::string path = (fs::path(cacheDir) / name).string();
       const std::string what = notPlain(path);
+      std::string why;
       if (!what.empty())
-        throw UsageError("--keep-caches: " + path + " is " + what +
-                         ", which bwhost neither reads nor writes through: a cache name holds a regular file or nothing");
+        why = "--keep-caches: " + path + " is " + what +
+              ", which bwhost neither reads nor writes through: a cache name holds a regular file or nothing";
       // Else the module would start without it, and its copy back would replace it.
       struct stat st;
-      const std::string over = ::stat(path.c_str(), &st) == 0 ? overBound(st.st_size) : "";
+      const std::string over = what.empty() && ::stat(path.c_str(), &st) == 0 ? overBound(st.st_size) : "";
       if (!over.empty())
-        throw UsageError("--keep-caches: " + path + " is " + over + ": bwhost neither reads it in nor replaces it");
+        why = "--keep-caches: " + path + " is " + over + ": bwhost neither reads it in nor replaces it";
+      if (!why.empty())
+        throw UsageError(why);
     }
+    fs::create_directories(cacheDir, ec);
+    if (!fs::is_directory(cacheDir, ec))
+      throw UsageError("--keep-caches: cannot make the folder " + cacheDir);
+    cacheDir_ = fs::canonical(cacheDir, ec).string();
+    if (ec)
+      throw UsageError("--keep-caches: cannot read the folder " + cacheDir);
   }
+  // The copies follow the data folder as it is now, not a link to it in a folder make() replaces.
+  dataDir_ = fs::canonical(dataDir_, ec).string();
+  if (ec)
+    dataDir_ = dataDir;
   if (gameDir.empty())
   {
     fs::path tmp = fs::temp_directory_path(ec);
@@ -351,8 +491,16 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
     fs::create_directories(gameDir, ec);
     if (!fs::is_directory(gameDir, ec))
       throw UsageError("--game-dir: cannot make the folder " + gameDir);
+    if (lock_.fd < 0)
+      lock_.fd = lockGameDir(gameDir);
     base_ = fs::absolute(gameDir).string();
   }
+}
+
+GameFolders::Lock::~Lock()
+{
+  if (fd >= 0)
+    ::close(fd);
 }
 
 GameFolders::~GameFolders()
@@ -373,7 +521,12 @@ std::string GameFolders::make(int index)
 {
   fs::path folder = playerFolder(base_, index);
   std::error_code ec;
-  fs::remove_all(folder, ec);
+  const int parent = ::open(base_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string mountPoint = parent < 0 ? "" : walkGameFolder(parent, folder, true);
+  if (parent >= 0)
+    ::close(parent);
+  if (!mountPoint.empty())  // mounted since the constructor looked
+    throw UsageError(mountMessage(base_, folder.string(), mountPoint));
   fs::create_directories(folder, ec);
   walkData(dataDir_, folder / "bwapi-data", idOf(base_), "the game folder " + base_);
   fs::create_directories(folder / "bwapi-data" / "BWTA", ec);

@@ -11,7 +11,9 @@
 
 #include <BWAPI/UnitType.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
@@ -52,6 +54,30 @@ void checkWritable(const std::string& option, const std::string& path)
   const std::string problem = outputProblem(path);
   if (!problem.empty())
     throw UsageError(option + ": cannot write " + path + ": " + problem);
+}
+
+// The cache folder too, where the copies back go after the match: it must take new files, or be
+// made in the nearest folder above it that is there.
+void checkFolderWritable(const std::string& option, const std::string& dir)
+{
+  const fs::path folder = fs::absolute(dir);
+  fs::path p = folder;
+  struct stat st;
+  while (::stat(p.c_str(), &st) != 0 && errno == ENOENT && p.has_relative_path())
+    p = p.parent_path();
+  std::string problem;
+  bool there = false;  // the folder itself, not one to make it in
+  if (::stat(p.c_str(), &st) != 0)
+    problem = std::strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    problem = std::strerror(ENOTDIR);
+  else if (::access(p.c_str(), W_OK | X_OK) != 0)
+  {
+    problem = std::strerror(errno);
+    there = p == folder;
+  }
+  if (!problem.empty())
+    throw UsageError(option + ": cannot " + (there ? "write in" : "make") + " the folder " + dir + ": " + problem);
 }
 
 std::string moduleName(const std::string& module)
@@ -171,6 +197,17 @@ void checkOutputsApart(const MatchConfig& config, const std::string& dataDir)
         throw UsageError(out.what + ": that path lies in " + f.what + ", " + f.why +
                          "; an output goes outside the folders bwhost makes");
   }
+
+  // Each can be written, before the match and not after an hour of play; after the checks above,
+  // so that an output in a folder bwhost has not made yet is named with that folder.
+  for (const SnapshotSpec& s : o.snapshots)
+    checkWritable("--snapshot", s.file);
+  if (!o.json.empty())
+    checkWritable("--json", o.json);
+  if (!o.hashTrace.empty())
+    checkWritable("--hash-trace", o.hashTrace);
+  if (!o.keepCaches.empty())
+    checkFolderWritable("--keep-caches", o.keepCaches);
 }
 
 MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
@@ -228,12 +265,7 @@ MatchConfig prepareMatch(const Options& options, const std::string& defaultMap)
     if (s.frame > options.frames)
       throw UsageError("--snapshot: frame " + std::to_string(s.frame) + " is after the last frame " +
                        std::to_string(options.frames));
-    checkWritable("--snapshot", s.file);
   }
-  if (!options.json.empty())
-    checkWritable("--json", options.json);
-  if (!options.hashTrace.empty())
-    checkWritable("--hash-trace", options.hashTrace);
   return c;
 }
 

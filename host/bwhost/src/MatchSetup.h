@@ -26,7 +26,7 @@ struct MatchConfig
 };
 
 // Reads the map and scenario and checks the players against them. Throws UsageError (bad
-// arguments, unreadable or malformed files).
+// arguments, unreadable or malformed files). The outputs are checkOutputsApart's.
 MatchConfig prepareMatch(const Options& options, const std::string& defaultMap);
 
 // Refuses (UsageError) a --memory-limit below what every player reserves before its module runs.
@@ -39,7 +39,8 @@ void checkMemoryLimit(int memoryLimitMb);
 // the copies back of --keep-caches among the outputs; an output at the path of a folder bwhost
 // makes, or in one (--keep-caches DIR, --game-dir DIR, a game folder DIR/player-N); and an input,
 // the data folder and the --keep-caches folder among them, in a game folder the match replaces.
-// A character device (/dev/null, a terminal) may take several outputs.
+// A character device (/dev/null, a terminal) may take several outputs. Then an output that cannot
+// be written, and a --keep-caches folder that cannot be made or written in.
 void checkOutputsApart(const MatchConfig& config, const std::string& dataDir);
 
 bwsim::Terrain terrainFromMapFile(const std::string& path);

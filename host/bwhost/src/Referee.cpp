@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -217,7 +218,19 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
   if (o.memoryLimitMb > 0 && !memoryLimitApplies())
     std::fprintf(stderr, "bwhost: this build (address sanitizer) sets no memory limit\n");
   StopSignals stopSignals;
-  GameFolders folders(o.gameDir, dataDir, o.keepCaches, config.terrain.hash);
+  // The libraries as they are now: a link to one inside a game folder goes when its folder is
+  // replaced, before its player opens it.
+  std::vector<int> slots;
+  std::vector<std::string> libraries;
+  for (int i = 0; i < config.players(); ++i)
+  {
+    std::error_code ec;
+    const std::string resolved = std::filesystem::canonical(config.modules[i], ec).string();
+    libraries.push_back(config.modules[i] == "idle" || ec ? config.modules[i] : resolved);
+    if (config.modules[i] != "idle")
+      slots.push_back(i);
+  }
+  GameFolders folders(o.gameDir, dataDir, o.keepCaches, config.terrain.hash, slots);
 
   MatchResult result;
   result.map = config.terrain.fileName;
@@ -249,7 +262,7 @@ MatchResult playMatch(const MatchConfig& config, const std::string& dataDir)
     auto channel = std::make_unique<Channel>();
     if (!channel->down().send(kSetup, encode(playerSetup(config, i))))
       throw std::runtime_error("the players' setup does not fit the exchange");
-    pid_t pid = program.start(*channel, config.modules[i], folder, o.seed, o.memoryLimitMb);
+    pid_t pid = program.start(*channel, libraries[i], folder, o.seed, o.memoryLimitMb);
     groups[i] = pid;
     seats.seats.push_back(Seat{i, pid, std::move(channel), true});
     checkStop();

@@ -999,7 +999,7 @@ TEST(Match, AStopSignalWhileAnOutputWaitsEndsBwhostAsTheSignalDoes)
 // are in the game folders, and a trace longer than a pipe holds keeps it from the copy back
 // until the test reads. bwhost's wait status, or -1.
 int playHeldInTheMatch(std::vector<std::string> args, const std::string& fifo, const std::string& log,
-                       const std::function<void()>& meanwhile)
+                       const std::function<void(pid_t)>& meanwhile)
 {
   args.insert(args.end(), {"--frames", "3000", "--quiet", "--hash-trace", fifo});
   if (mkfifo(fifo.c_str(), 0600) != 0)
@@ -1015,7 +1015,7 @@ int playHeldInTheMatch(std::vector<std::string> args, const std::string& fifo, c
     return -1;
   }
   ::fcntl(reader, F_SETPIPE_SZ, 4096);
-  meanwhile();
+  meanwhile(host);
   char buf[65536];
   while (::read(reader, buf, sizeof buf) > 0)
   {
@@ -1023,6 +1023,12 @@ int playHeldInTheMatch(std::vector<std::string> args, const std::string& fifo, c
   ::close(reader);
   int status = 0;
   return waitpid(host, &status, 0) == host ? status : -1;
+}
+
+int playHeldInTheMatch(const std::vector<std::string>& args, const std::string& fifo, const std::string& log,
+                       const std::function<void()>& meanwhile)
+{
+  return playHeldInTheMatch(args, fifo, log, [&](pid_t) { meanwhile(); });
 }
 
 // A cache copy that fails after the match (here the cache folder was moved away during it, a
@@ -1718,7 +1724,21 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
   }
 }
 
-// Files and folders bwhost must refuse before it writes anything, with a message and no usage text.
+// Every path below `dir`, sorted.
+std::vector<std::string> tree(const std::filesystem::path& dir)
+{
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto e = std::filesystem::recursive_directory_iterator(dir, ec); !ec && e != std::filesystem::end(e);
+       e.increment(ec))
+    out.push_back(e->path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Files and folders bwhost must refuse before it writes anything, with a message and no usage text:
+// among them a game folder another bwhost plays in (held in its match here), which is free again
+// once that run is killed.
 TEST(Match, BadMapsAndGameFoldersAreRefusedUnread)
 {
   namespace fs = std::filesystem;
@@ -1732,7 +1752,7 @@ TEST(Match, BadMapsAndGameFoldersAreRefusedUnread)
   std::ofstream(emptyScenario).flush();
   std::ofstream(big).flush();
   fs::resize_file(big, (8u << 20) + 1);
-  const fs::path data = BWHOST_DATA, inData = data / "AI" / "games", around = data.parent_path();
+  const fs::path data = BWHOST_DATA, inData = data / "AI" / "games", around = data.parent_path(), busy = dir / "busy";
   struct Case
   {
     std::vector<std::string> args;
@@ -1748,38 +1768,41 @@ TEST(Match, BadMapsAndGameFoldersAreRefusedUnread)
       {{"--map", kDuel, "--game-dir", inData.string()}, "--game-dir: " + inData.string() + " and the game data folder"},
       {{"--map", kDuel, "--game-dir", data.string()}, "must lie apart, neither inside the other"},
       {{"--map", kDuel, "--game-dir", around.string()}, "must lie apart, neither inside the other"},
+      {{"--map", kDuel, "--frames", "2", "--game-dir", (dir / "." / "busy").string()},
+       "--game-dir: " + (dir / "." / "busy").string() + " is in use by another bwhost"},
   };
-  for (const Case& c : cases)
-  {
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--player", "terran:" + module("example"), "--player", "zerg:idle"});
-    Outcome r = bwhost(args, "bad_file");
-    EXPECT_EQ(r.code, 2) << c.message;
-    EXPECT_EQ(r.output.rfind("bwhost: ", 0), 0u) << r.output;
-    EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
-    EXPECT_FALSE(has(r.output, "usage:")) << r.output;
-    EXPECT_EQ(r.json, "") << c.message;
-  }
+  const std::vector<std::string> example = {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
+                                            "zerg:idle", "--game-dir", busy.string()};
+  const int held = playHeldInTheMatch(example, (dir / "trace").string(), "/dev/null", [&](pid_t host) {
+    const std::vector<std::string> before = tree(busy);
+    for (const Case& c : cases)
+    {
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"--player", "terran:" + module("example"), "--player", "zerg:idle"});
+      Outcome r = bwhost(args, "bad_file");
+      EXPECT_EQ(r.code, 2) << c.message;
+      EXPECT_EQ(r.output.rfind("bwhost: ", 0), 0u) << r.output;
+      EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
+      EXPECT_FALSE(has(r.output, "usage:")) << r.output;
+      EXPECT_EQ(r.json, "") << c.message;
+    }
+    EXPECT_EQ(tree(busy), before) << "a refused run changed the game folder in use";
+    kill(host, SIGKILL);
+  });
+  EXPECT_TRUE(WIFSIGNALED(held) && WTERMSIG(held) == SIGKILL) << held;
+  std::vector<std::string> again = example;
+  again.insert(again.end(), {"--frames", "2"});
+  Outcome r = bwhost(again, "bad_file");
+  EXPECT_EQ(r.code, 0) << "the game folder of a killed run stays held\n" << r.output;
   EXPECT_FALSE(fs::exists(inData));
   EXPECT_FALSE(fs::exists(around / "player-0"));
   EXPECT_FALSE(fs::exists(data / "player-0"));
   fs::remove_all(dir);
 }
 
-// Every path below `dir`, sorted.
-std::vector<std::string> tree(const std::filesystem::path& dir)
-{
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto e = std::filesystem::recursive_directory_iterator(dir, ec); !ec && e != std::filesystem::end(e);
-       e.increment(ec))
-    out.push_back(e->path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // A data folder of the test's own (--data-dir) holding what cannot be copied into a game
-// folder: bwhost refuses it before it makes anything, naming the file.
+// folder, or with a cache folder in it or around it: bwhost refuses it before it makes anything,
+// naming the file (both folders).
 TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
 {
   namespace fs = std::filesystem;
@@ -1789,6 +1812,7 @@ TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
     const char* what;
     std::function<void()> make;
     std::string gameDir, message;
+    std::string caches = "";  // --keep-caches
   };
   const fs::path ai = data / "AI";
   const Case cases[] = {
@@ -1806,6 +1830,13 @@ TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
            ": they must lie apart, neither inside the other"},
       {"the game folder through a link to the data", [&] { fs::create_directory_symlink(data, root / "link"); },
        (root / "link" / "games").string(), "must lie apart, neither inside the other"},
+      {"the cache folder in the data", [] {}, "",
+       "--keep-caches: " + (data / "BWTA").string() + " and the game data folder " + data.string() +
+           " must lie apart, neither inside the other",
+       (data / "BWTA").string()},
+      {"the data in the cache folder", [] {}, "",
+       "--keep-caches: " + root.string() + " and the game data folder " + data.string() + " must lie apart",
+       root.string()},
   };
   for (const Case& c : cases)
   {
@@ -1819,6 +1850,8 @@ TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
                                      "--player", "zerg:idle", "--data-dir", data.string()};
     if (!c.gameDir.empty())
       args.insert(args.end(), {"--game-dir", c.gameDir});
+    if (!c.caches.empty())
+      args.insert(args.end(), {"--keep-caches", c.caches, "--frames", "2"});
     Outcome r = bwhost(args, "data_fault");
     EXPECT_EQ(r.code, 2) << c.what << "\n" << r.output;
     EXPECT_EQ(r.output.rfind("bwhost: ", 0), 0u) << r.output;
@@ -1841,9 +1874,10 @@ TEST(Match, DataThatCannotBeCopiedIsRefusedNamingTheFile)
 }
 
 // Runs bwhost in a user and mount namespace of its own, with the folder `from` bind-mounted on
-// `at` there. Empty, with the reason in `skip`, where the system allows no such namespace.
+// `at` there, read-only when `readOnly`. Empty, with the reason in `skip`, where the system allows
+// no such namespace.
 Outcome bwhostWithBindMount(const std::string& from, const std::string& at, std::vector<std::string> args,
-                            const std::string& data, std::string& skip)
+                            const std::string& data, std::string& skip, bool readOnly = false)
 {
   std::string output = tempPath("bind.out");
   int pipe[2];
@@ -1878,6 +1912,8 @@ Outcome bwhostWithBindMount(const std::string& from, const std::string& at, std:
       fail("making the mounts private");
     if (mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0)
       fail("mount --bind");
+    if (readOnly && mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      fail("mount -o remount,bind,ro");
     int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(out, 2);
@@ -1908,42 +1944,65 @@ Outcome bwhostWithBindMount(const std::string& from, const std::string& at, std:
 }
 
 // Where the data folder is mounted again, under another path, a game folder there is still found
-// inside it: directly on the mount, or on a mount of one of its folders.
-TEST(Match, AGameFolderOnABindMountOfTheDataIsRefused)
+// inside it: directly on the mount, or on a mount of one of its folders. A mount point in a game
+// folder the match replaces (of a folder holding the map, the library and a file of the user's)
+// is refused, and the mount keeps all it holds; so is a cache folder on a read-only mount, before
+// the match.
+TEST(Match, FoldersOnBindMountsAreRefusedWhereTheMatchWouldHarmThem)
 {
   namespace fs = std::filesystem;
-  const fs::path root = tempPath("bind"), data = root / "data", mountPoint = root / "mount";
+  const fs::path root = tempPath("bind"), data = root / "data", mountPoint = root / "mount", games = root / "games",
+                 outside = root / "outside", inGame = games / "player-0" / "mnt";
+  const std::string example = "terran:" + module("example");
   struct Case
   {
-    fs::path from;
+    fs::path from, at;
+    std::vector<std::string> args;
     std::string message;
+    bool readOnly = false;
   };
   const Case cases[] = {
-      {data, "--game-dir: " + (mountPoint / "games").string() + " and the game data folder " + data.string() +
-                 " must lie apart, neither inside the other"},
-      {data / "AI", "the game data reaches --game-dir " + (mountPoint / "games").string() + " at " +
-                        (data / "AI").string() + ": they must lie apart, neither inside the other"},
+      {data, mountPoint, {"--player", example, "--game-dir", (mountPoint / "games").string()},
+       "--game-dir: " + (mountPoint / "games").string() + " and the game data folder " + data.string() +
+           " must lie apart, neither inside the other"},
+      {data / "AI", mountPoint, {"--player", example, "--game-dir", (mountPoint / "games").string()},
+       "the game data reaches --game-dir " + (mountPoint / "games").string() + " at " + (data / "AI").string() +
+           ": they must lie apart, neither inside the other"},
+      {outside, inGame,
+       {"--map", (outside / "m.map").string(), "--player", "terran:" + (outside / "ex.so").string(), "--game-dir",
+        games.string()},
+       "the game folder " + (games / "player-0").string() + " (--game-dir " + games.string() +
+           "), which bwhost replaces before the match, holds the mount point " + inGame.string() +
+           ": bwhost removes nothing on another file system"},
+      {outside, mountPoint, {"--player", example, "--keep-caches", mountPoint.string()},
+       "--keep-caches: cannot write in the folder " + mountPoint.string() + ": Read-only file system", true},
   };
   for (const Case& c : cases)
   {
     fs::remove_all(root);
     fs::create_directories(data / "AI");
     fs::create_directories(mountPoint);
+    fs::create_directories(inGame);
+    fs::create_directories(outside);
     std::ofstream(data / "AI" / "settings.txt") << "settings\n";
-    const std::vector<std::string> before = tree(data);
+    fs::copy_file(kDuel, outside / "m.map");
+    fs::copy_file(module("example"), outside / "ex.so");
+    std::ofstream(outside / "notes.txt") << "the user's own\n";
+    const std::vector<std::string> before = tree(c.from);
+    std::vector<std::string> args = {"--map", kDuel, "--frames", "2"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--player", "zerg:idle"});
     std::string skip;
-    Outcome r = bwhostWithBindMount(c.from.string(), mountPoint.string(),
-                                    {"--map", kDuel, "--player", "terran:" + module("example"), "--player",
-                                     "zerg:idle", "--frames", "2", "--game-dir", (mountPoint / "games").string()},
-                                    data.string(), skip);
+    Outcome r = bwhostWithBindMount(c.from.string(), c.at.string(), args, data.string(), skip, c.readOnly);
     if (!skip.empty())
     {
       fs::remove_all(root);
       GTEST_SKIP() << skip;
     }
     EXPECT_EQ(r.code, 2) << r.output;
-    EXPECT_TRUE(has(r.output, c.message)) << r.output;
-    EXPECT_EQ(tree(data), before) << "bwhost wrote into the data folder";
+    EXPECT_TRUE(has(r.output, c.message)) << c.message << "\n" << r.output;
+    EXPECT_FALSE(has(r.output, "at frame")) << "the match was played\n" << r.output;
+    EXPECT_EQ(tree(c.from), before) << "bwhost wrote into " << c.from;
   }
   fs::remove_all(root);
 }
@@ -1981,11 +2040,13 @@ TEST(Match, AFailedCacheWriteKeepsTheOldCache)
 // Under --game-dir DIR, bwhost replaces DIR/player-N of every module player before the match: an
 // input there (the map, also through a link, a scenario, a module library, the data folder, the
 // cache folder of an earlier match in that game folder) is refused before anything is removed,
-// naming both, and stays. A folder the match does not replace may hold one.
+// naming both, and stays. A folder the match does not replace may hold one, and a link there to
+// an input elsewhere (a library, a folder of libraries, a data folder) leads to it all match.
 TEST(Match, AnInputInAGameFolderTheMatchReplacesIsRefused)
 {
   namespace fs = std::filesystem;
-  const fs::path dir = tempPath("replaced"), games = dir / "games", p0 = games / "player-0", p1 = games / "player-1";
+  const fs::path dir = tempPath("replaced"), games = dir / "games", p0 = games / "player-0", p1 = games / "player-1",
+                 outside = dir / "outside";
   const std::string example = "terran:" + module("example"), cache = duelHash() + "_example.bwta";
   const fs::path map = p0 / "m.map", linked = dir / "link" / "m.map", scenario = p0 / "s.txt", library = p1 / "ex.so",
                  data = p0 / "data", caches = p0 / "bwapi-data" / "BWTA", idleMap = p1 / "m.map";
@@ -2009,6 +2070,10 @@ TEST(Match, AnInputInAGameFolderTheMatchReplacesIsRefused)
       {{"--keep-caches", caches.string(), "--player", example, "--player", "zerg:idle"}, caches / cache,
        "the --keep-caches folder " + caches.string() + in0},
       {{"--map", idleMap.string(), "--player", example, "--player", "zerg:idle"}, idleMap, ""},
+      {{"--player", "zerg:idle", "--player", "terran:" + (p1 / "ex-link.so").string()}, outside / "ex.so", ""},
+      {{"--player", "zerg:idle", "--player", "terran:" + (p1 / "out" / "ex.so").string()}, outside / "ex.so", ""},
+      {{"--data-dir", (p1 / "out" / "data").string(), "--player", "zerg:idle", "--player", example},
+       outside / "data" / "AI" / "settings.txt", ""},
   };
   for (const Case& c : cases)
   {
@@ -2022,6 +2087,11 @@ TEST(Match, AnInputInAGameFolderTheMatchReplacesIsRefused)
     fs::create_directory_symlink(p0, dir / "link");
     std::ofstream(scenario) << "bwscenario 1\n";
     std::ofstream(data / "AI" / "settings.txt") << "settings\n";
+    fs::create_directories(outside / "data" / "AI");
+    fs::copy_file(module("example"), outside / "ex.so");
+    std::ofstream(outside / "data" / "AI" / "settings.txt") << "settings\n";
+    fs::create_symlink(outside / "ex.so", p1 / "ex-link.so");
+    fs::create_directory_symlink(outside, p1 / "out");
     std::ofstream(caches / cache) << "7\n";
     const std::string bytes = slurp(c.input.string());
     std::vector<std::string> args = {"--map", kDuel, "--frames", "20", "--game-dir", games.string()};
@@ -2033,13 +2103,14 @@ TEST(Match, AnInputInAGameFolderTheMatchReplacesIsRefused)
     EXPECT_FALSE(has(r.output, "usage:")) << r.output;
     EXPECT_TRUE(slurp(c.input.string()) == bytes) << c.input << " changed";
     EXPECT_EQ(r.json.empty(), !c.message.empty()) << c.message;
+    EXPECT_FALSE(has(r.json, "\"crashed\": true")) << c.input << "\n" << r.json;
   }
   fs::remove_all(dir);
 }
 
 // No folder bwhost makes (--keep-caches DIR, --game-dir DIR, a game folder DIR/player-N) takes an
-// output's path or holds an output, through a link or not: refused before the match, naming both,
-// with nothing made or removed.
+// output's path or holds an output, through a link or not, the folder made yet or not: refused
+// before the match, naming both, with nothing made or removed.
 TEST(Match, AnOutputAtOrInAFolderBwhostMakesIsRefused)
 {
   namespace fs = std::filesystem;
@@ -2067,6 +2138,11 @@ TEST(Match, AnOutputAtOrInAFolderBwhostMakesIsRefused)
        liesIn + "--game-dir " + games.string() + ", where bwhost makes the game folders"},
       {{"--json", (caches / "r.json").string(), "--keep-caches", caches.string()},
        liesIn + "--keep-caches " + caches.string() + ", where bwhost keeps the caches"},
+      {{"--json", fresh + "/r.json", "--keep-caches", fresh},
+       "--json " + fresh + "/r.json" + liesIn + "--keep-caches " + fresh + ", where bwhost keeps the caches"},
+      {{"--hash-trace", fresh + "/player-0/t", "--game-dir", fresh},
+       "--hash-trace " + fresh + "/player-0/t" + liesIn + "the game folder " + fresh + "/player-0 (--game-dir " + fresh +
+           ")"},
   };
   for (const Case& c : cases)
   {

@@ -620,7 +620,7 @@ TEST_F(FolderFixture, FoldersHoldTheDataAndTheMapsCachesGoInAndBack)
   fs::path leak = root / "leak";
   writeFile(leak / (kHash + "_grnd_dst.bwta"), "leaked");
 
-  GameFolders folders(games.string(), data.string(), caches.string(), kHash);
+  GameFolders folders(games.string(), data.string(), caches.string(), kHash, {0, 1, 2});
   std::vector<fs::path> made;
   for (int i = 0; i < 3; ++i)
     made.push_back(folders.make(i));
@@ -694,7 +694,7 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   writeFile(caches / (kHash + "_walkability.bwta"), "walk");
   fs::path made;
   {
-    GameFolders folders("", data.string(), "", kHash);
+    GameFolders folders("", data.string(), "", kHash, {0});
     made = folders.make(0);
     EXPECT_TRUE(fs::is_directory(made / "bwapi-data" / "BWTA"));
     EXPECT_TRUE(names(made / "bwapi-data" / "BWTA").empty());
@@ -705,11 +705,11 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   EXPECT_EQ(readFile(caches / (kHash + "_walkability.bwta")), "walk");
 
   writeFile(root / "plain", "x");
-  EXPECT_THROW(GameFolders("", data.string(), (root / "plain").string(), kHash), UsageError);
-  EXPECT_THROW(GameFolders("", (root / "none").string(), "", kHash), UsageError);
+  EXPECT_THROW(GameFolders("", data.string(), (root / "plain").string(), kHash, {}), UsageError);
+  EXPECT_THROW(GameFolders("", (root / "none").string(), "", kHash, {}), UsageError);
   try
   {
-    GameFolders("", (root / "plain").string(), "", kHash);
+    GameFolders("", (root / "plain").string(), "", kHash, {});
     ADD_FAILURE() << "a file taken for the data folder";
   }
   catch (const UsageError& e)
@@ -717,7 +717,7 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
     EXPECT_EQ(std::string(e.what()), "the game data folder " + (root / "plain").string() + " is not a folder");
   }
   // A fresh cache folder is made, so the first match of a series can fill it.
-  GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash);
+  GameFolders fresh("", data.string(), (root / "new-caches").string(), kHash, {});
   EXPECT_TRUE(fs::is_directory(root / "new-caches"));
 }
 
@@ -733,7 +733,7 @@ TEST_F(FolderFixture, ACacheOverTheBoundIsRefusedInAndSaidBack)
   fs::resize_file(caches / name, over);
   try
   {
-    GameFolders folders(games.string(), data.string(), caches.string(), kHash);
+    GameFolders folders(games.string(), data.string(), caches.string(), kHash, {0, 1, 2});
     ADD_FAILURE() << "a kept cache over the bound taken";
   }
   catch (const UsageError& e)
@@ -745,7 +745,7 @@ TEST_F(FolderFixture, ACacheOverTheBoundIsRefusedInAndSaidBack)
   EXPECT_EQ(fs::file_size(caches / name), over);
 
   writeFile(caches / name, "41\n");
-  GameFolders folders(games.string(), data.string(), caches.string(), kHash);
+  GameFolders folders(games.string(), data.string(), caches.string(), kHash, {0, 1, 2});
   const fs::path bwta = fs::path(folders.make(0)) / "bwapi-data" / "BWTA";
   fs::resize_file(bwta / name, over);
   writeFile(bwta / walk, "walk");  // the other caches still come back
