@@ -55,7 +55,8 @@ class BreaksTest(unittest.TestCase):
         cls.root = Path(cls.tmp.name) / "checkout"
         shutil.copytree(HERE / "breaks_fixture", cls.root)
         for args in (["init", "-q"], ["add", "-A"],
-                     ["-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", "fixture"]):
+                     ["-c", "user.name=t", "-c", "user.email=t@t", "-c", "commit.gpgsign=false",
+                      "commit", "-q", "-m", "fixture"]):
             subprocess.run(["git", "-C", str(cls.root), *args], check=True)
 
     @classmethod
