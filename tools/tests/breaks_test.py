@@ -95,7 +95,8 @@ class BreaksTest(unittest.TestCase):
             ("template <class T> bool operator<(T a, T b);", []),
             ("#if A > 1 \\\n && B < 2\n#endif\n", []),
             ("if (x) { Broodwar->drawTextMap(1, 2, \"%d\", 3 + 4); }", []),
-            ("if (auto* u = find()) use(u);", ["emptied the if body (1 line)", "removed 'use(u);'"]),
+            ("if (auto* u = find()) use(u);",
+             ["emptied the if body (1 line)", "removed 'use(u);'"]),
         ]
         for source, changes in cases:
             with self.subTest(source=source):
