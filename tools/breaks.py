@@ -19,8 +19,8 @@ work tree as it stands, untracked files too), never to the work tree: ROOT/.brea
 worker I's copy (src/) and its Release build (build/). A copy is built once; per break the file
 is changed, the module's test programs rebuilt, each run whole (quickest first, --gtest_fail_fast,
 stopping at the first that fails) and the file restored. A result is one of: killed (the first
-failing test), survived, does not build, timed out (a program ran past five times its time on the
-unbroken tree, plus 60 s).
+failing test), survived, does not build, timed out (a program ran past ten times its time on the
+unbroken tree, plus 60 s: a machine busier than at that measure must not pass for a hang).
 
 One progress line is printed a break. Results go to ROOT/.breaks/MODULE-seedS.md (a table) and
 ROOT/.breaks/MODULE-seedS.jsonl (the journal), what a failing build or program printed to
@@ -87,8 +87,8 @@ SKIPPED_FOLDERS = {"tests", "bench"}
 # ---------------------------------------------------------------------------------------------
 # Lexing: enough of C++ to know what is code.
 
-PUNCTUATORS = sorted("""<<= >>= <=> ->* ... -> ++ -- << >> <= >= == != && || += -= *= /= %= &= |= ^= :: .*
-    { } [ ] ( ) ; : , . ? ~ ! + - * / % ^ & | = < > #""".split(), key=len, reverse=True)
+PUNCTUATORS = sorted("""<<= >>= <=> ->* ... -> ++ -- << >> <= >= == != && || += -= *= /= %= &= |=
+    ^= :: .* { } [ ] ( ) ; : , . ? ~ ! + - * / % ^ & | = < > #""".split(), key=len, reverse=True)
 TOKEN_RE = re.compile(
     r"(?P<ws>\s+)"
     r"|(?P<comment>//[^\n]*|/\*.*?\*/)"
@@ -613,6 +613,7 @@ FAILED_RE = re.compile(r"^\[  FAILED  \] ([^\s,]+)", re.M)  # "Suite.Name, where
 RUN_RE = re.compile(r"^\[ RUN      \] (\S+)", re.M)
 
 
+TIMEOUT_FACTOR = 10
 RUNNING = set()  # the commands running now, ended at once on an interrupt
 STOPPING = threading.Event()
 
@@ -863,7 +864,8 @@ def run(args, module, cmake_args, files, modes, tree, state, todo, record):
                     for name in order:
                         path, cwd = programs[name]
                         log = worker.folder / "run.log"
-                        status, _, note = run_program(path, cwd, 5 * baseline[name] + 60, log)
+                        limit = TIMEOUT_FACTOR * baseline[name] + 60
+                        status, _, note = run_program(path, cwd, limit, log)
                         if status != "passed":
                             result = "killed" if status == "failed" else "timed out"
                             test = note

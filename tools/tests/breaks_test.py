@@ -55,7 +55,8 @@ class BreaksTest(unittest.TestCase):
         cls.root = Path(cls.tmp.name) / "checkout"
         shutil.copytree(HERE / "breaks_fixture", cls.root)
         for args in (["init", "-q"], ["add", "-A"],
-                     ["-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "-m", "fixture"]):
+                     ["-c", "user.name=t", "-c", "user.email=t@t", "-c", "commit.gpgsign=false",
+                      "commit", "-q", "-m", "fixture"]):
             subprocess.run(["git", "-C", str(cls.root), *args], check=True)
 
     @classmethod
@@ -94,7 +95,8 @@ class BreaksTest(unittest.TestCase):
             ("template <class T> bool operator<(T a, T b);", []),
             ("#if A > 1 \\\n && B < 2\n#endif\n", []),
             ("if (x) { Broodwar->drawTextMap(1, 2, \"%d\", 3 + 4); }", []),
-            ("if (auto* u = find()) use(u);", ["emptied the if body (1 line)", "removed 'use(u);'"]),
+            ("if (auto* u = find()) use(u);",
+             ["emptied the if body (1 line)", "removed 'use(u);'"]),
         ]
         for source, changes in cases:
             with self.subTest(source=source):
