@@ -403,9 +403,6 @@ void ConstructionManager::updateBuildingTask(TaskIterator it, int index)
   if (isHeldBack(task.type) && !findBuilding(task))
   {
     releaseBuilder(task);
-    const auto waiting = tasksNeedingBuilder.find(builderType(task.type));
-    if (waiting != tasksNeedingBuilder.end())
-      waiting->second.erase(&task);
     return;
   }
   if (task.tile == TilePositions::None)
