@@ -1,7 +1,8 @@
-// A third Factory or a fifth Barracks asked of the queue, and a fourth or a sixth, on Crossing with
-// the real queue and managers: the ones already started are finished and their tasks retired,
-// the next one waits in its place without an SCV, and it is built, finished and retired once a
-// threshold of the economy or the army holds, also when the threshold passes once it stands.
+// A third Factory or Starport or a fifth Barracks asked of the queue, and a fourth or a sixth, on
+// Crossing with the real queue and managers: the ones already started are finished and their
+// tasks retired, the next one waits in its place without an SCV, and it is built, finished and
+// retired once a threshold of the economy or the army holds, also when the threshold passes once
+// it stands.
 #include "BaseScene.h"
 
 #include <gtest/gtest.h>
@@ -166,8 +167,6 @@ TEST_P(BramixHoldBack, TheNextBuildingWaitsWithoutAnScvUntilAThresholdHoldsAndNo
   for (int frame = 0; frame < 1500 && self->completedUnitCount(type) < asked - 1; ++frame)
     Frame(type);
   ASSERT_EQ(self->completedUnitCount(type), asked - 1) << "the buildings already started are finished";
-  Frame(type);
-  Frame(type);
   for (int frame = 0; frame < 200; ++frame)  // a few replans
     Frame(type);
   EXPECT_EQ(self->allUnitCount(type), asked - 1);
