@@ -86,7 +86,15 @@ bool ConstructionManager::build(UnitType type, TilePosition goalTile)
 int ConstructionManager::getPlannedCount(UnitType type) const
 {
   const auto found = plannedCount.find(type);
-  return found == plannedCount.end() ? 0 : found->second;
+  if (found == plannedCount.end())
+    return 0;
+  // A building finished since the last pass is already among the game's completed ones; its
+  // task goes at the next pass, and until then it must not count a second time.
+  int count = found->second;
+  for (const ConstructionTask& task : tasks)
+    if (task.type == type && task.building != nullptr && task.building->exists() && task.building->isCompleted())
+      --count;
+  return count;
 }
 
 bool ConstructionManager::isQueuedAt(UnitType type, bool onlyUnstarted, TilePosition goalTile) const
@@ -298,7 +306,7 @@ void ConstructionManager::bidForBuilders()
         continue;
       int best = noDistance;
       for (ConstructionTask* task : waiting)
-        if (!isHeldBack(task->type))
+        if (task->building != nullptr || !isHeldBack(task->type))
           best = std::min(best, truncatedDistance(unit->getPosition(), task->position));
       if (best == noDistance)
         continue;
@@ -390,7 +398,9 @@ void ConstructionManager::updateBuildingTask(TaskIterator it, int index)
 {
   ConstructionTask& task = *it;
   const int frame = frameNow();
-  if (isHeldBack(task.type))
+  // Only a building not yet started waits; one that stands, started while it was allowed, is
+  // finished and its task retired.
+  if (isHeldBack(task.type) && !findBuilding(task))
   {
     releaseBuilder(task);
     return;
@@ -446,19 +456,7 @@ void ConstructionManager::updateBuildingTask(TaskIterator it, int index)
       builderTasks.erase(found);
     task.builder = nullptr;
   }
-  if (task.building != nullptr && (!task.building->exists() || task.building->getType() != task.type))
-    task.building = nullptr;
-  if (task.building == nullptr)
-  {
-    Unit* first = nullptr;
-    for (Unit* unit : Broodwar->getUnitsOnTile(task.tile.x(), task.tile.y()))
-      if (unit->getType() == task.type && !unit->isLifted() && (first == nullptr || unit->getID() < first->getID()))
-        first = unit;
-    if (first == nullptr && task.builder != nullptr && task.builder->getType().isBuilding())
-      first = task.builder;
-    task.building = first;
-  }
-
+  findBuilding(task);
   if (task.building != nullptr)
   {
     if (task.building->isCompleted())
@@ -528,6 +526,23 @@ void ConstructionManager::updateBuildingTask(TaskIterator it, int index)
     travel(task, distance);
   else
     atSite(it, distance);
+}
+
+bool ConstructionManager::findBuilding(ConstructionTask& task)
+{
+  if (task.building != nullptr && (!task.building->exists() || task.building->getType() != task.type))
+    task.building = nullptr;
+  if (task.building == nullptr && task.tile != TilePositions::None)
+  {
+    Unit* first = nullptr;
+    for (Unit* unit : Broodwar->getUnitsOnTile(task.tile.x(), task.tile.y()))
+      if (unit->getType() == task.type && !unit->isLifted() && (first == nullptr || unit->getID() < first->getID()))
+        first = unit;
+    if (first == nullptr && task.builder != nullptr && task.builder->getType().isBuilding())
+      first = task.builder;
+    task.building = first;
+  }
+  return task.building != nullptr;
 }
 
 bool ConstructionManager::cancelUnstarted(TaskIterator it)

@@ -36,7 +36,7 @@ public:
 
   // False, queuing nothing, for a type that is not a building; two calls queue two buildings.
   bool build(BWAPI::UnitType type, BWAPI::TilePosition goalTile);
-  // Tasks of the type queued and not yet removed.
+  // Tasks of the type queued and not yet finished.
   int getPlannedCount(BWAPI::UnitType type) const;
   // Decided by the first task of the type seeded there (with the switch: whether it has no building yet).
   bool isQueuedAt(BWAPI::UnitType type, bool onlyUnstarted, BWAPI::TilePosition goalTile) const;
@@ -77,6 +77,8 @@ private:
   void reserveParentTiles(BWAPI::TilePosition tile);
   void freeParentTiles(BWAPI::TilePosition tile);
   void dropSite(ConstructionTask& task);
+  // Looks the task's building up on its tile; true when it has appeared.
+  bool findBuilding(ConstructionTask& task);
 
   void updateAddonTask(TaskIterator task);
   void updateBuildingTask(TaskIterator task, int index);

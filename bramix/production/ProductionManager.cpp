@@ -105,7 +105,16 @@ bool ProductionManager::train(UnitType type, bool requireNoAddon)
 int ProductionManager::getPlannedCount(UnitType type) const
 {
   const auto found = plannedCounts.find(type);
-  return found == plannedCounts.end() ? 0 : found->second;
+  if (found == plannedCounts.end())
+    return 0;
+  // A unit finished since the last walk (or while the walk waits to save for an expansion) is
+  // already among the game's completed ones: it must not count a second time.
+  int count = found->second;
+  for (const auto& [building, record] : trainers)
+    if (record.type == type && record.trainedUnit != nullptr && record.trainedUnit->exists() &&
+        record.trainedUnit->isCompleted() && record.trainedUnit->getType() == type)
+      --count;
+  return count;
 }
 
 UnitType ProductionManager::getBuildType(Unit* unit) const

@@ -1,13 +1,16 @@
 // The module's own files through bwhost --data-dir: a folder of the test's own in place of the
-// shipped bwapi-data/, and the example build order of bwapi-data/README.md played as it stands.
+// shipped bwapi-data/, and the example build order of bwapi-data/README.md played as it stands
+// and as the page's paragraph on held-back buildings changes it.
 #include "Bwhost.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,12 +91,17 @@ std::string fencedBlockUnder(const std::string& page, const std::string& heading
   return "";
 }
 
-TEST(BramixDataFolder, TheReadmesExampleBuildOrderTrainsScvsAndCompletesAFactory)
+std::string readme()
 {
   std::ifstream file(BRAMIX_README);
   std::ostringstream page;
   page << file.rdbuf();
-  const std::string example = fencedBlockUnder(page.str(), "### An example build order");
+  return page.str();
+}
+
+TEST(BramixDataFolder, TheReadmesExampleBuildOrderTrainsScvsAndCompletesAFactory)
+{
+  const std::string example = fencedBlockUnder(readme(), "### An example build order");
   ASSERT_FALSE(example.empty()) << BRAMIX_README << " has no fenced block under \"### An example build order\"";
   const fs::path data = dataFolderWith("example", "tvz_two_factories.txt", example);
   const Outcome outcome = playAgainstIdleZerg(data, 6000, "readme_example");
@@ -102,6 +110,38 @@ TEST(BramixDataFolder, TheReadmesExampleBuildOrderTrainsScvsAndCompletesAFactory
   EXPECT_EQ(outcome.json.find("ERROR"), std::string::npos) << outcome.json;
   EXPECT_GT(tableValue(outcome.json, "completed", "Terran SCV"), 4) << outcome.json;
   EXPECT_GE(tableValue(outcome.json, "first_completed", "Terran Factory"), 0) << outcome.json;
+  fs::remove_all(data);
+}
+
+// The example of the held-back buildings as the page gives it: the example build order with the
+// lines that the paragraph "Some buildings wait" names ("`NEW` for its `OLD`") in place of its own.
+// Its third Factory waits for the money and is built all the same: the line is not lost.
+TEST(BramixDataFolder, TheReadmesHeldBackThirdFactoryIsBuiltOnceAThresholdHolds)
+{
+  const std::string page = readme();
+  std::string example = fencedBlockUnder(page, "### An example build order");
+  ASSERT_FALSE(example.empty()) << BRAMIX_README << " has no fenced block under \"### An example build order\"";
+  const std::size_t start = page.find("**Some buildings wait");
+  ASSERT_NE(start, std::string::npos) << BRAMIX_README << " has no paragraph \"Some buildings wait\"";
+  std::string paragraph = page.substr(start, page.find("\n\n", start) - start);
+  std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+  const std::regex swap("`([^`]+)` for its `([^`]+)`");
+  int swapped = 0;
+  for (auto it = std::sregex_iterator(paragraph.begin(), paragraph.end(), swap); it != std::sregex_iterator(); ++it)
+  {
+    const std::string line = (*it)[2].str() + "\n";
+    const std::size_t at = example.find(line);
+    ASSERT_NE(at, std::string::npos) << "the example has no line " << (*it)[2] << ":\n" << example;
+    example.replace(at, line.size(), (*it)[1].str() + "\n");
+    ++swapped;
+  }
+  ASSERT_NE(example.find("build 3 Terran_Factory\n"), std::string::npos)
+      << swapped << " lines swapped; the example asks for no third Factory:\n" << example;
+  const fs::path data = dataFolderWith("held_back", "tvz_three_factories.txt", example);
+  const Outcome outcome = playAgainstIdleZerg(data, 9000, "readme_held_back");
+  ASSERT_EQ(outcome.code, 0) << outcome.output;
+  EXPECT_EQ(outcome.json.find("ERROR"), std::string::npos) << outcome.json;
+  EXPECT_EQ(tableValue(outcome.json, "completed", "Terran Factory"), 3) << outcome.json;
   fs::remove_all(data);
 }
 #endif

@@ -1,6 +1,6 @@
 // The production, tech and upgrade managers in a simulated match on Crossing: which request a
 // building won takes, the caps and the retry throttle, lifted buildings, lost buildings, the
-// expansion saving gate, and the research and upgrade queues.
+// expansion saving gate, a finished unit counted once, and the research and upgrade queues.
 #include "ProductionScene.h"
 
 #include "core/PlayerProfileResources.h"
@@ -293,6 +293,30 @@ TEST_F(BramixProducers, SavingForAnExpansionStopsEveryHeldBuildingThatFrame)
   ASSERT_EQ(Production.trainers.begin()->first, factory);
   EXPECT_FALSE(factory->isTraining());
   EXPECT_FALSE(barracks->isTraining());
+}
+
+// A Marine finished while the walk stops short of its Barracks, saving for an expansion at the
+// Factory before it, is counted once: as completed, no longer as planned.
+TEST_F(BramixProducers, AFinishedUnitCountsOnceWhileTheWalkHasNotRetiredIt)
+{
+  Unit* factory = Building(UnitTypes::Terran_Factory);
+  Unit* barracks = Building(UnitTypes::Terran_Barracks);
+  Production.train(UnitTypes::Terran_Marine, false);
+  Frame(4);
+  ASSERT_TRUE(barracks->isTraining());
+  State->lastExpansionFrame = State->frame;
+  QueueExpansion();
+  GiveMoney(460, 0);
+  Production.train(UnitTypes::Terran_Vulture, false);
+  for (int frame = 0; frame < 600 && Broodwar->self()->completedUnitCount(UnitTypes::Terran_Marine) == 0; ++frame)
+    Frame();
+  Frame(24);
+  ASSERT_EQ(Broodwar->self()->completedUnitCount(UnitTypes::Terran_Marine), 1);
+  ASSERT_EQ(Production.trainers.begin()->first, factory);
+  EXPECT_FALSE(factory->isTraining());
+  EXPECT_EQ(Production.trainers.count(barracks), 1u);  // not retired yet
+  EXPECT_EQ(Production.getPlannedCount(UnitTypes::Terran_Marine), 0);
+  EXPECT_EQ(Production.getPlannedCount(UnitTypes::Terran_Vulture), 1);
 }
 
 TEST_F(BramixProducers, AnUpgradeAsksTheGateWithThePriceOfItsPlannedLevel)
