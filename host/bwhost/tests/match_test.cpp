@@ -722,6 +722,24 @@ std::map<std::string, unsigned long long> capabilities(const std::string& json)
   return sets;
 }
 
+// Each player is a session of its own, apart from bwhost's and from each other's: Linux gives
+// each session its share of the cores (autogroup), so that a load started from bwhost's own
+// session (a build in the same shell) does not divide the players' share.
+TEST(Match, EachPlayerRunsInASessionOfItsOwn)
+{
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("capabilities"), "--player",
+                      "zerg:" + module("capabilities"), "--frames", "5", "--quiet"},
+                     "sessions");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::set<int> sessions;
+  for (const std::string& line : lines(r.json))
+    if (valueOf(line, "text").rfind("session ", 0) == 0)
+      sessions.insert(std::stoi(valueOf(line, "text").substr(8)));
+  EXPECT_EQ(sessions.size(), 2u) << r.json;
+  EXPECT_EQ(sessions.count(static_cast<int>(getsid(0))), 0u) << "a player in bwhost's session";
+  EXPECT_EQ(sessions.count(-1), 0u);
+}
+
 // Whether a process may drop `cap` from its bounding set: this one's child, or one that is root
 // of a user namespace of its own.
 bool mayDropFromBoundingSet(int cap, bool ownNamespace)
