@@ -5,7 +5,9 @@
 // with EXAMPLE_FAULT set, it also misbehaves in the ways the host must survive: a crash, an
 // exception, a hang, leaving the game, frames that take too long, a forged report to the host,
 // floods of chat and screen text, child processes that would outlive the match (in its group,
-// or in a session of their own), and allocations without bound.
+// or in a session of their own), allocations without bound, and exceptions that end the player
+// through the C++ runtime (out of a static initialiser as the library loads, or out of a
+// noexcept function).
 #include <BWAPI.h>
 
 #include <chrono>
@@ -45,9 +47,31 @@ enum Fault
   Fork = 8,
   Escape = 9,
   Hog = 10,
-  Starve = 11
+  Starve = 11,
+  LoadThrow = 12,
+  LoadHog = 13,
+  Noexcept = 14
 };
 constexpr int kFaultFrame = 30;
+
+#if EXAMPLE_FAULT == 12 || EXAMPLE_FAULT == 13
+// Throws out of the library's static initialisers, while the host loads it: a std::runtime_error,
+// or the std::bad_alloc of a terabyte.
+struct FailsAtLoad
+{
+  FailsAtLoad()
+  {
+    if (EXAMPLE_FAULT == LoadThrow)
+      throw std::runtime_error("example fault at load");
+    hoard = new char[size_t{1} << 40];
+  }
+  char* volatile hoard = nullptr;  // kept, so that the compiler keeps the allocation
+} failsAtLoad;
+#endif
+
+[[noreturn]] void throwFault() { throw std::logic_error("example fault"); }
+// Through a function that may not throw: the runtime ends the process.
+void noexceptFault() noexcept { throwFault(); }
 
 class ExampleModule : public BWAPI::AIModule
 {
@@ -148,6 +172,7 @@ private:
     case Escape: escape(); break;
     case Hog: hog(); break;
     case Starve: starve(); break;
+    case Noexcept: noexceptFault(); break;
     default: break;
     }
   }

@@ -121,18 +121,33 @@ pid_t PlayerProgram::start(Channel& channel, const std::string& module, const st
   char* argv[] = {name, nullptr};
   std::fflush(nullptr);
   const pid_t host = ::getpid();
+  // Closed by the child once it leads its session: only the child can make one, and bwhost ends
+  // the player by its group, which must exist by then.
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("cannot start a player process: ") + std::strerror(errno));
   pid_t pid = ::fork();
-  if (pid < 0)
-    throw std::runtime_error("cannot start a player process");
-  if (pid > 0)
+  if (pid != 0)
   {
-    ::setpgid(pid, pid);  // as the child does, whichever runs first
+    ::close(ready[1]);
+    char byte;
+    while (pid > 0 && ::read(ready[0], &byte, 1) < 0 && errno == EINTR)
+    {
+    }
+    ::close(ready[0]);
+    if (pid < 0)
+      throw std::runtime_error("cannot start a player process");
     return pid;
   }
-  // A group of its own, which ends with it, and no life beyond bwhost's.
+  // A session and so a group of its own, which ends with it, and no life beyond bwhost's. The
+  // session, because Linux schedules each session as one group (autogroup) that shares the
+  // cores with the others: in bwhost's, a build or another match started from the same shell
+  // would share the players' part.
   for (int sig : {SIGTERM, SIGINT, SIGHUP})
     std::signal(sig, SIG_DFL);
-  ::setpgid(0, 0);
+  ::setsid();
+  ::close(ready[0]);
+  ::close(ready[1]);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != host)
     ::_exit(1);

@@ -1,6 +1,6 @@
 #pragma once
 // Starting a player process. bwhost forks; the child enters the player's game folder, leads a
-// process group of its own, dies with bwhost, and becomes the player program (bwplayer, beside
+// session (so a process group, and a scheduling group) of its own, dies with bwhost, and becomes the player program (bwplayer, beside
 // bwhost) by exec, which forks the player itself beside a reaper of its orphans. So a player
 // starts from a fresh address space, the same in every match that is the same game: none of
 // bwhost's heap, arguments or environment, address-space randomisation off, a fixed
@@ -38,7 +38,7 @@ public:
   // Forks the player in `folder`, its library `module` (a path), its channel already holding
   // its setup, under a memory limit of `memoryLimitMb` MB (0: none). Returns the id of the
   // process it forked (the player's reaper, which goes as the player goes), also the id of the
-  // player's process group. What fails in the child before the player program runs comes up the
+  // player's session and process group, which exist by then. What fails in the child before the player program runs comes up the
   // channel as a crash.
   pid_t start(Channel& channel, const std::string& module, const std::string& folder, uint32_t seed,
               int memoryLimitMb) const;

@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <new>
+#include <typeinfo>
 #include <unistd.h>
 
 namespace bwhost
@@ -48,6 +50,79 @@ public:
   else
     channel.up().send(kCrash, why.substr(0, 1000));
   quit(3);
+}
+
+// A type as its source names it ("std::runtime_error"), or as the compiler does when it cannot.
+std::string typeName(const std::type_info& type)
+{
+  int status = -1;
+  char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && readable != nullptr ? readable : type.name();
+  std::free(readable);
+  return name;
+}
+
+// Ends the player with the exception in flight, thrown `where` ("in a callback"): out of
+// memory as the limit, anything else by its type and text.
+[[noreturn]] void crashOfException(Channel& channel, const char* where, const std::string& outOfMemory)
+{
+  std::string why;
+  try
+  {
+    try
+    {
+      throw;
+    }
+    catch (const std::bad_alloc&)
+    {
+      crash(channel, outOfMemory);
+    }
+    catch (const std::exception& e)
+    {
+      why = std::string("exception ") + where + ": " + typeName(typeid(e)) + ": " + e.what();
+    }
+    catch (...)
+    {
+      const std::type_info* type = abi::__cxa_current_exception_type();
+      why = std::string("exception ") + where + ": " +
+            (type != nullptr ? "an exception of type " + typeName(*type) : std::string("an unknown exception"));
+    }
+  }
+  catch (const std::bad_alloc&)  // no room left to name it
+  {
+    crash(channel, outOfMemory);
+  }
+  crash(channel, why);
+}
+
+// What the C++ runtime ends the player with through std::terminate (an exception that leaves a
+// static initialiser of the library, a noexcept function or a destructor) is named through the
+// exchange as a callback's exception is, not printed by the runtime. Only in the player's own
+// thread: one of the module's threads goes the runtime's way, which the host sees as a death.
+struct TerminateReport
+{
+  Channel* channel = nullptr;
+  const std::string* outOfMemory = nullptr;
+  const char* where = "while loading the module";
+  std::terminate_handler runtimes = nullptr;
+};
+TerminateReport terminateReport;
+
+[[noreturn]] void onTerminate()
+{
+  const TerminateReport& t = terminateReport;
+  if (::gettid() != ::getpid())
+  {
+    t.runtimes();
+    std::abort();
+  }
+  if (std::current_exception() == nullptr)
+  {
+    char why[128];
+    std::snprintf(why, sizeof why, "std::terminate called %s, with no exception", t.where);
+    crash(*t.channel, why);
+  }
+  crashOfException(*t.channel, t.where, *t.outOfMemory);
 }
 
 int64_t microsSince(Clock::time_point t0)
@@ -119,6 +194,17 @@ public:
   {
     world = makeWorld(config);
     view = std::make_unique<bwsim::GameView>(*world, slot, &outbox);
+  }
+  catch (const std::bad_alloc&)
+  {
+    crash(channel, outOfMemory);
+  }
+  catch (const std::exception& e)
+  {
+    crash(channel, e.what());
+  }
+  try
+  {
     module = bwsim::loadModule(kModuleName, view.get());
     ::close(kModuleFd);
     timed.inner = module;
@@ -126,17 +212,13 @@ public:
     view->setModule(&timed);
     view->sync();
   }
-  catch (const std::bad_alloc&)
-  {
-    crash(channel, outOfMemory);
-  }
   catch (const bwsim::ModuleLoadError& e)
   {
     crash(channel, libraryOverMemoryLimit(kModuleFd) ? outOfMemory : e.what());
   }
-  catch (const std::exception& e)
+  catch (...)
   {
-    crash(channel, e.what());
+    crashOfException(channel, "while loading the module", outOfMemory);
   }
 
   auto injectSays = [&](int frame) {
@@ -152,6 +234,7 @@ public:
     Report rep;
     rep.frame = world->frame();
     timed.drawn = 0;
+    terminateReport.where = "in a callback";
     try
     {
       if (rep.frame == 0)
@@ -178,18 +261,11 @@ public:
         rep.ended = true;
       }
     }
-    catch (const std::bad_alloc&)
-    {
-      crash(channel, outOfMemory);
-    }
-    catch (const std::exception& e)
-    {
-      crash(channel, std::string("exception in a callback: ") + e.what());
-    }
     catch (...)
     {
-      crash(channel, "exception in a callback");
+      crashOfException(channel, "in a callback", outOfMemory);
     }
+    terminateReport.where = "in the player's step of the world";
     rep.hasHash = (asks & kAskHash) != 0;
     if (rep.hasHash)
       rep.hash = world->stateHash();  // allocates nothing
@@ -245,6 +321,9 @@ public:
 void runPlayer(const PlayerSetup& setup, Channel& channel, pid_t host)
 {
   const std::string outOfMemory = outOfMemoryReason();  // made while there is memory
+  terminateReport.channel = &channel;
+  terminateReport.outOfMemory = &outOfMemory;
+  terminateReport.runtimes = std::set_terminate(onTerminate);
   try
   {
     play(setup, channel, host, outOfMemory);

@@ -426,6 +426,8 @@ TEST(Match, APlayerOutOfMemoryLosesAsCrashedAndTheOthersPlayOn)
       {"hog", {"--memory-limit", "1500"}, 1500,
        "ran out of memory: an allocation failed at the memory limit of 1500 MB (--memory-limit)"},
       {"starve", {}, 0, "the player process died"},
+      // A terabyte, asked for by a static initialiser as the library loads.
+      {"loadhog", {}, 0, "ran out of memory: an allocation failed at the memory limit of 4096 MB (--memory-limit)"},
   };
   for (const Case& c : cases)
   {
@@ -441,6 +443,7 @@ TEST(Match, APlayerOutOfMemoryLosesAsCrashedAndTheOthersPlayOn)
     std::string hog = player(r.json, 1);
     EXPECT_TRUE(has(hog, "\"crashed\": true")) << hog;
     EXPECT_EQ(valueOf(hog, "reason"), c.reason) << hog;
+    EXPECT_FALSE(has(r.output, "terminate called")) << c.module << "\n" << r.output;
     for (int i : {0, 2})
     {
       EXPECT_TRUE(has(player(r.json, i), "\"result\": \"draw\"")) << i;
@@ -717,6 +720,24 @@ std::map<std::string, unsigned long long> capabilities(const std::string& json)
       sets[set] = std::stoull(json.substr(at + std::strlen(set) + 10, 16), nullptr, 16);
   }
   return sets;
+}
+
+// Each player is a session of its own, apart from bwhost's and from each other's: Linux gives
+// each session its share of the cores (autogroup), so that a load started from bwhost's own
+// session (a build in the same shell) does not divide the players' share.
+TEST(Match, EachPlayerRunsInASessionOfItsOwn)
+{
+  Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("capabilities"), "--player",
+                      "zerg:" + module("capabilities"), "--frames", "5", "--quiet"},
+                     "sessions");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::set<int> sessions;
+  for (const std::string& line : lines(r.json))
+    if (valueOf(line, "text").rfind("session ", 0) == 0)
+      sessions.insert(std::stoi(valueOf(line, "text").substr(8)));
+  EXPECT_EQ(sessions.size(), 2u) << r.json;
+  EXPECT_EQ(sessions.count(static_cast<int>(getsid(0))), 0u) << "a player in bwhost's session";
+  EXPECT_EQ(sessions.count(-1), 0u);
 }
 
 // Whether a process may drop `cap` from its bounding set: this one's child, or one that is root
@@ -1442,19 +1463,26 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
     const char* module;
     const char* end;
     const char* flag;
+    const char* reason;
     std::vector<std::string> extra;
   };
   const Case cases[] = {
-      {"crash", "crash", "\"crashed\": true", {}},
-      {"throw", "crash", "\"crashed\": true", {}},
-      {"leave", "left", "\"left\": true", {}},
+      {"crash", "crash", "\"crashed\": true", "the player process died", {}},
+      {"throw", "crash", "\"crashed\": true", "exception in a callback: std::runtime_error: example fault", {}},
+      // Ended by the C++ runtime (std::terminate), named all the same.
+      {"loadthrow", "crash", "\"crashed\": true",
+       "exception while loading the module: std::runtime_error: example fault at load", {}},
+      {"noexcept", "crash", "\"crashed\": true", "exception in a callback: std::logic_error: example fault", {}},
+      {"leave", "left", "\"left\": true", "left the game", {}},
       // Caught by the reply timeout alone (the largest limit and 2 s, 12 s as bwhost's own): no
       // count of slow frames is reachable in 300 frames, so the opponent could lose on time only
       // by a frame of 12 s.
-      {"hang", "time-limit", "\"crashed\": false", {"--time-limits", "10000:10000000"}},
+      {"hang", "time-limit", "\"crashed\": false", "no answer within 12000 ms (hung)",
+       {"--time-limits", "10000:10000000"}},
       // Each of its frames takes 200 ms: the opponent could lose first only by ten frames over
       // 100 ms among its first ten, which no load makes of a callback that takes microseconds.
-      {"slow", "time-limit", "\"crashed\": false", {"--time-limits", "100:10"}},
+      {"slow", "time-limit", "\"crashed\": false", "reached the time limit: 10 frames over 100 ms",
+       {"--time-limits", "100:10"}},
   };
   for (const Case& c : cases)
   {
@@ -1473,6 +1501,8 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
     EXPECT_EQ(intField(r.json, "winner"), 1) << c.module;
     EXPECT_TRUE(has(player(r.json, 0), "\"result\": \"loss\"")) << c.module;
     EXPECT_TRUE(has(player(r.json, 0), c.flag)) << c.module;
+    EXPECT_EQ(valueOf(player(r.json, 0), "reason"), c.reason) << c.module;
+    EXPECT_FALSE(has(r.output, "terminate called")) << c.module << "\n" << r.output;
     EXPECT_TRUE(has(player(r.json, 1), "\"result\": \"win\"")) << c.module;
     EXPECT_LT(intField(r.json, "frames"), 300) << c.module;
     EXPECT_TRUE(has(r.output, std::string("(player 1) won by ") + c.end + " at frame")) << r.output;

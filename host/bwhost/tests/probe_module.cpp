@@ -7,7 +7,7 @@
 //     them left (a minute at the most) and shows how many are left;
 //   2 (addresses): in onStart and at a few frames allocates blocks of several sizes (the largest
 //     one the C library maps apart) and shows their addresses as offsets from its first;
-//   3 (capabilities): shows the capability sets of /proc/self/status.
+//   3 (capabilities): shows the capability sets of /proc/self/status and its session's id.
 #include <BWAPI.h>
 
 #include <cerrno>
@@ -39,7 +39,10 @@ public:
     if (PROBE == 2)
       allocate("start");
     if (PROBE == 3)
+    {
       showCapabilities();
+      BWAPI::Broodwar->printf("session %d", static_cast<int>(::getsid(0)));
+    }
   }
 
   void onFrame() override
