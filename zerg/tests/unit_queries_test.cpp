@@ -72,6 +72,23 @@ TEST(GridWalks, DescentTakesTheFirstLowerNeighbourAndPaysItsDrop)
   EXPECT_EQ(DescendGrid(grid.Reader(), grid.Area, TilePosition(15, 15), 20), TilePosition(15, 15));
 }
 
+// The eight neighbours are tried in a fixed order: with the first k of them taken away, the
+// walk steps to the next one.
+TEST(GridWalks, DescentTriesTheNeighboursInItsOrder)
+{
+  const TilePosition order[8] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+  for (int first = 0; first < 8; ++first)
+  {
+    Cells grid;
+    grid.Values[{5, 5}] = 10;
+    for (int i = first; i < 8; ++i)
+      grid.Values[{5 + order[i].x(), 5 + order[i].y()}] = 9;
+    // A budget of 1 pays for one step of one level.
+    EXPECT_EQ(DescendGrid(grid.Reader(), grid.Area, TilePosition(5, 5), 1), TilePosition(5, 5) + order[first])
+        << "from neighbour " << first;
+  }
+}
+
 // A unit whose cloak, burrow, detection and lift the test sets.
 class StatusUnit : public CommandedUnit
 {
