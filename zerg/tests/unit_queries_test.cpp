@@ -50,6 +50,12 @@ TEST(GridWalks, RingSearchLooksThreeTilesOutInsideTheMap)
   corner.Values[{-1, -1}] = 9;
   corner.Values[{2, 0}] = 4;
   EXPECT_EQ(FindNearestNonZero(corner.Reader(), corner.Area, 0, 0), 4);
+  // Nor past the last column and row.
+  Cells farCorner;
+  farCorner.Values[{20, 19}] = 9;
+  farCorner.Values[{19, 20}] = 9;
+  farCorner.Values[{17, 19}] = 4;
+  EXPECT_EQ(FindNearestNonZero(farCorner.Reader(), farCorner.Area, 19, 19), 4);
 }
 
 TEST(GridWalks, DescentTakesTheFirstLowerNeighbourAndPaysItsDrop)
