@@ -108,6 +108,29 @@ const std::vector<std::string> SharedOpening = {
     "unit Zerg Hatchery | 1 | 300 | 1",      "unit Zerg Zergling | 3 | 200 | 1",
 };
 
+// Rows that the Lair openings share: after the opening, and at the end.
+const std::vector<std::string> LairAndFirstSunken = {
+    "unit Zerg Extractor | 1 | 200 | 1",      "unit Zerg Drone | 4 | 200 | 1",
+    "unit Zerg Lair | 1 | 200 | 1",           "unit Zerg Creep Colony | 1 | 200 | 1",
+    "> unit Zerg Sunken Colony | 1 | 100 | 1", "unit Zerg Drone | 4 | 200 | 1",
+};
+const std::vector<std::string> LateHatcheries = {
+    "condition (500, 0) once | 100",          "> unit Zerg Hatchery | 1 | 100 | 1",
+    "condition (800, 0) once | 100",          "> unit Zerg Hatchery | 1 | 100 | 26",
+    "> > saturate 1.3 | 100",                 "> > unit Zerg Extractor | 1 | 100 | 1",
+    "> unit Zerg Hatchery | 1 | 100 | 1",     "> upgrade Pneumatized Carapace | 1 | 100 | 1",
+    "condition (1000, 0) repeating | 100",    "> unit Zerg Hatchery | 1 | 100 | 26",
+    "> > unit Zerg Extractor | 1 | 100 | 1",
+};
+
+std::vector<std::string> Join(const std::vector<std::vector<std::string>>& parts)
+{
+  std::vector<std::string> rows;
+  for (const std::vector<std::string>& part : parts)
+    rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
+}
+
 void ExpectEveryRow(const StepList& list, const std::vector<std::string>& expected)
 {
   const std::vector<std::string> rows = Rows(list);
@@ -163,13 +186,7 @@ TEST(BuildOrderTables, VersusZergAndDefaultEveryRow)
 TEST(BuildOrderTables, VersusTerranEveryRow)
 {
   ExpectRows(VersusTerranBuildOrder,
-             {
-                 "unit Zerg Extractor | 1 | 200 | 1",
-                 "unit Zerg Drone | 4 | 200 | 1",
-                 "unit Zerg Lair | 1 | 200 | 1",
-                 "unit Zerg Creep Colony | 1 | 200 | 1",
-                 "> unit Zerg Sunken Colony | 1 | 100 | 1",
-                 "unit Zerg Drone | 4 | 200 | 1",
+             Join({LairAndFirstSunken, {
                  "unit Zerg Hydralisk Den | 1 | 200 | 4",
                  "unit Zerg Drone | 5 | 200 | 1",
                  "research Lurker Aspect | 1 | 200 | 1",
@@ -194,18 +211,7 @@ TEST(BuildOrderTables, VersusTerranEveryRow)
                  "> unit Zerg Hatchery | 1 | 100 | 26",
                  "> > saturate 1.3 | 100",
                  "> > unit Zerg Extractor | 1 | 100 | 1",
-                 "condition (500, 0) once | 100",
-                 "> unit Zerg Hatchery | 1 | 100 | 1",
-                 "condition (800, 0) once | 100",
-                 "> unit Zerg Hatchery | 1 | 100 | 26",
-                 "> > saturate 1.3 | 100",
-                 "> > unit Zerg Extractor | 1 | 100 | 1",
-                 "> unit Zerg Hatchery | 1 | 100 | 1",
-                 "> upgrade Pneumatized Carapace | 1 | 100 | 1",
-                 "condition (1000, 0) repeating | 100",
-                 "> unit Zerg Hatchery | 1 | 100 | 26",
-                 "> > unit Zerg Extractor | 1 | 100 | 1",
-             });
+                 }, LateHatcheries}));
 }
 
 TEST(BuildOrderTables, VersusProtossEveryRow)
@@ -246,6 +252,58 @@ TEST(BuildOrderTables, VersusProtossEveryRow)
                  "condition (500, 0) once | 100",
                  "> unit Zerg Hatchery | 1 | 100 | 1",
              });
+}
+
+// The three no match installs are carried all the same, row for row.
+TEST(BuildOrderTables, NeverInstalledEveryRow)
+{
+  ExpectRows(MutaliskBuildOrder,
+             Join({LairAndFirstSunken, {
+                 "unit Zerg Drone | 5 | 200 | 1",
+                 "unit Zerg Spire | 1 | 200 | 4",
+                 "unit Zerg Extractor | 1 | 200 | 1",
+                 "unit Zerg Drone | 8 | 200 | 1",
+                 "unit Zerg Creep Colony | 3 | 200 | 1",
+                 "> unit Zerg Sunken Colony | 1 | 100 | 1",
+                 "unit Zerg Overlord | 2 | 200 | 1",
+                 "unit Zerg Mutalisk | 7 | 200 | 1",
+                 "upgrade Metabolic Boost | 1 | 100 | 1",
+                 "condition (0, 100) repeating | 100",
+                 "> unit Zerg Mutalisk | 1 | 200 | 1",
+                 "unit Zerg Zergling | -1 | 100 | 1",
+                 "unit Zerg Hatchery | 1 | 100 | 26",
+                 "> saturate 1.3 | 100",
+                 "> unit Zerg Extractor | 1 | 100 | 1",
+                 "> upgrade Zerg Flyer Attacks | 1 | 100 | 1",
+                 "> upgrade Zerg Flyer Attacks | 1 | 100 | 1",
+                 "condition (500, 0) once | 100",
+                 "> unit Zerg Evolution Chamber | 1 | 100 | 1",
+                 "> > upgrade Zerg Carapace | 1 | 100 | 1",
+                 "> > upgrade Zerg Carapace | 1 | 100 | 1",
+                 "> unit Zerg Hatchery | 1 | 100 | 26",
+                 "> > saturate 1.3 | 100",
+                 "> > unit Zerg Extractor | 1 | 100 | 1",
+                 }, LateHatcheries}));
+  ExpectEveryRow(SunkenDefenceBuildOrder, {
+                                              "unit Zerg Drone | 5 | 200 | 1",
+                                              "unit Zerg Overlord | 1 | 300 | 1",
+                                              "unit Zerg Drone | 3 | 200 | 1",
+                                              "unit Zerg Hatchery | 1 | 300 | 2",
+                                              "unit Zerg Spawning Pool | 1 | 300 | 1",
+                                              "unit Zerg Drone | 4 | 200 | 1",
+                                              "unit Zerg Hatchery | 1 | 300 | 1",
+                                              "unit Zerg Zergling | 3 | 200 | 1",
+                                              "unit Zerg Drone | 4 | 200 | 1",
+                                              "unit Zerg Overlord | 1 | 300 | 1",
+                                              "unit Zerg Creep Colony | 4 | 200 | 1",
+                                              "unit Zerg Drone | 4 | 200 | 1",
+                                              "unit Zerg Sunken Colony | 4 | 200 | 1",
+                                              "unit Zerg Creep Colony | 4 | 200 | 1",
+                                              "unit Zerg Drone | 4 | 200 | 1",
+                                              "unit Zerg Sunken Colony | 4 | 200 | 1",
+                                              "unit Zerg Drone | 20 | 200 | 1",
+                                          });
+  ExpectEveryRow(LurkerOnlyBuildOrder, {"unit Zerg Lurker | -1 | 100 | 1"});
 }
 
 TEST(BuildOrderTables, StepCountsTopLevelAndNested)

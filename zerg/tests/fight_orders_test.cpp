@@ -1,4 +1,5 @@
 // The fighting orders' debug text and copies.
+#include "CommandedUnit.h"
 #include "MatchFixture.h"
 
 #include "orders/OrderDefend.h"
@@ -36,6 +37,21 @@ TEST_F(FightOrders, DebugTextNamesTheTargetOnlyWhenThereIsOne)
   EXPECT_TRUE(lurker.IsFinished());
   EXPECT_FALSE(attack.IsFinished());
   EXPECT_FALSE(defend.IsFinished());
+}
+
+// A target the scorer gives 0 (an enemy larva) stays out, whatever its distance and the extra
+// cost; any other gets its score in thousands plus both.
+TEST_F(FightOrders, TargetScoredZeroIsNeverCounted)
+{
+  CommandedUnit zergling, larva, marine;
+  Enlist(World, zergling, &World.Own, UnitTypes::Zerg_Zergling);
+  Enlist(World, larva, &World.Foe, UnitTypes::Zerg_Larva);
+  Enlist(World, marine, &World.Foe, UnitTypes::Terran_Marine);
+  zergling.Distance = 70;
+  RushPriority rush;
+  EXPECT_EQ(ScoreTarget(&zergling, rush, &larva), 0);
+  EXPECT_EQ(ScoreTarget(&zergling, rush, &larva, 50), 0);
+  EXPECT_EQ(ScoreTarget(&zergling, rush, &marine, 50), 10 * 1000 + 70 + 50);
 }
 
 TEST_F(FightOrders, ClonesShareTheirScorer)

@@ -137,10 +137,14 @@ TEST_F(Lifecycle, ReplayCreatesGlobalAndNothingElse)
   AI.onUnitShow(&drone);
   AI.onFrame();
   AI.onUnitDestroy(&drone);
+  // A geyser left by a destroyed Extractor comes back as a renegade: no record in a replay.
+  FakeUnit& geyser = World.Add(&World.Neutral, UnitTypes::Resource_Vespene_Geyser, true);
+  AI.onUnitRenegade(&geyser);
   EXPECT_EQ(NewLog(), "");
   EXPECT_TRUE(TheGlobal->Infos.empty());
   EXPECT_TRUE(TheGlobal->BuildOrder.empty());
   EXPECT_EQ(drone.ClientInfo, nullptr);
+  EXPECT_EQ(geyser.ClientInfo, nullptr);
   AI.onEnd(false);
   EXPECT_EQ(TheGlobal, nullptr);
 }

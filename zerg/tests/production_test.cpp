@@ -313,6 +313,26 @@ TEST_F(Production, LarvaMorphNeedsTheSupplyOfTheWholeEgg)
   EXPECT_FALSE(CanMorphNow(zergling, 1));
 }
 
+// Beside the supply, a morph needs the host's leave and the whole price, both at its bound.
+TEST_F(Production, LarvaMorphNeedsTheHostsLeaveAndTheWholePrice)
+{
+  const UnitType hydralisk = UnitTypes::Zerg_Hydralisk; // 75 minerals, 25 gas
+  World.Own.SupplyUsed = 10;
+  World.Own.SupplyTotal = 100;
+  const struct
+  {
+    int minerals, gas;
+    bool allowed, expected;
+  } cases[] = {{75, 25, true, true}, {74, 25, true, false}, {75, 24, true, false}, {75, 25, false, false}};
+  for (const auto& c : cases)
+  {
+    TheGlobal->Economy.ReservedMinerals = World.Own.GatheredMinerals - c.minerals;
+    TheGlobal->Economy.ReservedGas = World.Own.GatheredGas - c.gas;
+    World.Game.Allowed = c.allowed;
+    EXPECT_EQ(CanMorphNow(hydralisk, 0), c.expected) << c.minerals << " " << c.gas << " " << c.allowed;
+  }
+}
+
 // The money must be there when the Drone arrives: a third of its distance in frames, plus 20.
 TEST_F(Production, BuildingStepWaitsForTheMoneyOfTheDronesWalkAndTwentyFrames)
 {

@@ -50,6 +50,12 @@ TEST(GridWalks, RingSearchLooksThreeTilesOutInsideTheMap)
   corner.Values[{-1, -1}] = 9;
   corner.Values[{2, 0}] = 4;
   EXPECT_EQ(FindNearestNonZero(corner.Reader(), corner.Area, 0, 0), 4);
+  // Nor past the last column and row.
+  Cells farCorner;
+  farCorner.Values[{20, 19}] = 9;
+  farCorner.Values[{19, 20}] = 9;
+  farCorner.Values[{17, 19}] = 4;
+  EXPECT_EQ(FindNearestNonZero(farCorner.Reader(), farCorner.Area, 19, 19), 4);
 }
 
 TEST(GridWalks, DescentTakesTheFirstLowerNeighbourAndPaysItsDrop)
@@ -70,6 +76,23 @@ TEST(GridWalks, DescentTakesTheFirstLowerNeighbourAndPaysItsDrop)
   EXPECT_EQ(DescendGrid(grid.Reader(), grid.Area, TilePosition(5, 5), 20), TilePosition(8, 8));
   // From an unreached tile (0) there is nothing lower.
   EXPECT_EQ(DescendGrid(grid.Reader(), grid.Area, TilePosition(15, 15), 20), TilePosition(15, 15));
+}
+
+// The eight neighbours are tried in a fixed order: with the first k of them taken away, the
+// walk steps to the next one.
+TEST(GridWalks, DescentTriesTheNeighboursInItsOrder)
+{
+  const TilePosition order[8] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {0, -1}, {-1, 0}, {1, 0}, {0, 1}};
+  for (int first = 0; first < 8; ++first)
+  {
+    Cells grid;
+    grid.Values[{5, 5}] = 10;
+    for (int i = first; i < 8; ++i)
+      grid.Values[{5 + order[i].x(), 5 + order[i].y()}] = 9;
+    // A budget of 1 pays for one step of one level.
+    EXPECT_EQ(DescendGrid(grid.Reader(), grid.Area, TilePosition(5, 5), 1), TilePosition(5, 5) + order[first])
+        << "from neighbour " << first;
+  }
 }
 
 // A unit whose cloak, burrow, detection and lift the test sets.

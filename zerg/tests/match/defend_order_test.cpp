@@ -88,6 +88,20 @@ TEST_F(DefendMatch, NewcomerMustBeatTheTargetByMoreThanSixteen)
   EXPECT_EQ(order->PrimaryLocation, Held);
 }
 
+// A better target is attacked in the frame it is taken, though the last attack command went to
+// the old one only a frame before.
+TEST_F(DefendMatch, AttacksANewTargetAtOnce)
+{
+  Unit* hydralisk = Defender(UnitTypes::Zerg_Hydralisk);
+  OrderDefend* order = OrderOf<OrderDefend>(hydralisk);
+  ASSERT_NE(order, nullptr);
+  Unit* far = Standing(UnitTypes::Terran_SCV, Held.x() + 190, Held.y());
+  ASSERT_TRUE(RunUntil(5, [&] { return hydralisk->getLastCommand().getTarget() == far; }));
+  Unit* near = Standing(UnitTypes::Terran_SCV, Held.x() - 40, Held.y());
+  ASSERT_EQ(order->Target, near);
+  EXPECT_TRUE(RunUntil(2, [&] { return hydralisk->getLastCommand().getTarget() == near; }));
+}
+
 TEST_F(DefendMatch, LetsGoOfATargetItCanNoLongerAttack)
 {
   Match.world().player(Foe).researched[TechTypes::Personnel_Cloaking.getID()] = 1;

@@ -214,6 +214,13 @@ TEST_F(Placement, ExpansionScoresFollowTheFlags)
   for (const Case& c : cases)
     EXPECT_EQ(Place().GetBuildLocation(UnitTypes::Zerg_Hatchery, c.flags), c.expected) << c.flags;
 
+  // Away from the enemy and near the own bases: the own distance counts against the enemy's.
+  Place().CompletedBaseDistance.At(40, 40) = 5;
+  TheGlobal->Enemy.Distance.At(40, 40) = 20;
+  Place().CompletedBaseDistance.At(20, 40) = 20;
+  TheGlobal->Enemy.Distance.At(20, 40) = 30;
+  EXPECT_EQ(Place().ChooseExpansion(P::Expansion | P::AwayFromEnemy | P::NearOwn), TilePosition(40, 40)); // 20 - 5 beats 30 - 20
+
   // Equal scores: the smaller key. Reserved, occupied and unreachable sites are skipped.
   Place().CompletedBaseDistance.At(40, 40) = 10;
   EXPECT_EQ(Place().ChooseExpansion(P::Expansion), TilePosition(30, 30));
