@@ -13,6 +13,7 @@
 #include "production/DebugLog.h"
 
 #include "IdleOpponent.h"
+#include "SceneRandom.h"
 #include "SceneTraces.h"
 #include "SceneWorld.h"
 
@@ -494,20 +495,6 @@ public:
   void onFrame() override {}
 };
 
-// A seed after which the draws answer as asked, the first one first.
-unsigned int SeedFor(const std::vector<std::pair<int, bool>>& draws)
-{
-  for (unsigned int seed = 1;; ++seed)
-  {
-    std::srand(seed);
-    bool fits = true;
-    for (const auto& [n, answer] : draws)
-      fits = fits && oneIn(n) == answer;
-    if (fits)
-      return seed;
-  }
-}
-
 TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMarks)
 {
   Load("Crossing.map", Races::Zerg);
@@ -526,6 +513,15 @@ TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMark
   EXPECT_EQ(Count("skipping sieging because too close to a narrow chokepoint"), 1);
   EXPECT_FALSE(tank->siege(false, -1, false));
   EXPECT_EQ(tank->getState(), 6);
+  // Farther than 128 pixels from the ramp it holds nothing back.
+  const int beyondId = Match->place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, ramp->getCenter().x() - 60,
+                                    ramp->getCenter().y() - 170);
+  Step();
+  Unit* beyond = Match->unit(Me, beyondId);
+  ASSERT_EQ(BWTA::getNearestChokepoint(beyond->getPosition()), ramp);
+  ASSERT_GT(beyond->getDistance(ramp->getCenter()), 128);
+  EXPECT_TRUE(Tank(beyond)->siege(true, -1, false));
+  EXPECT_EQ(beyond->getLastCommand().getType(), UnitCommandTypes::Siege);
   // Away from the ramp the siege is ordered and counts from the frame given.
   EXPECT_TRUE(tank->siege(true, State->frame + 50, true));
   EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Siege);

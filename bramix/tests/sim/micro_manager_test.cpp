@@ -212,16 +212,23 @@ TEST_F(BramixMineClearing, AnAttackerOrderedAtFrame1000IsNotOrderedAgainBefore10
 {
   // Zerglings 300 pixels off, out of the mine's reach while the frames pass.
   Scene({{UnitTypes::Terran_Siege_Tank_Siege_Mode, 260}}, 300);
-  // The mine is looked at every 36 frames; the Vulture, called off after each order, idle.
-  const std::vector<std::pair<int, bool>> orders = {{1000, true}, {1060, false}, {1096, true}};
-  for (const auto& [frame, ordered] : orders)
+  // The mine is looked at again 36 frames after its last look, not sooner; the Vulture, called
+  // off after each order, idle.
+  struct Look
+  {
+    int frame;
+    bool ordered;
+    int lookedAt;
+  };
+  const Look looks[] = {{1000, true, 1000}, {1035, false, 1000}, {1060, false, 1060}, {1096, true, 1096}};
+  for (const auto& [frame, ordered, lookedAt] : looks)
   {
     ASSERT_TRUE(U(Vulture)->isIdle());
     State->frame = frame;
     Issued();
     Micro->clearSpiderMines();
     EXPECT_EQ(Has(Issued(), Vulture, bwsim::kAttackUnit, Mine), ordered) << frame;
-    EXPECT_EQ(Micro->mineCheckFrames[U(Mine)], frame);
+    EXPECT_EQ(Micro->mineCheckFrames[U(Mine)], lookedAt) << frame;
     Match.command(Me, UnitCommand::stop(U(Vulture)));
     Ready();
     ASSERT_EQ(ownSpiderMines.size(), 1u);

@@ -261,6 +261,9 @@ TEST_F(BramixRepairerScene, ARepairerThatChangedOwnerIsStillReleased)
   Match.step(1);
   Refresh();
   ASSERT_FALSE(IUnitAgent::factory(scv, true)->isOwn());
+  // Its loss is no longer this player's: the removal leaves it alone, the release does not.
+  Repairers->onRemoveUnit(scv);
+  EXPECT_TRUE(Repairers->hasUnit(scv));
   EXPECT_TRUE(Repairers->releaseRepairer(scv));
   EXPECT_FALSE(Repairers->hasUnit(scv));
   Repairers->addUnit(scv);
@@ -431,6 +434,11 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     Repairers->employIdleRepairer(scv);
     EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds) << c.minerals;
     EXPECT_EQ(Repairers->lastBuildAttempt[scv] == frame, c.builds) << c.minerals;
+    // A builder counts as busy for 240 frames past the order.
+    if (c.builds)
+    {
+      EXPECT_EQ(Repairers->lastActiveFrame[scv], frame + 240) << c.minerals;
+    }
     Match.world().killUnit(scv->getID());
   }
   // At home nothing is built.

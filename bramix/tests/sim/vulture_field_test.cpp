@@ -1,6 +1,7 @@
 // The Vultures' potential field, mines and combat step in scenes on Crossing: the rating of a
 // tile by the enemies, the own tanks and the obstacles, the grid's clearing and slots, the
 // rule of a good mine spot with its spacing and cool-downs, and the fight-or-evade step.
+#include "SceneRandom.h"
 #include "VultureScene.h"
 
 #include "core/PathHelpers.h"
@@ -297,6 +298,21 @@ TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsIts
   EXPECT_EQ(Issued().size(), 0u);
 }
 
+TEST_F(BramixVultureField, TheCombatStepTriesAMineOnEvenFramesOnly)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  Vultures->enemyGround = enemyGroundAttackers;
+  Issued();
+  for (int frame : {20001, 20003, 20002})
+  {
+    At(frame);
+    Vultures->updateVultureCombat();
+    EXPECT_EQ(Count(Issued(), UnitCommandTypes::Use_Tech_Position), frame % 2 == 0 ? 1 : 0) << frame;
+  }
+}
+
 TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
 {
   Load("Crossing.map");
@@ -369,6 +385,24 @@ TEST_F(BramixVultureField, TheMineRunsHeadForADistantBaseABaseLocationAndTheBord
       far = location;
   ASSERT_NE(far, nullptr);
   Unit* centre = Place(Me, UnitTypes::Terran_Command_Center, far->getPosition());
+  Issued();
+  // Five passes over the two Command Centers, a one-in-five draw for each: the last pass may
+  // still pick the distant one, a sixth is never made.
+  ASSERT_EQ(ownBuildings(147).size(), 2u);
+  std::vector<std::pair<int, bool>> draws(10, {5, false});
+  draws.push_back({5, true});
+  draws.push_back({5, true});
+  std::srand(SeedFor(draws));
+  EXPECT_FALSE(Vultures->guardExpansion(vulture));
+  EXPECT_TRUE(Issued().empty());
+  draws.resize(8);
+  draws.push_back({5, true});
+  draws.push_back({5, true});
+  std::srand(SeedFor(draws));
+  EXPECT_TRUE(Vultures->guardExpansion(vulture));
+  EXPECT_EQ(Issued().size(), 1u);
+  Vultures->moveOrderFrames[vulture] = 0;
+  vulture->stop(false);
   Issued();
   std::srand(7);
   ASSERT_TRUE(Vultures->guardExpansion(vulture));

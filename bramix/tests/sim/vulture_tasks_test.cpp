@@ -1,6 +1,7 @@
 // The vulture manager's tasks, raids and offers in scenes on Crossing: what moves a Vulture
 // from task to task, when a raider may join, the raid groups and their targets, the early start
 // of the raids, the scout-aggressor filter and the Arbitrator's offers.
+#include "SceneRandom.h"
 #include "VultureScene.h"
 
 #include "core/PathHelpers.h"
@@ -428,5 +429,84 @@ TEST_F(BramixVultureTasks, NoRaiderJoinsDuringAnAlarmOrWithin240FramesOfEnemiesA
   // Nor while the border is defended and it stands in the main.
   State->defenseState = 1;
   EXPECT_FALSE(Vultures->canJoinRaid(unit));
+}
+TEST_F(BramixVultureTasks, AGuardRunWaitsTwoThousandFramesPastTheRaidStartAndForAQuietArmedVulture)
+{
+  Research(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  Bases->baseCount = 2;
+  const int frame = 13000;  // the raid start plus 2000
+  struct Case
+  {
+    const char* what;
+    int at, guardEnd, lastAlarm, bases, mines, defenseState;
+    bool position, can;
+  };
+  const Case cases[] = {
+      {"at the bound", frame, 0, 0, 2, 3, 0, false, true},
+      {"a frame early", frame - 1, 0, 0, 2, 3, 0, false, false},
+      {"a position to defend", frame, 0, 0, 2, 3, 0, true, false},
+      {"a guard run ended 359 frames ago", frame, frame - 359, 0, 2, 3, 0, false, false},
+      {"a guard run ended 360 frames ago", frame, frame - 360, 0, 2, 3, 0, false, true},
+      {"enemies at the chokepoint 240 frames ago", frame, 0, frame - 240, 2, 3, 0, false, false},
+      {"enemies at the chokepoint 241 frames ago", frame, 0, frame - 241, 2, 3, 0, false, true},
+      {"no mines left", frame, 0, 0, 2, 0, 0, false, false},
+      {"held in the main", frame, 0, 0, 2, 3, 1, false, false},
+      {"a single base", frame, 0, 0, 1, 3, 0, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    At(c.at);
+    Vultures->guardEndFrames[unit] = c.guardEnd;
+    Vultures->defense.lastAlarmFrame = c.lastAlarm;
+    Vultures->defense.hasPositionToDefend = c.position;
+    Bases->baseCount = c.bases;
+    Truth(unit).status.spiderMines = c.mines;
+    State->defenseState = c.defenseState;
+    Match->step(1);
+    Refresh();
+    At(c.at);
+    EXPECT_EQ(Vultures->canGuardExpansion(unit), c.can) << c.what;
+  }
+}
+
+TEST_F(BramixVultureTasks, AnArmedVultureInMobilizeGuardsAnExpansionUnlessTheCoinOrTheTestSaysNo)
+{
+  Research(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  At(13000);
+  Vultures->lastMineRunEndFrame = 13000;  // no border run so soon after the last
+  ASSERT_FALSE(Vultures->canMineBorderChoke(unit));
+  ASSERT_TRUE(Vultures->canMineBaseLocation(unit));
+  struct Case
+  {
+    bool oneInFifteen;
+    int bases, task;
+  };
+  for (const Case c : {Case{false, 2, VultureTask::GuardExpansion}, Case{true, 2, VultureTask::MineBaseLocation},
+                       Case{false, 1, VultureTask::MineBaseLocation}})
+  {
+    Vultures->vultureTasks[unit] = VultureTask::Unassigned;
+    Bases->baseCount = c.bases;
+    std::srand(SeedFor({{15, c.oneInFifteen}}));
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(unit), c.task) << c.oneInFifteen << " " << c.bases;
+  }
+}
+
+TEST_F(BramixVultureTasks, AnArmyPathMinerTurnsToGuardOnlyOnAFrameOf240)
+{
+  Research(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), VultureTask::MineArmyPath, 3);
+  Plan.stage = 1;
+  Bases->baseCount = 2;
+  for (int frame : {24000, 24001, 24239, 24240})
+  {
+    At(frame);
+    Vultures->vultureTasks[unit] = VultureTask::MineArmyPath;
+    std::srand(SeedFor({{5, true}}));
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(unit) == VultureTask::GuardExpansion, frame % 240 == 0) << frame;
+  }
 }
 }  // namespace
