@@ -418,5 +418,9 @@ TEST_F(BramixHome, TheHomeByTheDepotAndTheBuildLocationRecomputedEvery240Frames)
   Home->refreshHome();
   EXPECT_EQ(Home->getHomePosition(), Position(640, 320));
   EXPECT_EQ(Home->findBuildLocation(false), TilePosition(17, 7));
+  // Without a depot the home is looked for again at every refresh: a depot found takes over.
+  ownUsableUnits.push_back(&Own(UnitTypes::Terran_Command_Center, Position(1600, 1600)));
+  Home->refreshHome();
+  EXPECT_EQ(Home->getHomePosition(), Position(1696, 1696));
 }
 }  // namespace
