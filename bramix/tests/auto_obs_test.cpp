@@ -34,7 +34,9 @@ class ActionUnit : public FakeUnit
 {
 public:
   Order Doing = Orders::PlayerGuard;
+  bool Attacking = false;
   Order getOrder() const override { return Doing; }
+  bool isAttackFrame() const override { return Attacking; }
 };
 
 class BramixAutoObs : public AgentFixture
@@ -128,6 +130,11 @@ TEST_F(BramixAutoObs, AfterAMoveTheFrameWaitsOneSecondAndTheUnitEventsTwo)
   At(5000);
   byFrame.onFrame();
   EXPECT_EQ(Camera.Screens.size(), 4u);
+  // In an attack's frame, whatever its order, a unit is in action.
+  Far.Attacking = true;
+  At(6000);
+  byFrame.onFrame();
+  EXPECT_EQ(Camera.Screens.size(), 5u);
 }
 
 TEST_F(BramixAutoObs, EachEventLeavesOutItsUnitsAndTakesItsChances)

@@ -240,6 +240,18 @@ TEST_F(BramixEnemyWarStrategy, MoreAntiAirIsNeededUpToFourUnitsAgainstAnAirThrea
   EXPECT_TRUE(Strategy->needsAntiAir(92));
   ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
   EXPECT_FALSE(Strategy->needsAntiAir(92));
+  // Six Siege Tanks, not five, want up to twelve; past twelve, more only while the armed flyers
+  // seen, counted 1.3 times, outweigh the anti-air.
+  for (int i = 0; i < 5; ++i)
+    ownSiegeTanks.push_back(&Own(UnitTypes::Terran_Siege_Tank_Tank_Mode));
+  EXPECT_FALSE(Strategy->needsAntiAir(94));
+  ownSiegeTanks.push_back(&Own(UnitTypes::Terran_Siege_Tank_Tank_Mode));
+  EXPECT_TRUE(Strategy->needsAntiAir(94));
+  for (int i = 0; i < 7; ++i)
+    ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
+  EXPECT_TRUE(Strategy->needsAntiAir(94));
+  ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
+  EXPECT_FALSE(Strategy->needsAntiAir(94));
   Me.Gas = 99;
   At(101);
   ownAntiAirUnits.clear();
@@ -406,5 +418,9 @@ TEST_F(BramixHome, TheHomeByTheDepotAndTheBuildLocationRecomputedEvery240Frames)
   Home->refreshHome();
   EXPECT_EQ(Home->getHomePosition(), Position(640, 320));
   EXPECT_EQ(Home->findBuildLocation(false), TilePosition(17, 7));
+  // Without a depot the home is looked for again at every refresh: a depot found takes over.
+  ownUsableUnits.push_back(&Own(UnitTypes::Terran_Command_Center, Position(1600, 1600)));
+  Home->refreshHome();
+  EXPECT_EQ(Home->getHomePosition(), Position(1696, 1696));
 }
 }  // namespace

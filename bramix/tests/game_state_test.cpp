@@ -33,6 +33,12 @@ TEST_F(BramixGameState, SettingsStartAtTheirDefaults)
                            state.armyStrengthL2Attack, state.armyStrengthL3Attack,  state.armyStrengthL3AllIn};
   EXPECT_EQ(std::vector<int>(std::begin(strengths), std::end(strengths)), (std::vector<int>{1, 6, 16, 10, 18, 25}));
   EXPECT_EQ(state.chokeSCVs, -1);
+  const int zeros[] = {state.scoutBuildingRecallCount, state.debugSwitch,      state.buildTerranWall,
+                       state.buildLooseTerranWall,     state.goNuclear,        state.defenseState,
+                       state.lostDropshipCount,        state.rush,             state.tankPush,
+                       state.expansionPriority,        state.useScoutBarracks, state.useScoutEngBay,
+                       state.useScoutBuildingEarly,    state.aggressiveBunkers};
+  EXPECT_EQ(std::vector<int>(std::begin(zeros), std::end(zeros)), std::vector<int>(std::size(zeros), 0));
   EXPECT_TRUE(state.earlyScout);
   EXPECT_EQ(state.defenseChokepointTile, TilePositions::None);
   EXPECT_EQ(state.wallTile, TilePosition(0, 0));

@@ -88,6 +88,13 @@ TEST_F(BramixGroundDistance, AFileOf8000SourcesLoadsNothingAnd7999LoadAll)
   EXPECT_EQ(Distances.distances.size(), 7999u);
   EXPECT_EQ(Distances.distances[TilePosition(98, 79)][TilePosition(1, 1)], 7998);
 
+  // Past the 7999th source, a further pair of a source already held adds no source.
+  Distances.distances.clear();
+  Write(Path, FileOfSources(7999) + "0\n0\n2\n2\n5\n");
+  loadGroundDistances();
+  EXPECT_EQ(Distances.distances.size(), 7999u);
+  EXPECT_EQ(Distances.distances[TilePosition(0, 0)][TilePosition(2, 2)], 5);
+
   Distances.distances.clear();
   Write(Path, FileOfSources(8000));
   loadGroundDistances();

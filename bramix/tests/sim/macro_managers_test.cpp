@@ -199,6 +199,7 @@ TEST_F(BramixBunkerManager, ABunkerHoldingThreeTakesOneCandidate)
     int distance;
     bool incoming, twelveLoaded;
     int type;  // the command the candidate gets, -1 none
+    bool ensnared = false;
   };
   const Case cases[] = {
       {"at 96 pixels", at96, 96, false, false, bwsim::kRightClickUnit},
@@ -206,6 +207,7 @@ TEST_F(BramixBunkerManager, ABunkerHoldingThreeTakesOneCandidate)
       {"at 100 with one coming", at100, 100, true, false, -1},
       {"at 100 with twelve loaded", at100, 100, false, true, -1},
       {"at 96 with twelve loaded", at96, 96, false, true, bwsim::kRightClickUnit},
+      {"at 96 ensnared", at96, 96, false, false, -1, true},
   };
   int frame = 0;
   for (const Case& c : cases)
@@ -218,6 +220,7 @@ TEST_F(BramixBunkerManager, ABunkerHoldingThreeTakesOneCandidate)
     Park(at96);
     Park(at100);
     Idle(c.candidate);
+    S(c.candidate).status.ensnareTimer = c.ensnared ? 100 : 0;
     ASSERT_EQ(U(c.candidate)->getDistance(U(bunker)), c.distance);
     S(coming).moving = c.incoming;
     S(coming).hasTargetPosition = c.incoming;
@@ -247,6 +250,7 @@ TEST_F(BramixBunkerManager, ABunkerHoldingThreeTakesOneCandidate)
   }
 
   // A Bunker holding one considers three candidates.
+  S(at96).status.ensnareTimer = 0;
   Settle();
   Load(inside[0], bunker);
   Park(inside[1]);

@@ -336,6 +336,24 @@ TEST_F(BramixMovementOrders, SupportersFollowTheArmyInTurnAndAreLookedAtAgainLat
   EXPECT_TRUE(Issued().empty());
 }
 
+TEST_F(BramixMovementOrders, InBionicPlayOnlyHealersFollowTheInfantry)
+{
+  const int vessel = Add(Me, UnitTypes::Terran_Science_Vessel, 600, 600);
+  const int ghost = Add(Me, UnitTypes::Terran_Ghost, 620, 640);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 700, 600);
+  Ready();
+  const Position home(1800, 1800);
+  Frame(48);
+  // The Ghost follows Siege Tanks, Goliaths and ships only: none here.
+  EXPECT_FALSE(Group({ghost}).supportFollowArmy(false, true, home));
+  EXPECT_TRUE(Issued().empty());
+  EXPECT_TRUE(Group({vessel}).supportFollowArmy(false, true, home));
+  const auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, bwsim::kFollow);
+  EXPECT_EQ(issued[0].target, marine);
+}
+
 TEST_F(BramixMovementOrders, AUnitWithTwoNeighboursStopsAndOneWithThreeDoesNot)
 {
   const int lonely = Add(Me, UnitTypes::Terran_Goliath, 400, 1200);

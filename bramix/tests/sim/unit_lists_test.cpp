@@ -177,6 +177,25 @@ TEST_F(BramixUnitLists, EnemyWorkersAttackOnlyWhenTheyAreNotProbesOrDrones)
     EXPECT_FALSE(Holds(*list, egg));
 }
 
+TEST_F(BramixUnitLists, InterceptorsScarabsAndDisabledEnemiesAttackNobody)
+{
+  Unit* interceptor = Place(Foe, UnitTypes::Protoss_Interceptor, -64);
+  Unit* scarab = Place(Foe, UnitTypes::Protoss_Scarab, 0);
+  Unit* hydralisk = Place(Foe, UnitTypes::Zerg_Hydralisk, 64);
+  ASSERT_NE(hydralisk, nullptr);
+  EXPECT_TRUE(Holds(enemyGroundAttackers, hydralisk));
+  EXPECT_TRUE(Holds(enemyAirAttackers, hydralisk));
+  Match.world().unit(hydralisk->getID()).status.lockdownTimer = 100;
+  Registry->refresh();
+  for (Unit* unit : {interceptor, scarab, hydralisk})
+  {
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(Holds(enemyUnits, unit)) << unit->getType().getName();
+    EXPECT_FALSE(Holds(enemyGroundAttackers, unit)) << unit->getType().getName();
+    EXPECT_FALSE(Holds(enemyAirAttackers, unit)) << unit->getType().getName();
+  }
+}
+
 TEST_F(BramixUnitLists, GhostsAndMarinesWaitingForABunkerAreNoCombatUnits)
 {
   Unit* ghost = Place(Me, UnitTypes::Terran_Ghost, 0);
