@@ -56,7 +56,7 @@ public:
 };
 
 // The research answers the test gives; the enemy start and defences the test sets.
-class SceneProfile : public PlayerProfile
+class VultureSceneProfile : public PlayerProfile
 {
 public:
   using PlayerProfile::PlayerProfile;
@@ -91,7 +91,7 @@ inline std::vector<std::string>& VultureTraces()
   return lines;
 }
 
-class VultureScene : public SceneWorld<SceneProfile, PlayerProfileExt, SceneEnemies>
+class VultureScene : public SceneWorld<VultureSceneProfile, PlayerProfileExt, SceneEnemies>
 {
 protected:
   ~VultureScene() override
