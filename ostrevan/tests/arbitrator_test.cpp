@@ -131,6 +131,20 @@ const Case cases[] = {
          EXPECT_EQ(r.arbitrator.getOwner(r.u1), nullptr);
        }
      }},
+    {"OnlyTheTopBidderDeclines",
+     [](Rig& r) {
+       r.arbitrator.setBid(&r.a, r.u1, 20);
+       r.arbitrator.setBid(&r.b, r.u1, 10);
+       bool byB = true;
+       r.a.answer = [&](std::set<Unit*>) {
+         byB = r.arbitrator.decline(&r.b, r.u1, 0);
+         r.arbitrator.accept(&r.a, r.u1);
+       };
+       r.arbitrator.update();
+       EXPECT_FALSE(byB);
+       EXPECT_EQ(r.bid(r.b, r.u1), 10);
+       EXPECT_EQ(r.arbitrator.getOwner(r.u1), &r.a);
+     }},
     {"UnansweredUnitGoesToTheNextBidderInTheSameFrame",
      [](Rig& r) {
        r.a.answer = [](std::set<Unit*>) {};

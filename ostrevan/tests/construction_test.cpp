@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 using namespace BWAPI;
 
 namespace
@@ -94,6 +97,27 @@ TEST_F(ConstructionTest, AWalkingBuilderGetsTheBuildEveryFrameOtherwiseItIsSentF
   EXPECT_TRUE(scv.commands.empty()) << "a constructing builder is left alone";
 }
 
+// The builds it refuses leave its last command where it was.
+TEST_F(ConstructionTest, AFarBuilderNotMovingIsSentAgainOnlyMoreThan4FramesAfterItsLastCommand)
+{
+  FakeUnit scv(UnitTypes::Terran_SCV, TilePosition(2, 2));
+  construction.build(UnitTypes::Terran_Supply_Depot, TilePosition(40, 40));
+  runFrame(24);
+  offer({&scv});
+  scv.CurrentOrder = Orders::PlayerGuard;
+  runFrame(25);
+  ASSERT_EQ(scv.lastCommand(), UnitCommandTypes::Right_Click_Position);
+  ASSERT_EQ(scv.getLastCommandFrame(), 25);
+  scv.Accepts = false;
+  for (int frame = 26; frame <= 30; ++frame)
+  {
+    scv.commands.clear();
+    runFrame(frame);
+    EXPECT_EQ(scv.lastCommand(), frame < 30 ? UnitCommandTypes::Build : UnitCommandTypes::Right_Click_Position)
+        << frame - 25 << " frames after";
+  }
+}
+
 TEST_F(ConstructionTest, AFactoryTrainingCancelsItsLastSlotBeforeItsMachineShop)
 {
   FakeUnit factory(UnitTypes::Terran_Factory, TilePosition(10, 10));
@@ -111,6 +135,35 @@ TEST_F(ConstructionTest, AFactoryTrainingCancelsItsLastSlotBeforeItsMachineShop)
   runFrame(3);
   EXPECT_EQ(factory.lastCommand(), UnitCommandTypes::Build_Addon);
   EXPECT_EQ(factory.commands.back().getUnitType(), UnitTypes::Terran_Machine_Shop);
+}
+
+TEST_F(ConstructionTest, AnAddonHoldsItsParentsFootprintAndItsOwnTwoByTwoUntilItIsFinished)
+{
+  FakeUnit factory(UnitTypes::Terran_Factory, TilePosition(10, 10));
+  construction.build(UnitTypes::Terran_Machine_Shop, TilePositions::None);
+  runFrame(1);
+  offer({&factory});
+  auto reserved = [&] {
+    std::set<std::pair<int, int>> tiles;
+    for (int x = 5; x < 20; ++x)
+      for (int y = 5; y < 20; ++y)
+        if (placer.isReserved(x, y))
+          tiles.insert({x, y});
+    return tiles;
+  };
+  std::set<std::pair<int, int>> expected;
+  for (int x = 10; x < 14; ++x)
+    for (int y = 10; y < 13; ++y)
+      expected.insert({x, y});
+  for (int x = 14; x < 16; ++x)
+    for (int y = 11; y < 13; ++y)
+      expected.insert({x, y});
+  EXPECT_EQ(reserved(), expected);
+  FakeUnit shop(UnitTypes::Terran_Machine_Shop, TilePosition(14, 11));
+  factory.Addon = &shop;
+  runFrame(2);
+  EXPECT_TRUE(construction.getTasks().empty());
+  EXPECT_TRUE(reserved().empty());
 }
 
 TEST_F(ConstructionTest, ALiftedCommandCenterIsToldToLandAgainOnlyAfterTwiceTheLatency)
@@ -149,6 +202,25 @@ TEST_F(ConstructionTest, ALostBuilderSendsItsTaskBackAndTheClosestNewOneTakesIt)
   offer({&far, &near});
   EXPECT_EQ(task().builderUnit, &near);
   EXPECT_EQ(arbitrator.bidsOn(&far), nullptr) << "the unit left over is declined and its bid removed";
+}
+
+// Each task takes the closest offered unit of its own builder type, and an add-on a parent
+// without one.
+TEST_F(ConstructionTest, AnOfferedUnitGoesOnlyToATaskOfItsTypeAndAnAddonOnlyToABareParent)
+{
+  construction.build(UnitTypes::Terran_Supply_Depot, TilePosition(40, 40));
+  construction.build(UnitTypes::Terran_Machine_Shop, TilePositions::None);
+  runFrame(24);
+  ASSERT_EQ(task(0).tilePosition, TilePosition(40, 40));
+  FakeUnit scv(UnitTypes::Terran_SCV, TilePosition(2, 2));
+  FakeUnit shop(UnitTypes::Terran_Machine_Shop, TilePosition(40, 31));
+  // Beside the depot's site, and nearer the shop's unset position than the bare one.
+  FakeUnit withShop(UnitTypes::Terran_Factory, TilePosition(36, 30));
+  withShop.Addon = &shop;
+  FakeUnit bare(UnitTypes::Terran_Factory, TilePosition(4, 4));
+  offer({&scv, &withShop, &bare});
+  EXPECT_EQ(task(0).builderUnit, &scv);
+  EXPECT_EQ(task(1).builderUnit, &bare);
 }
 
 TEST_F(ConstructionTest, AFinishedBuildingReleasesItsTilesAndCount)

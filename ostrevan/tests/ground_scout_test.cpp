@@ -114,6 +114,26 @@ TEST_F(GroundScoutTest, ArrivingWithin50ClearsTheTarget)
   EXPECT_EQ(agent->getScoutTarget(), Positions::None);
 }
 
+TEST_F(GroundScoutTest, MoreThan3000FramesOnOneTargetItChoosesAnotherAndGoesThere)
+{
+  const unsigned seed = seedForRandomTarget(true);
+  runTo(601);
+  const Position first = agent->getScoutTarget();
+  ASSERT_NE(first, Positions::None);
+  scout->commands.clear();
+  game.frame = 3600;
+  agent->update();
+  EXPECT_EQ(agent->getScoutTarget(), first) << "3000 frames after";
+  EXPECT_TRUE(scout->commands.empty());
+  seedForRandomTarget(true, seed + 1);
+  game.frame = 3601;
+  agent->update();
+  EXPECT_NE(agent->getScoutTarget(), first);
+  ASSERT_EQ(scout->commands.size(), 1u);
+  EXPECT_EQ(scout->lastCommand(), UnitCommandTypes::Move);
+  EXPECT_EQ(scout->commands.back().getTargetPosition(), agent->getScoutTarget());
+}
+
 TEST_F(GroundScoutTest, AnEnemyBuildingInSightMakesItChooseAgainOnceTheWaitIsOver)
 {
   const unsigned seed = seedForRandomTarget(true);

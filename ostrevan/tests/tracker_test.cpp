@@ -75,7 +75,8 @@ TEST_F(TrackerTest, OnlyAnEnemyFlyerThatAttacksSetsTheFlyerFlag)
 TEST_F(TrackerTest, AtFrame63Mod100AVisibleTileWithoutEnemyBuildingIsForgotten)
 {
   FieldUnit& gone = discover(&game.Foe, UnitTypes::Terran_Barracks, Position(640, 640));
-  discover(&game.Foe, UnitTypes::Terran_Barracks, Position(1280, 640));  // tile unseen
+  // Out of sight the game reports no unit on the tile: it is kept, not found gone.
+  discover(&game.Foe, UnitTypes::Terran_Barracks, Position(1280, 640)).Exists = false;
   FieldUnit& standing = discover(&game.Foe, UnitTypes::Terran_Bunker, Position(640, 1280));
   gone.Exists = false;
   game.add(&game.Own, UnitTypes::Terran_Supply_Depot, Position(650, 650));  // own buildings do not count

@@ -1,6 +1,7 @@
 #pragma once
 // A unit whose readings the test sets; everything else answers 0, false or null. Its commands
-// are recorded, and accepted unless the test says otherwise.
+// are recorded, and accepted unless the test says otherwise; an accepted one is, as in the
+// game, the unit's last command from the frame it was given on.
 #include "support/StubGame.h"
 
 #include <cmath>
@@ -26,6 +27,8 @@ public:
   bool issueCommand(BWAPI::UnitCommand command) override
   {
     commands.push_back(command);
+    if (Accepts && BWAPI::Broodwar != nullptr)
+      LastCommandFrame = BWAPI::Broodwar->getFrameCount();
     return Accepts;
   }
   BWAPI::UnitType getType() const override { return Type; }

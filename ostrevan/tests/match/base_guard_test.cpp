@@ -3,6 +3,7 @@
 #include "GuardScene.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace BWAPI;
 
@@ -127,18 +128,22 @@ TEST_F(BaseGuard, NeutralUnitsAreNoIntruders)
   EXPECT_TRUE(framesOf("Base alert!").empty());
 }
 
-// Twelve defenders give three to the refinery near the base; eight are too few to spare any.
+// Twelve defenders give three to the refinery near the base; eight are too few to spare any;
+// without a refinery all go to minerals.
 TEST_F(BaseGuard, ReleasedDefendersGoBackToGasAndMinerals)
 {
   const struct
   {
-    int workers, toGas;
-  } rows[] = {{12, 3}, {8, 0}};
+    int workers;
+    bool refinery;
+    int toGas;
+  } rows[] = {{12, true, 3}, {8, true, 0}, {12, false, 0}};
   for (const auto& row : rows)
   {
+    SCOPED_TRACE(std::to_string(row.workers) + (row.refinery ? " workers" : " workers, no refinery"));
     GuardScene scene;
     const std::vector<int> scvs = scene.placeRow(UnitTypes::Terran_SCV, row.workers, 300, 470);
-    const int refinery = scene.m.match.placeAtTile(scene.m.me, UnitTypes::Terran_Refinery, 4, 16);
+    const int refinery = row.refinery ? scene.m.match.placeAtTile(scene.m.me, UnitTypes::Terran_Refinery, 4, 16) : -1;
     scene.m.match.addResource(UnitTypes::Resource_Mineral_Field, 5, 10, 1500);
     const std::vector<int> zerglings = scene.placeRow(UnitTypes::Zerg_Zergling, 2, enemyX, enemyY, scene.m.foe);
     scene.start();
@@ -147,7 +152,7 @@ TEST_F(BaseGuard, ReleasedDefendersGoBackToGasAndMinerals)
     for (int zergling : zerglings)
       scene.m.match.world().killUnit(zergling);
     scene.stepTo(12);
-    ASSERT_EQ(scene.framesOf("Base is safe."), std::vector<int>{12}) << row.workers;
+    ASSERT_EQ(scene.framesOf("Base is safe."), std::vector<int>{12});
     EXPECT_FALSE(scene.guard().isAlert());
     EXPECT_TRUE(scene.guard().getDefenders().empty());
     scene.stepTo(13);
@@ -157,14 +162,14 @@ TEST_F(BaseGuard, ReleasedDefendersGoBackToGasAndMinerals)
       const UnitCommand last = scene.unit(id)->getLastCommand();
       EXPECT_EQ(scene.unit(id)->getLastCommandFrame(), 12 + 1) << "given at frame 12";
       ASSERT_EQ(last.getType(), UnitCommandTypes::Gather);
-      if (last.getTarget() == scene.unit(refinery))
+      if (row.refinery && last.getTarget() == scene.unit(refinery))
         ++toGas;
       else if (last.getTarget()->getType() == UnitTypes::Resource_Mineral_Field)
         ++toMinerals;
       EXPECT_FALSE(scene.m.arbitrator().hasBid(scene.unit(id))) << "the bid is withdrawn";
     }
-    EXPECT_EQ(toGas, row.toGas) << row.workers;
-    EXPECT_EQ(toMinerals, row.workers - row.toGas) << row.workers;
+    EXPECT_EQ(toGas, row.toGas);
+    EXPECT_EQ(toMinerals, row.workers - row.toGas);
   }
 }
 } // namespace

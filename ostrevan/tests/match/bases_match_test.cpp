@@ -278,6 +278,12 @@ TEST(Bases, ANearlyFinishedDepotActivatesItsBaseAtTheCheckAt231)
   EXPECT_EQ(base->resourceDepot, m.unit(center));
   EXPECT_FALSE(m.unit(center)->isCompleted());
   EXPECT_TRUE(base->active);
+  // Lost unfinished, it only leaves its base without a depot.
+  m.match.world().killUnit(center);
+  m.match.step();
+  EXPECT_EQ(baseManager(m).getBase(BWTA::getStartLocation(m.self())), base);
+  EXPECT_EQ(base->resourceDepot, nullptr);
+  EXPECT_EQ(BorderManager::instance()->ownBaseLocations.count(BWTA::getStartLocation(m.self())), 1u);
 }
 
 TEST(Bases, ADepotMoreThan600PxFromTheLocationIsNotTaken)

@@ -90,6 +90,26 @@ TEST(ConstructionAddons, AFactoryWhoseAddonTilesAreBlockedMovesAndBuildsItsMachi
   EXPECT_EQ(m.buildManager().getPlannedCount(UnitTypes::Terran_Machine_Shop), 1);
 }
 
+// The module tells the construction manager of the loss; the add-on step itself never looks
+// whether its parent still exists.
+TEST(ConstructionAddons, AnAddonWhoseParentIsDestroyedGoesToAnotherFactory)
+{
+  OstrevanMatch m(bwsim::Terrain(64, 64), false);
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 50, 50);
+  m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 5);
+  const int factories[] = {m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10),
+                           m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 30)};
+  m.match.start();
+  m.giveMoney(500, 500);
+  m.buildManager().build(UnitTypes::Terran_Machine_Shop);
+  const auto& tasks = m.buildManager().getConstructionManager()->getTasks();
+  ASSERT_TRUE(m.runUntil(10, [&] { return !tasks.empty() && tasks.front().builderUnit != nullptr; }));
+  const bool firstTaken = tasks.front().builderUnit == m.unit(factories[0]);
+  Unit* other = m.unit(factories[firstTaken ? 1 : 0]);
+  m.match.world().killUnit(factories[firstTaken ? 0 : 1]);
+  EXPECT_TRUE(m.runUntil(10, [&] { return tasks.front().builderUnit == other; }));
+}
+
 TEST(ConstructionMatch, OnCrossingBuildingsAndAnAddonAreSitedBuiltAndReleased)
 {
   OstrevanMatch m(shippedMap("Crossing"));

@@ -178,5 +178,6 @@ TEST_F(UnitSets, AKilledUnitLeavesWithItsEvade)
   m.match.step();
   EXPECT_FALSE(holds(allUnits(), dead));
   EXPECT_FALSE(holds(selectAllOwn(), dead));
+  EXPECT_FALSE(holds(selectAllOfType(UnitTypes::Terran_Marine), dead));
 }
 } // namespace

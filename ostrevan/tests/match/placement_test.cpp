@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 using namespace BWAPI;
 
 namespace
@@ -79,19 +82,38 @@ TEST_F(Placement, ARefinerySkipsTheMarginsBuildabilityButNotTheMapEdge)
   EXPECT_TRUE(placer->canBuildHereWithSpace(TilePosition(0, 30), UnitTypes::Terran_Refinery, 0));
 }
 
-TEST_F(Placement, AReservationAcrossTheRightEdgeMarksOnlyTilesOnTheMap)
+// Only the two columns on the map are marked, and nothing wraps round into the next or the
+// previous row.
+TEST_F(Placement, AReservationAcrossTheLeftOrRightEdgeMarksOnlyTilesOnTheMap)
 {
-  placer->reserveTiles(TilePosition(62, 10), 4, 3);
-  for (int y = 10; y <= 12; ++y)
+  const struct
   {
-    EXPECT_FALSE(placer->isReserved(61, y));
-    EXPECT_TRUE(placer->isReserved(62, y));
-    EXPECT_TRUE(placer->isReserved(63, y));
+    const char* edge;
+    TilePosition site;
+    int firstColumn;  // of the two on the map
+  } rows[] = {{"right", TilePosition(62, 10), 62}, {"left", TilePosition(-2, 20), 0}};
+  auto reserved = [&] {
+    std::set<std::pair<int, int>> tiles;
+    for (int x = 0; x < 64; ++x)
+      for (int y = 0; y < 64; ++y)
+        if (placer->isReserved(x, y))
+          tiles.insert({x, y});
+    return tiles;
+  };
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.edge);
+    placer->reserveTiles(row.site, 4, 3);
+    std::set<std::pair<int, int>> expected;
+    for (int x = row.firstColumn; x < row.firstColumn + 2; ++x)
+      for (int y = row.site.y(); y < row.site.y() + 3; ++y)
+        expected.insert({x, y});
+    EXPECT_EQ(reserved(), expected);
+    EXPECT_TRUE(placer->isReserved(64, row.site.y())) << "off the map reads as reserved";
+    EXPECT_TRUE(placer->isReserved(-1, row.site.y()));
+    placer->freeTiles(row.site, 4, 3);
+    EXPECT_TRUE(reserved().empty());
   }
-  EXPECT_FALSE(placer->isReserved(62, 13));
-  EXPECT_TRUE(placer->isReserved(64, 10)) << "off the map reads as reserved";
-  placer->freeTiles(TilePosition(62, 10), 4, 3);
-  EXPECT_FALSE(placer->isReserved(63, 11));
 }
 
 TEST_F(Placement, TheSpiralStartsAtTheSeedAndFindsAValidSite)

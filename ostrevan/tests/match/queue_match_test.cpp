@@ -143,32 +143,61 @@ TEST_F(Queue, AWorkerBuiltBuildingIsChecked96FramesAfterItIsDue)
   }
 }
 
-TEST_F(Queue, ALaterReservationOfAHigherPriorityHoldsBackWhatItNeeds)
+// A busy producer's entry at 100 reserves its price at now + 100; what is gathered pays the
+// free producer's entry at 50 now but leaves too little of one resource for the later one,
+// unless 100 frames of that resource's income make up the rest: 100 minerals gathered pay the
+// Vulture (75) and leave 25 for the Marine (50); 160 gas pay the Wraith (100) and leave 60 for
+// the tank (100).
+struct Reservation
 {
-  const int busy = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
-  const int factory = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 20);
+  const char* resource;
+  UnitType busy, later;  // the busy producer and the type it is planned for
+  bool busyWithShop;
+  UnitType free, now;  // the free producer and its type
+  int minerals, gas;   // gathered
+  double WorkerManager::*rate;
+};
+void PrintTo(const Reservation& row, std::ostream* out) { *out << row.resource; }
+
+class QueueReservation : public Queue, public ::testing::WithParamInterface<Reservation>
+{
+};
+
+TEST_P(QueueReservation, ALaterReservationOfAHigherPriorityHoldsBackWhatItNeeds)
+{
+  const Reservation& row = GetParam();
+  const int busy = m.match.placeAtTile(m.me, row.busy, 10, 10);
+  if (row.busyWithShop)
+    attachAddon(busy, m.match.placeAtTile(m.me, UnitTypes::Terran_Machine_Shop, 14, 11));
+  const int free = m.match.placeAtTile(m.me, row.free, 10, 20);
   start();
   m.giveMoney(1000, 0);
-  ASSERT_TRUE(m.unit(busy)->train(UnitTypes::Terran_Marine));
+  const UnitType training = row.busy == UnitTypes::Terran_Barracks ? UnitTypes::Terran_Marine : UnitTypes::Terran_Vulture;
+  ASSERT_TRUE(m.unit(busy)->train(training));
   ASSERT_TRUE(m.runUntil(400, [&] { return m.unit(busy)->getRemainingTrainTime() == 100; }));
-  // The busy Barracks' Marine at 100 reserves 50 at now + 100; 100 gathered pay the free
-  // Factory's Vulture (75) now but leave 25 for the Marine, unless 100 frames of income make
-  // up the rest.
-  setGathered(100);
-  queue->build(1, UnitTypes::Terran_Marine, 100);
-  queue->build(1, UnitTypes::Terran_Vulture, 50);
+  setGathered(row.minerals, row.gas);
+  queue->build(1, row.later, 100);
+  queue->build(1, row.now, 50);
   step();
-  auto vultures = entriesOf(UnitTypes::Terran_Vulture);
-  ASSERT_EQ(vultures.size(), 1u);
-  EXPECT_EQ(vultures[0].builder, m.unit(factory));
-  auto marines = entriesOf(UnitTypes::Terran_Marine);
-  ASSERT_EQ(marines.size(), 1u);
-  EXPECT_EQ(marines[0].frame, now() - 1 + 100);
-  rates->mineralRate = 0.5;
+  auto nows = entriesOf(row.now);
+  ASSERT_EQ(nows.size(), 1u);
+  EXPECT_EQ(nows[0].builder, m.unit(free));
+  auto laters = entriesOf(row.later);
+  ASSERT_EQ(laters.size(), 1u);
+  EXPECT_EQ(laters[0].frame, now() - 1 + 100);
+  (*rates).*row.rate = 0.5;
   step();
-  EXPECT_TRUE(entriesOf(UnitTypes::Terran_Vulture).empty()) << "with the income it is issued";
-  EXPECT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 1u);
+  EXPECT_TRUE(entriesOf(row.now).empty()) << "with the income it is issued";
+  EXPECT_EQ(entriesOf(row.later).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Resources, QueueReservation,
+    ::testing::Values(Reservation{"minerals", UnitTypes::Terran_Barracks, UnitTypes::Terran_Marine, false,
+                                  UnitTypes::Terran_Factory, UnitTypes::Terran_Vulture, 100, 0, &WorkerManager::mineralRate},
+                      Reservation{"gas", UnitTypes::Terran_Factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, true,
+                                  UnitTypes::Terran_Starport, UnitTypes::Terran_Wraith, 1000, 160, &WorkerManager::gasRate}),
+    [](const ::testing::TestParamInfo<Reservation>& row) { return std::string(row.param.resource); });
 
 TEST_F(Queue, AddonUnitsAreNeverPlannedOnABareFactory)
 {
