@@ -32,6 +32,17 @@ Options duel(const std::string& map, const std::string& module)
   return o;
 }
 
+// The duel on Crossing with `scenario` in place of the file's.
+MatchConfig onCrossing(const std::string& scenario)
+{
+  const std::string map = kMaps + "/Crossing.map";
+  Options o = duel(map, map);
+  o.scenario.clear();
+  MatchConfig config = prepareMatch(o, map);
+  config.scenario = parseScenario(scenario, "inline");
+  return config;
+}
+
 // A copy of `file` at a path `extra` characters longer than the temporary folder's.
 std::string copyDeeper(const std::string& file, size_t extra)
 {
@@ -85,13 +96,8 @@ TEST(PlayerSetup, CarriesNoPathAndNoObservingOption)
 
 TEST(PlayerSetup, BuildsTheWorldBwhostBuildsFrameByFrame)
 {
-  const std::string map = kMaps + "/Crossing.map";
-  Options o = duel(map, map);
-  o.scenario.clear();
-  MatchConfig config = prepareMatch(o, map);
-  config.scenario = parseScenario("bwscenario 1\nunit 0 Zerg_Zergling 700 700 10\nattack 1 0 2000 2000\n"
-                                  "spawn 20 1 Terran_Marine 900 900 5\n",
-                                  "inline");
+  MatchConfig config = onCrossing("bwscenario 1\nunit 0 Zerg_Zergling 700 700 10\nattack 1 0 2000 2000\n"
+                                  "spawn 20 1 Terran_Marine 900 900 5\n");
   PlayerSetup decoded = decodePlayerSetup(encode(playerSetup(config, 2)));
   EXPECT_EQ(decoded.slot, 2);
   EXPECT_EQ(decoded.seed, 77u);
@@ -131,6 +137,34 @@ TEST(PlayerSetup, BuildsTheWorldBwhostBuildsFrameByFrame)
     ASSERT_EQ(host->stateHash(), player->stateHash()) << "frame " << frame;
   }
   EXPECT_GT(host->unitCount(), 10 + static_cast<int>(a.resources.size()));
+}
+
+// An order for one type reaches that type's units and no other.
+TEST(PlayerSetup, ScenarioOrderForATypeMovesOnlyThatType)
+{
+  MatchConfig config = onCrossing("bwscenario 1\nunit 0 Zerg_Zergling 700 700 3\nunit 0 Zerg_Hydralisk 700 800 3\n"
+                                  "move 1 0 2000 700 Zerg_Zergling\n");
+  std::unique_ptr<bwsim::World> world = makeWorld(config);
+  for (int frame = 1; frame <= 3; ++frame)
+  {
+    world->step();
+    applyScenario(*world, config.scenario, world->frame());
+  }
+  world->step();
+  int lings = 0, others = 0;
+  for (int id = 0; id < world->unitCount(); ++id)
+  {
+    const bwsim::UnitState& u = world->unit(id);
+    if (!u.alive || u.player != 0 || u.type.isBuilding())
+      continue;
+    const bool ordered = u.order == BWAPI::Orders::Move;
+    if (u.type == BWAPI::UnitTypes::Zerg_Zergling)
+      lings += ordered;
+    else
+      others += ordered;
+  }
+  EXPECT_EQ(lings, 3);
+  EXPECT_EQ(others, 0);
 }
 
 TEST(PlayerSetup, AnythingElseIsRefused)

@@ -6,6 +6,7 @@
 #include "OutputFile.h"
 #include "Scenario.h"
 #include "Channel.h"
+#include "Font.h"
 #include "Wire.h"
 
 #include <BWAPI/TechType.h>
@@ -494,6 +495,27 @@ TEST(Image, WritesWordsInTheBuiltInFont)
   }
   EXPECT_EQ(rows, (std::vector<std::string>{".#####..###..", "...#...#...#.", "...#.......#.", "...#......#..",
                                             "...#.....#...", "...#.........", "...#.....#...", "............."}));
+}
+
+// Letters that read the same in a mirror are drawn so, and mirror pairs are each other's mirror.
+TEST(Image, BuiltInFontKeepsTheLettersMirrorImages)
+{
+  const auto mirrored = [](char c) {
+    std::vector<int> rows;
+    for (int row = 0; row < kGlyphHeight; ++row)
+    {
+      int m = 0;
+      for (int col = 0; col < kGlyphWidth; ++col)
+        m |= (glyph(c)[row] >> col & 1) << (kGlyphWidth - 1 - col);
+      rows.push_back(m);
+    }
+    return rows;
+  };
+  const auto rows = [](char c) { return std::vector<int>(glyph(c), glyph(c) + kGlyphHeight); };
+  for (char c : std::string("AHIMOTUVWXYowx"))
+    EXPECT_EQ(mirrored(c), rows(c)) << c;
+  for (std::string pair : {"()", "<>", "[]", "{}", "/\\", "bd"})
+    EXPECT_EQ(mirrored(pair[0]), rows(pair[1])) << pair;
 }
 
 TEST(Image, LinesWithFarOffEndsKeepTheirSlope)

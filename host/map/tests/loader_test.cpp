@@ -133,6 +133,7 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
       {"bwmap 1\nsize 12 x\n", "broken.map:2: bad height 'x'"},
       {"bwmap 1\nsize 12\n", "broken.map:2: 'size' takes 2 value(s), found 1"},
       {"bwmap 1\nterrain\n", "broken.map:2: 'terrain' before 'size'"},
+      {"bwmap 1\nchoke 0 0 0 0\n", "broken.map:2: 'choke' before 'size'"},
       {"bwmap 1\nname A\nname B\n", "broken.map:3: second 'name' (first at line 2)"},
       {"bwmap 1\nname\n", "broken.map:2: empty map name"},
       {"bwmap 1\nbogus 1\n", "broken.map:2: unknown keyword 'bogus'"},

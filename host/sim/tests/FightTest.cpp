@@ -120,8 +120,10 @@ TEST_F(Fight, SpiderMineKillsZerglings)
 {
   research(me, TechTypes::Spider_Mines);
   const int vulture = place(me, UnitTypes::Terran_Vulture, 200, 600);
+  const int marine = place(me, UnitTypes::Terran_Marine, 100, 1200);
   m.step();
   EXPECT_EQ(mine(vulture)->getSpiderMineCount(), 3);
+  EXPECT_EQ(mine(marine)->getSpiderMineCount(), 0);  // only Vultures carry them
   ASSERT_TRUE(mine(vulture)->useTech(TechTypes::Spider_Mines, Position(600, 600)));
   m.step();
   EXPECT_EQ(mine(vulture)->getOrder(), Orders::PlaceMine);
@@ -227,6 +229,8 @@ TEST_F(Fight, RepairAndHealRestoreHitPointsAtTheirCost)
   m.step();
   EXPECT_TRUE(mine(scv)->isRepairing());
   ASSERT_TRUE(runUntil(1000, [&] { return at(goliath).hitPoints() == 125; }));
+  ASSERT_TRUE(runUntil(100, [&] { return !mine(scv)->isRepairing(); }));
+  EXPECT_EQ(at(goliath).hp256, 125 * 256);  // to full health, not past it
   const PlayerState& p = m.world().player(me);
   // A third of 100 minerals and 50 gas for 100 of 125 points, within a point.
   EXPECT_NEAR(p.repairedMinerals, 100 * 100 / 125 / 3, 1);

@@ -252,6 +252,16 @@ TEST_F(Transports, AUnitThatRightClicksATransportWalksToIt)
   EXPECT_EQ(mine(ship)->getPosition(), Position(300, 300));
 }
 
+TEST_F(Transports, AnOverlordCarriesOnlyOnceVentralSacsAreResearched)
+{
+  const int overlord = place(foe, UnitTypes::Zerg_Overlord, 600, 600);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 640, 600);
+  m.step();
+  EXPECT_FALSE(theirs(overlord)->load(theirs(ling)));
+  upgrade(foe, UpgradeTypes::Ventral_Sacs);
+  pickUp(m, theirs(overlord), theirs(ling));
+}
+
 TEST_F(Transports, UnloadingPutsUnitsOnlyOnWalkableGroundClearOfBuildings)
 {
   const int ship = place(me, UnitTypes::Terran_Dropship, 600, 600);

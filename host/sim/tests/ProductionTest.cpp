@@ -265,6 +265,8 @@ TEST(Zerg, LairMorphKeepsTheHatcheryCompleteAndStillMeetsHatcheryNeeds)
   EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Evolution_Chamber));
   EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Hydralisk_Den));
   EXPECT_EQ(s.v().getLastError(), Errors::None);
+  // The Lair still trains from its larvae.
+  EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
 }
 
 TEST(Zerg, LurkerNeedsItsAspectAndGoesThroughItsEgg)
@@ -486,6 +488,14 @@ TEST(Research, CancelRefundsInFull)
   EXPECT_EQ(s.v().self()->minerals(), 1000);
   EXPECT_EQ(s.v().self()->refundedGas(), 100);
   EXPECT_FALSE(academy->isResearching());
+  // A cancelled upgrade is no longer under way and can be started again.
+  ASSERT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells));
+  s.m.step();
+  ASSERT_TRUE(academy->cancelUpgrade());
+  s.m.step();
+  EXPECT_EQ(s.v().self()->minerals(), 1000);
+  EXPECT_FALSE(s.v().self()->isUpgrading(UpgradeTypes::U_238_Shells));
+  EXPECT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells)) << s.v().getLastError().getName();
 }
 
 TEST(Protoss, ProbeWarpsInAndGatewayNeedsPower)

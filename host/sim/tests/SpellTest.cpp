@@ -191,6 +191,10 @@ TEST_F(Fight, StatusesNothingCausedReadFalse)
   const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
   const int ling = place(foe, UnitTypes::Zerg_Zergling, 340, 300);
   m.step(30);
+  const auto timers = [](Unit* u) {
+    return u->getStasisTimer() + u->getEnsnareTimer() + u->getPlagueTimer() + u->getMaelstromTimer() +
+           u->getRemoveTimer() + u->getStimTimer() + u->getLockdownTimer() + u->getIrradiateTimer();
+  };
   for (int id : {marine, ling})
   {
     Unit* u = m.unit(me, id);
@@ -199,10 +203,14 @@ TEST_F(Fight, StatusesNothingCausedReadFalse)
                  u->isParasited() || u->isUnderStorm() || u->isUnderDarkSwarm() || u->isUnderDisruptionWeb() ||
                  u->isHallucination() || u->isUnpowered() || u->isBlind() || u->isIrradiated() ||
                  u->isLockedDown() || u->isDefenseMatrixed() || u->isStimmed());
-    EXPECT_EQ(u->getStasisTimer() + u->getEnsnareTimer() + u->getPlagueTimer() + u->getMaelstromTimer() +
-                  u->getRemoveTimer() + u->getStimTimer() + u->getLockdownTimer() + u->getIrradiateTimer(),
-              0);
+    EXPECT_EQ(timers(u), 0);
   }
+  // A unit gone from sight reads none either.
+  Unit* gone = m.unit(me, ling);
+  m.world().killUnit(ling);
+  m.step();
+  ASSERT_FALSE(gone->exists());
+  EXPECT_EQ(timers(gone), 0);
 }
 
 // A reactor raises the type's energy cap by 50 for its owner alone: regeneration stops there

@@ -254,4 +254,17 @@ TEST(Creep, SpreadsFromANewColonyAndRecedesWhenItsSourceDies)
   EXPECT_FALSE(v.hasCreep(40, 40));
   EXPECT_FALSE(v.hasCreep(-1, 3));
 }
+
+// Creep lies under a Zerg building on the map's first row and column as anywhere else.
+TEST(Creep, LiesUnderAZergBuildingAtTheMapsEdge)
+{
+  Duel d;
+  TestMatch& m = d.m;
+  m.placeAtTile(d.me, UnitTypes::Zerg_Creep_Colony, 0, 0);
+  m.placeAtTile(d.me, UnitTypes::Zerg_Spawning_Pool, 61, 0);
+  m.step();
+  GameView& v = d.v();
+  for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {61, 0}, {63, 0}, {63, 1}})
+    EXPECT_TRUE(v.hasCreep(x, y)) << x << "," << y;
+}
 }  // namespace
