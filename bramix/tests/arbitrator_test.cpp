@@ -38,6 +38,8 @@ TEST(BramixBidHeap, OrderAndBookkeeping)
       {"a pair moved into the middle rises past its new parent",
        [](Heap& h) { h.set(1, 100); h.set(2, 20); h.set(3, 90); h.set(4, 10); h.set(5, 15); h.set(6, 85); h.erase(4); },
        1, 100, 5},
+      {"a new pair rises past a parent below the top",
+       [](Heap& h) { h.set(1, 100); h.set(2, 10); h.set(3, 90); h.set(4, 50); }, 1, 100, 4},
       {"pop takes the top", [](Heap& h) { h.set(1, 10); h.set(2, 70); h.set(3, 40); h.pop(); }, 3, 40, 2},
   };
   for (const Case& c : cases)

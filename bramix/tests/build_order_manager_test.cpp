@@ -472,4 +472,33 @@ TEST_F(BramixQueue, TheQueuePublishesItselfAndFilesEveryTypeUnderItsMaker)
   broken.refundUnitType(UnitTypes::Terran_Bunker);
   EXPECT_EQ(broken.usedMinerals, -100);
 }
+
+TEST_F(BramixQueue, AGhostWaitsUntilFrame12289AndThenForCloakingLockdownOrOcularImplants)
+{
+  struct Case
+  {
+    int frame;
+    TechType tech;  // researched, if any
+    int ocularLevel;
+    bool delayed;
+  };
+  const Case cases[] = {
+      {12288, TechTypes::Personnel_Cloaking, 1, true}, {12289, TechTypes::None, 0, true},
+      {12289, TechTypes::Personnel_Cloaking, 0, false}, {12289, TechTypes::Lockdown, 0, false},
+      {12289, TechTypes::None, 1, false},              {12289, TechTypes::EMP_Shockwave, 0, true}};
+  for (const Case& c : cases)
+  {
+    TearDown();
+    SetUp();
+    Me.Researched.clear();
+    if (c.tech != TechTypes::None)
+      Me.Researched.insert(c.tech);
+    Me.Levels[UpgradeTypes::Ocular_Implants] = c.ocularLevel;
+    Profile->onStart();
+    State->frame = c.frame;
+    EXPECT_EQ(Parts->Requested.isGhostDelayed(UnitTypes::Terran_Ghost), c.delayed)
+        << c.frame << " " << c.tech.getName() << " " << c.ocularLevel;
+    EXPECT_FALSE(Parts->Requested.isGhostDelayed(UnitTypes::Terran_Marine));
+  }
+}
 }  // namespace

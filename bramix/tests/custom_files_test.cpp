@@ -124,6 +124,7 @@ TEST_F(BramixCustomFiles, SettingsKeysSetTheirManagersOrReportTheirMessage)
       {"autoMaintainWorkerCountStartTime x", "ERROR: missing / invalid argument to autoMaintainWorkerCountStartTime: 0"},
       {"enableAntiLurkersReaction 0", ""},
       {"enableAntiDefilersReaction 2", "ERROR: missing / invalid argument to enableAntiDefilersReaction: 2"},
+      {"enableAntiDefilersReaction -1", "ERROR: missing / invalid argument to enableAntiDefilersReaction: -1"},
       {"homeDefendPositionDesiredDefenders 5", "ERROR: missing / invalid argument to homeDefendPositionDesiredDefenders: 5"},
       {"homeDefendPositionDesiredDefenders 0", ""},
       {"rush 1", "ERROR: unsupported settings cmd rush"},

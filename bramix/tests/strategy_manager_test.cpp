@@ -88,27 +88,30 @@ TEST_F(BramixStrategyChoice, EveryVariantValueMapsToAnOrder)
     int StrategyManager::*variant;
     int value;
     int expansionFrame, expansionPriority;
+    bool dropEarly;  // the transport's flag, false before; an order that sets none leaves it
   };
   const Case cases[] = {
-      {Races::Terran, &StrategyManager::tvtVariant, 0, 4500, 51},   // TvT2
-      {Races::Terran, &StrategyManager::tvtVariant, 1, 10000, 0},   // TvT1
-      {Races::Terran, &StrategyManager::tvtVariant, 3, 4500, 53},   // TvT3
-      {Races::Zerg, &StrategyManager::tvzVariant, 1, 7500, 0},      // TvZ1
-      {Races::Zerg, &StrategyManager::tvzVariant, 2, 3200, 54},     // TvZ4
-      {Races::Zerg, &StrategyManager::tvzVariant, 3, 7500, 0},      // TvZ3
-      {Races::Zerg, &StrategyManager::tvzVariant, 4, 3200, 54},     // TvZ4
-      {Races::Protoss, &StrategyManager::tvpVariant, 3, 8500, 0},   // TvP3
-      {Races::Protoss, &StrategyManager::tvpVariant, 5, 8000, 48},  // TvP2
+      {Races::Terran, &StrategyManager::tvtVariant, 0, 4500, 51, false},   // TvT2
+      {Races::Terran, &StrategyManager::tvtVariant, 1, 10000, 0, false},   // TvT1
+      {Races::Terran, &StrategyManager::tvtVariant, 3, 4500, 53, false},   // TvT3
+      {Races::Zerg, &StrategyManager::tvzVariant, 1, 7500, 0, false},      // TvZ1
+      {Races::Zerg, &StrategyManager::tvzVariant, 2, 3200, 54, false},     // TvZ4
+      {Races::Zerg, &StrategyManager::tvzVariant, 3, 7500, 0, true},       // TvZ3
+      {Races::Zerg, &StrategyManager::tvzVariant, 4, 3200, 54, false},     // TvZ4
+      {Races::Protoss, &StrategyManager::tvpVariant, 3, 8500, 0, true},    // TvP3
+      {Races::Protoss, &StrategyManager::tvpVariant, 5, 8000, 48, false},  // TvP2
   };
   for (const Case& test : cases)
   {
     State = std::make_unique<GameState>();
     Foes->Race = test.race;
+    Transport->unitsDropEarly = false;
     StrategyManager strategy = Manager();
     strategy.*test.variant = test.value;
     strategy.onStart();
     EXPECT_EQ(State->expansionFrame, test.expansionFrame) << test.value;
     EXPECT_EQ(State->expansionPriority, test.expansionPriority) << test.value;
+    EXPECT_EQ(Transport->unitsDropEarly, test.dropEarly) << test.value;
   }
 }
 

@@ -125,7 +125,9 @@ TEST_F(BramixAdhocDefense, DuringAFastExpansionTheTileIsTheNaturalChokepoints)
   Give(UnitTypes::Terran_Barracks, 0);
   GiveMoney(500, 0);
   AskForBunkers();
-  for (const auto& [expansionFrame, tile] : {std::pair{7000, naturalTile}, std::pair{13000, Tile}})
+  const std::pair<int, TilePosition> cases[] = {
+      {0, Tile}, {1, naturalTile}, {7000, naturalTile}, {8000, naturalTile}, {8001, Tile}, {13000, Tile}};
+  for (const auto& [expansionFrame, tile] : cases)
   {
     SCOPED_TRACE(expansionFrame);
     Queue.removeUnitType(UnitTypes::Terran_Bunker);

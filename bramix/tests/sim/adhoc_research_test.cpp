@@ -58,6 +58,19 @@ TEST_F(BramixAdhocResearch, IdleMachineShopsTakeTheListsInOrder)
   EXPECT_EQ(third->getTech(), TechTypes::Spider_Mines);
 }
 
+TEST_F(BramixAdhocResearch, IdleAcademiesTakeTheirListsInOrder)
+{
+  Unit* first = Give(UnitTypes::Terran_Academy, 0);
+  Unit* second = Give(UnitTypes::Terran_Academy, 1);
+  Profile.Levels[UpgradeTypes::U_238_Shells] = 1;
+  GiveMoney(5000, 5000);
+  At(7000);
+  Adhoc.upgradeAndResearch();
+  Settle();
+  EXPECT_EQ(WorkOf(first), std::make_pair(TechTypes::None, UpgradeTypes::Caduceus_Reactor));
+  EXPECT_EQ(WorkOf(second), std::make_pair(TechTypes::Stim_Packs, UpgradeTypes::None));
+}
+
 TEST_F(BramixAdhocResearch, EngineeringBaysRaiseTheLevelsAndASecondBayIsQueuedForALiftedOne)
 {
   Unit* bay = Give(UnitTypes::Terran_Engineering_Bay, 0);

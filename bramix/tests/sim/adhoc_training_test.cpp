@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 using namespace BWAPI;
 
 namespace
@@ -171,6 +174,60 @@ TEST_F(BramixAdhocTraining, AHighAirThreatMostlyCallsForGoliathsUnlessInfantryWa
   {
     Adhoc.trainAntiAir();
     EXPECT_FALSE(Adhoc.antiAirWanted);
+  }
+}
+
+TEST_F(BramixAdhocTraining, TheAntiAirTossFollowsTheThreatsAndTheEnemysRace)
+{
+  struct Case
+  {
+    Race race;
+    int air, drop, lurkers;
+    bool groundBlocked;  // neither Vultures nor tanks allowed
+    double chance;       // of anti-air in one call
+  };
+  const Case cases[] = {
+      // A drop threat alone: one in ten keeps the ground units, the race's draw decides the rest.
+      {Races::Zerg, 0, 1, 0, false, 0.9 / 6},
+      // Four Lurkers keep the ground units two times in three; air 1 then one in six, else the race's.
+      {Races::Zerg, 1, 0, 4, false, 0.9 / 3 * (1.0 / 6 + 5.0 / 6 / 6)},
+      // Without threats and ground units only the race's draw.
+      {Races::Terran, 0, 0, 0, true, 1.0 / 3},
+      {Races::Protoss, 0, 0, 0, true, 1.0 / 8},
+      {Races::Zerg, 0, 0, 0, true, 1.0 / 6},
+  };
+  At(9000);
+  GiveMoney(0, 100);
+  bool blocked = false;
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.race.getName() + " " + std::to_string(test.air) + " " + std::to_string(test.drop));
+    if (test.groundBlocked && !blocked)
+    {
+      blocked = true;
+      // The queue's gate holds both back against a strong air threat while the anti-air is weak.
+      Give(UnitTypes::Terran_Armory, 0);
+      Unit* mutalisk = PlaceAt(Foe, UnitTypes::Zerg_Mutalisk, Depot->getPosition().x() + 64, Depot->getPosition().y());
+      ASSERT_NE(mutalisk, nullptr);
+      EnemyStrategy.onUnitShow(mutalisk);
+      At(9000);
+    }
+    ASSERT_EQ(Queue.isUnitTypeAllowed(UnitTypes::Terran_Vulture), !test.groundBlocked);
+    ASSERT_EQ(Queue.isUnitTypeAllowed(UnitTypes::Terran_Siege_Tank_Tank_Mode), !test.groundBlocked);
+    Enemies.setEnemyRace(test.race);
+    Threats.Air = test.air;
+    Threats.Drop = test.drop;
+    Threats.Counts[UnitTypes::Zerg_Lurker] = test.lurkers;
+    const int calls = 48000;
+    int wanted = 0;
+    for (int i = 0; i < calls; ++i)
+    {
+      Adhoc.trainAntiAir();
+      wanted += Adhoc.antiAirWanted;
+    }
+    // Four and a half standard deviations either way.
+    const double spread = 4.5 * std::sqrt(calls * test.chance * (1 - test.chance));
+    EXPECT_NEAR(wanted, calls * test.chance, spread);
   }
 }
 

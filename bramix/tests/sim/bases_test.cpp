@@ -293,4 +293,20 @@ TEST_F(BramixBases, ANullArgumentLeavesAManagerThatDoesNothing)
   Bases.setBaseLocationFrame(Main, 5);
   EXPECT_EQ(Bases.lastSeenFrame[Main], 5);
 }
+
+TEST_F(BramixBases, AScanGoesOnlyToALocationUnseenForMoreThan2400Frames)
+{
+  const auto scans = [&](int unseenFor) {
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      Bases.setBaseLocationFrame(location, 10000 - unseenFor);
+    int picked = 0;
+    for (int i = 0; i < 50; ++i)
+      picked += Bases.getRandomBaseToScan() != nullptr;
+    return picked;
+  };
+  State->frame = 10000;
+  EXPECT_EQ(scans(2400), 0);
+  // A walk may end before its first pick (1 in 40).
+  EXPECT_GE(scans(2401), 40);
+}
 }  // namespace

@@ -352,4 +352,29 @@ TEST(BramixPlacerWithoutPointers, AnswersFalseOrNone)
   EXPECT_FALSE(placer.canBuildHereWithSpace(TilePosition(3, 3), UnitTypes::Terran_Barracks, false));
   EXPECT_EQ(placer.getBuildLocation(TilePosition(3, 3), UnitTypes::Terran_Barracks, 0), TilePositions::None);
 }
+
+TEST_F(BramixPlacerEdges, ASmallBuildingsRingKeepsClearOfGroundedBuildingsThatLeaveNoRoom)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const std::pair<UnitType, bool> neighbours[] = {{UnitTypes::Terran_Command_Center, false},
+                                                  {UnitTypes::Terran_Barracks, false},
+                                                  {UnitTypes::Terran_Engineering_Bay, true}};
+  int searchFrom = 8;
+  for (const auto& [type, allowed] : neighbours)
+  {
+    SCOPED_TRACE(type.getName());
+    // Open ground for the neighbour and, right above it, for the depot with its ring.
+    TilePosition site = TilePositions::None;
+    for (int y = 8; y < State->mapHeight - 8 && site == TilePositions::None; y += 5)
+      for (int x = searchFrom; x < State->mapWidth - 8 && site == TilePositions::None; x += 6)
+        if (Broodwar->canBuildHere(nullptr, TilePosition(x, y), type) &&
+            Placer->canBuildHereWithSpace(TilePosition(x, y - 2), depot, false))
+          site = TilePosition(x, y);
+    ASSERT_NE(site, TilePositions::None);
+    searchFrom = site.x() + 12;
+    ASSERT_NE(PlaceAtTile(Me, type, site.x(), site.y()), nullptr);
+    // The depot's bottom ring row is the neighbour's top row.
+    EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(site.x(), site.y() - 2), depot, false), allowed);
+  }
+}
 }  // namespace

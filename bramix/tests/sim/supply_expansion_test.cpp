@@ -207,6 +207,28 @@ TEST_F(BramixSupplyAndExpansion, Frames14000And19000ExpandOnceTheEarlierRungsPas
   EXPECT_TRUE(ExpandsAt(14000, 100));
 }
 
+TEST_F(BramixSupplyAndExpansion, ThePoorNeedTenTwentyFiveOrFortyThreeWorkersByTheirBases)
+{
+  struct Case
+  {
+    int bases, workers;
+    bool expands;
+  };
+  // In rising worker counts; at 14000 with 100 minerals only the worker rung can stop it.
+  const Case cases[] = {{0, 9, false},  {0, 10, true},  {1, 10, false}, {1, 24, false}, {1, 25, true},
+                        {2, 25, false}, {2, 42, false}, {2, 43, true},  {3, 43, false}, {3, 60, false},
+                        {3, 61, true}};
+  for (const Case& test : cases)
+  {
+    Add(UnitTypes::Terran_SCV, test.workers - static_cast<int>(ownWorkers.size()));
+    ASSERT_EQ(static_cast<int>(ownWorkers.size()), test.workers);
+    Bases.baseCount = test.bases;
+    State->lastExpansionFrame = 0;
+    Queue.clearQueue();
+    EXPECT_EQ(ExpandsAt(14000, 100), test.expands) << test.bases << " bases, " << test.workers << " workers";
+  }
+}
+
 TEST_F(BramixSupplyAndExpansion, EightWarUnitsWithOneBaseExpandAt80)
 {
   Bases.baseCount = 1;
