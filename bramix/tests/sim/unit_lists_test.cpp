@@ -77,8 +77,9 @@ protected:
 
   ~BramixUnitLists() override
   {
-    for (Unit* unit : Broodwar->getAllUnits())
-      eraseUnitAgent(unit);
+    // Every agent: an Interceptor or a Scarab is in no unit list of the game's, but its agent
+    // would answer for the unit of a later match that gets its address.
+    clearUnitAgents();
     bunkerLoadingActive = 0;
     Match.end();
     Broodwar = nullptr;
