@@ -293,6 +293,14 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
   SceneTraces().clear();
   Queue.isUnitTypeAllowed(UnitTypes::Terran_Engineering_Bay);
   EXPECT_EQ(Traces("Delaying FIRST Terran Engineering Bay due to low early frame count"), 0);
+
+  // Past frame 5000 a poor player with a small army waits only while it has no Barracks.
+  GiveMoney(200, 0);
+  State->frame = 6000;
+  EXPECT_TRUE(Requested.isEngineeringBayDelayed(UnitTypes::Terran_Engineering_Bay));
+  Building(UnitTypes::Terran_Barracks, -9, 4);
+  State->frame = 6000;
+  EXPECT_FALSE(Requested.isEngineeringBayDelayed(UnitTypes::Terran_Engineering_Bay));
 }
 
 TEST_F(BramixPlanner, ADueStepTheGateHoldsStaysWithoutBookingUntilItsRuleLetsItGo)
