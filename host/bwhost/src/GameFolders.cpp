@@ -230,7 +230,7 @@ std::string walkOwnMount(int dir, const fs::path& path, const MountId& mount, bo
 
 // Walks the game folder `folder` in the folder open at `parent` as walkOwnMount does: the folder
 // itself counts when it is a mount point. Nothing there is no fault.
-std::string walkGameFolder(int parent, const fs::path& folder, bool remove)
+std::string walkGameFolderAt(int parent, const fs::path& folder, bool remove)
 {
   MountId own, id;
   bool isFolder = false;
@@ -253,6 +253,17 @@ std::string walkGameFolder(int parent, const fs::path& folder, bool remove)
   if (remove && other.empty())
     ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
   return other;
+}
+
+// The same for the game folder `folder` in the folder `gameDir`.
+std::string walkGameFolder(const std::string& gameDir, const fs::path& folder, bool remove)
+{
+  const int parent = ::open(gameDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0)
+    return "";
+  const std::string mountPoint = walkGameFolderAt(parent, folder, remove);
+  ::close(parent);
+  return mountPoint;
 }
 
 std::string mountMessage(const std::string& gameDir, const std::string& folder, const std::string& mountPoint)
@@ -439,10 +450,7 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
     for (int slot : slots)
     {
       const std::string folder = playerFolder(gameDir, slot);
-      const int parent = ::open(gameDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      const std::string mountPoint = parent < 0 ? "" : walkGameFolder(parent, folder, false);
-      if (parent >= 0)
-        ::close(parent);
+      const std::string mountPoint = walkGameFolder(gameDir, folder, false);
       if (!mountPoint.empty())
         throw UsageError(mountMessage(gameDir, folder, mountPoint));
     }
@@ -454,17 +462,14 @@ GameFolders::GameFolders(const std::string& gameDir, const std::string& dataDir,
     {
       const std::string path = (fs::path(cacheDir) / name).string();
       const std::string what = notPlain(path);
-      std::string why;
       if (!what.empty())
-        why = "--keep-caches: " + path + " is " + what +
-              ", which bwhost neither reads nor writes through: a cache name holds a regular file or nothing";
+        throw UsageError("--keep-caches: " + path + " is " + what +
+                         ", which bwhost neither reads nor writes through: a cache name holds a regular file or nothing");
       // Else the module would start without it, and its copy back would replace it.
       struct stat st;
-      const std::string over = what.empty() && ::stat(path.c_str(), &st) == 0 ? overBound(st.st_size) : "";
+      const std::string over = ::stat(path.c_str(), &st) == 0 ? overBound(st.st_size) : "";
       if (!over.empty())
-        why = "--keep-caches: " + path + " is " + over + ": bwhost neither reads it in nor replaces it";
-      if (!why.empty())
-        throw UsageError(why);
+        throw UsageError("--keep-caches: " + path + " is " + over + ": bwhost neither reads it in nor replaces it");
     }
     fs::create_directories(cacheDir, ec);
     if (!fs::is_directory(cacheDir, ec))
@@ -521,10 +526,7 @@ std::string GameFolders::make(int index)
 {
   fs::path folder = playerFolder(base_, index);
   std::error_code ec;
-  const int parent = ::open(base_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const std::string mountPoint = parent < 0 ? "" : walkGameFolder(parent, folder, true);
-  if (parent >= 0)
-    ::close(parent);
+  const std::string mountPoint = walkGameFolder(base_, folder, true);
   if (!mountPoint.empty())  // mounted since the constructor looked
     throw UsageError(mountMessage(base_, folder.string(), mountPoint));
   fs::create_directories(folder, ec);
