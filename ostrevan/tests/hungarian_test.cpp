@@ -41,6 +41,9 @@ TEST(HungarianAssign, FindsTheCheapestPairingOfSmallTables)
         {12, 6, 2, 1, 10, 12, 2},
         {13, 5, 4, 3, 13, 6, 5}},
        7, 29},
+      // The lines covered twice gain what the uncovered cells lose; taking it from them
+      // loses their zeros and ends at a dearer pairing.
+      {{{8, 9, 8, 9, 5}, {1, 0, 6, 5, 0}, {7, 3, 5, 7, 5}, {1, 9, 6, 4, 2}, {2, 6, 0, 9, 5}}, 5, 13},
       // Ties everywhere: any full pairing is the cheapest.
       {{{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}, 3, 9},
       // A table that is not square is reduced by rows and by columns alike, so every row is
@@ -76,6 +79,9 @@ TEST(HungarianAssign, TheCoverStepPairsForcedZerosFirst)
   // Row 0 has zeros in both columns, row 1 only in column 0: row 1 must take column 0.
   const Pairs pairs = hungarianCoverStep({{0, 0}, {0, 7}});
   EXPECT_EQ(pairs, (Pairs{{0, 1}, {1, 0}}));
+  // No row has a single zero, but column 1 has: it takes row 0 before the first free zero (0, 0)
+  // would, which would leave row 2 without a column.
+  EXPECT_EQ(hungarianCoverStep({{0, 0, 5}, {0, 5, 0}, {0, 5, 0}}), (Pairs{{0, 1}, {1, 0}, {2, 2}}));
   EXPECT_TRUE(hungarianCoverStep({{1, 2}, {3, 4}}).empty());
 }
 } // namespace

@@ -199,6 +199,29 @@ INSTANTIATE_TEST_SUITE_P(
                                   UnitTypes::Terran_Starport, UnitTypes::Terran_Wraith, 1000, 160, &WorkerManager::gasRate}),
     [](const ::testing::TestParamInfo<Reservation>& row) { return std::string(row.param.resource); });
 
+// Every entry not issued keeps its price reserved for the rest of the walk, also where a later
+// entry's check looks at the same frame: 200 gathered do not pay the Command Center (400), so
+// it holds its price back at the free SCV's frame, now; the Marine (50) is checked at now and
+// waits; the Vulture (75) would be paid were the Command Center's price forgotten.
+TEST_F(Queue, AReservationLastsTheWalkWhenALaterCheckLooksAtItsFrame)
+{
+  m.match.place(m.me, UnitTypes::Terran_SCV, 1000, 1000);
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 20);
+  start();
+  setGathered(200);
+  queue->buildAdditional(1, UnitTypes::Terran_Command_Center, 100, TilePosition(20, 40));
+  queue->build(1, UnitTypes::Terran_Marine, 90);
+  queue->build(1, UnitTypes::Terran_Vulture, 80);
+  step();
+  EXPECT_EQ(entriesOf(UnitTypes::Terran_Command_Center).size(), 1u);
+  EXPECT_EQ(entriesOf(UnitTypes::Terran_Marine).size(), 1u);
+  EXPECT_EQ(entriesOf(UnitTypes::Terran_Vulture).size(), 1u) << "the Vulture waits";
+  setGathered(525);
+  step();
+  EXPECT_TRUE(entriesOf(UnitTypes::Terran_Vulture).empty()) << "once all three are paid it is issued";
+}
+
 TEST_F(Queue, AddonUnitsAreNeverPlannedOnABareFactory)
 {
   const int bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
