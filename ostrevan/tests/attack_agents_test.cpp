@@ -152,6 +152,19 @@ TEST_F(TankAgentTest, SiegedItHoldsItsMoodWhileAnythingWeighsThenUnsiegesOnThe10
   EXPECT_EQ(agent.getMood(), 1);
 }
 
+TEST_F(TankAgentTest, TheOverlayCirclesTheNearestCloseAttacker)
+{
+  for (int d : {200, 100, 250})
+    at(&game.Foe, UnitTypes::Zerg_Zergling, d);
+  agent.update();
+  agent.draw();
+  ASSERT_EQ(game.circles.size(), 2u);
+  EXPECT_EQ(game.circles[0].radius, 100);
+  EXPECT_EQ(game.circles[0].color, Colors::Red);
+  EXPECT_EQ(game.circles[1].radius, S) << "nothing beyond siege range";
+  EXPECT_EQ(game.circles[1].color, Colors::Green);
+}
+
 TEST_F(TankAgentTest, AnEnemyTargetUnitInRangeWeighsAndTheTargetIsAttackedAtFrame33Mod50)
 {
   FieldUnit& target = at(&game.Foe, UnitTypes::Zerg_Overlord, 200);

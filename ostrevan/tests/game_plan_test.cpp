@@ -231,6 +231,9 @@ TEST(GamePlan, OneTableOfFrames)
          EXPECT_EQ(p.total(90, marine), 10);
          EXPECT_EQ(p.total(90, firebat), 6);
          EXPECT_EQ(p.total(90, medic), 7);
+         p.run(5000);
+         EXPECT_EQ(p.total(90, marine), 5) << "from frame 5000 only the third frame of each hundred";
+         EXPECT_EQ(p.total(90, firebat), 0);
        }},
       {"defending, F 4003, W 12",
        [](Plan& p) {
@@ -263,8 +266,10 @@ TEST(GamePlan, OneTableOfFrames)
          EXPECT_TRUE(p.workerManager().autoBuild);
          EXPECT_TRUE(p.game.printed.empty());
        }},
-      {"W 101 of 100 at d 7", [](Plan& p) { p.workers(101); }, {107},
+      {"W 101 of 100 at d 6, then at d 7", [](Plan& p) { p.workers(101); }, {106},
        [](Plan& p) {
+         EXPECT_TRUE(p.workerManager().autoBuild) << "looked at only at d 7";
+         p.run(107);
          EXPECT_FALSE(p.workerManager().autoBuild);
          EXPECT_EQ(p.game.printed, std::vector<std::string>{"Disabled worker auto build, too many workers: 101/100"});
          p.run(207);
@@ -337,6 +342,16 @@ TEST(GamePlan, OneTableOfFrames)
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Siege_Tank_Tank_Mode), 8);
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Wraith), 7);
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Goliath), 10);
+         p.game.Own.Minerals = 1000;
+         p.run(317);
+         EXPECT_EQ(p.total(70, UnitTypes::Terran_Vulture), 15) << "fewer than 10 Vultures";
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Siege_Tank_Tank_Mode), 15);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Wraith), 10);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Goliath), 15);
+         for (int i = 0; i < 10; ++i)
+           p.put(&p.game.Own, UnitTypes::Terran_Vulture);
+         p.run(417);
+         EXPECT_EQ(p.total(60, UnitTypes::Terran_Vulture), 25);
        },
        twoBases},
       {"rule 9 with 3 Factories, one unfinished, and 2 Starports",

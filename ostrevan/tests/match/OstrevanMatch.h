@@ -84,3 +84,20 @@ inline BaseManager& baseManager(OstrevanMatch& m)
 {
   return *static_cast<BaseManager*>(m.module->getManager(ostrevan::AIModule::BaseManagerKey));
 }
+
+// Holds the units it bids on, so that another controller's bids stay visible beside its own.
+class Holder : public Arbitrator::Controller<BWAPI::Unit*, double>
+{
+public:
+  explicit Holder(Arbitrator::Arbitrator<BWAPI::Unit*, double>& arbitrator) : arbitrator(arbitrator) {}
+  void onOffer(std::set<BWAPI::Unit*> units) override
+  {
+    for (BWAPI::Unit* unit : units)
+      arbitrator.accept(this, unit);
+  }
+  void onRevoke(BWAPI::Unit*, double) override {}
+  std::string getName() const override { return "Holder"; }
+  void update() override {}
+
+  Arbitrator::Arbitrator<BWAPI::Unit*, double>& arbitrator;
+};

@@ -11,23 +11,6 @@ using namespace BWAPI;
 
 namespace
 {
-// Holds the units it bids on, so that another controller's bids stay visible beside its own.
-class Holder : public Arbitrator::Controller<Unit*, double>
-{
-public:
-  explicit Holder(Arbitrator::Arbitrator<Unit*, double>& arbitrator) : arbitrator(arbitrator) {}
-  void onOffer(std::set<Unit*> units) override
-  {
-    for (Unit* unit : units)
-      arbitrator.accept(this, unit);
-  }
-  void onRevoke(Unit*, double) override {}
-  std::string getName() const override { return "Holder"; }
-  void update() override {}
-
-  Arbitrator::Arbitrator<Unit*, double>& arbitrator;
-};
-
 TEST(ConstructionBids, AWorkerBidsByItsDistanceToTheNearestWaitingSite)
 {
   OstrevanMatch m(bwsim::Terrain(256, 256), false);

@@ -222,6 +222,29 @@ TEST_F(Queue, AReservationLastsTheWalkWhenALaterCheckLooksAtItsFrame)
   EXPECT_TRUE(entriesOf(UnitTypes::Terran_Vulture).empty()) << "once all three are paid it is issued";
 }
 
+// A type with no finished unit is available when the first of its buildings under construction
+// is done; one left without its SCV, which may never be finished, counts for nothing.
+TEST_F(Queue, ATypeIsAvailableWhenTheFirstOfItsBuildingsUnderConstructionIsDone)
+{
+  const int building = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10, false);
+  const int scv = m.match.place(m.me, UnitTypes::Terran_SCV, 10 * 32 + 64, 10 * 32 + 48);
+  const int paused = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 20, false);
+  m.match.world().unit(building).buildUnit = scv;
+  m.match.world().unit(scv).buildUnit = building;
+  m.match.world().unit(scv).order = Orders::ConstructingBuilding;
+  m.match.world().unit(building).remainingBuildTime = 500;
+  m.match.world().unit(paused).remainingBuildTime = 200;
+  start();
+  step();
+  ASSERT_TRUE(m.unit(building)->isBeingConstructed());
+  ASSERT_FALSE(m.unit(paused)->isBeingConstructed());
+  EXPECT_EQ(queue->earliestAvailable(UnitTypes::Terran_Barracks), now() + m.unit(building)->getRemainingBuildTime());
+  m.match.world().unit(scv).order = Orders::Nothing;
+  step();
+  ASSERT_FALSE(m.unit(building)->isBeingConstructed());
+  EXPECT_EQ(queue->earliestAvailable(UnitTypes::Terran_Barracks), -1);
+}
+
 TEST_F(Queue, AddonUnitsAreNeverPlannedOnABareFactory)
 {
   const int bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);

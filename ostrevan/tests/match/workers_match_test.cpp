@@ -191,6 +191,24 @@ TEST(WorkerDistance, AWorkerMoreThan320FromItsFieldIsReassignedAtTheNextRebalanc
   EXPECT_EQ(workers.getWorkers().at(b).assignedResource, fieldA);
 }
 
+TEST(WorkerRevoke, AWorkerAnotherControllerTakesLeavesTheRecordsForGood)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  workerManager(m).autoBuild = false;
+  runToSecondRebalance(m);
+  WorkerManager& workers = workerManager(m);
+  ASSERT_EQ(workers.getWorkers().size(), 4u);
+  Unit* taken = workers.getWorkers().begin()->first;
+  Holder holder(m.arbitrator());
+  m.arbitrator().setBid(&holder, taken, 20);
+  m.match.step();
+  ASSERT_EQ(m.arbitrator().getOwner(taken), &holder);
+  EXPECT_EQ(workers.getWorkers().count(taken), 0u);
+  m.match.step(125);
+  EXPECT_EQ(workers.getWorkers().size(), 3u) << "nor does the next rebalance count it";
+}
+
 TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
 {
   OstrevanMatch m(shippedMap("Crossing"));

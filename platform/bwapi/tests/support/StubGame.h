@@ -22,6 +22,14 @@ public:
     int y;
     std::string text;
   };
+  struct DrawnCircle
+  {
+    int ctype;
+    int x;
+    int y;
+    int radius;
+    Color color;
+  };
   struct ChatLine
   {
     bool toAllies;
@@ -31,6 +39,7 @@ public:
   std::vector<std::string> printed;
   std::vector<ChatLine> chat;
   std::vector<DrawnText> drawn;
+  std::vector<DrawnCircle> circles;
   std::vector<std::pair<int, int>> visibleQueries;
   int frame = 0;
   int tileWidth = 128;
@@ -145,7 +154,10 @@ public:
   void setTextSize(int) override {}
   void drawBox(int, int, int, int, int, Color, bool) override {}
   void drawTriangle(int, int, int, int, int, int, int, Color, bool) override {}
-  void drawCircle(int, int, int, int, Color, bool) override {}
+  void drawCircle(int ctype, int x, int y, int radius, Color color, bool) override
+  {
+    circles.push_back({ctype, x, y, radius, color});
+  }
   void drawEllipse(int, int, int, int, int, Color, bool) override {}
   void drawDot(int, int, int, Color) override {}
   void drawLine(int, int, int, int, int, Color) override {}
