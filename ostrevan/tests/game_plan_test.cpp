@@ -155,8 +155,9 @@ public:
   std::unique_ptr<ostrevan::AIModule> module;  // ends before the game
 };
 
-// Two clusters on an open map: the start's, with two geysers, and one more.
-void twoBases(PlanGame& game)
+// Two clusters on an open map: the start's and one more, one with two geysers, the other with
+// one.
+void clusters(PlanGame& game, bool twoAtTheStart)
 {
   game.Open = true;
   game.Starts = {TilePosition(20, 20)};
@@ -164,11 +165,16 @@ void twoBases(PlanGame& game)
   for (int i = 0; i < 6; ++i)
     game.resource(UnitTypes::Resource_Mineral_Field, TilePosition(14 + 2 * i, 14), 1);
   game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(13, 19), 1);
-  game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(27, 19), 1);
+  if (twoAtTheStart)
+    game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(27, 19), 1);
   for (int i = 0; i < 6; ++i)
     game.resource(UnitTypes::Resource_Mineral_Field, TilePosition(80 + 2 * i, 90), 2);
   game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(80, 96), 2);
+  if (!twoAtTheStart)
+    game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(92, 96), 2);
 }
+void twoBases(PlanGame& game) { clusters(game, true); }
+void twoGeysersAway(PlanGame& game) { clusters(game, false); }
 
 TEST(GamePlan, OneTableOfFrames)
 {
@@ -487,6 +493,42 @@ TEST(GamePlan, TheBackupRefineryGoesOnTheFreeGeyserOfABaseWithAnOwnCommandCenter
   EXPECT_EQ(p.game.printed, std::vector<std::string>{"Build backup refinery."});
   ASSERT_EQ(p.game.pings.size(), 1u);
   EXPECT_EQ(p.game.pings[0], Position(free->getTilePosition().x() * 32, free->getTilePosition().y() * 32));
+}
+
+// From frame 3000, every 500 frames, while fewer refineries are planned than the bases' geysers
+// need, the first base with gas and no refinery on its last geyser gets one.
+TEST(GamePlan, TheRefineryTopUpGoesOnlyToABaseWithGasAndNoRefinery)
+{
+  Plan p(twoGeysersAway);
+  BWTA::BaseLocation* home = BWTA::getStartLocation(&p.game.Own);
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->getGeysers().size(), 1u);
+  // On the location's tile, as the game reports a depot there.
+  p.put(&p.game.Own, UnitTypes::Terran_Command_Center, Position(home->getTilePosition()));
+  FieldUnit& homeRefinery =
+      p.put(&p.game.Own, UnitTypes::Terran_Refinery, Position((*home->getGeysers().rbegin())->getInitialTilePosition()));
+  BWTA::BaseLocation* away = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != home)
+      away = location;
+  ASSERT_NE(away, nullptr);
+  ASSERT_EQ(away->getGeysers().size(), 2u);
+  p.put(&p.game.Own, UnitTypes::Terran_Refinery, Position((*away->getGeysers().rbegin())->getInitialTilePosition()));
+  ASSERT_EQ(p.bases().expand(), away);
+  ASSERT_EQ(p.bases().getRefineryNeeded(), 3) << "one for the start and one a geyser away";
+  p.bases().setRefineryBuildPriority(50);
+  p.game.frame = 3000;
+  p.bases().update();
+  EXPECT_EQ(p.queue().findItem(50, UnitTypes::Terran_Refinery), nullptr) << "both bases have a refinery";
+  homeRefinery.Exists = false;
+  p.game.frame = 3250;
+  p.bases().update();
+  EXPECT_EQ(p.queue().findItem(50, UnitTypes::Terran_Refinery), nullptr) << "looked at every 500 frames";
+  p.game.frame = 3500;
+  p.bases().update();
+  const UnitItem* topUp = p.queue().findItem(50, UnitTypes::Terran_Refinery);
+  ASSERT_NE(topUp, nullptr);
+  EXPECT_EQ(topUp->additional, (std::map<TilePosition, int>{{home->getTilePosition(), 1}}));
 }
 
 TEST(GamePlan, ExpansionTimesAndWhatASuccessAsksFor)

@@ -53,6 +53,26 @@ public:
   }
 };
 
+// A player of the battlefield, Terran unless the test says otherwise: its finished units are
+// counted over the units placed, as the game counts them.
+class FieldPlayer : public FakePlayer
+{
+public:
+  explicit FieldPlayer(const std::deque<FieldUnit>& units) : Placed(units) {}
+  BWAPI::Race Race = BWAPI::Races::Terran;
+  BWAPI::Race getRace() const override { return Race; }
+  int completedUnitCount(BWAPI::UnitType type) const override
+  {
+    int count = 0;
+    for (const FieldUnit& unit : Placed)
+      count += unit.Owner == this && unit.Exists && unit.Completed && unit.getType() == type;
+    return count;
+  }
+
+private:
+  const std::deque<FieldUnit>& Placed;
+};
+
 class FieldGame : public bwtest::StubGame
 {
 public:
@@ -74,8 +94,8 @@ public:
   }
   ~FieldGame() override { BWAPI::Broodwar = nullptr; }
 
-  FakePlayer Own, Foe, Friend, Nature;
   std::deque<FieldUnit> Units;
+  FieldPlayer Own{Units}, Foe{Units}, Friend{Units}, Nature{Units};
   std::set<std::pair<int, int>> Visible, Explored;
   std::set<BWAPI::Player*> players;
 
