@@ -427,8 +427,10 @@ TEST(GamePlan, OneTableOfFrames)
          p.tracker().enemyHasFlyers = true;
          p.game.Own.Minerals = 700;
        },
-       {424},
+       {423},
        [&](Plan& p) {
+         EXPECT_EQ(p.total(90, UnitTypes::Terran_Engineering_Bay), -1) << "looked at on frames of 212 only";
+         p.run(424);
          EXPECT_EQ(p.total(90, UnitTypes::Terran_Engineering_Bay), 1);
          EXPECT_EQ(p.total(90, marine), 30);
          EXPECT_EQ(p.total(90, UnitTypes::Terran_Missile_Turret), 5);

@@ -206,7 +206,9 @@ TEST_F(VultureAgentTest, AMarineOutranksADepotAndAnOwnMineBesideASiegedTankOutra
   agent.chooseTarget();
   EXPECT_EQ(agent.getChosenTarget(), &depot);
   marine.Exists = true;
+  // A laid mine is burrowed, as the game reports it: only the mines' own filter brings it back.
   FieldUnit& mine = game.add(&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, Position(900, 1000));
+  mine.Burrowed = true;
   agent.chooseTarget();
   EXPECT_EQ(agent.getChosenTarget(), &marine) << "an own mine alone scores nothing";
   game.add(&game.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode, Position(900, 1060)).Sieged = true;

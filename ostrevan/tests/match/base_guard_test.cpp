@@ -129,7 +129,8 @@ TEST_F(BaseGuard, NeutralUnitsAreNoIntruders)
 }
 
 // Twelve defenders give three to the refinery near the base; eight are too few to spare any;
-// without a refinery all go to minerals.
+// without a refinery all go to minerals. A refinery counts up to 1000 pixels from the base
+// position, edge to edge.
 TEST_F(BaseGuard, ReleasedDefendersGoBackToGasAndMinerals)
 {
   const struct
@@ -137,16 +138,24 @@ TEST_F(BaseGuard, ReleasedDefendersGoBackToGasAndMinerals)
     int workers;
     bool refinery;
     int toGas;
-  } rows[] = {{12, true, 3}, {8, true, 0}, {12, false, 0}};
+    int gap;  // the refinery's top edge below the base position; -1: at tile (4, 16)
+  } rows[] = {{12, true, 3, -1}, {8, true, 0, -1}, {12, false, 0, -1}, {12, true, 3, 1000}, {12, true, 0, 1001}};
   for (const auto& row : rows)
   {
-    SCOPED_TRACE(std::to_string(row.workers) + (row.refinery ? " workers" : " workers, no refinery"));
+    SCOPED_TRACE(std::to_string(row.workers) + (row.refinery ? " workers" : " workers, no refinery") +
+                 (row.gap < 0 ? "" : ", refinery " + std::to_string(row.gap) + " away"));
     GuardScene scene;
     const std::vector<int> scvs = scene.placeRow(UnitTypes::Terran_SCV, row.workers, 300, 470);
-    const int refinery = row.refinery ? scene.m.match.placeAtTile(scene.m.me, UnitTypes::Terran_Refinery, 4, 16) : -1;
+    int refinery = row.refinery && row.gap < 0 ? scene.m.match.placeAtTile(scene.m.me, UnitTypes::Terran_Refinery, 4, 16) : -1;
     scene.m.match.addResource(UnitTypes::Resource_Mineral_Field, 5, 10, 1500);
     const std::vector<int> zerglings = scene.placeRow(UnitTypes::Zerg_Zergling, 2, enemyX, enemyY, scene.m.foe);
     scene.start();
+    if (row.gap >= 0)
+    {
+      const Position base = scene.guard().getBasePosition();
+      refinery = scene.m.match.place(scene.m.me, UnitTypes::Terran_Refinery, base.x(),
+                                     base.y() + row.gap + UnitTypes::Terran_Refinery.dimensionUp());
+    }
     scene.stepTo(11);
     ASSERT_EQ(scene.guard().getDefenders().size(), static_cast<size_t>(row.workers));
     for (int zergling : zerglings)

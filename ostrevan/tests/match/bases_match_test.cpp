@@ -105,6 +105,34 @@ TEST(EnemyBases, AnEnemyCommandCenterInSightAtTheStartAddsItsNearestBaseLocation
   EXPECT_TRUE(InformationManager::instance()->enemyBaseFound);
 }
 
+// Until an enemy base is found, an enemy building in a region of one base location finds it;
+// after that such a building adds nothing (only a depot does).
+TEST(EnemyBases, ABuildingFindsTheBaseOfItsRegionOnlyWhileNoneIsFound)
+{
+  for (const char* map : {"Quadrant", "Crossing"})
+  {
+    SCOPED_TRACE(map);
+    OstrevanMatch m(shippedMap(map));
+    ASSERT_FALSE(m.match.world().terrain().starts.empty());
+    const auto start = m.match.world().terrain().starts[0];
+    const int depot = m.match.placeAtTile(m.foe, UnitTypes::Terran_Supply_Depot, start.x, start.y + 5);
+    m.match.start();
+    Unit* seen = m.match.unit(m.me, depot);
+    ASSERT_TRUE(seen->isVisible());
+    BWTA::BaseLocation* home = BWTA::getStartLocation(m.self());
+    ASSERT_EQ(BWTA::getRegion(seen->getTilePosition()), home->getRegion());
+    ASSERT_EQ(home->getRegion()->getBaseLocations().size(), 1u);
+    std::set<BWTA::BaseLocation*> expected{home};
+    if (std::string(map) == "Crossing")
+    {
+      expected = BWTA::getStartLocations();
+      expected.erase(home);
+    }
+    EXPECT_EQ(InformationManager::instance()->enemyBases, expected);
+    EXPECT_TRUE(InformationManager::instance()->enemyBaseFound);
+  }
+}
+
 class Border : public ::testing::Test
 {
 protected:
@@ -173,6 +201,15 @@ TEST_F(Border, RegionsReachedFromBothSidesBelongToNeither)
   EXPECT_EQ(border->enemyRegions, std::set<BWTA::Region*>{(*enemy.begin())->getRegion()});
   EXPECT_EQ(border->ownBorder, home->getRegion()->getChokepoints()) << "the main's way out to the neutral ground";
   EXPECT_GT(BWTA::getRegions().size(), 2u);
+}
+
+TEST_F(Border, TheEnemyBasesKnownAreTakenInAtTheNextUpdate)
+{
+  m.match.step();
+  const std::set<BWTA::BaseLocation*> known = InformationManager::instance()->enemyBases;
+  ASSERT_EQ(known.size(), 1u) << "on Crossing the other start";
+  EXPECT_EQ(border->knownEnemyBases, known);
+  EXPECT_EQ(border->enemyRegions, std::set<BWTA::Region*>{(*known.begin())->getRegion()});
 }
 
 TEST_F(Border, ALostBaseLeavesTheBorderAtOnce)

@@ -245,6 +245,47 @@ TEST_F(Queue, ATypeIsAvailableWhenTheFirstOfItsBuildingsUnderConstructionIsDone)
   EXPECT_EQ(queue->earliestAvailable(UnitTypes::Terran_Barracks), -1);
 }
 
+// An issued entry leaves nothing reserved at its frame: a Marine paid now with all 50 gathered
+// leaves the two Depots (100 each, checked 96 frames on) to the income, 2.1 a frame, alone.
+TEST_F(Queue, AnIssuedEntryHoldsNothingBackAtItsFrame)
+{
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  for (int i = 0; i < 2; ++i)
+    m.match.place(m.me, UnitTypes::Terran_SCV, 1000 + 40 * i, 1000);
+  start();
+  setGathered(50);
+  rates->mineralRate = 2.1;
+  queue->build(1, UnitTypes::Terran_Marine, 100);
+  queue->buildAdditional(2, UnitTypes::Terran_Supply_Depot, 90, TilePosition(20, 20));
+  step();
+  EXPECT_TRUE(entriesOf(UnitTypes::Terran_Marine).empty());
+  EXPECT_TRUE(entriesOf(UnitTypes::Terran_Supply_Depot).empty()) << "both Depots are paid by the income";
+}
+
+// A builder is planned for the type with the most left to make at its level, the cheaper on a
+// tie.
+TEST_F(Queue, ABuilderTakesTheTypeWithTheMostLeftToMake)
+{
+  const struct
+  {
+    int marines, firebats;
+    UnitType planned;
+  } rows[] = {{1, 3, UnitTypes::Terran_Firebat}, {3, 1, UnitTypes::Terran_Marine}, {2, 2, UnitTypes::Terran_Marine}};
+  const int barracks = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Academy, 10, 20);
+  start();
+  setGathered(0);
+  for (const auto& row : rows)
+  {
+    queue->build(row.marines, UnitTypes::Terran_Marine, 90);
+    queue->build(row.firebats, UnitTypes::Terran_Firebat, 90);
+    step();
+    ASSERT_EQ(queue->getPlan().size(), 1u);
+    EXPECT_EQ(queue->getPlan().front().builder, m.unit(barracks));
+    EXPECT_EQ(queue->getPlan().front().type, row.planned) << row.marines << " Marines, " << row.firebats << " Firebats";
+  }
+}
+
 TEST_F(Queue, AddonUnitsAreNeverPlannedOnABareFactory)
 {
   const int bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
