@@ -89,44 +89,43 @@ TEST(EnemyBases, OnCrossingTheOtherStartIsKnownOnQuadrantNothingUnseen)
   }
 }
 
-TEST(EnemyBases, AnEnemyCommandCenterInSightAtTheStartAddsItsNearestBaseLocation)
+// Seen at the start: an enemy depot adds its nearest base location; until an enemy base is
+// found, any enemy building in a region of one base location finds that one; once one is
+// found (on Crossing, the other start), a building that is no depot adds nothing.
+TEST(EnemyBases, AnEnemyBuildingInSightAtTheStartFindsABase)
 {
-  OstrevanMatch m(shippedMap("Quadrant"));
-  // Five tiles below the own Command Center, in its sight.
-  ASSERT_FALSE(m.match.world().terrain().starts.empty());
-  const auto start = m.match.world().terrain().starts[0];
-  const int center = m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, start.x, start.y + 5);
-  m.match.start();
-  Unit* seen = m.match.unit(m.me, center);
-  ASSERT_TRUE(seen->isVisible());
-  BWTA::BaseLocation* nearest = BWTA::getNearestBaseLocation(seen->getTilePosition());
-  ASSERT_NE(nearest, nullptr);
-  EXPECT_EQ(InformationManager::instance()->enemyBases, std::set<BWTA::BaseLocation*>{nearest});
-  EXPECT_TRUE(InformationManager::instance()->enemyBaseFound);
-}
-
-// Until an enemy base is found, an enemy building in a region of one base location finds it;
-// after that such a building adds nothing (only a depot does).
-TEST(EnemyBases, ABuildingFindsTheBaseOfItsRegionOnlyWhileNoneIsFound)
-{
-  for (const char* map : {"Quadrant", "Crossing"})
+  const struct
   {
-    SCOPED_TRACE(map);
-    OstrevanMatch m(shippedMap(map));
+    const char* map;
+    UnitType type;
+  } rows[] = {{"Quadrant", UnitTypes::Terran_Command_Center},
+              {"Quadrant", UnitTypes::Terran_Supply_Depot},
+              {"Crossing", UnitTypes::Terran_Supply_Depot}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(std::string(row.map) + ", " + row.type.getName());
+    OstrevanMatch m(shippedMap(row.map));
+    // Five tiles below the own Command Center, in its sight.
     ASSERT_FALSE(m.match.world().terrain().starts.empty());
     const auto start = m.match.world().terrain().starts[0];
-    const int depot = m.match.placeAtTile(m.foe, UnitTypes::Terran_Supply_Depot, start.x, start.y + 5);
+    const int building = m.match.placeAtTile(m.foe, row.type, start.x, start.y + 5);
     m.match.start();
-    Unit* seen = m.match.unit(m.me, depot);
+    Unit* seen = m.match.unit(m.me, building);
     ASSERT_TRUE(seen->isVisible());
     BWTA::BaseLocation* home = BWTA::getStartLocation(m.self());
-    ASSERT_EQ(BWTA::getRegion(seen->getTilePosition()), home->getRegion());
-    ASSERT_EQ(home->getRegion()->getBaseLocations().size(), 1u);
-    std::set<BWTA::BaseLocation*> expected{home};
-    if (std::string(map) == "Crossing")
+    std::set<BWTA::BaseLocation*> expected;
+    if (row.type.isResourceDepot())
+      expected = {BWTA::getNearestBaseLocation(seen->getTilePosition())};
+    else if (std::string(row.map) == "Crossing")
     {
       expected = BWTA::getStartLocations();
       expected.erase(home);
+    }
+    else
+    {
+      ASSERT_EQ(BWTA::getRegion(seen->getTilePosition()), home->getRegion());
+      ASSERT_EQ(home->getRegion()->getBaseLocations().size(), 1u);
+      expected = {home};
     }
     EXPECT_EQ(InformationManager::instance()->enemyBases, expected);
     EXPECT_TRUE(InformationManager::instance()->enemyBaseFound);
