@@ -79,6 +79,21 @@ const Case cases[] = {
        EXPECT_EQ(r.arbitrator.getOwner(r.u1), &r.b);
        EXPECT_TRUE(r.a.offers.empty());
      }},
+    {"AcceptingAgainRevokesOnlyAnotherOwner",
+     [](Rig& r) {
+       r.arbitrator.setBid(&r.b, r.u1, 5);
+       r.arbitrator.update();
+       r.a.answer = [&](std::set<Unit*> units) {
+         for (Unit* unit : units)
+           for (int i = 0; i < 2; ++i)
+             EXPECT_TRUE(r.arbitrator.accept(&r.a, unit));
+       };
+       r.arbitrator.setBid(&r.a, r.u1, 10);
+       r.arbitrator.update();
+       EXPECT_EQ(r.arbitrator.getOwner(r.u1), &r.a);
+       EXPECT_EQ(r.b.revokes.size(), 1u);
+       EXPECT_TRUE(r.a.revokes.empty()) << "its own unit is not taken from it";
+     }},
     {"RaiseInsideOnRevokeRefusedLoweringTaken",
      [](Rig& r) {
        r.arbitrator.setBid(&r.a, r.u1, 10);

@@ -49,6 +49,7 @@ TEST(SimpleAttackAgent, WithoutTargetOrEnemiesAndWithOnlyOwnAlliedNeutralOrHidde
   FieldUnit& goliath = game.add(&game.Own, UnitTypes::Terran_Goliath, Position(1000, 1000));
   game.add(&game.Own, UnitTypes::Terran_Marine, Position(1050, 1000));
   game.add(&game.Nature, UnitTypes::Resource_Mineral_Field, Position(1000, 1050));
+  game.add(&game.Nature, UnitTypes::Critter_Rhynadon, Position(950, 1000));
   game.add(&game.Foe, UnitTypes::Protoss_Zealot, Position(1050, 1050)).Visible = false;
   ostrevan::SimpleAttackAgent agent(&goliath);
   for (game.frame = 0; game.frame < 100; ++game.frame)

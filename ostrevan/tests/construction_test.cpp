@@ -118,6 +118,35 @@ TEST_F(ConstructionTest, AFarBuilderNotMovingIsSentAgainOnlyMoreThan4FramesAfter
   }
 }
 
+TEST_F(ConstructionTest, ABuilderIsSentToTheSiteAgainOnlyFromMoreThan100PixelsAway)
+{
+  // An SCV where the test puts it, not at a tile's centre.
+  struct PlacedScv : FakeUnit
+  {
+    BWAPI::Position At;
+    BWAPI::Position getPosition() const override { return At; }
+  } scv;
+  construction.build(UnitTypes::Terran_Supply_Depot, TilePosition(40, 40));
+  runFrame(24);
+  offer({&scv});
+  const Position site = task().position;
+  scv.CurrentOrder = Orders::PlayerGuard;
+  const struct
+  {
+    int distance;
+    UnitCommandType command;
+  } rows[] = {{100, UnitCommandTypes::Build}, {101, UnitCommandTypes::Right_Click_Position}};
+  int frame = 25;
+  for (const auto& row : rows)
+  {
+    scv.At = Position(site.x(), site.y() + row.distance);
+    scv.commands.clear();
+    scv.LastCommandFrame = frame - 5;  // its last command long enough ago
+    runFrame(frame++);
+    EXPECT_EQ(scv.lastCommand(), row.command) << row.distance << " pixels away";
+  }
+}
+
 TEST_F(ConstructionTest, AFactoryTrainingCancelsItsLastSlotBeforeItsMachineShop)
 {
   FakeUnit factory(UnitTypes::Terran_Factory, TilePosition(10, 10));

@@ -3,6 +3,7 @@
 #include "OstrevanMatch.h"
 
 #include "guard/BaseGuardManager.h"
+#include "plan/EnemyBuildingTracker.h"
 #include "units/UnitGroupManager.h"
 
 #include <cstdio>
@@ -77,6 +78,25 @@ int loadsGreetsAndPlaysFrames()
     return 0;
   std::fprintf(stderr, "the match was over by frame 200\n");
   return 1;
+}
+
+TEST(OstrevanFrame, AKnownEnemyBuildingSeenGoneIsForgottenAtFrame63)
+{
+  OstrevanMatch m(bwsim::Terrain(64, 64), false);
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 10, 10);
+  m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 50);
+  const int barracks = m.match.placeAtTile(m.foe, UnitTypes::Terran_Barracks, 10, 15);
+  m.match.start();
+  m.match.step();
+  const EnemyBuildingTracker& tracker = *m.module->getEnemyBuildingTracker();
+  const Position seen = m.match.unit(m.me, barracks)->getPosition();
+  ASSERT_TRUE(tracker.isKnownBuilding(seen));
+  // Gone from its place, out of sight; its place stays in sight.
+  m.match.world().setPosition(barracks, 40 * 32, 50 * 32);
+  ASSERT_TRUE(m.runUntil(100, [&] { return m.match.world().frame() == 62; }));
+  EXPECT_TRUE(tracker.isKnownBuilding(seen)) << "until the frame's check";
+  m.match.step();
+  EXPECT_FALSE(tracker.isKnownBuilding(seen));
 }
 
 TEST(OstrevanLibrary, LoadsGreetsAndPlaysFrames)

@@ -135,6 +135,23 @@ TEST_F(Producers, ATrainThatComesToNothingIsRetriedMoreThanTwiceTheLatencyLater)
   EXPECT_EQ(production().getBuildType(building), UnitTypes::Terran_Marine);
 }
 
+TEST_F(Producers, AProducerTrainingAnotherTypeHasItCancelledForTheOrder)
+{
+  const int barracks = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 20, 20);
+  m.match.placeAtTile(m.me, UnitTypes::Terran_Academy, 20, 30);
+  m.match.start();
+  m.giveMoney(5000, 5000);
+  Unit* building = m.unit(barracks);
+  ASSERT_TRUE(m.match.command(m.me, UnitCommand::train(building, UnitTypes::Terran_Firebat)));
+  ASSERT_TRUE(m.runUntil(10, [&] { return building->getBuildUnit() != nullptr; }));
+  ASSERT_TRUE(production().train(UnitTypes::Terran_Marine, false));
+  ASSERT_TRUE(m.runUntil(60, [&] {
+    Unit* made = building->getBuildUnit();
+    return made != nullptr && made->getType() == UnitTypes::Terran_Marine;
+  })) << "the Firebat is cancelled and the Marine started";
+  EXPECT_EQ(building->getTrainingQueue().size(), 1u);
+}
+
 TEST_F(Producers, ResearchAskedAgainPilesDuplicatesThatAreNeverTakenOnceResearched)
 {
   const int factory = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
