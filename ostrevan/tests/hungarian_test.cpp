@@ -44,6 +44,15 @@ TEST(HungarianAssign, FindsTheCheapestPairingOfSmallTables)
       // The lines covered twice gain what the uncovered cells lose; taking it from them
       // loses their zeros and ends at a dearer pairing.
       {{{8, 9, 8, 9, 5}, {1, 0, 6, 5, 0}, {7, 3, 5, 7, 5}, {1, 9, 6, 4, 2}, {2, 6, 0, 9, 5}}, 5, 13},
+      // The lines cover the columns while the zero pairing, which takes the first free zero,
+      // leaves a row out: the iterations end there with five pairs.
+      {{{5, 4, 5, 5, 1, 6},
+        {0, 0, 1, 2, 9, 4},
+        {8, 9, 8, 1, 1, 1},
+        {8, 1, 7, 1, 8, 1},
+        {1, 5, 0, 3, 0, 6},
+        {1, 9, 0, 3, 8, 3}},
+       5, 3},
       // Ties everywhere: any full pairing is the cheapest.
       {{{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}, 3, 9},
       // A table that is not square is reduced by rows and by columns alike, so every row is

@@ -57,6 +57,18 @@ TEST_F(VultureAgentTest, NearHomeItNeverRunsButMinesOrFights)
   EXPECT_TRUE(agent.isLayingMine());
 }
 
+TEST_F(VultureAgentTest, WithMinesItLaysOneOnlyWhereOneIsWanted)
+{
+  vulture.SpiderMines = 3;  // standing still: no chance mine either
+  ASSERT_TRUE(agent.canLayMine());
+  for (int i = 0; i < 50; ++i, ++game.frame)
+    agent.update();
+  EXPECT_EQ(vulture.count(UnitCommandTypes::Use_Tech_Position), 0) << "no enemy near";
+  game.add(&game.Foe, UnitTypes::Zerg_Zergling, Position(1300, 1000));
+  agent.update();
+  EXPECT_EQ(vulture.lastCommand(), UnitCommandTypes::Use_Tech_Position);
+}
+
 TEST_F(VultureAgentTest, AwayUnderAttackWithNoThreatInRangeItRunsHomeUntilNearThenStopsAndFights)
 {
   vulture.At = Position(1500, 1000);

@@ -209,6 +209,30 @@ TEST(WorkerRevoke, AWorkerAnotherControllerTakesLeavesTheRecordsForGood)
   EXPECT_EQ(workers.getWorkers().size(), 3u) << "nor does the next rebalance count it";
 }
 
+TEST(WorkerOrders, AWorkerHeadingForAnotherFieldIsSentToItsOwn)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  workerManager(m).autoBuild = false;
+  runToSecondRebalance(m);
+  const auto& held = workerManager(m).getWorkers();
+  ASSERT_FALSE(held.empty());
+  Unit* worker = held.begin()->first;
+  Unit* own = held.begin()->second.assignedResource;
+  ASSERT_NE(own, nullptr);
+  // The home field farthest from it, so that it is still on its way a few frames on.
+  Unit* other = nullptr;
+  for (Unit* field : BWTA::getStartLocation(m.self())->getMinerals())
+    if (field != own && (other == nullptr || worker->getDistance(field) > worker->getDistance(other)))
+      other = field;
+  ASSERT_NE(other, nullptr);
+  ASSERT_TRUE(m.match.command(m.me, UnitCommand::gather(worker, other)));
+  m.match.step();
+  ASSERT_EQ(worker->getOrder(), Orders::MoveToMinerals);
+  m.match.step(2);
+  EXPECT_EQ(worker->getTarget(), own);
+}
+
 TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
 {
   OstrevanMatch m(shippedMap("Crossing"));
