@@ -279,6 +279,20 @@ TEST(BidHeap, ALoweredTopGivesWayToTheLeftOfTwoEqualChildren)
   EXPECT_EQ(heap.all()[2].first, seven.bidders[2].get());
 }
 
+TEST(BidHeap, ALoweredInnerEntrySinksBelowItsGreaterChild)
+{
+  Seven seven;
+  Arbitrator::BidHeap<Unit*, double> heap;
+  const double bids[] = {100, 50, 90, 40, 45, 85, 86};
+  for (int i = 0; i < 7; ++i)
+    heap.set(seven.bidders[i].get(), bids[i]);
+  heap.set(seven.bidders[1].get(), 10);
+  std::vector<double> order;
+  for (const auto& entry : heap.all())
+    order.push_back(entry.second);
+  EXPECT_EQ(order, (std::vector<double>{100, 45, 90, 40, 10, 85, 86}));
+}
+
 TEST(BidHeap, ChangedBidsMoveBothWays)
 {
   Seven seven;

@@ -233,6 +233,23 @@ TEST_F(ConstructionTest, ALostBuilderSendsItsTaskBackAndTheClosestNewOneTakesIt)
   EXPECT_EQ(arbitrator.bidsOn(&far), nullptr) << "the unit left over is declined and its bid removed";
 }
 
+TEST_F(ConstructionTest, ATaskFinishedWhileWaitingForABuilderWaitsNoMore)
+{
+  FakeUnit first(UnitTypes::Terran_SCV, TilePosition(30, 28));
+  construction.build(UnitTypes::Terran_Supply_Depot, TilePosition(30, 30));
+  runFrame(24);
+  offer({&first});
+  construction.onRemoveUnit(&first);
+  FakeUnit depot(UnitTypes::Terran_Supply_Depot, TilePosition(30, 30));
+  game.Placed.push_back(&depot);
+  runFrame(25);
+  ASSERT_TRUE(construction.getTasks().empty()) << "its building stands finished";
+  FakeUnit scv(UnitTypes::Terran_SCV, TilePosition(2, 2));
+  arbitrator.setBid(&construction, &scv, 30);
+  offer({&scv});
+  EXPECT_EQ(arbitrator.bidsOn(&scv), nullptr) << "nothing waits for it: declined";
+}
+
 // Each task takes the closest offered unit of its own builder type, and an add-on a parent
 // without one.
 TEST_F(ConstructionTest, AnOfferedUnitGoesOnlyToATaskOfItsTypeAndAnAddonOnlyToABareParent)
