@@ -240,9 +240,10 @@ TEST_F(ConstructionTest, ATaskFinishedWhileWaitingForABuilderWaitsNoMore)
   runFrame(24);
   offer({&first});
   construction.onRemoveUnit(&first);
+  runFrame(25);
   FakeUnit depot(UnitTypes::Terran_Supply_Depot, TilePosition(30, 30));
   game.Placed.push_back(&depot);
-  runFrame(25);
+  runFrame(26);
   ASSERT_TRUE(construction.getTasks().empty()) << "its building stands finished";
   FakeUnit scv(UnitTypes::Terran_SCV, TilePosition(2, 2));
   arbitrator.setBid(&construction, &scv, 30);
