@@ -34,10 +34,16 @@ public:
   std::vector<Position> Defences;
 };
 
+// The chokepoint is known for one tile's region only; asked about any other tile the answer
+// is none, as for a tile outside every region.
 class ChokeWar : public SceneWar
 {
 public:
-  Position getNearestChokepointCenter(int, int, int) override { return Choke; }
+  Position getNearestChokepointCenter(int tileX, int tileY, int) override
+  {
+    return TilePosition(tileX, tileY) == ChokeTile ? Choke : Positions::Invalid;
+  }
+  TilePosition ChokeTile = TilePositions::None;
   Position Choke = Positions::Invalid;
 };
 
@@ -154,6 +160,7 @@ TEST_F(BramixTransportScene, TheDropFliesToTheCornerNearestTheEnemyByTheCornerFa
   State->mapHeight = 96;
   Transports->enemyStartPosition = Position(3900, 2900);
   const Position a(10, 3062), b(4086, 10);
+  War.ChokeTile = TilePosition(121, 90);
   struct Case
   {
     Position choke;
@@ -277,6 +284,7 @@ TEST_F(BramixTransportScene, AHomeOfNoneIsReadFromTheProfileAndOnlyDropshipsAreT
 TEST_F(BramixTransportScene, AWholeDropPutsFourVulturesDownInTheEnemyMain)
 {
   Enemies->Start = EnemyStart;
+  War.ChokeTile = EnemyStart;
   War.Choke = getNearestChoke();
   std::vector<Unit*> vultures;
   const Position home = Depot->getPosition();

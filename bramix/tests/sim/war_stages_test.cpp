@@ -397,6 +397,74 @@ TEST_F(BramixWarStages, ATankPushTakenBackStillWaits600FramesForTheNextTry)
   EXPECT_EQ(CountSceneTrace("Performing tank push"), 1);
 }
 
+// ---- Siege formation ----
+
+struct FormationCase
+{
+  const char* name;
+  int stage;
+  bool byComputed, byAttack;  // the wave stands by the computed / the attack checkpoint
+  bool defend;
+  bool sieges;
+};
+
+void PrintTo(const FormationCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixSiegeFormation : public BramixWarStages, public ::testing::WithParamInterface<FormationCase>
+{
+};
+
+// Advance sieges the tanks around the computed checkpoint, Attack around the attack
+// checkpoint; neither while a position must be defended.
+TEST_P(BramixSiegeFormation, AnUnsiegedTankOfTheWaitingWaveSiegesByItsStagesCheckpoint)
+{
+  const FormationCase& c = GetParam();
+  const Position at = Depot + Position(160, 224), away = at + Position(0, 600);
+  std::vector<int> wave = Army(Marine, 5, 160, 224);
+  const int tank = Army(UnitTypes::Terran_Siege_Tank_Tank_Mode, 1, 160, 248)[0];
+  wave.push_back(tank);
+  Research(TechTypes::Tank_Siege_Mode);
+  Self->Techs.insert(TechTypes::Tank_Siege_Mode);
+  Ready();
+  War->refreshWarSiegeTanks();
+  ASSERT_EQ(War->warSiegeTanks.size(), 1u);
+  War->attackStage = c.stage;
+  War->computedCheckpoint = c.byComputed ? at : away;
+  War->attackCheckpoint = c.byAttack ? at : away;
+  // The whole wave waits at its path tile: no reinforcements, so no other orders.
+  Path(1, at);
+  for (int id : wave)
+    War->squadron.push_back(U(id));
+  if (c.defend)
+    Defense->attackedPosition = Depot;
+  At(2401);
+  Issued();
+  if (c.stage == AttackStage::Advance)
+    War->updateAdvance(Target);
+  else
+    War->updateAttack(Target);
+  ASSERT_EQ(War->attackStage, c.stage);
+  int sieges = 0;
+  for (const bwsim::Command& command : Issued())
+    sieges += command.unit == tank && command.type == UnitCommandTypes::Siege.getID();
+  EXPECT_EQ(sieges, c.sieges ? 1 : 0);
+}
+
+const FormationCase FormationCases[] = {
+    {"AdvanceByTheComputedCheckpoint", AttackStage::Advance, true, false, false, true},
+    {"AdvanceByTheAttackCheckpointOnly", AttackStage::Advance, false, true, false, false},
+    {"AdvanceWithAPositionToDefend", AttackStage::Advance, true, true, true, false},
+    {"AttackByTheAttackCheckpoint", AttackStage::Attack, false, true, false, true},
+    {"AttackByTheComputedCheckpointOnly", AttackStage::Attack, true, false, false, false},
+    {"AttackWithAPositionToDefend", AttackStage::Attack, true, true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixSiegeFormation, ::testing::ValuesIn(FormationCases),
+                         [](const ::testing::TestParamInfo<FormationCase>& row) { return row.param.name; });
+
 // ---- Push ----
 
 TEST_F(BramixWarStages, ThePushOfSixWarUnitsHoldsAtFrame25000AndIsCalledOffAt25001)
