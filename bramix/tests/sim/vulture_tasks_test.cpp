@@ -329,6 +329,42 @@ TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIs
   EXPECT_GT(chosen, 0);
 }
 
+TEST_F(BramixVultureTasks, AnIdleRaiderIsSentOnAtMostEvery24FramesAndOneUnderWayIsLeftAlone)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
+  ASSERT_FALSE(Others().empty());
+  const Position target = Others().front()->getPosition();
+  Vultures->raidGroups[0] = {unit};
+  Vultures->raidTargets[0] = target;
+  const auto sent = [&](int frame) {
+    At(frame);
+    Issued();
+    EXPECT_TRUE(Vultures->advanceRaid(unit)) << frame;
+    int orders = 0;
+    for (const bwsim::Command& command : Issued())
+      orders += command.unit == unit->getID() && command.type == UnitCommandTypes::Attack_Move.getID() &&
+                Position(command.x, command.y) == target;
+    return orders;
+  };
+  const auto idle = [&] {
+    unit->stop();
+    Match->step(1);
+    Refresh();
+    ASSERT_TRUE(unit->isIdle());
+  };
+  EXPECT_EQ(sent(11000), 1);
+  Match->step(1);
+  Refresh();
+  ASSERT_FALSE(unit->isIdle());
+  EXPECT_EQ(sent(11100), 0);
+  idle();
+  EXPECT_EQ(sent(11123), 1);
+  // Idle again, but checked 23 frames ago.
+  idle();
+  EXPECT_EQ(sent(11146), 0);
+  EXPECT_EQ(sent(11147), 1);
+}
+
 TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
 {
   Unit* first = Vulture(InMain(), VultureTask::AggressionScouting);

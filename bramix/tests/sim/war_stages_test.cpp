@@ -287,6 +287,59 @@ TEST_F(BramixWarStages, WithoutReinforcementsThereIsNoOrderAndNoAttackEvenInARus
   EXPECT_EQ(CountSceneTrace("Performing RUSH!!!"), 1);
 }
 
+struct LiftCase
+{
+  const char* name;
+  int wave;
+  bool vessel, lifts;
+};
+
+void PrintTo(const LiftCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixAdvanceLift : public BramixWarStages, public ::testing::WithParamInterface<LiftCase>
+{
+};
+
+TEST_P(BramixAdvanceLift, TheFirstWaveWithoutAScienceVesselLiftsTheScoutingBuilding)
+{
+  const LiftCase& c = GetParam();
+  const Position at = Depot + Position(160, 224);
+  std::vector<int> wave = Army(Marine, 6, 160, 224);
+  if (c.vessel)
+    wave.push_back(Army(UnitTypes::Terran_Science_Vessel, 1, 160, 256)[0]);
+  const int bay = Add(Me, UnitTypes::Terran_Engineering_Bay, Depot.x() - 320, Depot.y());
+  Ready();
+  State->useScoutEngBay = 1;
+  State->scoutBuildingState = 1;
+  State->attackHold = c.wave;
+  War->attackStage = AttackStage::Advance;
+  War->attackCheckpoint = War->computedCheckpoint = at;
+  Path(1, at);
+  for (int id : wave)
+    War->squadron.push_back(U(id));
+  At(2401);
+  Issued();
+  War->updateAdvance(Target);
+  ASSERT_EQ(War->attackStage, AttackStage::Advance);
+  int lifts = 0;
+  for (const bwsim::Command& command : Issued())
+    lifts += command.unit == bay && command.type == UnitCommandTypes::Lift.getID();
+  EXPECT_EQ(lifts, c.lifts ? 1 : 0);
+  EXPECT_EQ(State->scoutBuildingState, c.lifts ? 2 : 1);
+}
+
+const LiftCase LiftCases[] = {
+    {"FirstWave", 1, false, true},
+    {"SecondWave", 2, false, false},
+    {"FirstWaveWithAScienceVessel", 1, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixAdvanceLift, ::testing::ValuesIn(LiftCases),
+                         [](const ::testing::TestParamInfo<LiftCase>& row) { return row.param.name; });
+
 // ---- Attack ----
 
 struct AttackCancelCase
