@@ -100,8 +100,11 @@ TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLes
   Load("Crossing.map");
   AddWorkers(4);
   ASSERT_FALSE(ownWorkers.empty());
+  // Hit points on each side of the bound of 16.
   Unit* hurt = ownWorkers[0];
-  Truth(hurt).hp256 = 10 * 256;
+  Unit* sound = ownWorkers[1];
+  Truth(hurt).hp256 = 15 * 256;
+  Truth(sound).hp256 = 16 * 256;
   Step();
   Manager->bidForDefenders(0, 70.0);
   int bidFor = 0;
@@ -109,6 +112,7 @@ TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLes
     bidFor += BidOn(worker) == 70.0 ? 1 : 0;
   EXPECT_EQ(bidFor, static_cast<int>(ownWorkers.size()) - 1);
   EXPECT_EQ(BidOn(hurt), 0.0);
+  EXPECT_EQ(BidOn(sound), 70.0);
 
   Fresh();
   Manager->heldWorkers = 3;

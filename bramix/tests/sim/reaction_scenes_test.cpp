@@ -89,6 +89,36 @@ TEST_F(BramixReactionScene, TheZealotFirebatBranchReachesLevelTwoAndStopsThere)
   EXPECT_TRUE(QueueEmpty());
 }
 
+TEST_F(BramixReactionScene, TwoZealotsMeetASmallArmyOfAtMostTwoWithMoreThan225Minerals)
+{
+  PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+  struct Case
+  {
+    int minerals, warUnits, zealots;
+    bool triggered;
+  };
+  // The war units only grow from row to row.
+  const Case cases[] = {{226, 2, 2, true}, {225, 2, 2, false}, {226, 2, 1, false}, {226, 3, 2, false}};
+  for (const Case& c : cases)
+  {
+    while (ownWarUnits.size() < static_cast<std::size_t>(c.warUnits))
+      PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200 + 30 * static_cast<int>(ownWarUnits.size()), 100).x(),
+              Spot(200, 100).y());
+    ASSERT_EQ(ownWarUnits.size(), static_cast<std::size_t>(c.warUnits));
+    Match.world().player(Me).minerals = c.minerals;
+    Match.step(1);
+    Own->onFrame();
+    ASSERT_EQ(Own->getMinerals(), c.minerals);
+    EnemyMix.Counts[UnitTypes::Protoss_Zealot] = c.zealots;
+    Reactions->setReactionLevel(UnitTypes::Protoss_Zealot, 0);
+    Queue->clearQueue();
+    // Even, below 16000 and off the frames of 24.
+    Run(3002);
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Protoss_Zealot), c.triggered ? 2 : 0)
+        << c.minerals << " " << c.warUnits << " " << c.zealots;
+  }
+}
+
 TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAnyFrame)
 {
   // Odd frames run no Zergling check at all.
