@@ -119,6 +119,25 @@ TEST_F(BramixReactionScene, TwoZealotsMeetASmallArmyOfAtMostTwoWithMoreThan225Mi
   }
 }
 
+TEST_F(BramixReactionScene, WithoutAnAcademyOrAFactoryMarineAndZealotThreatsAskForMarinesWhileFewerThanFour)
+{
+  int frame = 3000;
+  for (int marines = 1; marines <= 4; ++marines)
+  {
+    PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200 + 30 * marines, 100).x(), Spot(200, 100).y());
+    if (marines < 3)
+      continue;
+    for (UnitType enemy : {UnitTypes::Terran_Marine, UnitTypes::Protoss_Zealot})
+    {
+      Queue->clearQueue();
+      Reactions->setThreatValue(enemy, 1);
+      Run(frame += 2);
+      EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), marines < 4 ? 4 : 0) << enemy.getName() << " " << marines;
+      Reactions->setThreatValue(enemy, 0);
+    }
+  }
+}
+
 TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAnyFrame)
 {
   // Odd frames run no Zergling check at all.
