@@ -9,6 +9,7 @@
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
 #include "military/WarManager.h"
+#include "production/BorderManager.h"
 
 
 #include <BWTA.h>
@@ -74,6 +75,8 @@ protected:
                                                   EnemyMix.get());
     repairerManager = Repairers.get();
     Repairers->wantedRepairers = 3;
+    // Never computed yet: a wave called off computes the border.
+    Border = std::make_unique<BorderManager>(Home.get());
     latencyFrames = Broodwar->getLatencyFrames();
     // A wave in MassAttack heading for a target left of the own base; the path and the
     // checkpoint by the case.
@@ -89,6 +92,7 @@ protected:
     warManager = nullptr;
     defenseManager = nullptr;
     repairerManager = nullptr;
+    borderManager = nullptr;
   }
 
   // Units of the type at the offset from the own depot, 24 pixels apart in rows of eight.
@@ -119,7 +123,8 @@ protected:
   bool CalledOff() const
   {
     return War->attackStage == AttackStage::Mobilize && State->attackHold == 2 && War->squadron.empty() &&
-           War->attackCheckpoint == Positions::None && Repairers->wantedRepairers == 0;
+           War->attackCheckpoint == Positions::None && Repairers->wantedRepairers == 0 &&
+           Border->ownRegions.count(Home->getHomeRegion()) == 1;
   }
 
   Position Depot = Positions::None;
@@ -130,6 +135,7 @@ protected:
   std::unique_ptr<WarManager> War;
   std::unique_ptr<DefenseManager> Defense;
   std::unique_ptr<RepairerManager> Repairers;
+  std::unique_ptr<BorderManager> Border;
 };
 
 // ---- Advance ----
