@@ -33,6 +33,15 @@ protected:
     Reactions->update();
   }
 
+  // An Engineering Bay and Mutalisks at air threat 3: the first anti-air stage by frame 4998.
+  void AirThreatOfThreeWithABay()
+  {
+    PlaceAt(Me, UnitTypes::Terran_Engineering_Bay, Spot(-300, 200).x(), Spot(-300, 200).y());
+    EnemyMix.AirThreat = 3;
+    EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
+    Run(4998);
+  }
+
   Position Spot(int dx, int dy) const
   {
     return Position(Depot->getPosition().x() + dx, Depot->getPosition().y() + dy);
@@ -260,10 +269,7 @@ TEST_F(BramixReactionScene, KnownCarriersLeaveTheBayAndTurretsOut)
 
 TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
 {
-  PlaceAt(Me, UnitTypes::Terran_Engineering_Bay, Spot(-300, 200).x(), Spot(-300, 200).y());
-  EnemyMix.AirThreat = 3;
-  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
-  Run(4998);
+  AirThreatOfThreeWithABay();
   ASSERT_EQ(Reactions->getAntiAirStage(), 1);
   const TilePosition home = Home.getHomeTilePosition();
   struct Case
@@ -282,12 +288,10 @@ TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
     EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued) << c.airArmy;
   }
 }
+
 TEST_F(BramixReactionScene, AgainstAnAirArmyACovertOpsWithGasToSpareHasAnIdleBarracksTrainAGhost)
 {
-  PlaceAt(Me, UnitTypes::Terran_Engineering_Bay, Spot(-300, 200).x(), Spot(-300, 200).y());
-  EnemyMix.AirThreat = 3;
-  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
-  Run(4998);
+  AirThreatOfThreeWithABay();
   ASSERT_EQ(Reactions->getAntiAirStage(), 1);
   Unit* barracks = PlaceAt(Me, UnitTypes::Terran_Barracks, Spot(300, -200).x(), Spot(300, -200).y());
   PlaceAt(Me, UnitTypes::Terran_Covert_Ops, Spot(-300, -200).x(), Spot(-300, -200).y());
