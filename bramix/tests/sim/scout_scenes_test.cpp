@@ -194,8 +194,18 @@ TEST_F(BramixScoutScene, ALostScoutGivesBackItsUnreachedTargetButNoneBeforeItHad
   Scouts->addUnit(scv);
   Scouts->onRemoveUnit(scv);
   EXPECT_TRUE(Scouts->scoutTargets.empty());
+  EXPECT_FALSE(Scouts->hasUnit(scv));
   Scouts->scouts[scv] = {-1, Position(640, 640), ScoutState::Travelling};
   Scouts->onRemoveUnit(scv);
   EXPECT_EQ(Scouts->scoutTargets, std::list<Position>{Position(640, 640)});
+  EXPECT_FALSE(Scouts->hasUnit(scv));
+
+  // A unit not of the own player is none of the manager's to give up.
+  Unit* drone = PlaceBeside(scv, UnitTypes::Zerg_Drone, 100, Foe);
+  Scouts->scouts[drone] = {-1, Position(960, 960), ScoutState::Travelling};
+  Scouts->onRemoveUnit(drone);
+  EXPECT_EQ(Scouts->scoutTargets, std::list<Position>{Position(640, 640)});
+  EXPECT_TRUE(Scouts->hasUnit(drone));
+  Scouts->scouts.erase(drone);
 }
 }  // namespace

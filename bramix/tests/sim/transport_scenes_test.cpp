@@ -228,6 +228,27 @@ TEST_F(BramixTransportScene, ADropshipUnloadsOneUnitAtLeast12FramesApart)
   EXPECT_FALSE(Transports->unitsDropEarly);
 }
 
+TEST_F(BramixTransportScene, ALoadedDropshipUnderAttackPutsAUnitDown)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* rider = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x(), Spot().y() + 40);
+  ASSERT_TRUE(rider->rightClick(ship));
+  for (int i = 0; i < 200 && !rider->isLoaded(); ++i)
+    Match.step(1);
+  ASSERT_EQ(ship->getLoadedUnits().size(), 1u);
+  for (const bool hit : {false, true})
+  {
+    if (hit)
+      Match.world().unit(ship->getID()).status.hitFrame = Match.world().frame();
+    ASSERT_EQ(ship->isUnderAttack(), hit);
+    SeedWithoutOneIn(10);
+    At(2000 + 24 * hit);
+    Transports->unloadIfUnderAttack(ship);
+    Match.step(1);
+    EXPECT_EQ(ship->getLoadedUnits().size(), hit ? 0u : 1u) << hit;
+  }
+}
+
 // With the early drop a full Dropship flies straight at the enemy base.
 TEST_F(BramixTransportScene, AnEarlyDropSkipsTheCornerRouteOnTheWayIn)
 {
