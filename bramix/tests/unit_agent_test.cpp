@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <string>
 #include <type_traits>
 
 using namespace BWAPI;
@@ -48,6 +49,17 @@ public:
   Order getOrder() const override { return Doing; }
   Unit* getTarget() const override { return Target; }
   Unit* getOrderTarget() const override { return OrderTarget; }
+
+  // The one status that takes the unit out of play, by name; empty for none.
+  std::string Status;
+  bool isHallucination() const override { return Status == "hallucination"; }
+  bool isLoaded() const override { return Status == "loaded"; }
+  bool isStasised() const override { return Status == "stasised"; }
+  bool isLockedDown() const override { return Status == "locked down"; }
+  bool isMaelstrommed() const override { return Status == "maelstrommed"; }
+  bool isMorphing() const override { return Status == "morphing"; }
+  bool isCompleted() const override { return Status != "incomplete"; }
+  bool isUnpowered() const override { return Status == "unpowered"; }
 };
 
 class ResearchedProfile : public PlayerProfile
@@ -147,6 +159,19 @@ TEST_F(BramixAgentTest, TypeQuestionsFollowTheGamesData)
   Body& barracks = Make(&World.Own, UnitTypes::Terran_Barracks);
   IUnitAgent* agent = IUnitAgent::factory(&barracks, false);
   EXPECT_TRUE(agent->isImmobile());
+}
+
+TEST_F(BramixAgentTest, EachStatusThatTakesAUnitOutOfPlayAloneDisablesItsAgent)
+{
+  for (const char* status : {"", "hallucination", "loaded", "stasised", "locked down", "maelstrommed", "morphing",
+                             "incomplete", "unpowered"})
+  {
+    Body& marine = Make(&World.Own, UnitTypes::Terran_Marine);
+    marine.Status = status;
+    IUnitAgent* agent = IUnitAgent::factory(&marine, false);
+    EXPECT_EQ(agent->isDisabled(), *status != '\0') << status;
+    EXPECT_EQ(agent->isImmobile(), *status != '\0') << status;
+  }
 }
 
 // Owners free agents and types through their interfaces; an agent frees its type with itself.

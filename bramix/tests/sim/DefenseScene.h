@@ -108,6 +108,7 @@ protected:
     Unload();
     warManager = nullptr;
     defenseManager = nullptr;
+    playerProfileExt = nullptr;
     allyChat = nullptr;
     debugLogCapture = nullptr;
     BWAPI::Broodwar = nullptr;
@@ -149,7 +150,9 @@ protected:
     DefenseTraces().clear();
     debugLogCapture = [](const char* line) { DefenseTraces().push_back(line); };
     Refresh();
-    // As the main manager does before the profiles start.
+    // As the main manager does before the profiles start; the unit agents read the home
+    // regions through the global.
+    playerProfileExt = Home.get();
     Home->setStartLocation(BWTA::getStartLocation(BWAPI::Broodwar->self()));
     Home->onStart();
     Enemies->onStart();

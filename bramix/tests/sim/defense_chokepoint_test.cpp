@@ -113,29 +113,38 @@ TEST_F(BramixDefenseChokepoint, AWideExitOfTheHomeGivesWayToTheNarrowExitOfTheRe
   EXPECT_EQ(Home->getHomeChokepoint(), Ramp);
 }
 
-TEST_F(BramixDefenseChokepoint, TwoWallWorkersStandNineteenAndSeventeenPixelsInFromTheSides)
+TEST_F(BramixDefenseChokepoint, TwoWallWorkersStandNineteenAndSeventeenPixelsInFromTheSidesAThirdInTheMiddle)
 {
-  LoadCrossing();
-  Defend(Ramp);
-  const Position c = Ramp->getCenter();
-  Unit* first = HeldWorker(c + Position(-40, 120));
-  Unit* second = HeldWorker(c + Position(40, 120));
-  Manager->chokeWorkers = 2;
-  chokeWorkerSlots[0] = first;
-  chokeWorkerSlots[1] = second;
-  At(7200);
-  Manager->manageChokeWorkers();
-  EXPECT_EQ(State->defenseState, 0);
-  const std::pair<Position, Position> sides = Ramp->getSides();
-  const int expected[] = {19, 17};
-  const Position from[] = {sides.first, sides.second};
-  Unit* workers[] = {first, second};
-  for (int i = 0; i < 2; ++i)
+  struct Case
   {
-    const std::vector<bwsim::Command> commands = CommandsOf(workers[i]);
-    ASSERT_EQ(commands.size(), 1u) << i;
-    EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Position.getID());
-    EXPECT_NEAR(from[i].getApproxDistance(Position(commands[0].x, commands[0].y)), expected[i], 1) << i;
+    int workers;
+    int in[2];  // pixels in from the first and the second side
+  };
+  for (const Case& c : {Case{2, {19, 17}}, Case{3, {15, 15}}})
+  {
+    LoadCrossing();
+    Defend(Ramp);
+    const Position centre = Ramp->getCenter();
+    std::vector<Unit*> workers;
+    for (int i = 0; i < c.workers; ++i)
+    {
+      workers.push_back(HeldWorker(centre + Position(-40 + 40 * i, 120)));
+      chokeWorkerSlots[i] = workers.back();
+    }
+    Manager->chokeWorkers = c.workers;
+    At(7200);
+    Manager->manageChokeWorkers();
+    EXPECT_EQ(State->defenseState, 0);
+    const std::pair<Position, Position> sides = Ramp->getSides();
+    const Position from[] = {sides.first, sides.second, centre};
+    for (int i = 0; i < c.workers; ++i)
+    {
+      const std::vector<bwsim::Command> commands = CommandsOf(workers[i]);
+      ASSERT_EQ(commands.size(), 1u) << c.workers << " " << i;
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Position.getID());
+      EXPECT_NEAR(from[i].getApproxDistance(Position(commands[0].x, commands[0].y)), i < 2 ? c.in[i] : 0, 1)
+          << c.workers << " " << i;
+    }
   }
 }
 

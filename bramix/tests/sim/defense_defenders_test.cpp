@@ -2,6 +2,10 @@
 // the orders of the held ones, and the Siege Tanks guarding a position.
 #include "DefenseScene.h"
 
+#include <BWTA.h>
+
+#include <set>
+
 using namespace BWAPI;
 
 namespace
@@ -96,8 +100,11 @@ TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLes
   Load("Crossing.map");
   AddWorkers(4);
   ASSERT_FALSE(ownWorkers.empty());
+  // Hit points on each side of the bound of 16.
   Unit* hurt = ownWorkers[0];
-  Truth(hurt).hp256 = 10 * 256;
+  Unit* sound = ownWorkers[1];
+  Truth(hurt).hp256 = 15 * 256;
+  Truth(sound).hp256 = 16 * 256;
   Step();
   Manager->bidForDefenders(0, 70.0);
   int bidFor = 0;
@@ -105,6 +112,7 @@ TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLes
     bidFor += BidOn(worker) == 70.0 ? 1 : 0;
   EXPECT_EQ(bidFor, static_cast<int>(ownWorkers.size()) - 1);
   EXPECT_EQ(BidOn(hurt), 0.0);
+  EXPECT_EQ(BidOn(sound), 70.0);
 
   Fresh();
   Manager->heldWorkers = 3;
@@ -135,6 +143,54 @@ TEST_F(BramixDefenseDefenders, AnEngagedMarineIsLeftAloneUntilItIsIdle)
   ASSERT_EQ(CommandsOf(marine).size(), 1u);
   EXPECT_EQ(CommandsOf(marine)[0].type, UnitCommandTypes::Attack_Unit.getID());
   EXPECT_EQ(Manager->ownedUnits[marine], 2);
+}
+
+// Without a position to defend, a held unit fights only enemies inside the home, outer or
+// extra region; with one, any enemy near it.
+TEST_F(BramixDefenseDefenders, WithoutAPositionToDefendOnlyEnemiesAtHomeAreTargets)
+{
+  Load("Crossing.map");
+  const std::set<BWTA::Region*> home = {Home->getHomeRegion(), Home->getOuterRegion(), Home->getExtraRegion()};
+  BWTA::Region* enemyStart = BWTA::getRegion(BWTA::getStartLocation(Broodwar->enemy())->getTilePosition());
+  // A tile of another region, far from both starts' units.
+  Position away = Positions::None;
+  for (int y = 0; y < Broodwar->mapHeight() && away == Positions::None; y += 4)
+    for (int x = 0; x < Broodwar->mapWidth() && away == Positions::None; x += 4)
+    {
+      BWTA::Region* region = BWTA::getRegion(TilePosition(x, y));
+      const Position at(TilePosition(x, y) + TilePosition(1, 1));
+      if (region != nullptr && home.count(region) == 0 && region != enemyStart &&
+          BWTA::getRegion(TilePosition(x + 2, y + 1)) == region && Broodwar->isWalkable(at.x() / 8, at.y() / 8) &&
+          Broodwar->isWalkable(at.x() / 8 + 8, at.y() / 8) && at.getDistance(Depot->getPosition()) > 1200)
+        away = at;
+    }
+  ASSERT_NE(away, Positions::None);
+
+  // A Marine and a Zergling beyond each other's reach but in sight, at home and away.
+  std::pair<Unit*, Unit*> pairs[2];
+  for (const bool atHome : {false, true})
+  {
+    const Position at = atHome ? Depot->getPosition() + Position(-96, -96) : away;
+    pairs[atHome].first = Place(Me, UnitTypes::Terran_Marine, at.x(), at.y());
+    pairs[atHome].second = Place(Foe, UnitTypes::Zerg_Zergling, at.x() + 192, at.y());
+    ASSERT_EQ(home.count(BWTA::getRegion(pairs[atHome].second->getTilePosition())) != 0, atHome);
+  }
+  struct Case
+  {
+    bool atHome, defend, targeted;
+  };
+  for (const Case c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}})
+  {
+    Fresh();
+    const auto [marine, zergling] = pairs[c.atHome];
+    Manager->addUnit(marine);
+    At(7001 + 2 * (c.atHome + 2 * c.defend));
+    Manager->assignDefenders(true, false, c.defend ? Home->getHomePosition() : Positions::None);
+    int attacks = 0;
+    for (const bwsim::Command& command : CommandsOf(marine))
+      attacks += command.type == UnitCommandTypes::Attack_Unit.getID() && command.target == zergling->getID();
+    EXPECT_EQ(attacks, c.targeted ? 1 : 0) << c.atHome << c.defend;
+  }
 }
 
 TEST_F(BramixDefenseDefenders, AWorkerFarFromTheMineralLineGoesBackToMining)

@@ -236,6 +236,31 @@ TEST_F(BramixMineClearing, AnAttackerOrderedAtFrame1000IsNotOrderedAgainBefore10
   EXPECT_EQ(Micro->mineAttackFrames[U(Vulture)], 1096 + 48);
 }
 
+TEST_F(BramixMineClearing, AgainstTerranNoMineIsShot)
+{
+  Scene({{UnitTypes::Terran_Siege_Tank_Siege_Mode, 260}});
+  for (const auto& [race, shot] : {std::pair{Races::Terran, false}, std::pair{Races::Protoss, true}})
+  {
+    Enemies->setEnemyRace(race);
+    EXPECT_EQ(Has(Run(Round + 6), Vulture, bwsim::kAttackUnit, Mine), shot) << race.getName();
+  }
+}
+
+TEST_F(BramixMicroScenes, WithCloakingFieldACloakedWraithOutOfDangerDecloaksFrom30Energy)
+{
+  Techs.Techs.insert(TechTypes::Cloaking_Field);
+  Research(TechTypes::Cloaking_Field);
+  const int wraith = Put(Me, UnitTypes::Terran_Wraith, 160, 224);
+  S(wraith).status.cloaked = true;
+  Ready();
+  for (const auto& [energy, decloaks] : {std::pair{29, false}, std::pair{30, true}})
+  {
+    // Set after the frame: cloaked, the Wraith drains energy as frames pass.
+    S(wraith).energy = energy;
+    EXPECT_EQ(Has(Run(Round + 2), wraith, bwsim::kDecloak), decloaks) << energy;
+  }
+}
+
 struct VesselCase
 {
   const char* name;

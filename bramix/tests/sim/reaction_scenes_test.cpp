@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 using namespace BWAPI;
 
@@ -30,6 +31,15 @@ protected:
   {
     State->frame = frame;
     Reactions->update();
+  }
+
+  // An Engineering Bay and Mutalisks at air threat 3: the first anti-air stage by frame 4998.
+  void AirThreatOfThreeWithABay()
+  {
+    PlaceAt(Me, UnitTypes::Terran_Engineering_Bay, Spot(-300, 200).x(), Spot(-300, 200).y());
+    EnemyMix.AirThreat = 3;
+    EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
+    Run(4998);
   }
 
   Position Spot(int dx, int dy) const
@@ -89,6 +99,55 @@ TEST_F(BramixReactionScene, TheZealotFirebatBranchReachesLevelTwoAndStopsThere)
   EXPECT_TRUE(QueueEmpty());
 }
 
+TEST_F(BramixReactionScene, TwoZealotsMeetASmallArmyOfAtMostTwoWithMoreThan225Minerals)
+{
+  PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+  struct Case
+  {
+    int minerals, warUnits, zealots;
+    bool triggered;
+  };
+  // The war units only grow from row to row.
+  const Case cases[] = {{226, 2, 2, true}, {225, 2, 2, false}, {226, 2, 1, false}, {226, 3, 2, false}};
+  for (const Case& c : cases)
+  {
+    while (ownWarUnits.size() < static_cast<std::size_t>(c.warUnits))
+      PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200 + 30 * static_cast<int>(ownWarUnits.size()), 100).x(),
+              Spot(200, 100).y());
+    ASSERT_EQ(ownWarUnits.size(), static_cast<std::size_t>(c.warUnits));
+    Match.world().player(Me).minerals = c.minerals;
+    Match.step(1);
+    Own->onFrame();
+    ASSERT_EQ(Own->getMinerals(), c.minerals);
+    EnemyMix.Counts[UnitTypes::Protoss_Zealot] = c.zealots;
+    Reactions->setReactionLevel(UnitTypes::Protoss_Zealot, 0);
+    Queue->clearQueue();
+    // Even, below 16000 and off the frames of 24.
+    Run(3002);
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Protoss_Zealot), c.triggered ? 2 : 0)
+        << c.minerals << " " << c.warUnits << " " << c.zealots;
+  }
+}
+
+TEST_F(BramixReactionScene, WithoutAnAcademyOrAFactoryMarineAndZealotThreatsAskForMarinesWhileFewerThanFour)
+{
+  int frame = 3000;
+  for (int marines = 1; marines <= 4; ++marines)
+  {
+    PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200 + 30 * marines, 100).x(), Spot(200, 100).y());
+    if (marines < 3)
+      continue;
+    for (UnitType enemy : {UnitTypes::Terran_Marine, UnitTypes::Protoss_Zealot})
+    {
+      Queue->clearQueue();
+      Reactions->setThreatValue(enemy, 1);
+      Run(frame += 2);
+      EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), marines < 4 ? 4 : 0) << enemy.getName() << " " << marines;
+      Reactions->setThreatValue(enemy, 0);
+    }
+  }
+}
+
 TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAnyFrame)
 {
   // Odd frames run no Zergling check at all.
@@ -102,6 +161,55 @@ TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAny
     EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), level) << zerglings;
   }
   EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 2);
+}
+
+TEST_F(BramixReactionScene, ZerglingsCancelTheExpansionFromSevenUpToFrame4500AndFromNineLater)
+{
+  struct Case
+  {
+    int zerglings, frame;
+    bool cancels;
+  };
+  const Case cases[] = {{7, 4488, true},  {6, 4488, false}, {7, 4512, false},
+                        {9, 4512, true},  {8, 4512, false}, {9, 4490, false}};
+  for (const Case& c : cases)
+  {
+    State->expansionFrame = 6000;
+    EnemyMix.Counts[UnitTypes::Zerg_Zergling] = c.zerglings;
+    Run(c.frame);
+    EXPECT_EQ(State->expansionFrame == 0, c.cancels) << c.zerglings << " at " << c.frame;
+  }
+  // A Zergling threat cancels it on any frame the check runs.
+  EnemyMix.Counts[UnitTypes::Zerg_Zergling] = 0;
+  EnemyMix.Threats.insert(3);
+  State->expansionFrame = 6000;
+  Run(4490);
+  EXPECT_EQ(State->expansionFrame, 0);
+}
+
+TEST_F(BramixReactionScene, ACloakThreatOfTwoQueuesOneTurretAtTheDefendedChokepointOnce)
+{
+  State->defenseChokepointTile = TilePosition(Spot(0, 320));
+  for (const auto& [threat, turrets, level] : {std::tuple{1, 0, 0}, std::tuple{2, 1, 1}, std::tuple{3, 1, 1}})
+  {
+    EnemyMix.CloakThreat = threat;
+    Run(3000 + 2 * threat);
+    EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), turrets) << threat;
+    EXPECT_EQ(State->chokeDefenseLevel, level) << threat;
+  }
+}
+
+TEST_F(BramixReactionScene, ALurkerThreatAsksForAnAcademyWhileThereIsNone)
+{
+  for (const bool academy : {false, true})
+  {
+    if (academy)
+      PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+    Queue->clearQueue();
+    Reactions->setThreatValue(UnitTypes::Zerg_Lurker, 1);
+    Run(5002 + 2 * academy);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Academy), academy ? 0 : 1) << academy;
+  }
 }
 
 TEST_F(BramixReactionScene, ALevelOneLurkerReactionLateStillGoesMechaWhenTheDrawSkipsTheTanks)
@@ -161,10 +269,7 @@ TEST_F(BramixReactionScene, KnownCarriersLeaveTheBayAndTurretsOut)
 
 TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
 {
-  PlaceAt(Me, UnitTypes::Terran_Engineering_Bay, Spot(-300, 200).x(), Spot(-300, 200).y());
-  EnemyMix.AirThreat = 3;
-  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
-  Run(4998);
+  AirThreatOfThreeWithABay();
   ASSERT_EQ(Reactions->getAntiAirStage(), 1);
   const TilePosition home = Home.getHomeTilePosition();
   struct Case
@@ -181,6 +286,29 @@ TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
     GiveMoney(c.minerals, 0);
     Run(5040);
     EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued) << c.airArmy;
+  }
+}
+
+TEST_F(BramixReactionScene, AgainstAnAirArmyACovertOpsWithGasToSpareHasAnIdleBarracksTrainAGhost)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  Unit* barracks = PlaceAt(Me, UnitTypes::Terran_Barracks, Spot(300, -200).x(), Spot(300, -200).y());
+  PlaceAt(Me, UnitTypes::Terran_Covert_Ops, Spot(-300, -200).x(), Spot(-300, -200).y());
+  // What a Ghost needs besides.
+  PlaceAt(Me, UnitTypes::Terran_Academy, Spot(0, -300).x(), Spot(0, -300).y());
+  EnemyMix.AirArmy = 3;
+  for (const auto& [gas, ghosts] : {std::pair{779, 0}, std::pair{780, 1}})
+  {
+    GiveMoney(900, gas);
+    const std::size_t seen = Match.world().pending().size();
+    Run(5040 + 120 * ghosts);
+    int trained = 0;
+    const auto& pending = Match.world().pending();
+    for (std::size_t i = seen; i < pending.size(); ++i)
+      trained += pending[i].unit == barracks->getID() && pending[i].type == UnitCommandTypes::Train.getID() &&
+                 pending[i].extra == UnitTypes::Terran_Ghost.getID();
+    EXPECT_EQ(trained, ghosts) << gas;
   }
 }
 }  // namespace

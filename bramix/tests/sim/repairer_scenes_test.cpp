@@ -2,6 +2,7 @@
 // which target, when it lets repairers go, which own units need repair and what a repairer
 // does with nothing to repair.
 #include "MilitaryScene.h"
+#include "SceneRandom.h"
 
 #include "military/Random.h"
 #include "military/RepairerManager.h"
@@ -232,6 +233,8 @@ TEST_F(BramixRepairerScene, BusyRepairersGoOnlyByTheOneInFiftyDrawWhenMineralsAr
   GiveMoney(500, 0);
   Repairers->addUnit(scv);
   Repairers->repairers[scv].state = RepairerState::RepairingUnit;
+  // With minerals left not even a winning draw releases it.
+  std::srand(SeedFor({{50, true}}));
   EXPECT_FALSE(Repairers->releaseRepairer(nullptr));
   GiveMoney(0, 0);
   int released = 0;
@@ -247,6 +250,19 @@ TEST_F(BramixRepairerScene, BusyRepairersGoOnlyByTheOneInFiftyDrawWhenMineralsAr
   EXPECT_EQ(released, 1);
   EXPECT_FALSE(Repairers->hasUnit(scv));
   EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
+}
+
+TEST_F(BramixRepairerScene, ARemovedRepairerLosesItsBidAndARemovedStrangerGetsNone)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  Unit* stranger = Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 60));
+  Arb.setBid(Repairers.get(), scv, 150.0);
+  Repairers->addUnit(scv);
+  Repairers->onRemoveUnit(scv);
+  EXPECT_FALSE(Repairers->hasUnit(scv));
+  EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
+  Repairers->onRemoveUnit(stranger);
+  EXPECT_EQ(BidOf(Repairers.get(), stranger), -1);
 }
 
 // A repairer whose agent no longer reads own still leaves the crew, so the release loop ends.

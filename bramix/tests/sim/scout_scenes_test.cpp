@@ -148,6 +148,27 @@ TEST_F(BramixScoutScene, WithoutAggressiveHarassACirclingScoutAttacksNoWorker)
   }
 }
 
+TEST_F(BramixScoutScene, ACirclingScoutFartherThan1600FromItsTargetStopsOnAFrameOfFour)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  struct Case
+  {
+    int distance, frame;
+    bool stops;
+  };
+  for (const Case c : {Case{1601, 1204, true}, Case{1601, 1205, false}, Case{1600, 1208, false}})
+  {
+    Scouts->baseCircuit = {Position(at.x() + 200, at.y()), Position(at.x(), at.y() + 200)};
+    Scouts->scouts[scv] = {-1, Position(at.x(), at.y() + c.distance), ScoutState::CirclingBase};
+    At(c.frame);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, c.stops ? ScoutState::Idle : ScoutState::CirclingBase)
+        << c.distance << " " << c.frame;
+  }
+}
+
 TEST_F(BramixScoutScene, FromFrame8000TheFirstFrameWithoutACirclingScoutEndsScouting)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
@@ -173,8 +194,18 @@ TEST_F(BramixScoutScene, ALostScoutGivesBackItsUnreachedTargetButNoneBeforeItHad
   Scouts->addUnit(scv);
   Scouts->onRemoveUnit(scv);
   EXPECT_TRUE(Scouts->scoutTargets.empty());
+  EXPECT_FALSE(Scouts->hasUnit(scv));
   Scouts->scouts[scv] = {-1, Position(640, 640), ScoutState::Travelling};
   Scouts->onRemoveUnit(scv);
   EXPECT_EQ(Scouts->scoutTargets, std::list<Position>{Position(640, 640)});
+  EXPECT_FALSE(Scouts->hasUnit(scv));
+
+  // A unit not of the own player is none of the manager's to give up.
+  Unit* drone = PlaceBeside(scv, UnitTypes::Zerg_Drone, 100, Foe);
+  Scouts->scouts[drone] = {-1, Position(960, 960), ScoutState::Travelling};
+  Scouts->onRemoveUnit(drone);
+  EXPECT_EQ(Scouts->scoutTargets, std::list<Position>{Position(640, 640)});
+  EXPECT_TRUE(Scouts->hasUnit(drone));
+  Scouts->scouts.erase(drone);
 }
 }  // namespace

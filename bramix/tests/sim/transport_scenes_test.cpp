@@ -34,10 +34,16 @@ public:
   std::vector<Position> Defences;
 };
 
+// The chokepoint is known for one tile's region only; asked about any other tile the answer
+// is none, as for a tile outside every region.
 class ChokeWar : public SceneWar
 {
 public:
-  Position getNearestChokepointCenter(int, int, int) override { return Choke; }
+  Position getNearestChokepointCenter(int tileX, int tileY, int) override
+  {
+    return TilePosition(tileX, tileY) == ChokeTile ? Choke : Positions::Invalid;
+  }
+  TilePosition ChokeTile = TilePositions::None;
   Position Choke = Positions::Invalid;
 };
 
@@ -154,6 +160,7 @@ TEST_F(BramixTransportScene, TheDropFliesToTheCornerNearestTheEnemyByTheCornerFa
   State->mapHeight = 96;
   Transports->enemyStartPosition = Position(3900, 2900);
   const Position a(10, 3062), b(4086, 10);
+  War.ChokeTile = TilePosition(121, 90);
   struct Case
   {
     Position choke;
@@ -221,6 +228,27 @@ TEST_F(BramixTransportScene, ADropshipUnloadsOneUnitAtLeast12FramesApart)
   EXPECT_FALSE(Transports->unitsDropEarly);
 }
 
+TEST_F(BramixTransportScene, ALoadedDropshipUnderAttackPutsAUnitDown)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* rider = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x(), Spot().y() + 40);
+  ASSERT_TRUE(rider->rightClick(ship));
+  for (int i = 0; i < 200 && !rider->isLoaded(); ++i)
+    Match.step(1);
+  ASSERT_EQ(ship->getLoadedUnits().size(), 1u);
+  for (const bool hit : {false, true})
+  {
+    if (hit)
+      Match.world().unit(ship->getID()).status.hitFrame = Match.world().frame();
+    ASSERT_EQ(ship->isUnderAttack(), hit);
+    SeedWithoutOneIn(10);
+    At(2000 + 24 * hit);
+    Transports->unloadIfUnderAttack(ship);
+    Match.step(1);
+    EXPECT_EQ(ship->getLoadedUnits().size(), hit ? 0u : 1u) << hit;
+  }
+}
+
 // With the early drop a full Dropship flies straight at the enemy base.
 TEST_F(BramixTransportScene, AnEarlyDropSkipsTheCornerRouteOnTheWayIn)
 {
@@ -277,6 +305,7 @@ TEST_F(BramixTransportScene, AHomeOfNoneIsReadFromTheProfileAndOnlyDropshipsAreT
 TEST_F(BramixTransportScene, AWholeDropPutsFourVulturesDownInTheEnemyMain)
 {
   Enemies->Start = EnemyStart;
+  War.ChokeTile = EnemyStart;
   War.Choke = getNearestChoke();
   std::vector<Unit*> vultures;
   const Position home = Depot->getPosition();

@@ -329,6 +329,42 @@ TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIs
   EXPECT_GT(chosen, 0);
 }
 
+TEST_F(BramixVultureTasks, AnIdleRaiderIsSentOnAtMostEvery24FramesAndOneUnderWayIsLeftAlone)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
+  ASSERT_FALSE(Others().empty());
+  const Position target = Others().front()->getPosition();
+  Vultures->raidGroups[0] = {unit};
+  Vultures->raidTargets[0] = target;
+  const auto sent = [&](int frame) {
+    At(frame);
+    Issued();
+    EXPECT_TRUE(Vultures->advanceRaid(unit)) << frame;
+    int orders = 0;
+    for (const bwsim::Command& command : Issued())
+      orders += command.unit == unit->getID() && command.type == UnitCommandTypes::Attack_Move.getID() &&
+                Position(command.x, command.y) == target;
+    return orders;
+  };
+  const auto idle = [&] {
+    unit->stop();
+    Match->step(1);
+    Refresh();
+    ASSERT_TRUE(unit->isIdle());
+  };
+  EXPECT_EQ(sent(11000), 1);
+  Match->step(1);
+  Refresh();
+  ASSERT_FALSE(unit->isIdle());
+  EXPECT_EQ(sent(11100), 0);
+  idle();
+  EXPECT_EQ(sent(11123), 1);
+  // Idle again, but checked 23 frames ago.
+  idle();
+  EXPECT_EQ(sent(11146), 0);
+  EXPECT_EQ(sent(11147), 1);
+}
+
 TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
 {
   Unit* first = Vulture(InMain(), VultureTask::AggressionScouting);
@@ -409,6 +445,15 @@ TEST_F(BramixVultureTasks, AVultureIsNotNeededAtHomeBesideAnArmyDeepInItsAttack)
   EXPECT_FALSE(Vultures->isNeededForDefense(unit));
   Plan.index = 20;  // past the path: no army tile to stand by
   EXPECT_TRUE(Vultures->isNeededForDefense(unit));
+
+  // Beside the army means within 544 pixels of its path tile.
+  Plan.index = 12;
+  for (const int distance : {544, 545})
+  {
+    Unit* beside = Vulture(pathTile + Position(distance + UnitTypes::Terran_Vulture.dimensionLeft(), 0));
+    ASSERT_EQ(beside->getDistance(pathTile), distance);
+    EXPECT_EQ(Vultures->isNeededForDefense(beside), distance > 544) << distance;
+  }
 }
 
 TEST_F(BramixVultureTasks, NoRaiderJoinsDuringAnAlarmOrWithin240FramesOfEnemiesAtTheChokepoint)
@@ -491,6 +536,27 @@ TEST_F(BramixVultureTasks, AnArmedVultureInMobilizeGuardsAnExpansionUnlessTheCoi
     std::srand(SeedFor({{15, c.oneInFifteen}}));
     Vultures->controlVultures();
     EXPECT_EQ(Vultures->getTask(unit), c.task) << c.oneInFifteen << " " << c.bases;
+  }
+}
+
+TEST_F(BramixVultureTasks, ABorderMinerUnderWayKeepsItsRunWhileItMayAndOtherwiseGivesItUpWithoutAFailedRun)
+{
+  Research(TechTypes::Spider_Mines);
+  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+    if (start != Home->getStartLocation())
+      Enemies->StartLocation = start->getTilePosition();
+  for (const int mines : {3, 0})
+  {
+    Unit* unit = Vulture(InMain(), VultureTask::MineBorderChoke, mines);
+    const int frame = 13000 + mines;
+    At(frame);
+    Vultures->moveOrderFrames[unit] = frame - 10;  // sent to its mine spot 10 frames ago
+    Vultures->lastMineRunEndFrame = 0;
+    ASSERT_EQ(Vultures->canMineBorderChoke(unit), mines > 0);
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(unit), mines > 0 ? VultureTask::MineBorderChoke : VultureTask::Unassigned) << mines;
+    EXPECT_EQ(Vultures->lastMineRunEndFrame, 0) << mines;
+    Vultures->vultureTasks.erase(unit);
   }
 }
 

@@ -763,6 +763,30 @@ protected:
   }
 };
 
+TEST_F(BramixScoutBuilding, WithNoneLiftedTheOnlyLandedScoutingBuildingLiftsAgainButOneOfTwoDoesNot)
+{
+  const Position target(EnemyStart());
+  State->useScoutEngBay = 1;
+  const std::vector<Unit*> bays = {Place(Me, UnitTypes::Terran_Engineering_Bay, 1, 0, 320)[0],
+                                   Place(Me, UnitTypes::Terran_Engineering_Bay, 1, 0, 480)[0]};
+  for (const int count : {2, 1})
+  {
+    if (count == 1)
+    {
+      Match.world().killUnit(bays[1]->getID());
+      Step();
+    }
+    State->scoutBuildingState = 2;
+    ForgetCommands();
+    War->scoutWithBuilding(target);
+    int lifts = 0;
+    for (const bwsim::Command& command : Issued())
+      lifts += command.type == UnitCommandTypes::Lift.getID() && command.unit == bays[0]->getID();
+    EXPECT_EQ(lifts, count == 1 ? 1 : 0) << count;
+    EXPECT_EQ(State->scoutBuildingState, 2) << count;
+  }
+}
+
 TEST_F(BramixScoutBuilding, TheEarlyScoutWandersNearTheEnemyStartTwoTilesOffTheEdge)
 {
   const Position target(EnemyStart());

@@ -9,6 +9,7 @@
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
 #include "military/WarManager.h"
+#include "production/BorderManager.h"
 
 
 #include <BWTA.h>
@@ -74,6 +75,8 @@ protected:
                                                   EnemyMix.get());
     repairerManager = Repairers.get();
     Repairers->wantedRepairers = 3;
+    // Never computed yet: a wave called off computes the border.
+    Border = std::make_unique<BorderManager>(Home.get());
     latencyFrames = Broodwar->getLatencyFrames();
     // A wave in MassAttack heading for a target left of the own base; the path and the
     // checkpoint by the case.
@@ -89,6 +92,7 @@ protected:
     warManager = nullptr;
     defenseManager = nullptr;
     repairerManager = nullptr;
+    borderManager = nullptr;
   }
 
   // Units of the type at the offset from the own depot, 24 pixels apart in rows of eight.
@@ -119,7 +123,8 @@ protected:
   bool CalledOff() const
   {
     return War->attackStage == AttackStage::Mobilize && State->attackHold == 2 && War->squadron.empty() &&
-           War->attackCheckpoint == Positions::None && Repairers->wantedRepairers == 0;
+           War->attackCheckpoint == Positions::None && Repairers->wantedRepairers == 0 &&
+           Border->ownRegions.count(Home->getHomeRegion()) == 1;
   }
 
   Position Depot = Positions::None;
@@ -130,6 +135,7 @@ protected:
   std::unique_ptr<WarManager> War;
   std::unique_ptr<DefenseManager> Defense;
   std::unique_ptr<RepairerManager> Repairers;
+  std::unique_ptr<BorderManager> Border;
 };
 
 // ---- Advance ----
@@ -287,6 +293,59 @@ TEST_F(BramixWarStages, WithoutReinforcementsThereIsNoOrderAndNoAttackEvenInARus
   EXPECT_EQ(CountSceneTrace("Performing RUSH!!!"), 1);
 }
 
+struct LiftCase
+{
+  const char* name;
+  int wave;
+  bool vessel, lifts;
+};
+
+void PrintTo(const LiftCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixAdvanceLift : public BramixWarStages, public ::testing::WithParamInterface<LiftCase>
+{
+};
+
+TEST_P(BramixAdvanceLift, TheFirstWaveWithoutAScienceVesselLiftsTheScoutingBuilding)
+{
+  const LiftCase& c = GetParam();
+  const Position at = Depot + Position(160, 224);
+  std::vector<int> wave = Army(Marine, 6, 160, 224);
+  if (c.vessel)
+    wave.push_back(Army(UnitTypes::Terran_Science_Vessel, 1, 160, 256)[0]);
+  const int bay = Add(Me, UnitTypes::Terran_Engineering_Bay, Depot.x() - 320, Depot.y());
+  Ready();
+  State->useScoutEngBay = 1;
+  State->scoutBuildingState = 1;
+  State->attackHold = c.wave;
+  War->attackStage = AttackStage::Advance;
+  War->attackCheckpoint = War->computedCheckpoint = at;
+  Path(1, at);
+  for (int id : wave)
+    War->squadron.push_back(U(id));
+  At(2401);
+  Issued();
+  War->updateAdvance(Target);
+  ASSERT_EQ(War->attackStage, AttackStage::Advance);
+  int lifts = 0;
+  for (const bwsim::Command& command : Issued())
+    lifts += command.unit == bay && command.type == UnitCommandTypes::Lift.getID();
+  EXPECT_EQ(lifts, c.lifts ? 1 : 0);
+  EXPECT_EQ(State->scoutBuildingState, c.lifts ? 2 : 1);
+}
+
+const LiftCase LiftCases[] = {
+    {"FirstWave", 1, false, true},
+    {"SecondWave", 2, false, false},
+    {"FirstWaveWithAScienceVessel", 1, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixAdvanceLift, ::testing::ValuesIn(LiftCases),
+                         [](const ::testing::TestParamInfo<LiftCase>& row) { return row.param.name; });
+
 // ---- Attack ----
 
 struct AttackCancelCase
@@ -396,6 +455,74 @@ TEST_F(BramixWarStages, ATankPushTakenBackStillWaits600FramesForTheNextTry)
   EXPECT_EQ(War->attackCheckpoint, Position(Target));
   EXPECT_EQ(CountSceneTrace("Performing tank push"), 1);
 }
+
+// ---- Siege formation ----
+
+struct FormationCase
+{
+  const char* name;
+  int stage;
+  bool byComputed, byAttack;  // the wave stands by the computed / the attack checkpoint
+  bool defend;
+  bool sieges;
+};
+
+void PrintTo(const FormationCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixSiegeFormation : public BramixWarStages, public ::testing::WithParamInterface<FormationCase>
+{
+};
+
+// Advance sieges the tanks around the computed checkpoint, Attack around the attack
+// checkpoint; neither while a position must be defended.
+TEST_P(BramixSiegeFormation, AnUnsiegedTankOfTheWaitingWaveSiegesByItsStagesCheckpoint)
+{
+  const FormationCase& c = GetParam();
+  const Position at = Depot + Position(160, 224), away = at + Position(0, 600);
+  std::vector<int> wave = Army(Marine, 5, 160, 224);
+  const int tank = Army(UnitTypes::Terran_Siege_Tank_Tank_Mode, 1, 160, 248)[0];
+  wave.push_back(tank);
+  Research(TechTypes::Tank_Siege_Mode);
+  Self->Techs.insert(TechTypes::Tank_Siege_Mode);
+  Ready();
+  War->refreshWarSiegeTanks();
+  ASSERT_EQ(War->warSiegeTanks.size(), 1u);
+  War->attackStage = c.stage;
+  War->computedCheckpoint = c.byComputed ? at : away;
+  War->attackCheckpoint = c.byAttack ? at : away;
+  // The whole wave waits at its path tile: no reinforcements, so no other orders.
+  Path(1, at);
+  for (int id : wave)
+    War->squadron.push_back(U(id));
+  if (c.defend)
+    Defense->attackedPosition = Depot;
+  At(2401);
+  Issued();
+  if (c.stage == AttackStage::Advance)
+    War->updateAdvance(Target);
+  else
+    War->updateAttack(Target);
+  ASSERT_EQ(War->attackStage, c.stage);
+  int sieges = 0;
+  for (const bwsim::Command& command : Issued())
+    sieges += command.unit == tank && command.type == UnitCommandTypes::Siege.getID();
+  EXPECT_EQ(sieges, c.sieges ? 1 : 0);
+}
+
+const FormationCase FormationCases[] = {
+    {"AdvanceByTheComputedCheckpoint", AttackStage::Advance, true, false, false, true},
+    {"AdvanceByTheAttackCheckpointOnly", AttackStage::Advance, false, true, false, false},
+    {"AdvanceWithAPositionToDefend", AttackStage::Advance, true, true, true, false},
+    {"AttackByTheAttackCheckpoint", AttackStage::Attack, false, true, false, true},
+    {"AttackByTheComputedCheckpointOnly", AttackStage::Attack, true, false, false, false},
+    {"AttackWithAPositionToDefend", AttackStage::Attack, true, true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixSiegeFormation, ::testing::ValuesIn(FormationCases),
+                         [](const ::testing::TestParamInfo<FormationCase>& row) { return row.param.name; });
 
 // ---- Push ----
 
