@@ -15,11 +15,12 @@ namespace bwsim
 namespace
 {
 // A 32 x 32 tile map with a wall down column 15 from row 0 to row 27: the way round is south.
-Terrain walledMap(bool closed = false)
+// The wall is `thickness` walk cells thick from x 480.
+Terrain walledMap(bool closed = false, int thickness = 4)
 {
   Terrain t(32, 32);
   for (int wy = 0; wy < (closed ? 128 : 112); ++wy)
-    for (int wx = 60; wx < 64; ++wx)
+    for (int wx = 60; wx < 60 + thickness; ++wx)
       t.setWalkable(wx, wy, false);
   t.computeComponents();
   return t;
@@ -85,18 +86,25 @@ TEST(PathFinder, GoesRoundAWallTheShortWay)
     EXPECT_TRUE(again[i].x == path[i].x && again[i].y == path[i].y);
 }
 
+// A wall of one walk cell parts the ground as a thick one does.
 TEST(PathFinder, UnreachableGoalLeadsToTheNearestReachableCell)
 {
-  PathFinder pf;
-  pf.init(walledMap(true));
-  std::vector<PathPoint> path;
-  EXPECT_FALSE(pf.find(200, 300, 800, 300, path));
-  ASSERT_FALSE(path.empty());
-  expectWalkable(pf, 200, 300, path);
-  // It ends against the wall's west face, level with the goal.
-  EXPECT_GE(path.back().x, 470);
-  EXPECT_LT(path.back().x, 480);
-  EXPECT_NEAR(path.back().y, 300, 8);
+  for (const int thickness : {4, 1})
+  {
+    SCOPED_TRACE(thickness);
+    PathFinder pf;
+    pf.init(walledMap(true, thickness));
+    EXPECT_FALSE(pf.connected(200, 300, 800, 300));
+    EXPECT_TRUE(pf.connected(200, 300, 470, 900));
+    std::vector<PathPoint> path;
+    EXPECT_FALSE(pf.find(200, 300, 800, 300, path));
+    ASSERT_FALSE(path.empty());
+    expectWalkable(pf, 200, 300, path);
+    // It ends against the wall's west face, level with the goal.
+    EXPECT_GE(path.back().x, 470);
+    EXPECT_LT(path.back().x, 480);
+    EXPECT_NEAR(path.back().y, 300, 8);
+  }
 }
 
 TEST(PathFinder, BuildingsBlockUntilCleared)
