@@ -409,6 +409,41 @@ TEST(PathFinderDeterminism, CrowdAcrossAMapTwice)
   EXPECT_EQ(first, second);
 }
 
+// A mass order spends more search than a frame allows: the units whose search waits for the next
+// frame stand still meanwhile (no speed, no turn), then go.
+TEST(PathFinderDeterminism, AUnitWaitingForItsSearchStandsStill)
+{
+  World w(Terrain::load(BWSIM_MAPS_DIR "/Crossing.map"), 3);
+  int a = w.addPlayer({"a", BWAPI::Races::Zerg, -1, false, false});
+  w.start();
+  std::vector<int> ids;
+  for (int i = 0; i < 200; ++i)
+    ids.push_back(w.createUnit(BWAPI::UnitTypes::Zerg_Zergling, a, 420 + (i % 20) * 22, 420 + (i / 20) * 22));
+  w.step();
+  std::vector<std::pair<int, int>> at;
+  for (int id : ids)
+  {
+    at.emplace_back(w.unit(id).x256, w.unit(id).y256);
+    w.submit(Command{a, id, kMove, -1, 3700, 3700});
+  }
+  w.step();
+  int waiting = 0;
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    const UnitState& u = w.unit(ids[i]);
+    if (u.x256 != at[i].first || u.y256 != at[i].second)
+      continue;
+    ++waiting;
+    EXPECT_EQ(u.velocityX256, 0) << ids[i];
+    EXPECT_EQ(u.velocityY256, 0) << ids[i];
+  }
+  EXPECT_GT(waiting, 0);
+  for (int f = 0; f < 20; ++f)
+    w.step();
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_NE(std::make_pair(w.unit(ids[i]).x256, w.unit(ids[i]).y256), at[i]) << ids[i];
+}
+
 // A new terrain is open ground: one component, which a wall drawn on it splits once recounted.
 TEST(TerrainComponents, AnOpenTerrainIsOneUntilAWallSplitsIt)
 {
