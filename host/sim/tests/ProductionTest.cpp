@@ -104,6 +104,23 @@ TEST(Training, QueueOfFiveCancelRefundsAndSupplyBlocks)
   EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Supply);
 }
 
+// A producer that dies takes the unit in production with it; its supply is free again.
+TEST(Training, TheUnitInProductionDiesWithItsProducer)
+{
+  Scene s(Races::Terran);
+  Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+  ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  s.m.step();
+  Unit* trainee = cc->getBuildUnit();
+  ASSERT_NE(trainee, nullptr);
+  EXPECT_EQ(s.v().self()->supplyUsed(), 8 + 2);
+  s.m.world().killUnit(cc->getID());
+  s.m.step();
+  EXPECT_FALSE(trainee->exists());
+  EXPECT_EQ(s.rec.of(trainee->getID()).back(), "destroy");
+  EXPECT_EQ(s.v().self()->supplyUsed(), 8);
+}
+
 struct TrainRefusalCase
 {
   const char* name;
