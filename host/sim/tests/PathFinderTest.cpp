@@ -107,6 +107,21 @@ TEST(PathFinder, UnreachableGoalLeadsToTheNearestReachableCell)
   }
 }
 
+// A search cut short by its budget ends at the cell it reached nearest the goal (against the
+// wall, level with it), to go on from there; not where it started.
+TEST(PathFinder, ASearchCutShortEndsAtTheCellNearestTheGoal)
+{
+  PathFinder pf;
+  pf.init(walledMap());
+  std::vector<PathPoint> path;
+  EXPECT_FALSE(pf.find(200, 300, 800, 300, path, 200));
+  ASSERT_FALSE(path.empty());
+  expectWalkable(pf, 200, 300, path);
+  EXPECT_GE(path.back().x, 440);
+  EXPECT_LT(path.back().x, 480);
+  EXPECT_NEAR(path.back().y, 300, 40);
+}
+
 TEST(PathFinder, BuildingsBlockUntilCleared)
 {
   PathFinder pf;
