@@ -293,6 +293,19 @@ TEST_F(Fight, RepairAndHealRestoreHitPointsAtTheirCost)
   EXPECT_NEAR(energy - at(medic).energy, 15, 2);  // one energy per two points, less regeneration
 }
 
+// A Medic heals only organic units: not a machine beside it, not itself.
+TEST_F(Fight, AMedicHealsNoMachineAndNotItself)
+{
+  const int medic = place(me, UnitTypes::Terran_Medic, 600, 600);
+  const int vulture = place(me, UnitTypes::Terran_Vulture, 640, 600);
+  m.step();
+  for (int id : {medic, vulture})
+    m.world().unit(id).hp256 = 20 * 256;
+  m.step(200);
+  for (int id : {medic, vulture})
+    EXPECT_EQ(at(id).hitPoints(), 20) << at(id).type.getName();
+}
+
 class Cliff : public Fight
 {
 protected:
