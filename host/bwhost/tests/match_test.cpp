@@ -713,7 +713,7 @@ TEST(Match, OrphansOfAModuleAreReapedAsTheyExitAndItsOwnChildrenStayItsOwn)
 std::map<std::string, unsigned long long> capabilities(const std::string& json)
 {
   std::map<std::string, unsigned long long> sets;
-  for (const char* set : {"CapPrm", "CapEff", "CapBnd"})
+  for (const char* set : {"CapPrm", "CapEff", "CapBnd", "NoNewPrivs"})
   {
     size_t at = json.find("\"text\": \"" + std::string(set) + " ");
     if (at != std::string::npos)
@@ -753,17 +753,26 @@ bool mayDropFromBoundingSet(int cap, bool ownNamespace)
 
 // No player holds CAP_SYS_RESOURCE, with which it could raise its memory limit again; nor, where
 // bwhost may change it, in its bounding set, from which an exec as root gives it back. Also with
-// bwhost as root of a user namespace of its own, where it has every capability.
+// bwhost as root of a user namespace of its own, where it has every capability, and as root
+// without CAP_SETPCAP, which cannot drop it from the bounding set: a player that is root and
+// still has it there may gain no privileges by an exec (no_new_privs), and only that player.
 TEST(Match, APlayerCannotRaiseItsLimits)
 {
   constexpr int kSysResource = 24;
   const bool ownNamespace = std::system("unshare -Ur true > /dev/null 2>&1") == 0;
-  for (const char* wrapper : {"", "unshare -Ur"})
+  const bool withoutSetpcap = geteuid() == 0 && std::system("setpriv --bounding-set -setpcap true > /dev/null 2>&1") == 0;
+  for (const char* wrapper : {"", "unshare -Ur", "setpriv --bounding-set -setpcap"})
   {
-    const bool inNamespace = *wrapper != '\0';
+    const bool inNamespace = std::strcmp(wrapper, "unshare -Ur") == 0;
+    const bool setpcapDropped = std::strncmp(wrapper, "setpriv", 7) == 0;
     if (inNamespace && !ownNamespace)
     {
       std::printf("skipped bwhost in a user namespace of its own: unshare -Ur fails here\n");
+      continue;
+    }
+    if (setpcapDropped && !withoutSetpcap)
+    {
+      std::printf("skipped bwhost as root without CAP_SETPCAP: not root, or no setpriv here\n");
       continue;
     }
     Outcome r = bwhost({"--map", kDuel, "--player", "terran:" + module("capabilities"), "--player", "zerg:idle",
@@ -771,13 +780,17 @@ TEST(Match, APlayerCannotRaiseItsLimits)
                        "capabilities", "", "", wrapper);
     ASSERT_EQ(r.code, 0) << wrapper << "\n" << r.output;
     std::map<std::string, unsigned long long> sets = capabilities(r.json);
-    ASSERT_EQ(sets.size(), 3u) << r.json;
+    ASSERT_EQ(sets.size(), 4u) << r.json;
     EXPECT_EQ(sets["CapEff"] >> kSysResource & 1, 0u) << wrapper;
     EXPECT_EQ(sets["CapPrm"] >> kSysResource & 1, 0u) << wrapper;
-    if (mayDropFromBoundingSet(kSysResource, inNamespace))
+    // Without CAP_SETPCAP bwhost cannot drop it: what an exec could give back is checked below.
+    const bool checkBounding = !setpcapDropped && mayDropFromBoundingSet(kSysResource, inNamespace);
+    if (checkBounding)
       EXPECT_EQ(sets["CapBnd"] >> kSysResource & 1, 0u) << wrapper;
-    else
+    else if (!setpcapDropped)
       std::printf("the bounding set is not checked%s: no process may change it here\n", inNamespace ? " in a namespace" : "");
+    const bool root = inNamespace || geteuid() == 0;
+    EXPECT_EQ(sets["NoNewPrivs"], root && (sets["CapBnd"] >> kSysResource & 1) ? 1u : 0u) << wrapper;
   }
 }
 

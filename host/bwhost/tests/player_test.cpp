@@ -167,6 +167,22 @@ TEST(PlayerSetup, ScenarioOrderForATypeMovesOnlyThatType)
   EXPECT_EQ(others, 0);
 }
 
+// A scenario's units count from the frame they appear, in the counts the players' views of that
+// frame read, before any later step brings the counts up to date.
+TEST(PlayerSetup, ScenarioUnitsCountFromTheFrameTheyAppear)
+{
+  MatchConfig config = onCrossing("bwscenario 1\nspawn 2 0 Zerg_Zergling 700 700 3\n");
+  std::unique_ptr<bwsim::World> world = makeWorld(config);
+  const int ling = BWAPI::UnitTypes::Zerg_Zergling.getID();
+  for (int frame = 1; frame <= 2; ++frame)
+  {
+    world->step();
+    EXPECT_EQ(world->player(0).completedCount[ling], 0) << "frame " << frame;
+    applyScenario(*world, config.scenario, world->frame());
+  }
+  EXPECT_EQ(world->player(0).completedCount[ling], 3);
+}
+
 TEST(PlayerSetup, AnythingElseIsRefused)
 {
   const std::string map = kMaps + "/Crossing.map";

@@ -159,7 +159,7 @@ private:
     if (in >= 0)
       ::close(in);
     status[n > 0 ? n : 0] = '\0';
-    for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"})
+    for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb", "NoNewPrivs"})
     {
       const char* at = std::strstr(status, set);
       char hex[17] = "none";

@@ -743,6 +743,19 @@ TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
   EXPECT_TRUE(fs::is_directory(root / "new-caches"));
 }
 
+// A match refused before it starts leaves the game folders as they were: the look for mounts in
+// them removes nothing, an empty player folder included.
+TEST_F(FolderFixture, ARefusedMatchLeavesTheGameFoldersAsTheyWere)
+{
+  fs::create_directories(games / "player-0");
+  writeFile(games / "player-1" / "note.txt", "kept");
+  fs::create_directories(caches);
+  fs::create_symlink(data / "BWTA", caches / (kHash + "_example.bwta"));  // refused: not a file of its own
+  EXPECT_THROW(GameFolders(games.string(), data.string(), caches.string(), kHash, {0, 1}), UsageError);
+  EXPECT_TRUE(fs::is_directory(games / "player-0"));
+  EXPECT_EQ(readFile(games / "player-1" / "note.txt"), "kept");
+}
+
 // A cache holds at most 256 MB: a larger kept cache is refused before anything is made, and a
 // module's larger cache is not copied back, which finish() says; the kept cache stays as it was.
 // The large files are sparse, so they cost no disk.

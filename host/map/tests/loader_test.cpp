@@ -188,22 +188,28 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
   }
 }
 
-// A megabyte word is quoted by its first 64 bytes and its length, not copied whole.
+// A bad word is quoted whole up to 64 bytes; a longer one (a line can be megabytes) by its first
+// 64 bytes and its length, not copied whole.
 TEST(MapLoader, MessagesQuoteABoundedPieceOfABadWord)
 {
-  const std::string word = std::string(1 << 20, 'k');
-  for (const std::string& text : {"bwmap 1\n" + word + " 1\n", "bwmap 1\nsize 12 " + word + "\n"})
-    try
-    {
-      parseMap(text, "maps/broken.map");
-      ADD_FAILURE() << "accepted a file with a megabyte word";
-    }
-    catch (const MapError& e)
-    {
-      const std::string what = e.what();
-      EXPECT_LT(what.size(), 200u) << what.substr(0, 200);
-      EXPECT_NE(what.find(std::string(64, 'k') + "... (1048576 bytes)"), std::string::npos) << what.substr(0, 200);
-    }
+  for (const std::size_t size : {std::size_t(64), std::size_t(65), std::size_t(1) << 20})
+  {
+    const std::string word(size, 'k');
+    const std::string piece =
+        size <= 64 ? "'" + word + "'" : "'" + std::string(64, 'k') + "... (" + std::to_string(size) + " bytes)'";
+    for (const std::string& text : {"bwmap 1\n" + word + " 1\n", "bwmap 1\nsize 12 " + word + "\n"})
+      try
+      {
+        parseMap(text, "maps/broken.map");
+        ADD_FAILURE() << "accepted a file with a bad word of " << size << " bytes";
+      }
+      catch (const MapError& e)
+      {
+        const std::string what = e.what();
+        EXPECT_LT(what.size(), 200u) << what.substr(0, 200);
+        EXPECT_NE(what.find(piece), std::string::npos) << what.substr(0, 200);
+      }
+  }
 }
 
 // The largest map and the most starts the game allows load; one start more does not.

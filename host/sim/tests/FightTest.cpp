@@ -79,6 +79,48 @@ TEST_F(Fight, SiegedTankHitsBeyondItsMinimumRangeOnly)
   EXPECT_EQ(at(zealot).hitPoints(), 100);
 }
 
+// A siege, an unsiege, a burrow or an unburrow ends where it began, idle, unless a move was
+// queued behind the unburrow: then the unit goes there.
+TEST_F(Fight, ATransitionEndsInPlaceUnlessAMoveWasQueuedBehindIt)
+{
+  research(me, TechTypes::Tank_Siege_Mode);
+  research(foe, TechTypes::Burrowing);
+  const int tank = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 200, 300);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 1100, 900);
+  m.step();
+  struct Case
+  {
+    const char* name;
+    int id;
+    std::function<bool()> command;
+    Order after;
+  };
+  const Case cases[] = {
+      {"siege", tank, [&] { return mine(tank)->siege(); }, Orders::PlayerGuard},
+      {"unsiege", tank, [&] { return mine(tank)->unsiege(); }, Orders::PlayerGuard},
+      {"burrow", ling, [&] { return theirs(ling)->burrow(); }, Orders::Burrowed},
+      {"unburrow", ling, [&] { return theirs(ling)->unburrow(); }, Orders::PlayerGuard},
+      {"burrow again", ling, [&] { return theirs(ling)->burrow(); }, Orders::Burrowed},
+      {"unburrow, then a queued move", ling,
+       [&] { return theirs(ling)->unburrow() && theirs(ling)->move(Position(900, 700), true); }, Orders::Move},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const Position before(at(c.id).x(), at(c.id).y());
+    ASSERT_TRUE(c.command());
+    m.step();
+    ASSERT_GT(at(c.id).status.transition, 0);
+    ASSERT_TRUE(runUntil(100, [&] { return at(c.id).status.transition == 0; }));
+    m.step(2);
+    EXPECT_EQ(at(c.id).order, c.after);
+    if (c.after == Orders::Move)
+      EXPECT_EQ(theirs(c.id)->getTargetPosition(), Position(900, 700));
+    else
+      EXPECT_EQ(Position(at(c.id).x(), at(c.id).y()), before);
+  }
+}
+
 TEST_F(Fight, UnburrowedLurkerReachesWhatItWouldHitBurrowed)
 {
   const int lurker = place(foe, UnitTypes::Zerg_Lurker, 400, 300);
@@ -249,6 +291,19 @@ TEST_F(Fight, RepairAndHealRestoreHitPointsAtTheirCost)
   }));
   EXPECT_TRUE(healed);
   EXPECT_NEAR(energy - at(medic).energy, 15, 2);  // one energy per two points, less regeneration
+}
+
+// A Medic heals only organic units: not a machine beside it, not itself.
+TEST_F(Fight, AMedicHealsNoMachineAndNotItself)
+{
+  const int medic = place(me, UnitTypes::Terran_Medic, 600, 600);
+  const int vulture = place(me, UnitTypes::Terran_Vulture, 640, 600);
+  m.step();
+  for (int id : {medic, vulture})
+    m.world().unit(id).hp256 = 20 * 256;
+  m.step(200);
+  for (int id : {medic, vulture})
+    EXPECT_EQ(at(id).hitPoints(), 20) << at(id).type.getName();
 }
 
 class Cliff : public Fight

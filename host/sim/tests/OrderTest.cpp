@@ -297,5 +297,36 @@ TEST_F(Transports, UnloadingPutsUnitsOnlyOnWalkableGroundClearOfBuildings)
     EXPECT_FALSE(overlaps) << id;
   }
 }
+
+// At the map's top edge the spot above the ship is taken only while the unit's box stays on the
+// map: one pixel higher and it goes down beside the ship. A Supply Depot takes the spots below.
+TEST_F(Transports, UnloadingAtTheMapsTopEdgeKeepsTheUnitOnTheMap)
+{
+  const UnitType marineType = UnitTypes::Terran_Marine, shipType = UnitTypes::Terran_Dropship;
+  // The ship's height at which the spot above puts the Marine's top edge on row 0.
+  const int onEdge = marineType.dimensionUp() + marineType.dimensionDown() + shipType.dimensionUp() + 1;
+  const int above = marineType.dimensionDown() + shipType.dimensionUp() + 1;
+  for (const int y : {onEdge, onEdge - 1})
+  {
+    SCOPED_TRACE(y);
+    const int x = y == onEdge ? 400 : 900;
+    place(me, UnitTypes::Terran_Supply_Depot, x,
+          y + marineType.dimensionDown() + 2 + UnitTypes::Terran_Supply_Depot.dimensionUp());
+    const int ship = place(me, shipType, x, 600);
+    const int marine = place(me, marineType, x, 700);
+    m.step();
+    pickUp(m, mine(ship), mine(marine));
+    ASSERT_TRUE(mine(ship)->move(Position(x, y)));
+    ASSERT_TRUE(runUntil(900, [&] { return mine(ship)->getPosition() == Position(x, y); }));
+    ASSERT_TRUE(mine(ship)->unloadAll());
+    m.step(2);
+    ASSERT_FALSE(at(marine).inside);
+    EXPECT_GE(at(marine).top(), 0);
+    if (y == onEdge)
+      EXPECT_EQ(mine(marine)->getPosition(), Position(x, y - above));
+    else
+      EXPECT_EQ(mine(marine)->getPosition().y(), y);
+  }
+}
 }  // namespace
 }  // namespace bwsim

@@ -15,11 +15,12 @@ namespace bwsim
 namespace
 {
 // A 32 x 32 tile map with a wall down column 15 from row 0 to row 27: the way round is south.
-Terrain walledMap(bool closed = false)
+// The wall is `thickness` walk cells thick from x 480.
+Terrain walledMap(bool closed = false, int thickness = 4)
 {
   Terrain t(32, 32);
   for (int wy = 0; wy < (closed ? 128 : 112); ++wy)
-    for (int wx = 60; wx < 64; ++wx)
+    for (int wx = 60; wx < 60 + thickness; ++wx)
       t.setWalkable(wx, wy, false);
   t.computeComponents();
   return t;
@@ -85,18 +86,40 @@ TEST(PathFinder, GoesRoundAWallTheShortWay)
     EXPECT_TRUE(again[i].x == path[i].x && again[i].y == path[i].y);
 }
 
+// A wall of one walk cell parts the ground as a thick one does.
 TEST(PathFinder, UnreachableGoalLeadsToTheNearestReachableCell)
 {
+  for (const int thickness : {4, 1})
+  {
+    SCOPED_TRACE(thickness);
+    PathFinder pf;
+    pf.init(walledMap(true, thickness));
+    EXPECT_FALSE(pf.connected(200, 300, 800, 300));
+    EXPECT_TRUE(pf.connected(200, 300, 470, 900));
+    std::vector<PathPoint> path;
+    EXPECT_FALSE(pf.find(200, 300, 800, 300, path));
+    ASSERT_FALSE(path.empty());
+    expectWalkable(pf, 200, 300, path);
+    // It ends against the wall's west face, level with the goal.
+    EXPECT_GE(path.back().x, 470);
+    EXPECT_LT(path.back().x, 480);
+    EXPECT_NEAR(path.back().y, 300, 8);
+  }
+}
+
+// A search cut short by its budget ends at the cell it reached nearest the goal (against the
+// wall, level with it), to go on from there; not where it started.
+TEST(PathFinder, ASearchCutShortEndsAtTheCellNearestTheGoal)
+{
   PathFinder pf;
-  pf.init(walledMap(true));
+  pf.init(walledMap());
   std::vector<PathPoint> path;
-  EXPECT_FALSE(pf.find(200, 300, 800, 300, path));
+  EXPECT_FALSE(pf.find(200, 300, 800, 300, path, 200));
   ASSERT_FALSE(path.empty());
   expectWalkable(pf, 200, 300, path);
-  // It ends against the wall's west face, level with the goal.
-  EXPECT_GE(path.back().x, 470);
+  EXPECT_GE(path.back().x, 440);
   EXPECT_LT(path.back().x, 480);
-  EXPECT_NEAR(path.back().y, 300, 8);
+  EXPECT_NEAR(path.back().y, 300, 40);
 }
 
 TEST(PathFinder, BuildingsBlockUntilCleared)
@@ -399,6 +422,41 @@ TEST(PathFinderDeterminism, CrowdAcrossAMapTwice)
   EXPECT_EQ(run(first), 60);
   run(second);
   EXPECT_EQ(first, second);
+}
+
+// A mass order spends more search than a frame allows: the units whose search waits for the next
+// frame stand still meanwhile (no speed, no turn), then go.
+TEST(PathFinderDeterminism, AUnitWaitingForItsSearchStandsStill)
+{
+  World w(Terrain::load(BWSIM_MAPS_DIR "/Crossing.map"), 3);
+  int a = w.addPlayer({"a", BWAPI::Races::Zerg, -1, false, false});
+  w.start();
+  std::vector<int> ids;
+  for (int i = 0; i < 200; ++i)
+    ids.push_back(w.createUnit(BWAPI::UnitTypes::Zerg_Zergling, a, 420 + (i % 20) * 22, 420 + (i / 20) * 22));
+  w.step();
+  std::vector<std::pair<int, int>> at;
+  for (int id : ids)
+  {
+    at.emplace_back(w.unit(id).x256, w.unit(id).y256);
+    w.submit(Command{a, id, kMove, -1, 3700, 3700});
+  }
+  w.step();
+  int waiting = 0;
+  for (size_t i = 0; i < ids.size(); ++i)
+  {
+    const UnitState& u = w.unit(ids[i]);
+    if (u.x256 != at[i].first || u.y256 != at[i].second)
+      continue;
+    ++waiting;
+    EXPECT_EQ(u.velocityX256, 0) << ids[i];
+    EXPECT_EQ(u.velocityY256, 0) << ids[i];
+  }
+  EXPECT_GT(waiting, 0);
+  for (int f = 0; f < 20; ++f)
+    w.step();
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_NE(std::make_pair(w.unit(ids[i]).x256, w.unit(ids[i]).y256), at[i]) << ids[i];
 }
 
 // A new terrain is open ground: one component, which a wall drawn on it splits once recounted.

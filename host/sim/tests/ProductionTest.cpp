@@ -104,6 +104,23 @@ TEST(Training, QueueOfFiveCancelRefundsAndSupplyBlocks)
   EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Supply);
 }
 
+// A producer that dies takes the unit in production with it; its supply is free again.
+TEST(Training, TheUnitInProductionDiesWithItsProducer)
+{
+  Scene s(Races::Terran);
+  Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+  ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  s.m.step();
+  Unit* trainee = cc->getBuildUnit();
+  ASSERT_NE(trainee, nullptr);
+  EXPECT_EQ(s.v().self()->supplyUsed(), 8 + 2);
+  s.m.world().killUnit(cc->getID());
+  s.m.step();
+  EXPECT_FALSE(trainee->exists());
+  EXPECT_EQ(s.rec.of(trainee->getID()).back(), "destroy");
+  EXPECT_EQ(s.v().self()->supplyUsed(), 8);
+}
+
 struct TrainRefusalCase
 {
   const char* name;
@@ -169,10 +186,12 @@ TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
   EXPECT_EQ(larva->getType(), UnitTypes::Zerg_Egg);
   EXPECT_EQ(larva->getBuildType(), UnitTypes::Zerg_Drone);
   EXPECT_FALSE(larva->isCompleted());
+  EXPECT_FALSE(larva->isBeingConstructed());  // only buildings are constructed
   EXPECT_EQ(hatchery->getLarva().size(), 2u);
   s.m.step(UnitTypes::Zerg_Drone.buildTime());
   EXPECT_EQ(larva->getType(), UnitTypes::Zerg_Drone);
   EXPECT_FALSE(larva->isCompleted());
+  EXPECT_FALSE(larva->isBeingConstructed());
   s.m.step();
   EXPECT_TRUE(larva->isCompleted());
   EXPECT_EQ(s.rec.of(larva->getID()),
@@ -297,10 +316,12 @@ TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
   {
     UnitType type;
     TilePosition tile;
+    int reach;  // how far the SCV stands from the building as it appears
   };
-  // A right click on an abandoned Refinery resumes it too; it does not ask to gather from it.
-  const Case cases[] = {{UnitTypes::Terran_Supply_Depot, TilePosition(16, 12)},
-                        {UnitTypes::Terran_Refinery, TilePosition(0, 8)}};
+  // It walks onto the site; to a Refinery, only up to the geyser. A right click on an abandoned
+  // Refinery resumes it too; it does not ask to gather from it.
+  const Case cases[] = {{UnitTypes::Terran_Supply_Depot, TilePosition(16, 12), 0},
+                        {UnitTypes::Terran_Refinery, TilePosition(0, 8), 10}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.type.getName());
@@ -311,6 +332,7 @@ TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
     EXPECT_EQ(s.v().self()->minerals(), 500);
     Unit* building = nullptr;
     ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (building = scv->getBuildUnit()) != nullptr; }));
+    EXPECT_LE(scv->getDistance(building), c.reach) << scv->getPosition().x() << " " << scv->getPosition().y();
     EXPECT_EQ(s.v().self()->minerals(), 400);
     EXPECT_EQ(building->getType(), c.type);
     EXPECT_EQ(building->getBuildUnit(), scv);

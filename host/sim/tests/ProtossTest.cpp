@@ -267,12 +267,16 @@ TEST(Merge, RefusedForTheWrongPartnerAndCalledOffWhenOneLeaves)
       {a, TechTypes::Archon_Warp, s.v().getUnit(enemyTemplar), Errors::Unit_Not_Owned},
       {a, TechTypes::Dark_Archon_Meld, b, Errors::Incompatible_UnitType},
       {zealot, TechTypes::Archon_Warp, b, Errors::Incompatible_UnitType},
+      {a, TechTypes::Archon_Warp, nullptr, Errors::Incompatible_TechType},  // a merge needs a partner
   };
   for (const Case& c : cases)
   {
-    EXPECT_FALSE(c.caster->useTech(c.tech, c.partner)) << c.caster->getType().getName();
+    EXPECT_FALSE(c.partner ? c.caster->useTech(c.tech, c.partner) : c.caster->useTech(c.tech))
+        << c.caster->getType().getName();
     EXPECT_EQ(s.v().getLastError(), c.error) << c.caster->getType().getName();
   }
+  EXPECT_FALSE(a->useTech(TechTypes::Archon_Warp, b->getPosition()));
+  EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_TechType);
   // One walks away before they meet: the other gives up.
   ASSERT_TRUE(a->useTech(TechTypes::Archon_Warp, b));
   s.m.step();

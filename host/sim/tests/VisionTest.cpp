@@ -255,6 +255,32 @@ TEST(Creep, SpreadsFromANewColonyAndRecedesWhenItsSourceDies)
   EXPECT_FALSE(v.hasCreep(-1, 3));
 }
 
+// Creep spreads only onto buildable ground: a column of unbuildable tiles beside a Creep Colony,
+// in the rows of its footprint, stays bare while the ground on the other side is covered.
+class CreepBeside : public test::Fight
+{
+public:
+  static Terrain withUnbuildableColumn()
+  {
+    Terrain terrain(40, 40);
+    for (int ty = 0; ty < 40; ++ty)
+      terrain.setBuildable(22, ty, false);
+    return terrain;
+  }
+  CreepBeside() : Fight(withUnbuildableColumn()) {}
+};
+
+TEST_F(CreepBeside, AColonysCreepLiesOnlyOnBuildableGround)
+{
+  m.placeAtTile(foe, UnitTypes::Zerg_Creep_Colony, 20, 20);
+  m.step(Creep::kSpreadPeriod * 12);
+  GameView& v = m.view(foe);
+  for (int ty = 14; ty < 28; ++ty)
+    EXPECT_FALSE(v.hasCreep(22, ty)) << ty;
+  for (auto [x, y] : {std::pair{20, 20}, {21, 21}, {17, 20}, {20, 17}, {20, 24}})
+    EXPECT_TRUE(v.hasCreep(x, y)) << x << "," << y;
+}
+
 // Creep lies under a Zerg building on the map's first row and column as anywhere else.
 TEST(Creep, LiesUnderAZergBuildingAtTheMapsEdge)
 {

@@ -120,6 +120,24 @@ const FlightCase kFlightCases[] = {
 INSTANTIATE_TEST_SUITE_P(Weapons, MissileFlight, ::testing::ValuesIn(kFlightCases),
                          [](const ::testing::TestParamInfo<FlightCase>& i) { return std::string(i.param.name); });
 
+// The attack's animation: from the frame the shot starts through four frames on (a Marine's
+// cooldown is longer), then over until the next shot.
+TEST_F(Fight, TheAttackFrameRunsFromTheShotThroughItsAnimation)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 400, 400);
+  m.step();
+  EXPECT_FALSE(mine(marine)->isAttackFrame());
+  place(foe, UnitTypes::Zerg_Drone, 460, 400);
+  ASSERT_TRUE(runUntil(60, [&] { return mine(marine)->isStartingAttack(); }));
+  for (int k = 0; k <= 4; ++k)
+  {
+    EXPECT_TRUE(mine(marine)->isAttackFrame()) << k;
+    EXPECT_EQ(mine(marine)->isStartingAttack(), k == 0) << k;
+    m.step();
+  }
+  EXPECT_FALSE(mine(marine)->isAttackFrame());
+}
+
 TEST_F(Fight, AMissileFollowsItsTargetAndIsSpentWhenTheTargetDiesOnTheWay)
 {
   const int dragoon = place(me, UnitTypes::Protoss_Dragoon, 400, 400);

@@ -185,9 +185,9 @@ TEST(Determinism, TwoRunsOfOneMatchAreIdentical)
   };
   EXPECT_EQ(run(), run());
 }
-// The area queries find exactly the units whose boxes reach into the area, as a scan of every
-// unit finds them: units large and small, on the map's edges, moving between frames, and
-// loaded ones (which a rectangle does not find).
+// The area queries (a radius, a rectangle, a tile) find exactly the units whose boxes reach into
+// the area, as a scan of every unit finds them: units large and small, on the map's edges, moving
+// between frames, and loaded ones (which a rectangle or a tile does not find).
 TEST_F(Fight, AreaQueriesFindWhatAScanOfEveryUnitFinds)
 {
   const UnitType types[] = {UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Ultralisk, UnitTypes::Terran_Marine,
@@ -222,7 +222,9 @@ TEST_F(Fight, AreaQueriesFindWhatAScanOfEveryUnitFinds)
       const int x = next(1400) - 60, y = next(1400) - 60;
       const int radius = q % 5 == 0 ? 0 : next(q % 3 == 0 ? 1500 : 200);
       const int right = x + next(300), bottom = y + next(300);
-      std::set<Unit*> inRadius, inRectangle;
+      const int tileX = next(42) - 1, tileY = next(42) - 1;  // a tile off the map holds nothing
+      const bool onMap = tileX >= 0 && tileY >= 0 && tileX < 40 && tileY < 40;
+      std::set<Unit*> inRadius, inRectangle, onTile;
       for (Unit* u : v.getAllUnits())
       {
         const int dx = std::max({0, x - u->getRight(), u->getLeft() - x});
@@ -232,9 +234,13 @@ TEST_F(Fight, AreaQueriesFindWhatAScanOfEveryUnitFinds)
         if (!u->isLoaded() && u->getLeft() <= right && x <= u->getRight() && u->getTop() <= bottom &&
             y <= u->getBottom())
           inRectangle.insert(u);
+        if (onMap && !u->isLoaded() && u->getLeft() <= tileX * 32 + 31 && tileX * 32 <= u->getRight() &&
+            u->getTop() <= tileY * 32 + 31 && tileY * 32 <= u->getBottom())
+          onTile.insert(u);
       }
       EXPECT_EQ(v.getUnitsInRadius(Position(x, y), radius), inRadius) << x << "," << y << " r " << radius;
       EXPECT_EQ(v.getUnitsInRectangle(x, y, right, bottom), inRectangle) << x << "," << y;
+      EXPECT_EQ(v.getUnitsOnTile(tileX, tileY), onTile) << "tile " << tileX << "," << tileY;
     }
   }
   EXPECT_EQ(v.getUnitsInRectangle(0, 0, 1279, 1279).count(v.getUnit(loaded)), 0u);
