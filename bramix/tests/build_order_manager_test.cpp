@@ -471,6 +471,18 @@ TEST_F(BramixQueue, TheQueuePublishesItselfAndFilesEveryTypeUnderItsMaker)
   EXPECT_EQ(State->firstEarliestFrame.count(UnitTypes::Terran_Marine), 0u);
   broken.refundUnitType(UnitTypes::Terran_Bunker);
   EXPECT_EQ(broken.usedMinerals, -100);
+
+  // Any one of its pointers null is refused alike.
+  for (int missing = 0; missing < 11; ++missing)
+  {
+    const auto pick = [missing](int index, auto* pointer) { return index == missing ? nullptr : pointer; };
+    const BuildOrderManager one(pick(0, State.get()), pick(1, &Parts->Builds), pick(2, Profile.get()),
+                                pick(3, Resources.get()), pick(4, Home.get()), pick(5, &Parts->Requested),
+                                pick(6, &Parts->Tech), pick(7, &Parts->Upgrades), pick(8, Workers.get()),
+                                pick(9, &Parts->Supply), pick(10, Strategy.get()));
+    EXPECT_EQ(TracesWith("Invalid arg passed in calling BuildOrderManager()!").size(), 2u + missing) << missing;
+    EXPECT_EQ(buildOrderManager, nullptr) << missing;
+  }
 }
 
 TEST_F(BramixQueue, AGhostWaitsUntilFrame12289AndThenForCloakingLockdownOrOcularImplants)

@@ -5,6 +5,14 @@
 #include "core/GameState.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace BWAPI;
 
@@ -187,6 +195,24 @@ TEST_F(BramixCustomFiles, ReadingLimits)
   Write("build_orders/edge.txt", "rush 1\n" + std::string(64 * 1024 - 7, ' '));
   EXPECT_TRUE(loader.loadBuildOrderFile(BuildOrders + "edge.txt"));
   EXPECT_EQ(State->rush, 1);
+  // A file holding more than its size said when it was opened (a file still growing, or one of
+  // /proc, which tells 0 bytes) is refused as too large as well: over 64 KiB of this process's
+  // memory map, split into thousands of mappings.
+  const long page = ::sysconf(_SC_PAGESIZE);
+  const int pages = 4096;
+  char* pool = static_cast<char*>(::mmap(nullptr, pages * page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(pool, MAP_FAILED);
+  const std::unique_ptr<char, std::function<void(char*)>> unmap(pool, [&](char* at) { ::munmap(at, pages * page); });
+  for (int i = 0; i < pages; i += 2)
+    ::mprotect(pool + i * page, page, PROT_NONE);
+  std::filesystem::create_symlink("/proc/self/maps", BuildOrders + "grown.txt");
+  std::ifstream maps(BuildOrders + "grown.txt");
+  const std::string map((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  ASSERT_GT(map.size(), 64u * 1024);
+  ASSERT_EQ(std::filesystem::file_size(BuildOrders + "grown.txt"), 0u);
+  Chat().clear();
+  EXPECT_FALSE(loader.loadBuildOrderFile(BuildOrders + "grown.txt"));
+  EXPECT_EQ(Chat(), std::vector<std::string>{"ERROR: file too large, not read: " + BuildOrders + "grown.txt"});
   // A folder, a missing file and the empty path do not open.
   std::filesystem::create_directories(BuildOrders + "folder.txt");
   EXPECT_FALSE(loader.loadBuildOrderFile(BuildOrders + "folder.txt"));

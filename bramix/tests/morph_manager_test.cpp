@@ -3,6 +3,7 @@
 #include "FakeGame.h"
 
 #include "core/PlayerProfile.h"
+#include "core/PlayerProfileResources.h"
 #include "core/RequestedTypes.h"
 #include "core/UnitListRegistry.h"
 #include "production/MorphManager.h"
@@ -27,6 +28,38 @@ public:
     const auto found = Completed.find(type);
     return found == Completed.end() ? 0 : found->second;
   }
+};
+
+// Answers canMake with no builder as the game does: money, supply and the required units.
+class ZergGame : public FakeGame
+{
+public:
+  bool canMake(const Unit*, UnitType type) override
+  {
+    const Player* player = Self;
+    if (player->minerals() < type.mineralPrice() || player->gas() < type.gasPrice() ||
+        player->supplyTotal(Races::Zerg) - player->supplyUsed(Races::Zerg) < type.supplyRequired())
+      return false;
+    for (const auto& required : type.requiredUnits())
+      if (player->completedUnitCount(required.first) == 0)
+        return false;
+    return type.requiredTech() == TechTypes::None || player->hasResearched(type.requiredTech());
+  }
+};
+
+// The profile's reading of the player's minerals (a factor of 1200), all the saving rule needs
+// of it for a player that is rich.
+class ZergResources : public IPlayerProfileResources
+{
+public:
+  explicit ZergResources(const ZergPlayer& player) : player(player) {}
+  int getMineralsTotal() override { return player.Minerals; }
+  int getGasTotal() override { return player.Gas; }
+  bool hasMineralsOver(double factor) override { return player.Minerals >= factor * 1200; }
+  bool hasMineralsUnder(double factor) override { return player.Minerals < factor * 1200; }
+  bool hasGasOver(double) override { return false; }
+  bool isLowOnGas() override { return false; }
+  const ZergPlayer& player;
 };
 
 class MorphingUnit : public FakeUnit
@@ -57,14 +90,19 @@ class BramixMorphManager : public ::testing::Test
 {
 protected:
   BramixMorphManager()
-      : Requested(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), Morph(&Arbiter, &Requested), Other(Arbiter)
+      : Resources(Zerg), Requested(nullptr, &Resources, nullptr, nullptr, nullptr, nullptr), Morph(&Arbiter, &Requested), Other(Arbiter)
   {
     Zerg.Race = Races::Zerg;
     Zerg.Completed[UnitTypes::Zerg_Spawning_Pool] = 1;
-    World.Game.Self = &Zerg;
+    Game.Self = &Zerg;
+    Broodwar = &Game;
     playerProfile = nullptr;  // the own player is the game's
   }
-  ~BramixMorphManager() override { ownUsableUnits.clear(); }
+  ~BramixMorphManager() override
+  {
+    ownUsableUnits.clear();
+    Broodwar = nullptr;
+  }
 
   MorphingUnit& Add(UnitType type)
   {
@@ -82,8 +120,9 @@ protected:
     Arbiter.update();
   }
 
-  FakeWorld World;
+  ZergGame Game;
   ZergPlayer Zerg;
+  ZergResources Resources;
   std::deque<MorphingUnit> Units;
   Arbitrator::Arbitrator<Unit*, double> Arbiter;
   RequestedTypes Requested;
@@ -165,5 +204,25 @@ TEST_F(BramixMorphManager, AFinishedMorphReleasesTheUnitAndCountsDown)
   EXPECT_EQ(Morph.getBuildType(&hatchery), UnitTypes::None);
   EXPECT_EQ(Morph.getPlannedCount(UnitTypes::Zerg_Lair), 0);
   EXPECT_TRUE(Arbiter.getAllBidders(&hatchery).empty());
+}
+TEST_F(BramixMorphManager, AHeldUnitIsOrderedToMorphEveryFrameOnlyWhileItsTargetCanBeMade)
+{
+  Morph.morph(UnitTypes::Zerg_Lair);
+  MorphingUnit& hatchery = Add(UnitTypes::Zerg_Hatchery);
+  Zerg.Minerals = 1200;  // rich: it does not save for an expansion
+  Zerg.Gas = 100;
+  Frame();
+  ASSERT_EQ(Morph.getBuildType(&hatchery), UnitTypes::Zerg_Lair);
+  ASSERT_TRUE(hatchery.Commands.empty());
+
+  // The order is given again each frame until the morph starts; a gas short, it is not given.
+  Frame();
+  Frame();
+  ASSERT_EQ(hatchery.Commands.size(), 2u);
+  EXPECT_EQ(hatchery.Commands.back(), UnitCommand::morph(&hatchery, UnitTypes::Zerg_Lair));
+  Zerg.Gas = 99;
+  Frame();
+  EXPECT_EQ(hatchery.Commands.size(), 2u);
+  EXPECT_EQ(Morph.getBuildType(&hatchery), UnitTypes::Zerg_Lair);
 }
 }  // namespace

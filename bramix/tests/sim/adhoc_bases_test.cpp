@@ -134,6 +134,34 @@ TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
   EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
 }
 
+TEST_F(BramixAdhocBases, AwayFromHomeTurretsGoUnderTwoNearTheDepotAndUnderFourWhenRich)
+{
+  Give(UnitTypes::Terran_Engineering_Bay, 0);
+  Threats.Air = 1;
+  Unit* center =
+      PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  ASSERT_NE(center, nullptr);
+  const TilePosition baseTile(Natural->getPosition().x() / 32, Natural->getPosition().y() / 32);
+  // Each row adds one turret near the Command Center.
+  const struct
+  {
+    int minerals, queued;
+  } cases[] = {{320, 2}, {320, 0}, {1800, 2}, {1800, 0}};
+  int turrets = 0;
+  for (const auto& c : cases)
+  {
+    ++turrets;
+    PlaceAt(Me, UnitTypes::Terran_Missile_Turret, center->getPosition().x() - 160 + 64 * turrets,
+            center->getPosition().y() + 128);
+    SCOPED_TRACE(std::to_string(turrets) + " turrets, " + std::to_string(c.minerals) + " minerals");
+    Queue.clearQueue();
+    Adhoc.baseTurretFrames.clear();
+    GiveMoney(c.minerals, 0);
+    Pass(12001);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, baseTile), c.queued);
+  }
+}
+
 TEST_F(BramixAdhocBases, AWorkingBasesTurretsGoOnTheDefenseSpotTheDefenseManagerKeepsForIt)
 {
   Give(UnitTypes::Terran_Engineering_Bay, 0);

@@ -111,6 +111,25 @@ TEST_F(BramixAdhocResearch, TheVulturesResearchMinesFirstAndTheSpeedLater)
   EXPECT_TRUE(Traced("Upgrading Spider Mines manually because we have many vultures"));
 }
 
+TEST_F(BramixAdhocResearch, TheSpeedUnderWayInOneShopIsNotOrderedForAnother)
+{
+  Unit* busy = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  Unit* idle = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 1)->getAddon();
+  for (int i = 0; i < 5; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Vulture, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  Profile.Researched.insert(TechTypes::Spider_Mines);
+  GiveMoney(600, 300);
+  ASSERT_TRUE(busy->upgrade(UpgradeTypes::Ion_Thrusters));
+  Settle();
+  ASSERT_EQ(busy->getUpgrade(), UpgradeTypes::Ion_Thrusters);
+  GiveMoney(600, 200);
+  At(14000);
+  Adhoc.upgradeForMechArmy();
+  Settle();
+  EXPECT_EQ(WorkOf(idle), std::make_pair(TechTypes::None, UpgradeTypes::None));
+  EXPECT_FALSE(Traced("Upgrading Ion Thrusters manually because we have many vultures"));
+}
+
 TEST_F(BramixAdhocResearch, LockdownNeverAgainstZerg)
 {
   Unit* ops = GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 0)->getAddon();

@@ -172,6 +172,36 @@ TEST_F(BramixBases, TheSecondBaseRaisesTheWorkersTo50OnlyFromTheStartTimeAndWith
   }
 }
 
+TEST_F(BramixBases, ABaseJoinsTheBorderWithin1792PixelsOfGroundDistanceFromHome)
+{
+  At(4);
+  Bases.update();
+  BWTA::BaseLocation* third = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != Main && location != Natural && third == nullptr)
+      third = location;
+  ASSERT_NE(third, nullptr);
+  Unit* depot = DepotAt(third, true);
+  ASSERT_NE(depot, nullptr);
+  // The distance as a cache file of an earlier match would give it.
+  Distances = std::make_unique<GroundDistanceCache>();
+  int frame = 8;
+  for (const auto& [distance, near] : {std::pair{1793, false}, std::pair{1792, true}})
+  {
+    if (Base* base = Bases.getBase(third))
+    {
+      Bases.bases.erase(base);
+      Bases.basesByLocation.erase(third);
+    }
+    Distances->distances[Home.HomeTile][depot->getTilePosition()] = distance;
+    At(frame);
+    frame += 4;
+    Bases.update();
+    ASSERT_NE(Bases.getBase(third), nullptr);
+    EXPECT_EQ(Border.ownBaseLocations.count(third), near ? 1u : 0u) << distance;
+  }
+}
+
 TEST_F(BramixBases, AdjacentMainAndNaturalShareNoBorderChokepoint)
 {
   BWTA::Chokepoint* between = nullptr;

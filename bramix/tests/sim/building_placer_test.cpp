@@ -377,4 +377,32 @@ TEST_F(BramixPlacerEdges, ASmallBuildingsRingKeepsClearOfGroundedBuildingsThatLe
     EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(site.x(), site.y() - 2), depot, false), allowed);
   }
 }
+TEST_F(BramixPlacerEdges, AGroundedFactoryUpToThreeColumnsLeftOfASiteRefusesItALiftedOneDoesNot)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot, factory = UnitTypes::Terran_Factory;
+  // The depot's column counted from the Factory's left column (the Factory is four wide).
+  const struct
+  {
+    int column;
+    bool lifted, allowed;
+  } cases[] = {{6, false, false}, {7, false, true}, {5, true, true}};
+  int searchFrom = 8;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.column << (c.lifted ? " lifted" : " grounded"));
+    TilePosition site = TilePositions::None;
+    for (int y = 8; y < State->mapHeight - 8 && site == TilePositions::None; y += 5)
+      for (int x = searchFrom; x < State->mapWidth - 12 && site == TilePositions::None; x += 6)
+        if (Broodwar->canBuildHere(nullptr, TilePosition(x, y), factory) &&
+            Placer->canBuildHereWithSpace(TilePosition(x + c.column, y), depot, false))
+          site = TilePosition(x, y);
+    ASSERT_NE(site, TilePositions::None);
+    searchFrom = site.x() + 14;
+    const int id = Match.placeAtTile(Me, factory, site.x(), site.y(), true);
+    Match.world().unit(id).lifted = c.lifted;
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(site.x() + c.column, site.y()), depot, false), c.allowed);
+  }
+}
 }  // namespace

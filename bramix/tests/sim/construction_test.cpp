@@ -513,6 +513,34 @@ TEST_F(BramixConstruction, ALostBuilderOrBuildingLeavesItsTaskAndALostBuildingFr
   EXPECT_FALSE(Placer->reservedTiles.get(site.x() + 2, site.y() + 1));
 }
 
+TEST_F(BramixConstruction, AFinishedBuildingThatTakesAnAddonFreesItsAddonSpaceWithItsFootprint)
+{
+  const std::pair<UnitType, bool> cases[] = {{UnitTypes::Terran_Command_Center, true},
+                                             {UnitTypes::Terran_Factory, true},
+                                             {UnitTypes::Terran_Starport, true},
+                                             {UnitTypes::Terran_Science_Facility, true},
+                                             {UnitTypes::Terran_Barracks, false}};
+  for (const auto& [type, freesAddonSpace] : cases)
+  {
+    SCOPED_TRACE(type.getName());
+    ClearTasks();
+    const TilePosition site = FreeSite(UnitTypes::Terran_Factory);  // room for an add-on beside it
+    ASSERT_NE(site, TilePositions::None);
+    ConstructionTask& task = Sited(type, site);
+    Placer->reserveTiles(site, 4, 3);
+    Placer->reserveTiles(TilePosition(site.x() + 4, site.y() + 1), 2, 2);
+    task.building = PlaceAtTile(Me, type, site.x(), site.y(), true);
+    ASSERT_NE(task.building, nullptr);
+    Construction.update();
+    EXPECT_TRUE(Construction.tasks.empty());
+    EXPECT_FALSE(Placer->reservedTiles.get(site.x() + 3, site.y() + 2));
+    for (int dx : {4, 5})
+      for (int dy : {1, 2})
+        EXPECT_EQ(Placer->reservedTiles.get(site.x() + dx, site.y() + dy), !freesAddonSpace) << dx << "," << dy;
+    Placer->freeTiles(TilePosition(site.x() + 4, site.y() + 1), 2, 2);
+  }
+}
+
 TEST_F(BramixConstruction, ACommandCenterBuilderAttacksAnOwnSpiderMineAtItsSite)
 {
   ASSERT_NE(Natural, nullptr);
