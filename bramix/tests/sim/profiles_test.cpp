@@ -581,6 +581,50 @@ const HeldStartCase HeldStartCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, BramixHeldStart, ::testing::ValuesIn(HeldStartCases),
                          [](const ::testing::TestParamInfo<HeldStartCase>& row) { return row.param.name; });
 
+// The known enemy start's tile, seen with its Hatchery gone and a Spawning Pool whose edge lies the
+// gap from the tile's top-left pixel: a building within 256 pixels keeps the start known.
+class BramixSeenStart : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(BramixSeenStart, TheEnemyStartStaysKnownWhileABuildingStandsWithin256Pixels)
+{
+  const int gap = GetParam();
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
+  scene.StepTo(24);
+  Unit* hatchery = SeeEnemyDepot(scene, 1);
+  ASSERT_NE(hatchery, nullptr);
+  groundDistanceCache->distances[playerProfileExt->getHomeTilePosition()][toTile(hatchery->getPosition())] = 3000;
+  const TilePosition start = enemyProfile->getAttackTargetPosition();
+  ASSERT_EQ(start, toTile(hatchery->getPosition()));
+  ASSERT_EQ(enemyProfile->getEnemyStartLocation(), start);
+  ASSERT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+
+  const Position corner(start.x() * 32, start.y() * 32);
+  const int sx = corner.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
+  const int sy = corner.y() < Broodwar->mapHeight() * 16 ? 1 : -1;
+  scene.Match.world().killUnit(hatchery->getID());
+  scene.Place(1, UnitTypes::Zerg_Spawning_Pool, Beyond(corner, UnitTypes::Zerg_Spawning_Pool, 0, gap, sx, sy));
+  scene.StepTo(gameState->frame + 2);
+  while (gameState->frame % 12 != 0)
+    scene.StepTo(gameState->frame + 1);
+  ASSERT_TRUE(Broodwar->isVisible(start));
+  enemyProfile->getAttackTargetPosition();
+  if (gap <= 256)
+  {
+    EXPECT_EQ(enemyProfile->getEnemyStartLocation(), start);
+    EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+  }
+  else
+  {
+    // Dropped; the next target found stands in for it, uncertain.
+    EXPECT_NE(enemyProfile->getEnemyStartLocation(), start);
+    EXPECT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, BramixSeenStart, ::testing::Values(256, 257));
+
 TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {
   Scene scene("Crossing", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
