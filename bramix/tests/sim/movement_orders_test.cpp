@@ -385,6 +385,32 @@ TEST_F(BramixMovementOrders, SupportersFollowTheArmyInTurnAndAreLookedAtAgainLat
   EXPECT_TRUE(Issued().empty());
 }
 
+TEST_F(BramixMovementOrders, ALoneFlyerWandersTowardsTheDefendedChokepointsCornerOrHome)
+{
+  const int vessel = Add(Me, UnitTypes::Terran_Science_Vessel, 1000, 1000);
+  Ready();
+  State->defenseChokepointTile = TilePosition(40, 10);
+  const Position home(1800, 1800);
+  const Position at = U(vessel)->getPosition();
+  const Position towardsChoke = getPositionTowards(256, false, at, Position(40 * 32, 10 * 32));
+  const Position towardsHome = getPositionTowards(256, false, at, home);
+  int toChoke = 0, toHome = 0;
+  for (int k = 1; k <= 30; ++k)
+  {
+    std::srand(k);
+    Frame(48 * k);
+    EXPECT_FALSE(Group({vessel}).supportFollowArmy(true, false, home));
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    const Position to(issued[0].x, issued[0].y);
+    toChoke += to == towardsChoke;
+    toHome += to == towardsHome;
+  }
+  EXPECT_GT(toChoke, 0);
+  EXPECT_GT(toHome, toChoke);
+  EXPECT_EQ(toChoke + toHome, 30);
+}
+
 TEST_F(BramixMovementOrders, InBionicPlayOnlyHealersFollowTheInfantry)
 {
   const int vessel = Add(Me, UnitTypes::Terran_Science_Vessel, 600, 600);
