@@ -52,6 +52,12 @@ TEST_F(BramixEnemyProfile, UnitCountsNamedBuildingCountsAndPositions)
   EXPECT_EQ(Enemies->getEnemyUnitRecord(&unseen).type, UnitTypes::Unknown);
   EXPECT_TRUE(Enemies->isEnemyUnit(&unseen));
   EXPECT_FALSE(Enemies->isEnemyUnit(&Own(UnitTypes::Terran_SCV)));
+  // Going out of sight records an enemy's unit only.
+  Enemies->onUnitHide(&unseen);
+  EXPECT_EQ(Enemies->getEnemyUnitRecord(&unseen).type, UnitTypes::Zerg_Drone);
+  FakeUnit& scv = Own(UnitTypes::Terran_SCV);
+  Enemies->onUnitHide(&scv);
+  EXPECT_EQ(Enemies->getEnemyUnitRecord(&scv).type, UnitTypes::Unknown);
 }
 
 TEST_F(BramixEnemyProfile, TheArmySizeIsAFifthMoreThanTheArmedSupplyAndHeldForTheFrame)
@@ -191,6 +197,24 @@ TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
   EXPECT_TRUE(Strategy->isEnemyRushing(UnitTypes::Protoss_Zealot, false));
   State->frame = 5801;
   EXPECT_FALSE(Strategy->isEnemyRushing(UnitTypes::Protoss_Zealot, false));
+
+  // Two Gateways without a Cybernetics Core up to frame 8000; with an Assimilator it takes three.
+  Show(UnitTypes::Protoss_Gateway);
+  Show(UnitTypes::Protoss_Gateway);
+  State->frame = 8000;
+  Strategy->update();
+  EXPECT_TRUE(Strategy->isEnemyRushing(UnitTypes::Protoss_Gateway, false));
+  State->frame = 8001;
+  EXPECT_FALSE(Strategy->isEnemyRushing(UnitTypes::Protoss_Gateway, false));
+  State->frame = 7900;
+  Show(UnitTypes::Protoss_Assimilator);
+  Strategy->update();
+  EXPECT_FALSE(Strategy->isEnemyRushing(UnitTypes::Protoss_Gateway, false));
+  Show(UnitTypes::Protoss_Gateway);
+  EXPECT_TRUE(Strategy->isEnemyRushing(UnitTypes::Protoss_Gateway, false));
+  Show(UnitTypes::Protoss_Cybernetics_Core);
+  Strategy->update();
+  EXPECT_FALSE(Strategy->isEnemyRushing(UnitTypes::Protoss_Gateway, false));
 }
 
 TEST_F(BramixEnemyWarStrategy, AMutaliskAfterFrame17000IsAnAirThreatOf3)

@@ -78,6 +78,17 @@ TEST_F(BramixPaths, TheWalkableMapCentreIsComputedOnceNoneToo)
   mapCenterWalkable = Positions::Invalid;
 }
 
+TEST_F(BramixPaths, WithoutStartLocationsTheCentreIsTheWalkableMiddlePixel)
+{
+  World.Map.Height = 24;
+  UseMap();
+  World.Map.StartLocations.clear();
+  GameState state;
+  mapCenterWalkable = Positions::Invalid;
+  EXPECT_EQ(getMapCenterWalkable(), Position(16 * 32, 12 * 32));
+  mapCenterWalkable = Positions::Invalid;
+}
+
 TEST_F(BramixPaths, RandomMapPositionsKeepOffTheFirstTwoColumnsAndRows)
 {
   std::srand(3);

@@ -477,6 +477,35 @@ TEST_F(BramixSweepScans, TheFirstScanWantsFiftyEnergyAndEveryLaterOne150)
   EXPECT_TRUE(scannedBase);
 }
 
+TEST_F(BramixSweepScans, OverManyScansTheOffsetsRunFromMinus299To299OnEachAxis)
+{
+  const int comsat = Comsat(300, 1500, 200);
+  Ready();
+  Charge();
+  int low[2] = {0, 0}, high[2] = {0, 0};
+  for (int scan = 0; scan < 3000; ++scan)
+  {
+    // Every base looked at lately: each scan goes to the enemy base at (50, 50).
+    const int frame = 7680 + 1248 * scan;
+    Freshen(frame);
+    std::srand(scan + 1);
+    Decide(frame);
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u) << "scan " << scan;
+    ASSERT_EQ(issued[0].unit, comsat);
+    const int offsets[2] = {issued[0].x - 50 * 32, issued[0].y - 50 * 32};
+    for (int axis = 0; axis < 2; ++axis)
+    {
+      low[axis] = std::min(low[axis], offsets[axis]);
+      high[axis] = std::max(high[axis], offsets[axis]);
+    }
+  }
+  EXPECT_EQ(low[0], -299);
+  EXPECT_EQ(high[0], 299);
+  EXPECT_EQ(low[1], -299);
+  EXPECT_EQ(high[1], 299);
+}
+
 TEST_F(BramixSweepScans, NoScanWhileTheEnemyStartIsInSightAndNoneWithoutOne)
 {
   Comsat(300, 1500, 100);

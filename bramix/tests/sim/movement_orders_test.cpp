@@ -188,6 +188,55 @@ TEST_F(BramixMovementOrders, ALeaderWaitsForTheFewBehindItAndALoneRunnerStepsBac
   EXPECT_EQ(Position(issued[0].x, issued[0].y), getPositionTowards(80, false, U(runner)->getPosition(), home(1700)));
 }
 
+// Two Siege Tanks with a Zergling 250 pixels off, 300 pixels ahead of a walking unit alone in its
+// group: over 480 draws a Marine, Firebat, Vulture or Goliath heads for each tank now and then (1 in
+// 48), never on most draws; no other unit ever does.
+TEST_F(BramixMovementOrders, NowAndThenAMovingLightFighterJoinsEveryTankInAFight)
+{
+  const int tank1 = Add(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 1300, 1000);
+  const int tank2 = Add(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 1300, 1100);
+  Add(Foe, UnitTypes::Zerg_Zergling, 1550, 1000);
+  const std::pair<UnitType, bool> rows[] = {
+      {UnitTypes::Terran_Ghost, false},  {UnitTypes::Terran_Medic, false},  {UnitTypes::Terran_Marine, true},
+      {UnitTypes::Terran_Firebat, true}, {UnitTypes::Terran_Vulture, true}, {UnitTypes::Terran_Goliath, true}};
+  std::vector<int> walkers;
+  for (const auto& row : rows)
+    walkers.push_back(Add(Me, row.first, 1000, 1000 + 40 * static_cast<int>(walkers.size())));
+  Ready();
+  Frame(48);
+  for (std::size_t i = 0; i < walkers.size(); ++i)
+  {
+    SCOPED_TRACE(rows[i].first.getName());
+    SetMoving({walkers[i]});
+    UnitGroup alone = Group({walkers[i]});
+    const std::vector<std::pair<int, Position>> joined{{walkers[i], U(tank1)->getPosition()},
+                                                       {walkers[i], U(tank2)->getPosition()}};
+    int joins = 0;
+    for (unsigned seed = 1; seed <= 480; ++seed)
+    {
+      std::srand(seed);
+      UnitGroup::swarmTowardsHome(alone, 0, Position(1950, 1000), Position(100, 1000));
+      std::vector<std::pair<int, Position>> orders;
+      for (const bwsim::Command& command : Issued())
+        if (command.type == bwsim::kAttackMove)
+          orders.emplace_back(command.unit, Position(command.x, command.y));
+        else
+          ADD_FAILURE() << "command " << command.type;
+      if (orders.empty())
+        continue;
+      EXPECT_EQ(orders, joined);
+      ++joins;
+    }
+    if (rows[i].second)
+    {
+      EXPECT_GE(joins, 1);
+      EXPECT_LE(joins, 30);
+    }
+    else
+      EXPECT_EQ(joins, 0);
+  }
+}
+
 TEST_F(BramixMovementAtAChokepoint, AGroundUnitBesideANarrowChokepointOnlyAttackMovesWithRangeZero)
 {
   ASSERT_EQ(BWTA::getChokepoints().size(), 1u);
@@ -334,6 +383,32 @@ TEST_F(BramixMovementOrders, SupportersFollowTheArmyInTurnAndAreLookedAtAgainLat
   Frame(48 + 96);
   EXPECT_FALSE(lonely.supportFollowArmy(false, false, home));
   EXPECT_TRUE(Issued().empty());
+}
+
+TEST_F(BramixMovementOrders, ALoneFlyerWandersTowardsTheDefendedChokepointsCornerOrHome)
+{
+  const int vessel = Add(Me, UnitTypes::Terran_Science_Vessel, 1000, 1000);
+  Ready();
+  State->defenseChokepointTile = TilePosition(40, 10);
+  const Position home(1800, 1800);
+  const Position at = U(vessel)->getPosition();
+  const Position towardsChoke = getPositionTowards(256, false, at, Position(40 * 32, 10 * 32));
+  const Position towardsHome = getPositionTowards(256, false, at, home);
+  int toChoke = 0, toHome = 0;
+  for (int k = 1; k <= 30; ++k)
+  {
+    std::srand(k);
+    Frame(48 * k);
+    EXPECT_FALSE(Group({vessel}).supportFollowArmy(true, false, home));
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    const Position to(issued[0].x, issued[0].y);
+    toChoke += to == towardsChoke;
+    toHome += to == towardsHome;
+  }
+  EXPECT_GT(toChoke, 0);
+  EXPECT_GT(toHome, toChoke);
+  EXPECT_EQ(toChoke + toHome, 30);
 }
 
 TEST_F(BramixMovementOrders, InBionicPlayOnlyHealersFollowTheInfantry)

@@ -490,14 +490,21 @@ TEST_F(BramixAttackTarget, AnAttackTargetFallsBackOnTheLastKnownBuildingThenTheF
 
 namespace
 {
-TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsTheBuildings)
+// A start location of neither player.
+BWTA::BaseLocation* FreeStart(Scene& scene)
 {
-  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
   const bwsim::PlayerState& enemy = scene.Match.world().player(1);
   BWTA::BaseLocation* other = nullptr;
   for (BWTA::BaseLocation* base : BWTA::getStartLocations())
     if (base != playerProfileExt->getStartLocation() && base->getTilePosition() != TilePosition(enemy.startX, enemy.startY))
       other = base;
+  return other;
+}
+
+TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsTheBuildings)
+{
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
+  BWTA::BaseLocation* other = FreeStart(scene);
   ASSERT_NE(other, nullptr);
   const Position q(other->getTilePosition().x() * 32, other->getTilePosition().y() * 32);
   scene.Place(0, UnitTypes::Terran_Command_Center, other->getPosition());
@@ -513,6 +520,110 @@ TEST(BramixProfiles, OnceThePlacerStraysAHeldCommandCenterAtAnotherStartSeedsThe
   scene.StepTo(6);
   EXPECT_EQ(playerProfileExt->findBuildLocation(true), playerProfileExt->getStartLocation()->getTilePosition());
 }
+
+// The other start's corner q is held by a Factory and a Bunker whose edges lie the given gaps from
+// it, with a visible enemy Drone the given gaps off on the two axes (0: none); the gaps run toward
+// the map's centre.
+struct HeldStartCase
+{
+  const char* name;
+  int factoryGap, bunkerGap, droneGapX, droneGapY;
+  bool seeds;
+};
+
+class BramixHeldStart : public ::testing::TestWithParam<HeldStartCase>
+{
+};
+
+// The centre of a unit of the type whose box lies gapX and gapY (edge to point) from q, on the
+// sides sx and sy point to.
+Position Beyond(Position q, UnitType type, int gapX, int gapY, int sx, int sy)
+{
+  const int x = gapX == 0 ? 0 : sx * (gapX + (sx > 0 ? type.dimensionLeft() : type.dimensionRight()));
+  const int y = gapY == 0 ? 0 : sy * (gapY + (sy > 0 ? type.dimensionUp() : type.dimensionDown()));
+  return q + Position(x, y);
+}
+
+TEST_P(BramixHeldStart, TheFactoryAndTheBunkerWithin480AndNoEnemyWithin512)
+{
+  const HeldStartCase& row = GetParam();
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
+  BWTA::BaseLocation* other = FreeStart(scene);
+  ASSERT_NE(other, nullptr);
+  const Position q(other->getTilePosition().x() * 32, other->getTilePosition().y() * 32);
+  const int sx = q.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
+  const int sy = q.y() < Broodwar->mapHeight() * 16 ? 1 : -1;
+  scene.Place(0, UnitTypes::Terran_Command_Center, other->getPosition());
+  scene.Place(0, UnitTypes::Terran_Factory, Beyond(q, UnitTypes::Terran_Factory, 0, row.factoryGap, sx, sy));
+  scene.Place(0, UnitTypes::Terran_Bunker, Beyond(q, UnitTypes::Terran_Bunker, row.bunkerGap, 0, sx, sy));
+  if (row.droneGapX > 0)
+  {
+    const Position drone = Beyond(q, UnitTypes::Zerg_Drone, row.droneGapX, row.droneGapY, sx, sy);
+    scene.Place(1, UnitTypes::Zerg_Drone, drone);
+    scene.Place(0, UnitTypes::Terran_SCV, drone + Position(sx * 40, sy * 40));  // sees it
+  }
+  scene.StepTo(3);
+  gameState->alternativePlacement = true;
+  // Refused, the second run takes the first Command Center's base: the main.
+  EXPECT_EQ(playerProfileExt->findBuildLocation(true),
+            row.seeds ? other->getTilePosition() : playerProfileExt->getStartLocation()->getTilePosition());
+}
+
+// A Drone 362 pixels off on both axes is 511.9 from q; 356 and 368 off, 512.02.
+const HeldStartCase HeldStartCases[] = {
+    {"BothAt480", 480, 480, 0, 0, true},
+    {"TheFactoryAt481", 481, 480, 0, 0, false},
+    {"TheBunkerAt481", 480, 481, 0, 0, false},
+    {"ADroneWithin512", 480, 480, 362, 362, false},
+    {"ADronePast512", 480, 480, 356, 368, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixHeldStart, ::testing::ValuesIn(HeldStartCases),
+                         [](const ::testing::TestParamInfo<HeldStartCase>& row) { return row.param.name; });
+
+// The known enemy start's tile, seen with its Hatchery gone and a Spawning Pool whose edge lies the
+// gap from the tile's top-left pixel: a building within 256 pixels keeps the start known.
+class BramixSeenStart : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(BramixSeenStart, TheEnemyStartStaysKnownWhileABuildingStandsWithin256Pixels)
+{
+  const int gap = GetParam();
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
+  scene.StepTo(24);
+  Unit* hatchery = SeeEnemyDepot(scene, 1);
+  ASSERT_NE(hatchery, nullptr);
+  groundDistanceCache->distances[playerProfileExt->getHomeTilePosition()][toTile(hatchery->getPosition())] = 3000;
+  const TilePosition start = enemyProfile->getAttackTargetPosition();
+  ASSERT_EQ(start, toTile(hatchery->getPosition()));
+  ASSERT_EQ(enemyProfile->getEnemyStartLocation(), start);
+  ASSERT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+
+  const Position corner(start.x() * 32, start.y() * 32);
+  const int sx = corner.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
+  const int sy = corner.y() < Broodwar->mapHeight() * 16 ? 1 : -1;
+  scene.Match.world().killUnit(hatchery->getID());
+  scene.Place(1, UnitTypes::Zerg_Spawning_Pool, Beyond(corner, UnitTypes::Zerg_Spawning_Pool, 0, gap, sx, sy));
+  scene.StepTo(gameState->frame + 2);
+  while (gameState->frame % 12 != 0)
+    scene.StepTo(gameState->frame + 1);
+  ASSERT_TRUE(Broodwar->isVisible(start));
+  enemyProfile->getAttackTargetPosition();
+  if (gap <= 256)
+  {
+    EXPECT_EQ(enemyProfile->getEnemyStartLocation(), start);
+    EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+  }
+  else
+  {
+    // Dropped; the next target found stands in for it, uncertain.
+    EXPECT_NE(enemyProfile->getEnemyStartLocation(), start);
+    EXPECT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, BramixSeenStart, ::testing::Values(256, 257));
 
 TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {

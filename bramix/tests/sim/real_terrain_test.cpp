@@ -187,10 +187,13 @@ TEST_F(BramixRealTerrain, AFarBorderPointIsPulledIn64AtATimeUntilWithin64OfTheOn
   points = {Position(1328, 2400), Position(1600, 2900)};
   pullPointsTowardsCenter(points, island, center);
   EXPECT_EQ(points[1], Position(1441, 2692));
-  // Within 128 of the centre a point pulls nothing in after it.
-  points = {Position(1328, 2600), Position(1600, 2900)};
-  pullPointsTowardsCenter(points, island, center);
-  EXPECT_EQ(points[1], Position(1600, 2900));
+  // Within 128 of the centre a point pulls nothing in after it: 56 and 128 away; 129 away it does.
+  for (const int away : {56, 128, 129})
+  {
+    points = {Position(1328, 2544 + away), Position(1600, 2900)};
+    pullPointsTowardsCenter(points, island, center);
+    EXPECT_EQ(points[1] == Position(1600, 2900), away <= 128) << away;
+  }
 }
 
 TEST_F(BramixRealTerrain, BorderPointsLieInTheirRegionAndNoneIsADetour)
