@@ -209,7 +209,7 @@ TEST(WorkerRevoke, AWorkerAnotherControllerTakesLeavesTheRecordsForGood)
   EXPECT_EQ(workers.getWorkers().size(), 3u) << "nor does the next rebalance count it";
 }
 
-TEST(WorkerOrders, AWorkerHeadingForAnotherFieldIsSentToItsOwn)
+TEST(WorkerOrders, AWorkerHeadingForOrWaitingAtAnotherFieldIsSentToItsOwn)
 {
   OstrevanMatch m(shippedMap("Crossing"));
   m.match.start();
@@ -231,6 +231,20 @@ TEST(WorkerOrders, AWorkerHeadingForAnotherFieldIsSentToItsOwn)
   ASSERT_EQ(worker->getOrder(), Orders::MoveToMinerals);
   m.match.step(2);
   EXPECT_EQ(worker->getTarget(), own);
+
+  // Waiting at a field another worker is mining.
+  Unit* busy = nullptr;
+  for (Unit* field : BWTA::getStartLocation(m.self())->getMinerals())
+    if (field != own && m.match.world().unit(field->getID()).gatheredBy != bwsim::kNoUnit)
+      busy = field;
+  ASSERT_NE(busy, nullptr);
+  bwsim::UnitState& waiting = m.match.world().unit(worker->getID());
+  waiting.order = Orders::WaitForMinerals;
+  waiting.gatherResource = busy->getID();
+  waiting.target = busy->getID();
+  ASSERT_EQ(worker->getTarget(), busy);
+  m.match.step(2);
+  EXPECT_EQ(worker->getTarget(), own) << "sent back from its wait";
 }
 
 TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
