@@ -50,6 +50,15 @@ protected:
     return tank;
   }
 
+  // An idle held tank 100 pixels below the defended exit, siege researched.
+  Unit* HeldTankBelowExit()
+  {
+    LoadCrossing();
+    Research(TechTypes::Tank_Siege_Mode);
+    Defend(Exit);
+    return HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, 100), 1);
+  }
+
   BWTA::Chokepoint* Ramp = nullptr;
   BWTA::Chokepoint* Exit = nullptr;
 };
@@ -190,11 +199,8 @@ TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
 {
   for (int siegedNeighbours : {1, 2})
   {
-    LoadCrossing();
-    Research(TechTypes::Tank_Siege_Mode);
-    Defend(Exit);
-    const Position at = Exit->getCenter() + Position(0, 100);
-    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, at, 1);
+    Unit* tank = HeldTankBelowExit();
+    const Position at = tank->getPosition();
     for (int i = 0; i < siegedNeighbours; ++i)
       Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, at.x() + (i == 0 ? 48 : -48), at.y());
     Step();
@@ -225,5 +231,86 @@ TEST_F(BramixDefenseChokepoint, AgainstTerranATankBehindTheChokepointIsSentTowar
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
   EXPECT_EQ(CountTraces("Moving siege tank towards map center VS Terran"), 1);
+}
+TEST_F(BramixDefenseChokepoint, AnIdleDefenderTankSiegesUnlessASiegedTankLiesWithin96Pixels)
+{
+  for (int distance : {96, 97})
+  {
+    Unit* tank = HeldTankBelowExit();
+    const Position at = tank->getPosition();
+    const int left = UnitTypes::Terran_Siege_Tank_Siege_Mode.dimensionLeft();
+    Unit* neighbour = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, at.x() + distance + left, at.y());
+    Step();
+    ASSERT_EQ(neighbour->getDistance(tank->getPosition()), distance);
+    State->tankDefenseCount = 0;
+    At(7201);
+    Manager->assignDefenders(true, false, Positions::None);
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Siege.getID(), distance > 96) << distance;
+    Unload();
+  }
+}
+
+TEST_F(BramixDefenseChokepoint, ATankIsBehindTheChokepointFrom128PixelsFartherFromTheMapCentre)
+{
+  LoadCrossing(Races::Terran);
+  const Position c = Exit->getCenter();
+  const TilePosition centre(getMapCenterWalkable().x() / 32, getMapCenterWalkable().y() / 32);
+  const int chokeDistance = getGroundDistance(TilePosition(c.x() / 32, c.y() / 32), centre);
+  // The tile at exactly 128 more, and the farthest below that.
+  TilePosition at128 = TilePositions::None, below = TilePositions::None;
+  int belowExtra = -1;
+  for (int dy = -12; dy <= 12; ++dy)
+    for (int dx = -12; dx <= 12; ++dx)
+    {
+      const TilePosition tile(c.x() / 32 + dx, c.y() / 32 + dy);
+      if (!Broodwar->isWalkable(tile.x() * 4 + 2, tile.y() * 4 + 2))
+        continue;
+      const int ground = getGroundDistance(tile, centre);
+      if (ground < 0)
+        continue;
+      const int extra = ground - chokeDistance;
+      if (extra == 128)
+        at128 = tile;
+      else if (extra < 128 && extra > belowExtra)
+      {
+        below = tile;
+        belowExtra = extra;
+      }
+    }
+  ASSERT_NE(at128, TilePositions::None);
+  ASSERT_NE(below, TilePositions::None);
+  for (const TilePosition tile : {at128, below})
+  {
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, tile.x() * 32 + 16, tile.y() * 32 + 16);
+    ASSERT_EQ(tank->getTilePosition(), tile);
+    EXPECT_EQ(Manager->isBehindChokeFromCentre(tank, c), tile == at128) << belowExtra;
+  }
+}
+TEST_F(BramixDefenseChokepoint, AWorkerWalkingToItsSpotHoldsFromBelowTwentyPixels)
+{
+  for (int distance : {19, 20})
+  {
+    LoadCrossing();
+    const Position spot = Ramp->getCenter() + Position(0, 120);
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, spot.x() - 200, spot.y());
+    Step();
+    worker->rightClick(spot);
+    Step();
+    ASSERT_EQ(worker->getTargetPosition(), spot);
+    // Put down short of the spot, still walking to it.
+    const int right = UnitTypes::Terran_SCV.dimensionRight();
+    Truth(worker).x256 = (spot.x() - distance - right) * 256;
+    Truth(worker).y256 = spot.y() * 256;
+    Refresh();
+    ASSERT_EQ(worker->getDistance(spot), distance);
+    ASSERT_FALSE(worker->isHoldingPosition());
+    At(7201);
+    Manager->moveChokeWorker(worker, spot);
+    const std::vector<bwsim::Command> commands = CommandsOf(worker);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Hold_Position.getID(), distance < 20)
+        << distance;
+    Unload();
+  }
 }
 }  // namespace

@@ -243,4 +243,23 @@ TEST_F(BramixDefenseDefenders, AgainstZergPositionDefendersAreLookedAtOnlyWithSe
   EXPECT_TRUE(positionDefenders.empty());
   EXPECT_EQ(CountTraces("Releasing ALL left position defenders"), 1);
 }
+TEST_F(BramixDefenseDefenders, AnIntrudingWorkerCallsForTwoWorkersAnyOtherIntruderForThree)
+{
+  struct Case
+  {
+    UnitType intruder;
+    int held;
+    bool takes;
+  };
+  for (const Case& c : {Case{UnitTypes::Zerg_Drone, 1, true}, Case{UnitTypes::Zerg_Drone, 2, false},
+                        Case{UnitTypes::Zerg_Zergling, 2, true}, Case{UnitTypes::Zerg_Zergling, 3, false}})
+  {
+    Load("Crossing.map");
+    Manager->intruders = makeUnitGroup(PlaceNearHome(Foe, c.intruder, 96, 96));
+    Manager->maxDefenders = 999;
+    Manager->heldWorkers = c.held;
+    EXPECT_EQ(Manager->canTakeWorker(), c.takes) << c.intruder.getName() << " " << c.held;
+    Unload();
+  }
+}
 }  // namespace
