@@ -241,26 +241,37 @@ struct Seven
     for (int i = 0; i < 7; ++i)
       bidders.emplace_back(new Bidder(arbitrator, "bidder"));
   }
+  // A heap of seven whose inner entries each have two children below them.
+  static constexpr double Bids[7] = {100, 50, 90, 40, 45, 85, 86};
+  void fill(Arbitrator::BidHeap<Unit*, double>& heap) const
+  {
+    for (int i = 0; i < 7; ++i)
+      heap.set(bidders[i].get(), Bids[i]);
+  }
 };
+
+// The bids in the heap's array order.
+std::vector<double> bidsInOrder(const Arbitrator::BidHeap<Unit*, double>& heap)
+{
+  std::vector<double> order;
+  for (const auto& entry : heap.all())
+    order.push_back(entry.second);
+  return order;
+}
 
 TEST(BidHeap, EraseFromTheMiddleRestoresOrderUpwards)
 {
   Seven seven;
   Arbitrator::BidHeap<Unit*, double> heap;
-  const double bids[] = {100, 50, 90, 40, 45, 85, 86};
-  for (int i = 0; i < 7; ++i)
-    heap.set(seven.bidders[i].get(), bids[i]);
+  seven.fill(heap);
   ASSERT_EQ(heap.all()[3].second, 40);
   // The last entry (86) fills the hole under 50 and must rise above it.
   EXPECT_TRUE(heap.erase(seven.bidders[3].get()));
-  std::vector<double> order;
-  for (const auto& entry : heap.all())
-    order.push_back(entry.second);
-  EXPECT_EQ(order, (std::vector<double>{100, 86, 90, 50, 45, 85}));
+  EXPECT_EQ(bidsInOrder(heap), (std::vector<double>{100, 86, 90, 50, 45, 85}));
   for (int i = 0; i < 7; ++i)
     if (i != 3)
     {
-      EXPECT_EQ(heap.get(seven.bidders[i].get()), bids[i]) << i;
+      EXPECT_EQ(heap.get(seven.bidders[i].get()), Seven::Bids[i]) << i;
     }
   EXPECT_FALSE(heap.contains(seven.bidders[3].get()));
   EXPECT_FALSE(heap.erase(seven.bidders[3].get()));
@@ -283,14 +294,9 @@ TEST(BidHeap, ALoweredInnerEntrySinksBelowItsGreaterChild)
 {
   Seven seven;
   Arbitrator::BidHeap<Unit*, double> heap;
-  const double bids[] = {100, 50, 90, 40, 45, 85, 86};
-  for (int i = 0; i < 7; ++i)
-    heap.set(seven.bidders[i].get(), bids[i]);
+  seven.fill(heap);
   heap.set(seven.bidders[1].get(), 10);
-  std::vector<double> order;
-  for (const auto& entry : heap.all())
-    order.push_back(entry.second);
-  EXPECT_EQ(order, (std::vector<double>{100, 45, 90, 40, 10, 85, 86}));
+  EXPECT_EQ(bidsInOrder(heap), (std::vector<double>{100, 45, 90, 40, 10, 85, 86}));
 }
 
 TEST(BidHeap, ChangedBidsMoveBothWays)
