@@ -284,6 +284,29 @@ TEST_P(PathsOnMap, ValidNearShortestAndUnreachableHandled)
 INSTANTIATE_TEST_SUITE_P(ShippedMaps, PathsOnMap,
                          ::testing::Values("Crossing.map", "Quadrant.map", "Alliance.map", "Outpost.map"));
 
+// A wall across the middle of one sector leaves it two regions: a gap two cells high along its
+// top and one six cells high along its bottom. Between two points level with the wall's foot the
+// way through the low gap is the short one; the corridor, costed from region to region by their
+// centres, must take it, where the region above the gap would draw it over the top.
+TEST(PathFinder, ASplitSectorIsCrossedThroughTheGapNearerTheWay)
+{
+  Terrain t(16, 16);  // 4 x 4 sectors
+  for (int wy = 18; wy < 26; ++wy)
+    for (int wx = 16; wx < 32; ++wx)
+      t.setWalkable(wx, wy, false);
+  t.computeComponents();
+  PathFinder pf;
+  pf.init(t);
+  const PathPoint from{12 * 8 + 4, 25 * 8 + 4}, to{35 * 8 + 4, 25 * 8 + 4};
+  const std::vector<uint32_t> d = distancesFrom(pf, from.x >> 3, from.y >> 3);
+  std::vector<PathPoint> path;
+  ASSERT_TRUE(pf.find(from.x, from.y, to.x, to.y, path));
+  expectWalkable(pf, from.x, from.y, path);
+  EXPECT_LE(length(from.x, from.y, path), d[(to.y >> 3) * pf.cellsWide() + (to.x >> 3)] * 0.8 * 1.06 + 8);
+  for (const PathPoint& p : path)
+    EXPECT_GE(p.y, 18 * 8) << p.x << "," << p.y;  // never over the wall
+}
+
 // Boxes placed, overlapped and taken away again, with searches in between, leave the same
 // regions as a fresh grid with only the boxes that stay: the same paths and components.
 TEST(PathFinder, ChangedGridMatchesAFreshOne)
