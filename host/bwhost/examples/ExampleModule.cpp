@@ -5,9 +5,9 @@
 // with EXAMPLE_FAULT set, it also misbehaves in the ways the host must survive: a crash, an
 // exception, a hang, leaving the game, frames that take too long, a forged report to the host,
 // floods of chat and screen text, child processes that would outlive the match (in its group,
-// or in a session of their own), allocations without bound, and exceptions that end the player
+// or in a session of their own), allocations without bound, exceptions that end the player
 // through the C++ runtime (out of a static initialiser as the library loads, or out of a
-// noexcept function).
+// noexcept function), and a frame with more to report than the exchange holds.
 #include <BWAPI.h>
 
 #include <chrono>
@@ -50,7 +50,8 @@ enum Fault
   Starve = 11,
   LoadThrow = 12,
   LoadHog = 13,
-  Noexcept = 14
+  Noexcept = 14,
+  Oversize = 15
 };
 constexpr int kFaultFrame = 30;
 
@@ -173,6 +174,7 @@ private:
     case Hog: hog(); break;
     case Starve: starve(); break;
     case Noexcept: noexceptFault(); break;
+    case Oversize: oversize(); break;
     default: break;
     }
   }
@@ -201,6 +203,14 @@ private:
     }
 #endif
     ::_exit(0);
+  }
+
+  // A frame's screen text of 10 MB, more than a report may hold.
+  static void oversize()
+  {
+    const std::string line(250, 'z');
+    for (int i = 0; i < 40000; ++i)
+      BWAPI::Broodwar->printf("%s", line.c_str());
   }
 
   // A child that keeps writing to the game folder until someone ends it; the module notes its id.

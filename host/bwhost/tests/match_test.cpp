@@ -1486,6 +1486,8 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
       {"loadthrow", "crash", "\"crashed\": true",
        "exception while loading the module: std::runtime_error: example fault at load", {}},
       {"noexcept", "crash", "\"crashed\": true", "exception in a callback: std::logic_error: example fault", {}},
+      // Told at once: the reply timeout of the hang only bounds a player that never reports.
+      {"oversize", "crash", "\"crashed\": true", "a report larger than 8 MB", {"--time-limits", "10000:10000000"}},
       {"leave", "left", "\"left\": true", "left the game", {}},
       // Caught by the reply timeout alone (the largest limit and 2 s, 12 s as bwhost's own): no
       // count of slow frames is reachable in 300 frames, so the opponent could lose on time only
