@@ -127,6 +127,9 @@ TEST(Damage, CooldownsWithStimAndAdrenalGlands)
   EXPECT_EQ(attackCooldown(UnitTypes::Terran_Marine, WeaponTypes::Gauss_Rifle, true, false), 8);
   EXPECT_EQ(attackCooldown(UnitTypes::Zerg_Zergling, WeaponTypes::Claws, false, false), 8);
   EXPECT_EQ(attackCooldown(UnitTypes::Zerg_Zergling, WeaponTypes::Claws, false, true), 6);
+  // One frame at the least: a Reaver's Scarab keeps its one, a weapon of none gets one.
+  EXPECT_EQ(attackCooldown(UnitTypes::Protoss_Reaver, WeaponTypes::Scarab, false, false), 1);
+  EXPECT_EQ(attackCooldown(UnitTypes::Terran_Marine, WeaponTypes::None, false, false), 1);
 }
 }  // namespace
 }  // namespace bwsim
