@@ -253,6 +253,8 @@ TEST(Merge, RefusedForTheWrongPartnerAndCalledOffWhenOneLeaves)
   Unit* dark = s.place(UnitTypes::Protoss_Dark_Templar, 20, 24);
   Unit* zealot = s.place(UnitTypes::Protoss_Zealot, 24, 24);
   const int enemyTemplar = s.m.placeAtTile(s.enemy, UnitTypes::Protoss_High_Templar, 21, 22);
+  Unit* image = s.place(UnitTypes::Protoss_High_Templar, 28, 20);
+  s.m.world().unit(image->getID()).status.hallucination = true;
   s.m.step();
   struct Case
   {
@@ -268,6 +270,8 @@ TEST(Merge, RefusedForTheWrongPartnerAndCalledOffWhenOneLeaves)
       {a, TechTypes::Dark_Archon_Meld, b, Errors::Incompatible_UnitType},
       {zealot, TechTypes::Archon_Warp, b, Errors::Incompatible_UnitType},
       {a, TechTypes::Archon_Warp, nullptr, Errors::Incompatible_TechType},  // a merge needs a partner
+      {image, TechTypes::Archon_Warp, b, Errors::Incompatible_State},  // a hallucination, either side
+      {b, TechTypes::Archon_Warp, image, Errors::Incompatible_State},
   };
   for (const Case& c : cases)
   {
