@@ -240,6 +240,26 @@ TEST(Zerg, DroneBecomesTheBuildingAndFreesItsSupply)
   EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Zergling));
 }
 
+// A Hatchery a Drone builds has no larva until it is done, its first as it completes, then one
+// on the depot's timer.
+TEST(Zerg, ADronesHatcheryHasItsFirstLarvaAsItCompletes)
+{
+  Scene s(Races::Zerg);
+  Unit* drone = s.first(UnitTypes::Zerg_Drone);
+  ASSERT_TRUE(drone->build(TilePosition(20, 16), UnitTypes::Zerg_Hatchery)) << s.v().getLastError().getName();
+  ASSERT_TRUE(test::runUntil(s.m, 600, [&] { return drone->getType() == UnitTypes::Zerg_Hatchery; }));
+  ASSERT_TRUE(test::runUntil(s.m, UnitTypes::Zerg_Hatchery.buildTime() + 2, [&] {
+    EXPECT_TRUE(drone->isCompleted() || drone->getLarva().empty());
+    return drone->isCompleted();
+  }));
+  s.m.step(2);
+  EXPECT_EQ(drone->getLarva().size(), 1u);
+  s.m.step(production::kLarvaFrames - 4);
+  EXPECT_EQ(drone->getLarva().size(), 1u);
+  s.m.step(4);
+  EXPECT_EQ(drone->getLarva().size(), 2u);
+}
+
 TEST(Zerg, ExtractorTakesTheGeyserAndTheDroneShowsIncompleteBuildingFirst)
 {
   Scene s(Races::Zerg);
