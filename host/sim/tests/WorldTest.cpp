@@ -105,6 +105,16 @@ TEST(MatchFlow, FrameZeroIsStartThenInitialEventsThenFrame)
   EXPECT_TRUE(farField->getPlayer()->isNeutral());
   EXPECT_EQ(farField->getInitialResources(), 1500);
   EXPECT_EQ(rec.of(farField->getID()), (std::vector<std::string>{"discover", "show", "create", "hide", "evade"}));
+
+  // A unit that came later has no start values.
+  const int later = m.place(me, UnitTypes::Terran_Marine, 300, 300);
+  m.step();
+  Unit* marine = m.view(me).getUnit(later);
+  ASSERT_TRUE(marine->exists());
+  EXPECT_EQ(marine->getInitialPosition(), Positions::None);
+  EXPECT_EQ(marine->getInitialTilePosition(), TilePositions::None);
+  EXPECT_EQ(marine->getInitialHitPoints(), 0);
+  EXPECT_EQ(marine->getInitialResources(), 0);
 }
 
 TEST(MatchFlow, FramesCountUpAndPauseRedeliversTheSameFrame)
