@@ -670,6 +670,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 RallyTo::Position, Orders::Move}),
     [](const ::testing::TestParamInfo<RallyCase>& i) { return std::string(i.param.name); });
 
+// A rally on a unit lasts while that unit lives; the death of any other leaves it.
+TEST(Rally, ARallyUnitGoesWithItsUnitOnly)
+{
+  Scene s(Races::Terran);
+  Unit* barracks = s.place(UnitTypes::Terran_Barracks, 20, 16);
+  std::vector<Unit*> scvs;
+  for (Unit* u : s.v().self()->getUnits())
+    if (u->getType() == UnitTypes::Terran_SCV)
+      scvs.push_back(u);
+  ASSERT_GE(scvs.size(), 2u);
+  ASSERT_TRUE(barracks->setRallyPoint(scvs[0]));
+  s.m.step();
+  s.m.world().killUnit(scvs[1]->getID());
+  s.m.step();
+  EXPECT_EQ(barracks->getRallyUnit(), scvs[0]);
+  s.m.world().killUnit(scvs[0]->getID());
+  s.m.step();
+  EXPECT_EQ(barracks->getRallyUnit(), nullptr);
+}
+
 TEST(Rally, OnlyBuildingsThatProduceTakeOne)
 {
   Scene s(Races::Terran);
