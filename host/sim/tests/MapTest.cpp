@@ -219,4 +219,22 @@ TEST(ShippedMaps, MalformedMapFailsNamingFileAndLine)
   }
   std::remove(path.c_str());
 }
+
+// A test scene's rows: a character a tile, every row as long as the first; nothing else is a map.
+TEST(TerrainRows, TilesByCharacterAndEveryOtherShapeRefused)
+{
+  const Terrain t = Terrain::fromRows({".:^", "_#."});
+  ASSERT_EQ(t.width(), 3);
+  ASSERT_EQ(t.height(), 2);
+  EXPECT_TRUE(t.buildable(0, 0) && t.buildable(1, 0) && t.buildable(2, 0) && t.buildable(2, 1));
+  EXPECT_FALSE(t.buildable(0, 1) || t.buildable(1, 1));
+  EXPECT_EQ(t.groundHeight(0, 0), 0);
+  EXPECT_EQ(t.groundHeight(1, 0), 1);
+  EXPECT_EQ(t.groundHeight(2, 0), 2);
+  EXPECT_TRUE(t.walkable(3, 7));
+  EXPECT_FALSE(t.walkable(4, 4) || t.walkable(7, 7));
+  const std::vector<std::vector<std::string>> refused = {{}, {""}, {"", "."}, {"..", "."}, {".", ".."}, {".x"}};
+  for (const std::vector<std::string>& rows : refused)
+    EXPECT_THROW(Terrain::fromRows(rows), std::invalid_argument) << rows.size() << " rows";
+}
 }  // namespace
