@@ -222,6 +222,14 @@ TEST(Chat, TextChatAndInputAreDeliveredAndRecorded)
   m.setKeyState(me, K_CONTROL, true);
   EXPECT_TRUE(v.getKeyState(K_CONTROL));
   EXPECT_FALSE(v.getMouseState(M_LEFT));
+  // Each of the three buttons as the harness sets it; no other button is ever down.
+  m.setMouseState(me, M_MIDDLE, true);
+  EXPECT_TRUE(v.getMouseState(M_MIDDLE));
+  EXPECT_FALSE(v.getMouseState(M_LEFT) || v.getMouseState(M_RIGHT) || v.getMouseState(3) || v.getMouseState(-1));
+  m.setMouseState(me, M_MIDDLE, false);
+  m.setMouseState(me, M_LEFT, true);
+  EXPECT_TRUE(v.getMouseState(M_LEFT));
+  EXPECT_FALSE(v.getMouseState(M_MIDDLE));
   ASSERT_EQ(v.screen().size(), 1u);
   EXPECT_EQ(v.screen()[0].text, "hello 7");
   ASSERT_EQ(v.drawings().size(), 1u);
