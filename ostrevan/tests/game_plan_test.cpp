@@ -315,6 +315,13 @@ TEST(GamePlan, OneTableOfFrames)
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Armory), 1);
          EXPECT_EQ(p.upgrades().getPlannedLevel(UpgradeTypes::Charon_Boosters), 1);
        }},
+      {"rule 7 with two completed Factories and one Command Center",
+       [](Plan& p) {
+         p.put(&p.game.Own, UnitTypes::Terran_Factory);
+         p.put(&p.game.Own, UnitTypes::Terran_Factory);
+         p.put(&p.game.Own, UnitTypes::Terran_Command_Center);
+       },
+       {113}, [&](Plan& p) { EXPECT_EQ(p.total(70, factory), -1); }},
       {"rule 7 with three completed Factories",
        [](Plan& p) {
          for (int i = 0; i < 3; ++i)
@@ -656,8 +663,18 @@ TEST(GamePlan, BaseDefenceTurnsOutMarinesInfantryAndAgentsAtTheFirstCommandCente
   p.run(4031);
   EXPECT_FALSE(p.plan().defendingBase);
   zealot.Exists = false;
-  p.put(&p.game.Foe, UnitTypes::Protoss_Photon_Cannon, Position(500, 1500));
+  FieldUnit& cannon = p.put(&p.game.Foe, UnitTypes::Protoss_Photon_Cannon, Position(500, 1500));
   p.run(4041);
+  EXPECT_TRUE(p.plan().defendingBase);
+
+  // Up to frame 5000 it looks every ten frames, then at the 37th of each hundred only.
+  cannon.Exists = false;
+  p.run(4991);
+  EXPECT_FALSE(p.plan().defendingBase);
+  p.put(&p.game.Foe, UnitTypes::Protoss_Photon_Cannon, Position(500, 1500));
+  p.run(5001);
+  EXPECT_FALSE(p.plan().defendingBase) << "not looked at from 5000";
+  p.run(5037);
   EXPECT_TRUE(p.plan().defendingBase);
   (void)center;
 }

@@ -71,11 +71,13 @@ TEST_F(Producers, EachOrderGoesOnlyToAFactoryThatFitsIt)
       const bool fits = shop ? row.byShop : row.byBare;
       EXPECT_EQ(manager.getBuildType(producer), fits ? row.type : UnitTypes::None)
           << row.type.getName() << (row.noAddon ? " noAddon" : "") << (shop ? " by a Factory with a shop" : "");
+      const auto* bids = match.arbitrator().bidsOn(producer);
       if (!fits)
-      {
-        const auto* bids = match.arbitrator().bidsOn(producer);
         EXPECT_FALSE(bids && bids->contains(&manager)) << "declined and its bid removed in the offer";
-      }
+      else if (bids != nullptr && bids->contains(&manager))
+        EXPECT_EQ(bids->get(&manager), 100) << "held at the top bid, which no other manager outbids";
+      else
+        ADD_FAILURE() << "a producer taking an order is held";
     }
 }
 
@@ -190,6 +192,23 @@ TEST_F(Producers, AMachineShopHeldForAnUpgradeHasItsResearchCancelledFirst)
   EXPECT_FALSE(m.self()->hasResearched(TechTypes::Spider_Mines));
 }
 
+TEST_F(Producers, UpgradesBidOnlyForFinishedBuildingsOfATypeWithLevelsQueued)
+{
+  const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);
+  const int unfinished = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 30, 20);
+  const int armory = m.match.placeAtTile(m.me, UnitTypes::Terran_Armory, 20, 30);
+  m.match.world().unit(unfinished).completed = false;
+  m.match.start();
+  ASSERT_TRUE(upgrades().upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+  upgrades().update();
+  ASSERT_TRUE(bidsFrom(m.unit(bay), &upgrades()));
+  EXPECT_EQ(m.arbitrator().bidsOn(m.unit(bay))->get(&upgrades()), 50);
+  EXPECT_FALSE(bidsFrom(m.unit(unfinished), &upgrades()));
+  EXPECT_FALSE(bidsFrom(m.unit(armory), &upgrades()));
+  for (Unit* unit : m.self()->getUnits())
+    EXPECT_TRUE(unit->getType() != UnitTypes::Terran_Command_Center || !bidsFrom(unit, &upgrades()));
+}
+
 TEST_F(Producers, ALiftedEngineeringBayHeldForAnUpgradeLandsOnceIdleBeforeItUpgrades)
 {
   const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);
@@ -208,6 +227,32 @@ TEST_F(Producers, ALiftedEngineeringBayHeldForAnUpgradeLandsOnceIdleBeforeItUpgr
   EXPECT_EQ(building->getUpgrade(), UpgradeTypes::Terran_Infantry_Weapons);
   const TilePosition tile = building->getTilePosition();
   EXPECT_LE(std::abs(tile.x() - 20) + std::abs(tile.y() - 21), 8) << tile.x() << "," << tile.y();
+}
+
+// Not yet reached, the level goes back to the queue; reached meanwhile (by another building), not.
+TEST(ProducersLost, ADestroyedEngineeringBayPutsBackTheLevelItWasHeldForUnlessItIsReached)
+{
+  for (bool reached : {false, true})
+  {
+    OstrevanMatch m(bwsim::Terrain(64, 64), false);
+    m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 50, 50);
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 5);
+    const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);
+    m.match.start();
+    m.giveMoney(1000, 1000);
+    UpgradeManager& upgrades =
+        *static_cast<UpgradeManager*>(m.module->getManager(ostrevan::AIModule::UpgradeManagerKey));
+    ASSERT_TRUE(upgrades.upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+    ASSERT_TRUE(m.runUntil(20, [&] { return m.unit(bay)->isUpgrading(); }));
+    ASSERT_TRUE(upgrades.queueOf(UnitTypes::Terran_Engineering_Bay).empty());
+    if (reached)
+      m.match.world().player(m.me).upgradeLevel[UpgradeTypes::Terran_Infantry_Weapons.getID()] = 1;
+    m.match.world().killUnit(bay);
+    m.match.step();
+    const std::list<UpgradeManager::Level> back = {{UpgradeTypes::Terran_Infantry_Weapons, 1}};
+    EXPECT_EQ(upgrades.queueOf(UnitTypes::Terran_Engineering_Bay), reached ? std::list<UpgradeManager::Level>() : back)
+        << (reached ? "reached" : "not reached");
+  }
 }
 
 TEST_F(Producers, ADestroyedAcademyResearchingStimPacksPutsItBack)
