@@ -146,7 +146,8 @@ TEST_F(ConstructionTest, ABuilderIsSentToTheSiteAgainOnlyFromMoreThan100PixelsAw
   int frame = 25;
   for (const auto& row : rows)
   {
-    scv.At = Position(site.x(), site.y() + row.distance);
+    // The top of its box that far below the site.
+    scv.At = Position(site.x(), site.y() + row.distance + UnitTypes::Terran_SCV.dimensionUp());
     scv.commands.clear();
     scv.LastCommandFrame = frame - 5;  // its last command long enough ago
     runFrame(frame++);

@@ -538,6 +538,12 @@ TEST(GamePlan, TheRefineryTopUpGoesOnlyToABaseWithGasAndNoRefinery)
   const UnitItem* topUp = p.queue().findItem(50, UnitTypes::Terran_Refinery);
   ASSERT_NE(topUp, nullptr);
   EXPECT_EQ(topUp->additional, (std::map<TilePosition, int>{{home->getTilePosition(), 1}}));
+  // As many planned as needed: no more, though the start still has none.
+  p.put(&p.game.Own, UnitTypes::Terran_Refinery, Position((*away->getGeysers().begin())->getInitialTilePosition()));
+  ASSERT_EQ(p.queue().getPlannedCount(UnitTypes::Terran_Refinery), 3);
+  p.game.frame = 4000;
+  p.bases().update();
+  EXPECT_EQ(topUp->additional, (std::map<TilePosition, int>{{home->getTilePosition(), 1}}));
 }
 
 TEST(GamePlan, ExpansionTimesAndWhatASuccessAsksFor)
@@ -809,7 +815,11 @@ TEST(GamePlan, AChokepointBlockerIsAttackedFirstAndNotCountedAsARetargetCheck)
   p.put(&p.game.Own, UnitTypes::Terran_Missile_Turret, center + Position(0, -60));
   EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "2 own Goliaths near, the worker and the turret not counted";
 
-  army.back()->At = center + Position(0, 80);
+  // A third Goliath's box 101 pixels below the blocker's, then 100.
+  const int below = center.y() + UnitTypes::Special_Power_Generator.dimensionDown() + UnitTypes::Terran_Goliath.dimensionUp();
+  army.back()->At = Position(center.x(), below + 101);
+  EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "101 pixels away";
+  army.back()->At = Position(center.x(), below + 100);
   EXPECT_EQ(p.plan().findChokepointBlockers(), std::set<Unit*>{&blocker});
   blocker.Type = UnitTypes::Terran_Supply_Depot;
   EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "not a special building";

@@ -192,6 +192,21 @@ TEST_F(Producers, AMachineShopHeldForAnUpgradeHasItsResearchCancelledFirst)
   EXPECT_FALSE(m.self()->hasResearched(TechTypes::Spider_Mines));
 }
 
+TEST_F(Producers, ProductionBidsOnlyForFinishedProducersOfAnOrderedType)
+{
+  const int barracks = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
+  const int unfinished = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 20);
+  const int factory = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 20, 10);
+  m.match.world().unit(unfinished).completed = false;
+  m.match.start();
+  ASSERT_TRUE(production().train(UnitTypes::Terran_Marine, false));
+  production().update();
+  ASSERT_TRUE(bidsFrom(m.unit(barracks), &production()));
+  EXPECT_EQ(m.arbitrator().bidsOn(m.unit(barracks))->get(&production()), 50);
+  EXPECT_FALSE(bidsFrom(m.unit(unfinished), &production()));
+  EXPECT_FALSE(bidsFrom(m.unit(factory), &production()));
+}
+
 TEST_F(Producers, UpgradesBidOnlyForFinishedBuildingsOfATypeWithLevelsQueued)
 {
   const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);

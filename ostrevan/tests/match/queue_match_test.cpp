@@ -286,6 +286,26 @@ TEST_F(Queue, ABuilderTakesTheTypeWithTheMostLeftToMake)
   }
 }
 
+// At one level the units that need an add-on take their builders first, though another type
+// has more left to make.
+TEST_F(Queue, AtOneLevelAddonUnitsAreSetBeforeTheRest)
+{
+  const int bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
+  const int withShop = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 20);
+  attachAddon(withShop, m.match.placeAtTile(m.me, UnitTypes::Terran_Machine_Shop, 14, 21));
+  start();
+  setGathered(0);
+  queue->build(1, UnitTypes::Terran_Siege_Tank_Tank_Mode, 90);
+  queue->build(3, UnitTypes::Terran_Vulture, 90);
+  step();
+  auto tanks = entriesOf(UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  ASSERT_EQ(tanks.size(), 1u);
+  EXPECT_EQ(tanks[0].builder, m.unit(withShop));
+  auto vultures = entriesOf(UnitTypes::Terran_Vulture);
+  ASSERT_EQ(vultures.size(), 1u);
+  EXPECT_EQ(vultures[0].builder, m.unit(bare));
+}
+
 TEST_F(Queue, AddonUnitsAreNeverPlannedOnABareFactory)
 {
   const int bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);

@@ -313,6 +313,36 @@ TEST(WorkerOrders, AWorkerHeadingForOrWaitingAtAnotherFieldIsSentToItsOwn)
   EXPECT_EQ(worker->getTarget(), own) << "sent back from its wait";
 }
 
+// A worker stopped with cargo stands idle: it is sent to the depot, but not while a return
+// given before may not have reached the game yet (twice the latency).
+TEST(WorkerReturn, AnIdleWorkerWithCargoIsSentToTheDepotOnlyMoreThanTwiceTheLatencyAfterItsLastReturn)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  workerManager(m).autoBuild = false;
+  runToSecondRebalance(m);
+  Unit* worker = workerManager(m).getWorkers().begin()->first;
+  ASSERT_TRUE(m.runUntil(400, [&] { return worker->getOrder() == Orders::ReturnMinerals; }));
+  const int returned = Broodwar->getFrameCount();
+  auto sentToTheDepot = [&] {
+    for (const bwsim::Command& command : m.match.world().pending())
+      if (command.unit == worker->getID() && command.type == UnitCommandTypes::Right_Click_Unit &&
+          m.match.world().unit(command.target).type == UnitTypes::Terran_Command_Center)
+        return true;
+    return false;
+  };
+  const int wait = 2 * Broodwar->getLatency();
+  for (int frame = returned + 1; frame <= returned + wait + 1; ++frame)
+  {
+    // Stopped again each frame, after the module's own orders of the frame before.
+    ASSERT_TRUE(m.match.command(m.me, UnitCommand::stop(worker)));
+    m.match.step();
+    ASSERT_EQ(Broodwar->getFrameCount(), frame);
+    ASSERT_TRUE(worker->isCarryingMinerals());
+    EXPECT_EQ(sentToTheDepot(), frame > returned + wait) << frame - returned << " frames after the return";
+  }
+}
+
 TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
 {
   OstrevanMatch m(shippedMap("Crossing"));
