@@ -5,6 +5,8 @@
 #include "production/TechManager.h"
 #include "production/UpgradeManager.h"
 
+#include <functional>
+
 using namespace BWAPI;
 
 namespace
@@ -192,36 +194,49 @@ TEST_F(Producers, AMachineShopHeldForAnUpgradeHasItsResearchCancelledFirst)
   EXPECT_FALSE(m.self()->hasResearched(TechTypes::Spider_Mines));
 }
 
-TEST_F(Producers, ProductionBidsOnlyForFinishedProducersOfAnOrderedType)
+// Production and upgrades bid 50 on a finished building of a type they have an order for; not on
+// an unfinished one of that type, another type or the Command Center.
+TEST(ProducerBids, OnlyForFinishedBuildingsOfATypeWithOrders)
 {
-  const int barracks = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 10);
-  const int unfinished = m.match.placeAtTile(m.me, UnitTypes::Terran_Barracks, 10, 20);
-  const int factory = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 20, 10);
-  m.match.world().unit(unfinished).completed = false;
-  m.match.start();
-  ASSERT_TRUE(production().train(UnitTypes::Terran_Marine, false));
-  production().update();
-  ASSERT_TRUE(bidsFrom(m.unit(barracks), &production()));
-  EXPECT_EQ(m.arbitrator().bidsOn(m.unit(barracks))->get(&production()), 50);
-  EXPECT_FALSE(bidsFrom(m.unit(unfinished), &production()));
-  EXPECT_FALSE(bidsFrom(m.unit(factory), &production()));
-}
-
-TEST_F(Producers, UpgradesBidOnlyForFinishedBuildingsOfATypeWithLevelsQueued)
-{
-  const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);
-  const int unfinished = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 30, 20);
-  const int armory = m.match.placeAtTile(m.me, UnitTypes::Terran_Armory, 20, 30);
-  m.match.world().unit(unfinished).completed = false;
-  m.match.start();
-  ASSERT_TRUE(upgrades().upgrade(UpgradeTypes::Terran_Infantry_Weapons));
-  upgrades().update();
-  ASSERT_TRUE(bidsFrom(m.unit(bay), &upgrades()));
-  EXPECT_EQ(m.arbitrator().bidsOn(m.unit(bay))->get(&upgrades()), 50);
-  EXPECT_FALSE(bidsFrom(m.unit(unfinished), &upgrades()));
-  EXPECT_FALSE(bidsFrom(m.unit(armory), &upgrades()));
-  for (Unit* unit : m.self()->getUnits())
-    EXPECT_TRUE(unit->getType() != UnitTypes::Terran_Command_Center || !bidsFrom(unit, &upgrades()));
+  const struct
+  {
+    const char* manager;
+    UnitType type, other;
+    std::function<Arbitrator::Controller<Unit*, double>*(OstrevanMatch&)> order;
+  } rows[] = {
+      {"production", UnitTypes::Terran_Barracks, UnitTypes::Terran_Factory,
+       [](OstrevanMatch& m) {
+         ProductionManager* production = m.buildManager().getProductionManager();
+         EXPECT_TRUE(production->train(UnitTypes::Terran_Marine, false));
+         return production;
+       }},
+      {"upgrades", UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Armory,
+       [](OstrevanMatch& m) {
+         auto* upgrades = static_cast<UpgradeManager*>(m.module->getManager(ostrevan::AIModule::UpgradeManagerKey));
+         EXPECT_TRUE(upgrades->upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+         return upgrades;
+       }},
+  };
+  for (const auto& row : rows)
+  {
+    OstrevanMatch m(bwsim::Terrain(64, 64), false);
+    const int center = m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 50, 50);
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 5);
+    const int finished = m.match.placeAtTile(m.me, row.type, 10, 10);
+    const int unfinished = m.match.placeAtTile(m.me, row.type, 10, 20);
+    const int other = m.match.placeAtTile(m.me, row.other, 20, 10);
+    m.match.world().unit(unfinished).completed = false;
+    m.match.start();
+    auto* manager = row.order(m);
+    manager->update();
+    auto bid = [&](int id) {
+      const auto* bids = m.arbitrator().bidsOn(m.unit(id));
+      return bids && bids->contains(manager) ? bids->get(manager) : 0.0;
+    };
+    EXPECT_EQ(bid(finished), 50) << row.manager;
+    for (int id : {unfinished, other, center})
+      EXPECT_EQ(bid(id), 0) << row.manager << ": " << m.unit(id)->getType().getName();
+  }
 }
 
 TEST_F(Producers, ALiftedEngineeringBayHeldForAnUpgradeLandsOnceIdleBeforeItUpgrades)
