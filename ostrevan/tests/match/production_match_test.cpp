@@ -223,9 +223,8 @@ TEST(ProducerBids, OnlyForFinishedBuildingsOfATypeWithOrders)
     const int center = m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 50, 50);
     m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 5);
     const int finished = m.match.placeAtTile(m.me, row.type, 10, 10);
-    const int unfinished = m.match.placeAtTile(m.me, row.type, 10, 20);
+    const int unfinished = m.match.placeAtTile(m.me, row.type, 10, 20, false);
     const int other = m.match.placeAtTile(m.me, row.other, 20, 10);
-    m.match.world().unit(unfinished).completed = false;
     m.match.start();
     auto* manager = row.order(m);
     manager->update();
