@@ -504,6 +504,25 @@ TEST(GamePlan, TheBackupRefineryGoesOnTheFreeGeyserOfABaseWithAnOwnCommandCenter
   EXPECT_EQ(p.game.pings[0], Position(free->getTilePosition().x() * 32, free->getTilePosition().y() * 32));
 }
 
+// The refineries counted are those within 300 pixels of the base, on its geysers or not: one on
+// a geyser nearby but apart from the base's own is enough.
+TEST(GamePlan, NoBackupRefineryWhereAsManyOwnRefineriesStandNearAsTheBaseHasGeysers)
+{
+  Plan p([](PlanGame& game) {
+    twoGeysersAway(game);
+    game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(24, 24), 3);
+  });
+  BWTA::BaseLocation* home = BWTA::getStartLocation(&p.game.Own);
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->getGeysers().size(), 1u);
+  p.put(&p.game.Own, UnitTypes::Terran_Command_Center, home->getPosition());
+  FieldUnit& refinery = p.put(&p.game.Own, UnitTypes::Terran_Refinery, Position(TilePosition(24, 24)));
+  ASSERT_LE(refinery.getDistance(home->getPosition()), 300);
+  FieldUnit& worker = p.put(&p.game.Own, UnitTypes::Terran_SCV, home->getPosition() + Position(60, 0));
+  p.run(10273);
+  EXPECT_TRUE(worker.commands.empty());
+}
+
 // From frame 3000, every 500 frames, while fewer refineries are planned than the bases' geysers
 // need, the first base with gas and no refinery on its last geyser gets one.
 TEST(GamePlan, TheRefineryTopUpGoesOnlyToABaseWithGasAndNoRefinery)
