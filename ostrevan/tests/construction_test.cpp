@@ -30,8 +30,15 @@ protected:
     game.frame = frame;
     construction.update();
   }
-  // The units are offered as the Arbitrator offers them (the bids are not looked at here).
-  void offer(std::set<Unit*> units) { construction.onOffer(units); }
+  // The units are offered by the arbitrator, as in a match: the manager's bid on each, where it
+  // has none yet, then the frame's offers (the bids' sizes are not looked at here).
+  void offer(const std::set<Unit*>& units)
+  {
+    for (Unit* unit : units)
+      if (!arbitrator.hasBid(unit))
+        arbitrator.setBid(&construction, unit, 30);
+    arbitrator.update();
+  }
   const Building& task(int index = 0) const { return *std::next(construction.getTasks().begin(), index); }
 
   Arbitrator::Arbitrator<Unit*, double> arbitrator;
@@ -139,7 +146,8 @@ TEST_F(ConstructionTest, ABuilderIsSentToTheSiteAgainOnlyFromMoreThan100PixelsAw
   int frame = 25;
   for (const auto& row : rows)
   {
-    scv.At = Position(site.x(), site.y() + row.distance);
+    // The top of its box that far below the site.
+    scv.At = Position(site.x(), site.y() + row.distance + UnitTypes::Terran_SCV.dimensionUp());
     scv.commands.clear();
     scv.LastCommandFrame = frame - 5;  // its last command long enough ago
     runFrame(frame++);
@@ -268,6 +276,9 @@ TEST_F(ConstructionTest, AnOfferedUnitGoesOnlyToATaskOfItsTypeAndAnAddonOnlyToAB
   offer({&scv, &withShop, &bare});
   EXPECT_EQ(task(0).builderUnit, &scv);
   EXPECT_EQ(task(1).builderUnit, &bare);
+  EXPECT_EQ(arbitrator.getOwner(&scv), &construction);
+  EXPECT_EQ(arbitrator.getOwner(&bare), &construction);
+  EXPECT_EQ(arbitrator.getOwner(&withShop), nullptr);
 }
 
 TEST_F(ConstructionTest, AFinishedBuildingReleasesItsTilesAndCount)

@@ -315,6 +315,13 @@ TEST(GamePlan, OneTableOfFrames)
          EXPECT_EQ(p.total(60, UnitTypes::Terran_Armory), 1);
          EXPECT_EQ(p.upgrades().getPlannedLevel(UpgradeTypes::Charon_Boosters), 1);
        }},
+      {"rule 7 with two completed Factories and one Command Center",
+       [](Plan& p) {
+         p.put(&p.game.Own, UnitTypes::Terran_Factory);
+         p.put(&p.game.Own, UnitTypes::Terran_Factory);
+         p.put(&p.game.Own, UnitTypes::Terran_Command_Center);
+       },
+       {113}, [&](Plan& p) { EXPECT_EQ(p.total(70, factory), -1); }},
       {"rule 7 with three completed Factories",
        [](Plan& p) {
          for (int i = 0; i < 3; ++i)
@@ -497,6 +504,25 @@ TEST(GamePlan, TheBackupRefineryGoesOnTheFreeGeyserOfABaseWithAnOwnCommandCenter
   EXPECT_EQ(p.game.pings[0], Position(free->getTilePosition().x() * 32, free->getTilePosition().y() * 32));
 }
 
+// The refineries counted are those within 300 pixels of the base, on its geysers or not: one on
+// a geyser nearby but apart from the base's own is enough.
+TEST(GamePlan, NoBackupRefineryWhereAsManyOwnRefineriesStandNearAsTheBaseHasGeysers)
+{
+  Plan p([](PlanGame& game) {
+    twoGeysersAway(game);
+    game.resource(UnitTypes::Resource_Vespene_Geyser, TilePosition(24, 24), 3);
+  });
+  BWTA::BaseLocation* home = BWTA::getStartLocation(&p.game.Own);
+  ASSERT_NE(home, nullptr);
+  ASSERT_EQ(home->getGeysers().size(), 1u);
+  p.put(&p.game.Own, UnitTypes::Terran_Command_Center, home->getPosition());
+  FieldUnit& refinery = p.put(&p.game.Own, UnitTypes::Terran_Refinery, Position(TilePosition(24, 24)));
+  ASSERT_LE(refinery.getDistance(home->getPosition()), 300);
+  FieldUnit& worker = p.put(&p.game.Own, UnitTypes::Terran_SCV, home->getPosition() + Position(60, 0));
+  p.run(10273);
+  EXPECT_TRUE(worker.commands.empty());
+}
+
 // From frame 3000, every 500 frames, while fewer refineries are planned than the bases' geysers
 // need, the first base with gas and no refinery on its last geyser gets one.
 TEST(GamePlan, TheRefineryTopUpGoesOnlyToABaseWithGasAndNoRefinery)
@@ -530,6 +556,12 @@ TEST(GamePlan, TheRefineryTopUpGoesOnlyToABaseWithGasAndNoRefinery)
   p.bases().update();
   const UnitItem* topUp = p.queue().findItem(50, UnitTypes::Terran_Refinery);
   ASSERT_NE(topUp, nullptr);
+  EXPECT_EQ(topUp->additional, (std::map<TilePosition, int>{{home->getTilePosition(), 1}}));
+  // As many planned as needed: no more, though the start still has none.
+  p.put(&p.game.Own, UnitTypes::Terran_Refinery, Position((*away->getGeysers().begin())->getInitialTilePosition()));
+  ASSERT_EQ(p.queue().getPlannedCount(UnitTypes::Terran_Refinery), 3);
+  p.game.frame = 4000;
+  p.bases().update();
   EXPECT_EQ(topUp->additional, (std::map<TilePosition, int>{{home->getTilePosition(), 1}}));
 }
 
@@ -656,8 +688,18 @@ TEST(GamePlan, BaseDefenceTurnsOutMarinesInfantryAndAgentsAtTheFirstCommandCente
   p.run(4031);
   EXPECT_FALSE(p.plan().defendingBase);
   zealot.Exists = false;
-  p.put(&p.game.Foe, UnitTypes::Protoss_Photon_Cannon, Position(500, 1500));
+  FieldUnit& cannon = p.put(&p.game.Foe, UnitTypes::Protoss_Photon_Cannon, Position(500, 1500));
   p.run(4041);
+  EXPECT_TRUE(p.plan().defendingBase);
+
+  // Up to frame 5000 it looks every ten frames, then at the 37th of each hundred only.
+  cannon.Exists = false;
+  p.run(4991);
+  EXPECT_FALSE(p.plan().defendingBase);
+  p.put(&p.game.Foe, UnitTypes::Protoss_Photon_Cannon, Position(500, 1500));
+  p.run(5001);
+  EXPECT_FALSE(p.plan().defendingBase) << "not looked at from 5000";
+  p.run(5037);
   EXPECT_TRUE(p.plan().defendingBase);
   (void)center;
 }
@@ -792,7 +834,11 @@ TEST(GamePlan, AChokepointBlockerIsAttackedFirstAndNotCountedAsARetargetCheck)
   p.put(&p.game.Own, UnitTypes::Terran_Missile_Turret, center + Position(0, -60));
   EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "2 own Goliaths near, the worker and the turret not counted";
 
-  army.back()->At = center + Position(0, 80);
+  // A third Goliath's box 101 pixels below the blocker's, then 100.
+  const int below = center.y() + UnitTypes::Special_Power_Generator.dimensionDown() + UnitTypes::Terran_Goliath.dimensionUp();
+  army.back()->At = Position(center.x(), below + 101);
+  EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "101 pixels away";
+  army.back()->At = Position(center.x(), below + 100);
   EXPECT_EQ(p.plan().findChokepointBlockers(), std::set<Unit*>{&blocker});
   blocker.Type = UnitTypes::Terran_Supply_Depot;
   EXPECT_TRUE(p.plan().findChokepointBlockers().empty()) << "not a special building";

@@ -104,6 +104,24 @@ TEST_F(GroundScoutTest, ASightedZerglingIsReportedAtTheScoutEvenWhileTheWaitKeep
   EXPECT_EQ(agent->getScoutTarget(), target);
 }
 
+TEST_F(GroundScoutTest, ItIsSentToItsTargetAgainAtTheThirtyFirstFrameOfEveryFifty)
+{
+  seedForRandomTarget(true);
+  runTo(601);
+  const Position target = agent->getScoutTarget();
+  ASSERT_NE(target, Positions::None);
+  scout->commands.clear();
+  runTo(631);
+  EXPECT_TRUE(scout->commands.empty());
+  runTo(682);
+  ASSERT_EQ(scout->commands.size(), 2u) << "at 631 and 681";
+  for (const UnitCommand& command : scout->commands)
+  {
+    EXPECT_EQ(command.getType(), UnitCommandTypes::Move);
+    EXPECT_EQ(command.getTargetPosition(), target);
+  }
+}
+
 TEST_F(GroundScoutTest, ArrivingWithin50ClearsTheTarget)
 {
   seedForRandomTarget(true);

@@ -57,6 +57,18 @@ TEST_F(VultureAgentTest, NearHomeItNeverRunsButMinesOrFights)
   EXPECT_TRUE(agent.isLayingMine());
 }
 
+// Without an enemy to choose it keeps to the attack it was given, and without one it is left alone.
+TEST_F(VultureAgentTest, WithNoEnemyToChooseItAttackMovesToItsTargetOrStaysUncommanded)
+{
+  agent.update();
+  EXPECT_TRUE(vulture.commands.empty());
+  agent.setTarget(Position(2000, 1000));
+  agent.update();
+  ASSERT_EQ(vulture.commands.size(), 1u);
+  EXPECT_EQ(vulture.lastCommand(), UnitCommandTypes::Attack_Move);
+  EXPECT_EQ(vulture.commands.back().getTargetPosition(), Position(2000, 1000));
+}
+
 TEST_F(VultureAgentTest, WithMinesItLaysOneOnlyWhereOneIsWanted)
 {
   vulture.SpiderMines = 3;  // standing still: no chance mine either
@@ -156,9 +168,11 @@ TEST_F(VultureAgentTest, ItsLastMineIsLaidOnlyForAnEnemyGroundAttackerInRange)
   for (int i = 0; i < 2000; ++i)
     ASSERT_FALSE(agent.wantsMineHere()) << "draw " << i;
   const int radius = UnitTypes::Terran_Vulture.sightRange() + 200;
-  FieldUnit& marine = game.add(&game.Foe, UnitTypes::Terran_Marine, Position(1000 + radius + 5, 1000));
+  // Its box just beyond the radius from the Vulture's, then at it.
+  const int edge = 1000 + UnitTypes::Terran_Vulture.dimensionRight() + UnitTypes::Terran_Marine.dimensionLeft();
+  FieldUnit& marine = game.add(&game.Foe, UnitTypes::Terran_Marine, Position(edge + radius + 1, 1000));
   EXPECT_FALSE(agent.wantsMineHere());
-  marine.At = Position(1000 + radius - 5, 1000);
+  marine.At = Position(edge + radius, 1000);
   EXPECT_TRUE(agent.wantsMineHere());
 }
 
@@ -189,17 +203,19 @@ TEST_F(VultureAgentTest, NoMineBesideASpiderMineOrASiegedTankOfAnyOwner)
     int distance;
     bool allowed;
   } rows[] = {
-      {&game.Foe, UnitTypes::Terran_Vulture_Spider_Mine, false, 45, false},
-      {&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, false, 45, false},
-      {&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, false, 55, true},
-      {&game.Own, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 70, false},
-      {&game.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 70, false},
-      {&game.Own, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 80, true},
+      {&game.Foe, UnitTypes::Terran_Vulture_Spider_Mine, false, 50, false},
+      {&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, false, 50, false},
+      {&game.Own, UnitTypes::Terran_Vulture_Spider_Mine, false, 51, true},
+      {&game.Own, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 75, false},
+      {&game.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 75, false},
+      {&game.Own, UnitTypes::Terran_Siege_Tank_Siege_Mode, true, 76, true},
       {&game.Own, UnitTypes::Terran_Siege_Tank_Tank_Mode, false, 40, true},
   };
   for (const auto& row : rows)
   {
-    FieldUnit& other = game.add(row.owner, row.type, Position(1000 + row.distance, 1000));
+    // Its box that far right of the Vulture's.
+    const int x = 1000 + UnitTypes::Terran_Vulture.dimensionRight() + row.distance + row.type.dimensionLeft();
+    FieldUnit& other = game.add(row.owner, row.type, Position(x, 1000));
     other.Sieged = row.sieged;
     EXPECT_EQ(agent.canLayMine(), row.allowed) << row.type.getName() << " at " << row.distance;
     other.Exists = false;

@@ -1,7 +1,7 @@
 #pragma once
 // A small battlefield for the agents' and the tracker's tests: units at pixel positions whose
-// states the test sets, radius queries by centre distance over the units placed, and the
-// tiles that the test makes visible or explored. Players: own, enemy, an ally and neutral.
+// states the test sets, radius and tile queries over the units placed by their boxes, as the
+// game answers them, and the tiles that the test makes visible or explored. Players: own, enemy, an ally and neutral.
 #include "FakePlayer.h"
 #include "FakeUnit.h"
 
@@ -30,7 +30,6 @@ public:
 
   BWAPI::Position getPosition() const override { return At; }
   BWAPI::TilePosition getTilePosition() const override { return BWAPI::TilePosition(At); }
-  double getDistance(BWAPI::Position target) const override { return At.getDistance(target); }
   std::set<BWAPI::Unit*> getUnitsInRadius(int radius) const override;
   bool isSieged() const override { return Sieged; }
   bool isMoving() const override { return Moving; }
@@ -115,7 +114,7 @@ public:
   {
     std::set<BWAPI::Unit*> found;
     for (FieldUnit& unit : Units)
-      if (unit.Exists && unit.At.getDistance(center) <= radius)
+      if (unit.Exists && unit.getDistance(center) <= radius)
         found.insert(&unit);
     return found;
   }
@@ -123,7 +122,9 @@ public:
   {
     std::set<BWAPI::Unit*> found;
     for (FieldUnit& unit : Units)
-      if (unit.Exists && unit.getTilePosition() == BWAPI::TilePosition(x, y))
+      if (unit.Exists && unit.At.x() - unit.Type.dimensionLeft() < (x + 1) * 32 &&
+          unit.At.x() + unit.Type.dimensionRight() >= x * 32 && unit.At.y() - unit.Type.dimensionUp() < (y + 1) * 32 &&
+          unit.At.y() + unit.Type.dimensionDown() >= y * 32)
         found.insert(&unit);
     return found;
   }
@@ -131,7 +132,9 @@ public:
 
 inline std::set<BWAPI::Unit*> FieldUnit::getUnitsInRadius(int radius) const
 {
-  std::set<BWAPI::Unit*> found = Game->getUnitsInRadius(At, radius);
-  found.erase(const_cast<FieldUnit*>(this));
+  std::set<BWAPI::Unit*> found;
+  for (FieldUnit& unit : Game->Units)
+    if (&unit != this && unit.Exists && getDistance(&unit) <= radius)
+      found.insert(&unit);
   return found;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A unit whose readings the test sets; everything else answers 0, false or null. Its commands
 // are recorded, and accepted unless the test says otherwise; an accepted one is, as in the
-// game, the unit's last command from the frame it was given on.
+// game, the unit's last command from the frame it was given on. Distances are the game's: from
+// the unit's box (its type's dimensions about its position), edge to edge between two units.
 #include "support/StubGame.h"
 
+#include <algorithm>
 #include <cmath>
 
 class FakeUnit : public bwtest::StubUnit
@@ -39,7 +41,20 @@ public:
   {
     return BWAPI::Position(Tile.x() * 32 + Type.tileWidth() * 16, Tile.y() * 32 + Type.tileHeight() * 16);
   }
-  double getDistance(BWAPI::Position target) const override { return getPosition().getDistance(target); }
+  double getDistance(BWAPI::Position target) const override
+  {
+    const BWAPI::Position at = getPosition();
+    return boxGap(at.x() - Type.dimensionLeft(), at.x() + Type.dimensionRight(), at.y() - Type.dimensionUp(),
+                  at.y() + Type.dimensionDown(), target.x(), target.x(), target.y(), target.y());
+  }
+  double getDistance(BWAPI::Unit* target) const override
+  {
+    const BWAPI::Position at = getPosition(), other = target->getPosition();
+    const BWAPI::UnitType type = target->getType();
+    return boxGap(at.x() - Type.dimensionLeft(), at.x() + Type.dimensionRight(), at.y() - Type.dimensionUp(),
+                  at.y() + Type.dimensionDown(), other.x() - type.dimensionLeft(), other.x() + type.dimensionRight(),
+                  other.y() - type.dimensionUp(), other.y() + type.dimensionDown());
+  }
   bool exists() const override { return Exists; }
   bool isCompleted() const override { return Completed; }
   bool isBeingConstructed() const override { return BeingConstructed; }
@@ -50,6 +65,15 @@ public:
   BWAPI::Order getOrder() const override { return CurrentOrder; }
   int getLastCommandFrame() const override { return LastCommandFrame; }
   BWAPI::Unit* getAddon() const override { return Addon; }
+
+  // The distance between the boxes [left, right] x [top, bottom] and the other's; 0 when they overlap.
+  static double boxGap(int left, int right, int top, int bottom, int otherLeft, int otherRight, int otherTop,
+                       int otherBottom)
+  {
+    const int dx = std::max({0, otherLeft - right, left - otherRight});
+    const int dy = std::max({0, otherTop - bottom, top - otherBottom});
+    return std::sqrt(double(dx) * dx + double(dy) * dy);
+  }
 
   // The type of the last command, or None when there was none.
   BWAPI::UnitCommandType lastCommand() const

@@ -5,6 +5,8 @@
 #include "production/TechManager.h"
 #include "production/UpgradeManager.h"
 
+#include <functional>
+
 using namespace BWAPI;
 
 namespace
@@ -71,11 +73,13 @@ TEST_F(Producers, EachOrderGoesOnlyToAFactoryThatFitsIt)
       const bool fits = shop ? row.byShop : row.byBare;
       EXPECT_EQ(manager.getBuildType(producer), fits ? row.type : UnitTypes::None)
           << row.type.getName() << (row.noAddon ? " noAddon" : "") << (shop ? " by a Factory with a shop" : "");
+      const auto* bids = match.arbitrator().bidsOn(producer);
       if (!fits)
-      {
-        const auto* bids = match.arbitrator().bidsOn(producer);
         EXPECT_FALSE(bids && bids->contains(&manager)) << "declined and its bid removed in the offer";
-      }
+      else if (bids != nullptr && bids->contains(&manager))
+        EXPECT_EQ(bids->get(&manager), 100) << "held at the top bid, which no other manager outbids";
+      else
+        ADD_FAILURE() << "a producer taking an order is held";
     }
 }
 
@@ -190,6 +194,50 @@ TEST_F(Producers, AMachineShopHeldForAnUpgradeHasItsResearchCancelledFirst)
   EXPECT_FALSE(m.self()->hasResearched(TechTypes::Spider_Mines));
 }
 
+// Production and upgrades bid 50 on a finished building of a type they have an order for; not on
+// an unfinished one of that type, another type or the Command Center.
+TEST(ProducerBids, OnlyForFinishedBuildingsOfATypeWithOrders)
+{
+  const struct
+  {
+    const char* manager;
+    UnitType type, other;
+    std::function<Arbitrator::Controller<Unit*, double>*(OstrevanMatch&)> order;
+  } rows[] = {
+      {"production", UnitTypes::Terran_Barracks, UnitTypes::Terran_Factory,
+       [](OstrevanMatch& m) {
+         ProductionManager* production = m.buildManager().getProductionManager();
+         EXPECT_TRUE(production->train(UnitTypes::Terran_Marine, false));
+         return production;
+       }},
+      {"upgrades", UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Armory,
+       [](OstrevanMatch& m) {
+         auto* upgrades = static_cast<UpgradeManager*>(m.module->getManager(ostrevan::AIModule::UpgradeManagerKey));
+         EXPECT_TRUE(upgrades->upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+         return upgrades;
+       }},
+  };
+  for (const auto& row : rows)
+  {
+    OstrevanMatch m(bwsim::Terrain(64, 64), false);
+    const int center = m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 50, 50);
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 5);
+    const int finished = m.match.placeAtTile(m.me, row.type, 10, 10);
+    const int unfinished = m.match.placeAtTile(m.me, row.type, 10, 20, false);
+    const int other = m.match.placeAtTile(m.me, row.other, 20, 10);
+    m.match.start();
+    auto* manager = row.order(m);
+    manager->update();
+    auto bid = [&](int id) {
+      const auto* bids = m.arbitrator().bidsOn(m.unit(id));
+      return bids && bids->contains(manager) ? bids->get(manager) : 0.0;
+    };
+    EXPECT_EQ(bid(finished), 50) << row.manager;
+    for (int id : {unfinished, other, center})
+      EXPECT_EQ(bid(id), 0) << row.manager << ": " << m.unit(id)->getType().getName();
+  }
+}
+
 TEST_F(Producers, ALiftedEngineeringBayHeldForAnUpgradeLandsOnceIdleBeforeItUpgrades)
 {
   const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);
@@ -208,6 +256,32 @@ TEST_F(Producers, ALiftedEngineeringBayHeldForAnUpgradeLandsOnceIdleBeforeItUpgr
   EXPECT_EQ(building->getUpgrade(), UpgradeTypes::Terran_Infantry_Weapons);
   const TilePosition tile = building->getTilePosition();
   EXPECT_LE(std::abs(tile.x() - 20) + std::abs(tile.y() - 21), 8) << tile.x() << "," << tile.y();
+}
+
+// Not yet reached, the level goes back to the queue; reached meanwhile (by another building), not.
+TEST(ProducersLost, ADestroyedEngineeringBayPutsBackTheLevelItWasHeldForUnlessItIsReached)
+{
+  for (bool reached : {false, true})
+  {
+    OstrevanMatch m(bwsim::Terrain(64, 64), false);
+    m.match.placeAtTile(m.me, UnitTypes::Terran_Command_Center, 50, 50);
+    m.match.placeAtTile(m.foe, UnitTypes::Terran_Command_Center, 50, 5);
+    const int bay = m.match.placeAtTile(m.me, UnitTypes::Terran_Engineering_Bay, 20, 20);
+    m.match.start();
+    m.giveMoney(1000, 1000);
+    UpgradeManager& upgrades =
+        *static_cast<UpgradeManager*>(m.module->getManager(ostrevan::AIModule::UpgradeManagerKey));
+    ASSERT_TRUE(upgrades.upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+    ASSERT_TRUE(m.runUntil(20, [&] { return m.unit(bay)->isUpgrading(); }));
+    ASSERT_TRUE(upgrades.queueOf(UnitTypes::Terran_Engineering_Bay).empty());
+    if (reached)
+      m.match.world().player(m.me).upgradeLevel[UpgradeTypes::Terran_Infantry_Weapons.getID()] = 1;
+    m.match.world().killUnit(bay);
+    m.match.step();
+    const std::list<UpgradeManager::Level> back = {{UpgradeTypes::Terran_Infantry_Weapons, 1}};
+    EXPECT_EQ(upgrades.queueOf(UnitTypes::Terran_Engineering_Bay), reached ? std::list<UpgradeManager::Level>() : back)
+        << (reached ? "reached" : "not reached");
+  }
 }
 
 TEST_F(Producers, ADestroyedAcademyResearchingStimPacksPutsItBack)

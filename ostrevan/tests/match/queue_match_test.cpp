@@ -286,25 +286,42 @@ TEST_F(Queue, ABuilderTakesTheTypeWithTheMostLeftToMake)
   }
 }
 
-TEST_F(Queue, AddonUnitsAreNeverPlannedOnABareFactory)
+// A bare Factory and one with a Machine Shop; the tanks and Vultures queued at their levels,
+// then one frame. Each Factory is planned for one of them.
+class FactoryQueue : public Queue
 {
-  const int bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
-  const int withShop = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 20);
-  attachAddon(withShop, m.match.placeAtTile(m.me, UnitTypes::Terran_Machine_Shop, 14, 21));
-  start();
-  setGathered(0);
-  queue->build(3, UnitTypes::Terran_Siege_Tank_Tank_Mode, 90);
-  queue->build(3, UnitTypes::Terran_Vulture, 80);
-  step();
-  ASSERT_NE(m.unit(withShop)->getAddon(), nullptr);
-  auto tanks = entriesOf(UnitTypes::Terran_Siege_Tank_Tank_Mode);
-  ASSERT_EQ(tanks.size(), 1u);
-  EXPECT_EQ(tanks[0].builder, m.unit(withShop));
-  auto vultures = entriesOf(UnitTypes::Terran_Vulture);
-  ASSERT_EQ(vultures.size(), 1u);
-  EXPECT_EQ(vultures[0].builder, m.unit(bare));
+protected:
+  void plan(int tanks, int tankLevel, int vultures, int vultureLevel)
+  {
+    bare = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 10);
+    withShop = m.match.placeAtTile(m.me, UnitTypes::Terran_Factory, 10, 20);
+    attachAddon(withShop, m.match.placeAtTile(m.me, UnitTypes::Terran_Machine_Shop, 14, 21));
+    start();
+    setGathered(0);
+    queue->build(tanks, UnitTypes::Terran_Siege_Tank_Tank_Mode, tankLevel);
+    queue->build(vultures, UnitTypes::Terran_Vulture, vultureLevel);
+    step();
+    ASSERT_NE(m.unit(withShop)->getAddon(), nullptr);
+    auto planned = entriesOf(UnitTypes::Terran_Siege_Tank_Tank_Mode);
+    ASSERT_EQ(planned.size(), 1u);
+    EXPECT_EQ(planned[0].builder, m.unit(withShop));
+    planned = entriesOf(UnitTypes::Terran_Vulture);
+    ASSERT_EQ(planned.size(), 1u);
+    EXPECT_EQ(planned[0].builder, m.unit(bare));
+  }
+
+  int bare = -1, withShop = -1;
+};
+
+TEST_F(FactoryQueue, AddonUnitsAreNeverPlannedOnABareFactory)
+{
+  plan(3, 90, 3, 80);
   EXPECT_EQ(queue->earliestStart(UnitTypes::Terran_Siege_Tank_Tank_Mode, m.unit(bare)), -1);
 }
+
+// At one level the units that need an add-on take their builders first, though another type
+// has more left to make.
+TEST_F(FactoryQueue, AtOneLevelAddonUnitsAreSetBeforeTheRest) { plan(1, 90, 3, 90); }
 
 TEST_F(Queue, ReplansEvery72FramesAndAfterAnyRequest)
 {

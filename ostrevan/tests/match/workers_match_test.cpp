@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -131,10 +134,23 @@ TEST(WorkerFallback, WithoutBasesIdleWorkersGoToAFieldOfTheFirstTypeOnly)
   }
 }
 
-// Two workers put down beside each other's fields, between 320 and 400 pixels from their own;
-// held there until the next rebalance, which frees both and pairs them the cheaper way round.
-TEST(WorkerDistance, AWorkerMoreThan320FromItsFieldIsReassignedAtTheNextRebalance)
+// Two held workers, each put some distance from its own field and nearer the other's: past 320
+// pixels both are freed at the next rebalance and trade fields; up to 320 both keep theirs.
+struct FarWorkerCase
 {
+  const char* name;
+  double above, upTo;  // the distance from its own field lies in (above, upTo]
+  bool traded;
+  friend void PrintTo(const FarWorkerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WorkerDistance : public ::testing::TestWithParam<FarWorkerCase>
+{
+};
+
+TEST_P(WorkerDistance, AWorkerMoreThan320FromItsFieldIsReassignedAtTheNextRebalance)
+{
+  const FarWorkerCase& c = GetParam();
   OstrevanMatch m(shippedMap("Crossing"));
   m.match.start();
   workerManager(m).autoBuild = false;  // no new SCV joins the assignment
@@ -161,35 +177,85 @@ TEST(WorkerDistance, AWorkerMoreThan320FromItsFieldIsReassignedAtTheNextRebalanc
   ASSERT_NE(a, nullptr);
   Unit* fieldA = workers.getWorkers().at(a).assignedResource;
   Unit* fieldB = workers.getWorkers().at(b).assignedResource;
-  // Towards the base, far enough that each is some 360 pixels from its own field.
+  // Towards the base from the other field, where the distance from the own field is in the
+  // case's span and the other field is nearest.
   const Position home = BWTA::getStartLocation(m.self())->getPosition();
   const Position a0 = fieldA->getPosition(), b0 = fieldB->getPosition();
   const Position middle((a0.x() + b0.x()) / 2, (a0.y() + b0.y()) / 2);
   const double length = middle.getDistance(home);
-  const double reach = std::sqrt(std::max(0.0, 385.0 * 385.0 - apart * apart));
-  auto beside = [&](Position field) {
-    return Position(field.x() + int((home.x() - middle.x()) * reach / length),
-                    field.y() + int((home.y() - middle.y()) * reach / length));
+  const double reach = std::sqrt(std::max(0.0, c.upTo * c.upTo - apart * apart));
+  // Each frame a held worker starts again from rest and walks a little towards where its order
+  // sends it before the module looks. In the first 40 frames its orders settle (mining done,
+  // cargo delivered); then its spot is sought again for the distance the module sees, and the
+  // rebalance comes later.
+  auto place = [&](Unit* worker, Position at) {
+    bwsim::UnitState& state = m.match.world().unit(worker->getID());
+    m.match.world().setPosition(worker->getID(), at.x(), at.y());
+    state.speed256 = state.velocityX256 = state.velocityY256 = 0;
   };
-  const Position atA = beside(b0), atB = beside(a0);
+  auto spot = [&](Unit* worker, Unit* own, Unit* other, double walked) {
+    const Position o = other->getPosition();
+    const Position centre(o.x() + int((home.x() - middle.x()) * reach / length),
+                          o.y() + int((home.y() - middle.y()) * reach / length));
+    Position best = Positions::None;
+    double nearest = 1e9;
+    for (int y = centre.y() - 160; y <= centre.y() + 160; ++y)
+      for (int x = centre.x() - 160; x <= centre.x() + 160; ++x)
+      {
+        place(worker, Position(x, y));
+        const double distance = worker->getDistance(own) - walked;
+        if (distance > c.above && distance <= c.upTo && worker->getDistance(other) < nearest)
+        {
+          nearest = worker->getDistance(other);
+          best = Position(x, y);
+        }
+      }
+    return best;
+  };
+  Position atA = spot(a, fieldA, fieldB, 0), atB = spot(b, fieldB, fieldA, 0);
+  ASSERT_NE(atA, Positions::None);
+  ASSERT_NE(atB, Positions::None);
   const size_t held = workers.getWorkers().size();
-  auto holdAndStep = [&] {
-    m.match.world().setPosition(a->getID(), atA.x(), atA.y());
-    m.match.world().setPosition(b->getID(), atB.x(), atB.y());
-    m.match.step();
-  };
-  holdAndStep();
-  ASSERT_GT(a->getDistance(fieldA), 330);
-  ASSERT_LT(a->getDistance(fieldA), 390);
-  ASSERT_GT(b->getDistance(fieldB), 330);
-  ASSERT_LT(b->getDistance(fieldB), 390);
-  ASSERT_LT(a->getDistance(fieldB) + b->getDistance(fieldA), a->getDistance(fieldA) + b->getDistance(fieldB));
   for (int i = 0; i < 124; ++i)
-    holdAndStep();
+  {
+    place(a, atA);
+    place(b, atB);
+    const double putA = a->getDistance(fieldA), putB = b->getDistance(fieldB);
+    m.match.step();
+    const bool kept = workers.getWorkers().at(a).assignedResource == fieldA &&
+                      workers.getWorkers().at(b).assignedResource == fieldB;
+    if (i < 40)
+    {
+      ASSERT_TRUE(kept) << "frame " << i;
+      if (i == 39)
+      {
+        const double walkedA = putA - a->getDistance(fieldA), walkedB = putB - b->getDistance(fieldB);
+        atA = spot(a, fieldA, fieldB, walkedA);
+        atB = spot(b, fieldB, fieldA, walkedB);
+        ASSERT_NE(atA, Positions::None);
+        ASSERT_NE(atB, Positions::None);
+      }
+      continue;
+    }
+    if (!kept)
+      continue;
+    for (auto [worker, own] : {std::pair{a, fieldA}, std::pair{b, fieldB}})
+    {
+      ASSERT_GT(worker->getDistance(own), c.above) << "frame " << i;
+      ASSERT_LE(worker->getDistance(own), c.upTo) << "frame " << i;
+    }
+    ASSERT_LT(a->getDistance(fieldB) + b->getDistance(fieldA), a->getDistance(fieldA) + b->getDistance(fieldB));
+  }
   ASSERT_EQ(workers.getWorkers().size(), held);
-  EXPECT_EQ(workers.getWorkers().at(a).assignedResource, fieldB);
-  EXPECT_EQ(workers.getWorkers().at(b).assignedResource, fieldA);
+  EXPECT_EQ(workers.getWorkers().at(a).assignedResource, c.traded ? fieldB : fieldA);
+  EXPECT_EQ(workers.getWorkers().at(b).assignedResource, c.traded ? fieldA : fieldB);
 }
+
+INSTANTIATE_TEST_SUITE_P(Worker, WorkerDistance,
+                         ::testing::Values(FarWorkerCase{"Some360", 330, 390, true},
+                                           FarWorkerCase{"Over320UpTo321", 320, 321, true},
+                                           FarWorkerCase{"Over319UpTo320", 319, 320, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WorkerRevoke, AWorkerAnotherControllerTakesLeavesTheRecordsForGood)
 {
@@ -245,6 +311,36 @@ TEST(WorkerOrders, AWorkerHeadingForOrWaitingAtAnotherFieldIsSentToItsOwn)
   ASSERT_EQ(worker->getTarget(), busy);
   m.match.step(2);
   EXPECT_EQ(worker->getTarget(), own) << "sent back from its wait";
+}
+
+// A worker stopped with cargo stands idle: it is sent to the depot, but not while a return
+// given before may not have reached the game yet (twice the latency).
+TEST(WorkerReturn, AnIdleWorkerWithCargoIsSentToTheDepotOnlyMoreThanTwiceTheLatencyAfterItsLastReturn)
+{
+  OstrevanMatch m(shippedMap("Crossing"));
+  m.match.start();
+  workerManager(m).autoBuild = false;
+  runToSecondRebalance(m);
+  Unit* worker = workerManager(m).getWorkers().begin()->first;
+  ASSERT_TRUE(m.runUntil(400, [&] { return worker->getOrder() == Orders::ReturnMinerals; }));
+  const int returned = Broodwar->getFrameCount();
+  auto sentToTheDepot = [&] {
+    for (const bwsim::Command& command : m.match.world().pending())
+      if (command.unit == worker->getID() && command.type == UnitCommandTypes::Right_Click_Unit &&
+          m.match.world().unit(command.target).type == UnitTypes::Terran_Command_Center)
+        return true;
+    return false;
+  };
+  const int wait = 2 * Broodwar->getLatency();
+  for (int frame = returned + 1; frame <= returned + wait + 1; ++frame)
+  {
+    // Stopped again each frame, after the module's own orders of the frame before.
+    ASSERT_TRUE(m.match.command(m.me, UnitCommand::stop(worker)));
+    m.match.step();
+    ASSERT_EQ(Broodwar->getFrameCount(), frame);
+    ASSERT_TRUE(worker->isCarryingMinerals());
+    EXPECT_EQ(sentToTheDepot(), frame > returned + wait) << frame - returned << " frames after the return";
+  }
 }
 
 TEST(WorkerReturn, CargoByABaseWithoutADepotIsSentNowhere)
