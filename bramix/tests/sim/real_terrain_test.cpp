@@ -159,6 +159,13 @@ TEST_F(BramixRealTerrain, OnLevelGroundTheSideNearerTheReferenceOrTheOneWithAPat
   ASSERT_GT(getGroundDistance(TileOf(side1), east), 0);
   Distances->distances[TileOf(side2)][east] = -1;
   EXPECT_EQ(getHigherGroundRegion(pass, east), westRegion);
+  // Both sides as far: the second; the first only when nearer by a pixel.
+  TilePosition ref(64, 30);
+  Distances->distances[TileOf(side1)][ref] = 700;
+  Distances->distances[TileOf(side2)][ref] = 700;
+  EXPECT_EQ(getHigherGroundRegion(pass, ref), eastRegion);
+  Distances->distances[TileOf(side1)][ref] = 699;
+  EXPECT_EQ(getHigherGroundRegion(pass, ref), westRegion);
 }
 
 TEST_F(BramixRealTerrain, TheBorderPointsOfARectangularIslandSkipTheClosingEdge)
