@@ -190,6 +190,10 @@ TEST_F(BramixRealTerrain, AFarBorderPointIsPulledIn64AtATimeUntilWithin64OfTheOn
   std::vector<Position> points{Position(1392, 2176), Position(1600, 2900)};
   pullPointsTowardsCenter(points, island, center);
   EXPECT_EQ(points, (std::vector<Position>{Position(1392, 2176), Position(1560, 2848)}));
+  // A step that lands on the next point is taken like any other.
+  points = {Position(1392, 2176), Position(1600, 2900), Position(1560, 2848)};
+  pullPointsTowardsCenter(points, island, center);
+  EXPECT_EQ(points, (std::vector<Position>{Position(1392, 2176), Position(1560, 2848), Position(1560, 2848)}));
   // After one 144 away: four steps, through 370, 308 and 243 to 180.
   points = {Position(1328, 2400), Position(1600, 2900)};
   pullPointsTowardsCenter(points, island, center);
