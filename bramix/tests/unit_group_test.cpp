@@ -256,6 +256,13 @@ TEST_F(BramixUnitGroup, OwnTestsAskTheAgent)
   latencyFrames = 5;
   EXPECT_FALSE(UnitGroup::passesFilter(&marine, 13));
   EXPECT_TRUE(UnitGroup::passesFilter(&marine, 12));
+  // A ready spellcaster is one that is not disabled; a Marine is none.
+  EXPECT_FALSE(UnitGroup::passesFilter(&marine, 4));
+  GroupUnit& medic = Add(UnitTypes::Terran_Medic);
+  EXPECT_TRUE(UnitGroup::passesFilter(&medic, 4));
+  GroupUnit& unfinished = Add(UnitTypes::Terran_Medic);
+  unfinished.Completed = false;
+  EXPECT_FALSE(UnitGroup::passesFilter(&unfinished, 4));
 
   GroupUnit& tank = Add(UnitTypes::Terran_Siege_Tank_Tank_Mode);
   tank.CurrentOrder = Orders::Sieging;
