@@ -144,6 +144,8 @@ const SpellCase SpellCases[] = {
      {WithShields(HighTemplar, 20), WithShields(Shifted(Zealot, 0, -50), 20)}, -1, 0},
     {"EmpOnASpellcasterOfWeight2", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {WithShields(HighTemplar, 0), SpareZergling}, 0, bwsim::kUseTechPosition},
+    {"EmpNeverWithALoneCandidate", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0)}, -1, 0},
     {"EmpNotOnASpellcasterOfWeight1", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, SpareZergling}, -1, 0},
     {"MatrixAt40Points", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
