@@ -230,6 +230,19 @@ TEST_F(BramixEnemyWarStrategy, AMutaliskAfterFrame17000IsAnAirThreatOf3)
   EXPECT_EQ(early.getEnemyAirArmyCount(), 1);
 }
 
+TEST_F(BramixEnemyWarStrategy, TheCloakThreatIs3ByDarkTemplarAnd4ByAnArbiterAndNeverFalls)
+{
+  State->frame = 100;
+  Show(UnitTypes::Protoss_Zealot);
+  EXPECT_EQ(Strategy->getCloakThreatLevel(), 0);
+  Show(UnitTypes::Protoss_Dark_Templar);
+  EXPECT_EQ(Strategy->getCloakThreatLevel(), 3);
+  Show(UnitTypes::Protoss_Arbiter);
+  EXPECT_EQ(Strategy->getCloakThreatLevel(), 4);
+  Show(UnitTypes::Protoss_Dark_Templar);
+  EXPECT_EQ(Strategy->getCloakThreatLevel(), 4);
+}
+
 TEST_F(BramixEnemyWarStrategy, ATemplarArchivesCancelsTheExpansionUntilFrame8000)
 {
   for (int frame : {8000, 9000})

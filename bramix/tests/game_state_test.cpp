@@ -117,6 +117,12 @@ TEST_F(BramixKnownUnits, ShowHideDestroyKeepOneRecord)
   State.onUnitHide(&marine);
   EXPECT_TRUE(State.knownUnits[&marine].alive);
   EXPECT_EQ(State.knownUnits[&marine].lastSeenFrame, 20);
+  // While the unit exists it answers itself, not its record.
+  marine.At = Position(500, 600);
+  marine.Owner = &World.Own;
+  EXPECT_EQ(State.getUnitPosition(&marine), Position(500, 600));
+  EXPECT_EQ(State.getUnitPlayer(&marine), &World.Own);
+  marine.Owner = &World.Foe;
   marine.Exists = false;
   EXPECT_EQ(State.getUnitPosition(&marine), Position(300, 400));
   EXPECT_EQ(State.getUnitPlayer(&marine), &World.Foe);

@@ -183,6 +183,10 @@ TEST_F(BramixUnitGroup, GetNearestByGroundPassesOverUnitsWithoutAPath)
   ASSERT_EQ(getGroundDistance(from, reachable->getTilePosition()), 900);
   EXPECT_EQ(Group({cut, reachable}).getNearest(true, Position(3 * 32 + 31, 3 * 32)), reachable);
   EXPECT_EQ(Group({cut}).getNearest(true, Position(100, 100)), nullptr);
+  // A unit on the position's own tile is 0 away, the nearest there is.
+  Unit* here = &Add(UnitTypes::Terran_Marine, Position(3 * 32 + 10, 3 * 32 + 10));
+  groundDistanceCache->distances[from][here->getTilePosition()] = 0;
+  EXPECT_EQ(Group({reachable, here}).getNearest(true, Position(3 * 32 + 31, 3 * 32)), here);
 }
 
 TEST_F(BramixUnitGroup, GetCenterAveragesTheKnownPositions)
@@ -256,6 +260,13 @@ TEST_F(BramixUnitGroup, OwnTestsAskTheAgent)
   latencyFrames = 5;
   EXPECT_FALSE(UnitGroup::passesFilter(&marine, 13));
   EXPECT_TRUE(UnitGroup::passesFilter(&marine, 12));
+  // A ready spellcaster is one that is not disabled; a Marine is none.
+  EXPECT_FALSE(UnitGroup::passesFilter(&marine, 4));
+  GroupUnit& medic = Add(UnitTypes::Terran_Medic);
+  EXPECT_TRUE(UnitGroup::passesFilter(&medic, 4));
+  GroupUnit& unfinished = Add(UnitTypes::Terran_Medic);
+  unfinished.Completed = false;
+  EXPECT_FALSE(UnitGroup::passesFilter(&unfinished, 4));
 
   GroupUnit& tank = Add(UnitTypes::Terran_Siege_Tank_Tank_Mode);
   tank.CurrentOrder = Orders::Sieging;

@@ -13,6 +13,7 @@
 #include "military/IUnitAgent.h"
 #include "military/WarManager.h"
 #include "production/BaseManager.h"
+#include "production/BorderManager.h"
 #include "production/BuildOrderManager.h"
 
 #include "IdleOpponent.h"
@@ -343,6 +344,8 @@ TEST(BramixProfiles, TheFirstEnemyDepotAtAStartEndsTheEarlyScoutAndASecondOneCha
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
   EXPECT_EQ(enemyProfile->getEnemyStartLocation(), toTile(hatchery->getPosition()));
   EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+  // The frame's first step, the border, has taken the known base in.
+  EXPECT_EQ(borderManager->enemyBaseLocations, enemyProfile->getEnemyBaseLocations());
 }
 
 TEST(BramixProfiles, FromFrame2500AtMostOneVisibleEmptyStartLocationGoesEvery24Frames)

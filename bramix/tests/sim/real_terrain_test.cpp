@@ -159,6 +159,13 @@ TEST_F(BramixRealTerrain, OnLevelGroundTheSideNearerTheReferenceOrTheOneWithAPat
   ASSERT_GT(getGroundDistance(TileOf(side1), east), 0);
   Distances->distances[TileOf(side2)][east] = -1;
   EXPECT_EQ(getHigherGroundRegion(pass, east), westRegion);
+  // Both sides as far: the second; the first only when nearer by a pixel.
+  TilePosition ref(64, 30);
+  Distances->distances[TileOf(side1)][ref] = 700;
+  Distances->distances[TileOf(side2)][ref] = 700;
+  EXPECT_EQ(getHigherGroundRegion(pass, ref), eastRegion);
+  Distances->distances[TileOf(side1)][ref] = 699;
+  EXPECT_EQ(getHigherGroundRegion(pass, ref), westRegion);
 }
 
 TEST_F(BramixRealTerrain, TheBorderPointsOfARectangularIslandSkipTheClosingEdge)
@@ -183,6 +190,10 @@ TEST_F(BramixRealTerrain, AFarBorderPointIsPulledIn64AtATimeUntilWithin64OfTheOn
   std::vector<Position> points{Position(1392, 2176), Position(1600, 2900)};
   pullPointsTowardsCenter(points, island, center);
   EXPECT_EQ(points, (std::vector<Position>{Position(1392, 2176), Position(1560, 2848)}));
+  // A step that lands on the next point is taken like any other.
+  points = {Position(1392, 2176), Position(1600, 2900), Position(1560, 2848)};
+  pullPointsTowardsCenter(points, island, center);
+  EXPECT_EQ(points, (std::vector<Position>{Position(1392, 2176), Position(1560, 2848), Position(1560, 2848)}));
   // After one 144 away: four steps, through 370, 308 and 243 to 180.
   points = {Position(1328, 2400), Position(1600, 2900)};
   pullPointsTowardsCenter(points, island, center);

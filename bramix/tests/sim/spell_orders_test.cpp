@@ -34,6 +34,7 @@ struct SpellCase
   std::vector<Piece> pieces;
   int target;   // the piece cast on; -1 for no command
   int command;  // the caster's command
+  bool casterMoving = false;
 };
 
 constexpr int CasterX = 600, CasterY = 1000;
@@ -143,6 +144,8 @@ const SpellCase SpellCases[] = {
      {WithShields(HighTemplar, 20), WithShields(Shifted(Zealot, 0, -50), 20)}, -1, 0},
     {"EmpOnASpellcasterOfWeight2", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {WithShields(HighTemplar, 0), SpareZergling}, 0, bwsim::kUseTechPosition},
+    {"EmpNeverWithALoneCandidate", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0)}, -1, 0},
     {"EmpNotOnASpellcasterOfWeight1", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, SpareZergling}, -1, 0},
     {"MatrixAt40Points", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
@@ -174,6 +177,9 @@ const SpellCase SpellCases[] = {
     {"NoLockdownByAnEngagedGhost", &UnitGroup::castLockdown, Ghost, 200, -1, true, false,
      {{false, UnitTypes::Terran_Battlecruiser, 150, 0}}, -1, 0},
     {"NoNukeReadyReleasesAnEngagedGhost", &UnitGroup::launchNuke, Ghost, 100, -1, true, false, {}, -1, 0},
+    {"NoNukeReadyStopsAMovingEngagedGhost", &UnitGroup::launchNuke, Ghost, 100, -1, true, false, {}, -1, bwsim::kStop,
+     true},
+    {"NoNukeReadyLetsAMovingFreeGhostGo", &UnitGroup::launchNuke, Ghost, 100, -1, false, false, {}, -1, 0, true},
     {"ANukeReadyReleasesAGhostAt98", &UnitGroup::launchNuke, Ghost, 98, -1, true, false, {Silo}, -1, 0},
     {"ANukeReadyCloaksAGhostAt99", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak},
     {"AStrikeOnThreeTurrets", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
@@ -198,6 +204,7 @@ TEST_P(BramixSpellTable, OneCasterOneCall)
   if (c.casterHitPoints >= 0)
     Hp(caster, c.casterHitPoints);
   S(caster).status.cloaked = c.casterCloaked;
+  S(caster).moving = c.casterMoving;
   if (c.engaged)
     engagedUnits[U(caster)] = 1;
 
@@ -226,7 +233,8 @@ TEST_P(BramixSpellTable, OneCasterOneCall)
   }
   else
   {
-    EXPECT_EQ(engagedUnits[U(caster)], 1);
+    // A cloaking Ghost is engaged; a stopped one released.
+    EXPECT_EQ(engagedUnits[U(caster)], c.command == bwsim::kCloak ? 1 : 0);
   }
 }
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -125,20 +126,26 @@ TEST_F(BramixUnitLists, TheStartUnitsAndTheFields)
     EXPECT_FALSE(Holds(neutralUnits, field));  // invincible
 }
 
-TEST_F(BramixUnitLists, ALockedDownTankIsOnlyAnOwnUnitUntilFree)
+TEST_F(BramixUnitLists, ALockedDownStasisedOrMaelstrommedTankIsOnlyAnOwnUnitUntilFree)
 {
   Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 0);
   ASSERT_NE(tank, nullptr);
   EXPECT_TRUE(Holds(ownSiegeTanks, tank));
   EXPECT_TRUE(Holds(ownWarUnits, tank));
 
-  Match.world().unit(tank->getID()).status.lockdownTimer = 100;
-  Registry->refresh();
-  EXPECT_TRUE(Holds(ownUnits, tank));
-  for (const UnitGroup* list : {&ownUsableUnits, &ownSiegeTanks, &ownWarUnits, &ownBuildings})
-    EXPECT_FALSE(Holds(*list, tank));
+  bwsim::UnitStatus& status = Match.world().unit(tank->getID()).status;
+  const std::pair<const char*, int*> timers[] = {
+      {"lockdown", &status.lockdownTimer}, {"stasis", &status.stasisTimer}, {"maelstrom", &status.maelstromTimer}};
+  for (const auto& [name, timer] : timers)
+  {
+    *timer = 100;
+    Registry->refresh();
+    EXPECT_TRUE(Holds(ownUnits, tank));
+    for (const UnitGroup* list : {&ownUsableUnits, &ownSiegeTanks, &ownWarUnits, &ownBuildings})
+      EXPECT_FALSE(Holds(*list, tank)) << name;
+    *timer = 0;
+  }
 
-  Match.world().unit(tank->getID()).status.lockdownTimer = 0;
   setPositionDefender(tank, Base);
   Registry->refresh();
   EXPECT_TRUE(Holds(ownSiegeTanks, tank));
