@@ -303,6 +303,34 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
   EXPECT_FALSE(Requested.isEngineeringBayDelayed(UnitTypes::Terran_Engineering_Bay));
 }
 
+TEST_F(BramixPlanner, AfterAnAlarmAnScvWaitsWithThirtyTwoWorkersOrWithTenWhenPoor)
+{
+  struct Case
+  {
+    int workers, minerals, sinceAlarm;
+    bool delayed;
+  };
+  // In rising worker counts; no Vultures or tanks.
+  const Case cases[] = {{9, 300, 120, false},  {10, 300, 120, true},  {10, 301, 120, false},
+                        {10, 300, 121, false}, {31, 400, 0, false},   {32, 400, 480, true},
+                        {32, 400, 481, false}, {32, 1199, 0, true},   {32, 1200, 0, false}};
+  const TilePosition yard = Near(0, 5);
+  for (const Case& test : cases)
+  {
+    for (int i = static_cast<int>(ownWorkers.size()); i < test.workers; ++i)
+      PlaceAt(Me, UnitTypes::Terran_SCV, yard.x() * 32 + 16 * (i % 12), yard.y() * 32 + 16 * (i / 12));
+    GiveMoney(test.minerals, 0);
+    At(5000);
+    ASSERT_EQ(static_cast<int>(ownWorkers.size()), test.workers);
+    State->defenseEngageFrame = 5000 - test.sinceAlarm;
+    EXPECT_EQ(Requested.isWorkerDelayed(UnitTypes::Terran_SCV), test.delayed)
+        << test.workers << " workers, " << test.minerals << " minerals, " << test.sinceAlarm << " frames since the alarm";
+  }
+  // A file's request lifts it.
+  Requested.markUnitTypeRequested(UnitTypes::Terran_SCV, true);
+  EXPECT_FALSE(Requested.isWorkerDelayed(UnitTypes::Terran_SCV));
+}
+
 TEST_F(BramixPlanner, ADueStepTheGateHoldsStaysWithoutBookingUntilItsRuleLetsItGo)
 {
   GiveMoney(500, 10);  // the first one's table then lets it go
