@@ -331,6 +331,48 @@ TEST_F(BramixPlanner, AfterAnAlarmAnScvWaitsWithThirtyTwoWorkersOrWithTenWhenPoo
   EXPECT_FALSE(Requested.isWorkerDelayed(UnitTypes::Terran_SCV));
 }
 
+TEST_F(BramixPlanner, TheGateHoldsTheListedTypesByTheirTablesAndFrames)
+{
+  Own->onStart();  // the lists of held research and upgrades, as the module's start fills them
+  struct Case
+  {
+    TechType tech;
+    UpgradeType upgrade;
+    int minerals, gas;
+    bool allowed;
+  };
+  // No army; a listed type without a row reads thresholds of 0.
+  const Case cases[] = {
+      {TechTypes::None, UpgradeTypes::Charon_Boosters, 301, 121, true},
+      {TechTypes::None, UpgradeTypes::Charon_Boosters, 300, 121, false},
+      {TechTypes::None, UpgradeTypes::Charon_Boosters, 301, 120, false},
+      {TechTypes::None, UpgradeTypes::Ion_Thrusters, 500, 0, false},
+      {TechTypes::None, UpgradeTypes::Ion_Thrusters, 500, 1, true},
+      {TechTypes::None, UpgradeTypes::Protoss_Ground_Weapons, 0, 0, true},
+      {TechTypes::Tank_Siege_Mode, UpgradeTypes::None, 201, 121, true},
+      {TechTypes::Tank_Siege_Mode, UpgradeTypes::None, 200, 121, false},
+      {TechTypes::Spider_Mines, UpgradeTypes::None, 500, 0, false},
+      {TechTypes::Psionic_Storm, UpgradeTypes::None, 0, 0, true}};
+  At(12000);
+  for (const Case& test : cases)
+  {
+    GiveMoney(test.minerals, test.gas);
+    const bool allowed =
+        test.tech != TechTypes::None ? Queue.isTechTypeAllowed(test.tech) : Queue.isUpgradeTypeAllowed(test.upgrade);
+    EXPECT_EQ(allowed, test.allowed) << test.tech.getName() << test.upgrade.getName() << " with " << test.minerals
+                                     << " minerals and " << test.gas << " gas";
+  }
+
+  // A second Engineering Bay waits for frame 5000, however rich.
+  Building(UnitTypes::Terran_Engineering_Bay, -9, 0);
+  GiveMoney(1200, 300);
+  for (const auto& [frame, allowed] : {std::pair{4999, false}, {5000, true}})
+  {
+    At(frame);
+    EXPECT_EQ(Queue.isUnitTypeAllowed(UnitTypes::Terran_Engineering_Bay), allowed) << frame;
+  }
+}
+
 TEST_F(BramixPlanner, ADueStepTheGateHoldsStaysWithoutBookingUntilItsRuleLetsItGo)
 {
   GiveMoney(500, 10);  // the first one's table then lets it go
