@@ -153,7 +153,9 @@ TEST_F(BramixAdhocResearch, LockdownNeverAgainstZerg)
   Settle();
   EXPECT_EQ(WorkOf(ops), std::make_pair(TechTypes::None, UpgradeTypes::None));
 
+  // The Science Facility's research took 200 minerals; Lockdown's gate asks more than 1100.
   Enemies.setEnemyRace(Races::Protoss);
+  GiveMoney(1199, 5000);
   Adhoc.researchAdvancedTech();
   Settle();
   EXPECT_EQ(ops->getTech(), TechTypes::Lockdown);

@@ -333,7 +333,6 @@ TEST_F(BramixPlanner, AfterAnAlarmAnScvWaitsWithThirtyTwoWorkersOrWithTenWhenPoo
 
 TEST_F(BramixPlanner, TheGateHoldsTheListedTypesByTheirTablesAndFrames)
 {
-  Own->onStart();  // the lists of held research and upgrades, as the module's start fills them
   struct Case
   {
     TechType tech;
