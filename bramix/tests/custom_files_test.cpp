@@ -66,6 +66,7 @@ TEST_F(BramixCustomFiles, BuildOrderCommandsSetTheirFieldsOrReportTheirMessage)
       {"armyStrengthL1 -1", "ERROR: missing / invalid argument to armyStrengthL1: -1", true},
       {"armyStrengthL1 99999999999", "ERROR: missing / invalid argument to armyStrengthL1: 0", true},
       {"setRepairerCount 7", "ERROR: missing / invalid argument to setRepairerCount: 7", true},
+      {"unitsDropEarly 2", "ERROR: missing / invalid argument to unitsDropEarly: 2", true},
       {"gameSpeed 0", "ERROR: unsupported Build order cmd gameSpeed", false},
   };
   for (const Case& test : cases)
@@ -84,6 +85,7 @@ TEST_F(BramixCustomFiles, BuildOrderCommandsSetTheirFieldsOrReportTheirMessage)
   EXPECT_EQ(State->chokeSCVs, -1);
   EXPECT_EQ(State->armyStrengthL1, 1);
   EXPECT_EQ(State->expansionFrame, 13000);
+  EXPECT_FALSE(Transport->unitsDropEarly);
 }
 
 TEST_F(BramixCustomFiles, TuningCommandsWriteTheirFieldsAndExpandTakesTheRunningPriority)

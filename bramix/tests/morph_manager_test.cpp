@@ -177,11 +177,15 @@ TEST_F(BramixMorphManager, ALairRevokedMidMorphReturnsToTheFrontAFinishedOneDoes
   first.Done = false;
   first.Morphing = true;
   second.Type = UnitTypes::Zerg_Lair;
+  // One at a time, so that each revoke's own answer shows.
   for (MorphingUnit* unit : {&first, &second})
+  {
     Arbiter.setBid(&Other, unit, 200);
-  Arbiter.update();
+    Arbiter.update();
+    EXPECT_EQ(Morph.morphQueues[UnitTypes::Zerg_Hatchery], std::list<UnitType>{UnitTypes::Zerg_Lair})
+        << (unit == &first ? "under way" : "finished");
+  }
   EXPECT_EQ(Morph.morphers.size(), 0u);
-  EXPECT_EQ(Morph.morphQueues[UnitTypes::Zerg_Hatchery], std::list<UnitType>{UnitTypes::Zerg_Lair});
   EXPECT_EQ(Morph.getPlannedCount(UnitTypes::Zerg_Lair), 2);
 
   // A held unit lost in any state always sends its target back.

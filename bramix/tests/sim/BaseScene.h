@@ -55,6 +55,8 @@ protected:
         Queue(State.get(), &Builds, Own.get(), &Resources, &Home, &Requested, &Tech, &Upgrades, &Workers, &Supply,
               &EnemyStrategy)
   {
+    // The module's start fills the lists of research and upgrades the queue's gate holds.
+    Own->onStart();
     Bases.buildOrderManager = &Queue;
     Bases.borderManager = &Border;
     Main = BWTA::getStartLocation(BWAPI::Broodwar->self());

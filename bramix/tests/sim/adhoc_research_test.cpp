@@ -17,13 +17,26 @@ protected:
   {
     return {building->getTech(), building->getUpgrade()};
   }
+  // Own units of the type beside the start base.
+  void Army(UnitType type, int count)
+  {
+    for (int i = 0; i < count; ++i)
+      PlaceAt(Me, type, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  }
+  // The work the shop took from the mechanical army's step at the frame.
+  std::pair<TechType, UpgradeType> MechWorkAt(Unit* shop, int frame)
+  {
+    At(frame);
+    Adhoc.upgradeForMechArmy();
+    Settle();
+    return WorkOf(shop);
+  }
 };
 
 TEST_F(BramixAdhocResearch, ShortOfMoneyOnlyTheMechanicalArmysResearchRuns)
 {
   Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
-  for (int i = 0; i < 4; ++i)
-    PlaceAt(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  Army(UnitTypes::Terran_Siege_Tank_Tank_Mode, 4);
   GiveMoney(839, 2000);
   At(11000);
   Adhoc.upgradeAndResearch();
@@ -95,38 +108,39 @@ TEST_F(BramixAdhocResearch, EngineeringBaysRaiseTheLevelsAndASecondBayIsQueuedFo
 TEST_F(BramixAdhocResearch, TheVulturesResearchMinesFirstAndTheSpeedLater)
 {
   Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
-  for (int i = 0; i < 4; ++i)
-    PlaceAt(Me, UnitTypes::Terran_Vulture, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  Army(UnitTypes::Terran_Vulture, 4);
   GiveMoney(600, 200);
-  At(14000);
   // Exactly 4 Vultures are not many.
-  Adhoc.upgradeForMechArmy();
-  Settle();
-  EXPECT_EQ(WorkOf(shop), std::make_pair(TechTypes::None, UpgradeTypes::None));
-  PlaceAt(Me, UnitTypes::Terran_Vulture, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
-  At(14000);
-  Adhoc.upgradeForMechArmy();
-  Settle();
-  EXPECT_EQ(WorkOf(shop), std::make_pair(TechTypes::Spider_Mines, UpgradeTypes::None));
+  EXPECT_EQ(MechWorkAt(shop, 14000), std::make_pair(TechTypes::None, UpgradeTypes::None));
+  Army(UnitTypes::Terran_Vulture, 1);
+  EXPECT_EQ(MechWorkAt(shop, 14000), std::make_pair(TechTypes::Spider_Mines, UpgradeTypes::None));
   EXPECT_TRUE(Traced("Upgrading Spider Mines manually because we have many vultures"));
+}
+
+TEST_F(BramixAdhocResearch, TheGoliathsRangeWaitsForFrame14500AndFiveGoliaths)
+{
+  Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  Give(UnitTypes::Terran_Armory, 1);
+  Army(UnitTypes::Terran_Goliath, 4);
+  GiveMoney(600, 400);
+  EXPECT_EQ(MechWorkAt(shop, 14500), std::make_pair(TechTypes::None, UpgradeTypes::None));
+  Army(UnitTypes::Terran_Goliath, 1);
+  EXPECT_EQ(MechWorkAt(shop, 14499), std::make_pair(TechTypes::None, UpgradeTypes::None));
+  EXPECT_EQ(MechWorkAt(shop, 14500), std::make_pair(TechTypes::None, UpgradeTypes::Charon_Boosters));
 }
 
 TEST_F(BramixAdhocResearch, TheSpeedUnderWayInOneShopIsNotOrderedForAnother)
 {
   Unit* busy = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
   Unit* idle = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 1)->getAddon();
-  for (int i = 0; i < 5; ++i)
-    PlaceAt(Me, UnitTypes::Terran_Vulture, Depot->getPosition().x() - 96, Depot->getPosition().y() + 96);
+  Army(UnitTypes::Terran_Vulture, 5);
   Profile.Researched.insert(TechTypes::Spider_Mines);
   GiveMoney(600, 300);
   ASSERT_TRUE(busy->upgrade(UpgradeTypes::Ion_Thrusters));
   Settle();
   ASSERT_EQ(busy->getUpgrade(), UpgradeTypes::Ion_Thrusters);
   GiveMoney(600, 200);
-  At(14000);
-  Adhoc.upgradeForMechArmy();
-  Settle();
-  EXPECT_EQ(WorkOf(idle), std::make_pair(TechTypes::None, UpgradeTypes::None));
+  EXPECT_EQ(MechWorkAt(idle, 14000), std::make_pair(TechTypes::None, UpgradeTypes::None));
   EXPECT_FALSE(Traced("Upgrading Ion Thrusters manually because we have many vultures"));
 }
 
@@ -139,7 +153,9 @@ TEST_F(BramixAdhocResearch, LockdownNeverAgainstZerg)
   Settle();
   EXPECT_EQ(WorkOf(ops), std::make_pair(TechTypes::None, UpgradeTypes::None));
 
+  // The Science Facility's research took 200 minerals; Lockdown's gate asks more than 1100.
   Enemies.setEnemyRace(Races::Protoss);
+  GiveMoney(1199, 5000);
   Adhoc.researchAdvancedTech();
   Settle();
   EXPECT_EQ(ops->getTech(), TechTypes::Lockdown);

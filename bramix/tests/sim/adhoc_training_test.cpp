@@ -252,4 +252,47 @@ TEST_F(BramixAdhocTraining, TheMarineBranchStopsAt25Marines)
   Adhoc.trainGroundUnits();
   EXPECT_FALSE(Traced("training a Marine manually"));
 }
+TEST_F(BramixAdhocTraining, GhostsAreTrainedOnlyWhenRichInGasOrWithLockdownALargeSupplyAndTenWarUnits)
+{
+  Unit* barracks = Give(UnitTypes::Terran_Barracks, 0);
+  GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 1);
+  Give(UnitTypes::Terran_Academy, 2);
+  for (int i = 0; i < 3; ++i)
+    Give(UnitTypes::Terran_Supply_Depot, 2);
+  Enemies.setEnemyRace(Races::Protoss);
+  Profile.Researched.insert(TechTypes::Lockdown);
+  struct Case
+  {
+    int warUnits, supply, gas;
+    bool trains;
+  };
+  // In rising army sizes; rich in minerals the queue's gate is open, and 799 gas is no need.
+  const Case cases[] = {{9, 220, 799, false}, {10, 219, 799, false}, {10, 220, 799, true}};
+  for (const Case& test : cases)
+  {
+    Army(UnitTypes::Terran_Marine, test.warUnits - static_cast<int>(ownWarUnits.size()));
+    Profile.Supply = test.supply;
+    GiveMoney(1300, test.gas);
+    At(13000);
+    SceneTraces().clear();
+    Adhoc.trainGhosts();
+    EXPECT_EQ(Traced("training a Ghost manually"), test.trains)
+        << test.warUnits << " war units, " << test.supply << " supply, " << test.gas << " gas";
+  }
+  Settle();
+  ASSERT_FALSE(barracks->getTrainingQueue().empty());
+  EXPECT_EQ(barracks->getTrainingQueue().front(), UnitTypes::Terran_Ghost);
+
+  // Without Lockdown 800 gas is need enough, but never against Zerg.
+  Profile.Researched.clear();
+  Profile.Supply = 0;
+  GiveMoney(1300, 800);
+  SceneTraces().clear();
+  Adhoc.trainGhosts();
+  EXPECT_TRUE(Traced("training a Ghost manually"));
+  Enemies.setEnemyRace(Races::Zerg);
+  SceneTraces().clear();
+  Adhoc.trainGhosts();
+  EXPECT_FALSE(Traced("training a Ghost manually"));
+}
 }  // namespace

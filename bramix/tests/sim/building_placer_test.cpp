@@ -57,6 +57,37 @@ TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintAndTheRightColumnNotTheLeft)
   EXPECT_EQ(SceneTraces(), std::vector<std::string>{"An invalid position passed to building placer(res tiles)"});
 }
 
+TEST_F(BramixPlacer, EachTerrainTestAsksOnlyItsOwnCondition)
+{
+  // Open ground, a tile of a ramp (walkable, not buildable) and one of a cliff (neither).
+  const TilePosition open = OpenSite(UnitTypes::Terran_Supply_Depot);
+  TilePosition ramp = TilePositions::None, cliff = TilePositions::None;
+  for (int y = 0; y < State->mapHeight; ++y)
+    for (int x = 0; x < State->mapWidth; ++x)
+    {
+      const bool walkable = isWalkableTile(nullptr, x, y), buildable = Broodwar->isBuildable(x, y, false);
+      if (ramp == TilePositions::None && walkable && !buildable)
+        ramp = TilePosition(x, y);
+      if (cliff == TilePositions::None && !walkable && !buildable)
+        cliff = TilePosition(x, y);
+    }
+  ASSERT_NE(ramp, TilePositions::None);
+  ASSERT_NE(cliff, TilePositions::None);
+  const struct
+  {
+    TilePosition tile;
+    TerrainTest test;
+    bool passes;
+  } cases[] = {{open, TerrainTest::None, true},     {open, TerrainTest::Walkable, true},
+               {open, TerrainTest::Buildable, true}, {ramp, TerrainTest::None, true},
+               {ramp, TerrainTest::Walkable, true},  {ramp, TerrainTest::Buildable, false},
+               {cliff, TerrainTest::None, true},     {cliff, TerrainTest::Walkable, false},
+               {cliff, TerrainTest::Buildable, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Placer->buildable(c.tile, c.test, false), c.passes)
+        << c.tile.x() << ", " << c.tile.y() << " test " << static_cast<int>(c.test);
+}
+
 TEST_F(BramixPlacer, ACommandCenterMayStandOnOwnSpiderMinesOnly)
 {
   BWTA::BaseLocation* target = nullptr;

@@ -303,6 +303,75 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
   EXPECT_FALSE(Requested.isEngineeringBayDelayed(UnitTypes::Terran_Engineering_Bay));
 }
 
+TEST_F(BramixPlanner, AfterAnAlarmAnScvWaitsWithThirtyTwoWorkersOrWithTenWhenPoor)
+{
+  struct Case
+  {
+    int workers, minerals, sinceAlarm;
+    bool delayed;
+  };
+  // In rising worker counts; no Vultures or tanks.
+  const Case cases[] = {{9, 300, 120, false},  {10, 300, 120, true},  {10, 301, 120, false},
+                        {10, 300, 121, false}, {31, 400, 0, false},   {32, 400, 480, true},
+                        {32, 400, 481, false}, {32, 1199, 0, true},   {32, 1200, 0, false}};
+  const TilePosition yard = Near(0, 5);
+  for (const Case& test : cases)
+  {
+    for (int i = static_cast<int>(ownWorkers.size()); i < test.workers; ++i)
+      PlaceAt(Me, UnitTypes::Terran_SCV, yard.x() * 32 + 16 * (i % 12), yard.y() * 32 + 16 * (i / 12));
+    GiveMoney(test.minerals, 0);
+    At(5000);
+    ASSERT_EQ(static_cast<int>(ownWorkers.size()), test.workers);
+    State->defenseEngageFrame = 5000 - test.sinceAlarm;
+    EXPECT_EQ(Requested.isWorkerDelayed(UnitTypes::Terran_SCV), test.delayed)
+        << test.workers << " workers, " << test.minerals << " minerals, " << test.sinceAlarm << " frames since the alarm";
+  }
+  // A file's request lifts it.
+  Requested.markUnitTypeRequested(UnitTypes::Terran_SCV, true);
+  EXPECT_FALSE(Requested.isWorkerDelayed(UnitTypes::Terran_SCV));
+}
+
+TEST_F(BramixPlanner, TheGateHoldsTheListedTypesByTheirTablesAndFrames)
+{
+  struct Case
+  {
+    TechType tech;
+    UpgradeType upgrade;
+    int minerals, gas;
+    bool allowed;
+  };
+  // No army; a listed type without a row reads thresholds of 0.
+  const Case cases[] = {
+      {TechTypes::None, UpgradeTypes::Charon_Boosters, 301, 121, true},
+      {TechTypes::None, UpgradeTypes::Charon_Boosters, 300, 121, false},
+      {TechTypes::None, UpgradeTypes::Charon_Boosters, 301, 120, false},
+      {TechTypes::None, UpgradeTypes::Ion_Thrusters, 500, 0, false},
+      {TechTypes::None, UpgradeTypes::Ion_Thrusters, 500, 1, true},
+      {TechTypes::None, UpgradeTypes::Protoss_Ground_Weapons, 0, 0, true},
+      {TechTypes::Tank_Siege_Mode, UpgradeTypes::None, 201, 121, true},
+      {TechTypes::Tank_Siege_Mode, UpgradeTypes::None, 200, 121, false},
+      {TechTypes::Spider_Mines, UpgradeTypes::None, 500, 0, false},
+      {TechTypes::Psionic_Storm, UpgradeTypes::None, 0, 0, true}};
+  At(12000);
+  for (const Case& test : cases)
+  {
+    GiveMoney(test.minerals, test.gas);
+    const bool allowed =
+        test.tech != TechTypes::None ? Queue.isTechTypeAllowed(test.tech) : Queue.isUpgradeTypeAllowed(test.upgrade);
+    EXPECT_EQ(allowed, test.allowed) << test.tech.getName() << test.upgrade.getName() << " with " << test.minerals
+                                     << " minerals and " << test.gas << " gas";
+  }
+
+  // A second Engineering Bay waits for frame 5000, however rich.
+  Building(UnitTypes::Terran_Engineering_Bay, -9, 0);
+  GiveMoney(1200, 300);
+  for (const auto& [frame, allowed] : {std::pair{4999, false}, {5000, true}})
+  {
+    At(frame);
+    EXPECT_EQ(Queue.isUnitTypeAllowed(UnitTypes::Terran_Engineering_Bay), allowed) << frame;
+  }
+}
+
 TEST_F(BramixPlanner, ADueStepTheGateHoldsStaysWithoutBookingUntilItsRuleLetsItGo)
 {
   GiveMoney(500, 10);  // the first one's table then lets it go

@@ -244,6 +244,41 @@ TEST_F(BramixSupplyAndExpansion, EightWarUnitsWithOneBaseExpandAt80)
   EXPECT_EQ(ExpansionPriority(), 80);
 }
 
+TEST_F(BramixSupplyAndExpansion, BelowAThousandTwoHundredMineralsTheLastRungWeighsArmyMoneyAndPace)
+{
+  struct Case
+  {
+    int bases, army, minerals, since, frame;
+    bool expands;
+  };
+  // 43 workers pass the worker rung with two bases; in rising army sizes.
+  const Case cases[] = {
+      {1, 3, 960, 720, 10000, false}, {1, 4, 960, 720, 10000, true},   {2, 4, 960, 720, 10000, false},
+      {1, 8, 220, 720, 10000, true},  {1, 8, 219, 720, 10000, false},  {1, 8, 220, 720, 7599, false},
+      {2, 8, 340, 1500, 10000, false}, {2, 10, 820, 1500, 10000, true}, {2, 10, 819, 1500, 10000, false},
+      {2, 16, 340, 1500, 10000, true}, {2, 16, 340, 1499, 10000, false}, {2, 16, 339, 1500, 10000, false}};
+  State->expansionFrame = 4500;
+  Add(UnitTypes::Terran_SCV, 43 - static_cast<int>(ownWorkers.size()));
+  for (const Case& test : cases)
+  {
+    Add(UnitTypes::Terran_Marine, test.army - static_cast<int>(ownWarUnits.size()));
+    Refresh();
+    ASSERT_EQ(static_cast<int>(ownWarUnits.size()), test.army);
+    Bases.baseCount = test.bases;
+    State->lastExpansionFrame = test.frame - test.since;
+    Queue.clearQueue();
+    EXPECT_EQ(ExpandsAt(test.frame, test.minerals), test.expands)
+        << test.bases << " bases, " << test.army << " war units, " << test.minerals << " minerals, "
+        << test.since << " frames since the last, at " << test.frame;
+  }
+  // A planned expansion stops the last rung.
+  Bases.baseCount = 1;
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Command_Center, Natural->getTilePosition()));
+  State->lastExpansionFrame = 10000 - 1500;
+  Queue.clearQueue();
+  EXPECT_FALSE(ExpandsAt(10000, 340));
+}
+
 TEST_F(BramixSupplyAndExpansion, AnExpansionManagerGivenANullDecidesNothing)
 {
   SceneTraces().clear();
