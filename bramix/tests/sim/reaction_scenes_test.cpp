@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -40,6 +41,19 @@ protected:
     EnemyMix.AirThreat = 3;
     EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
     Run(4998);
+  }
+
+  // The train orders of the type the producer is given in that frame of the strategy.
+  int TrainOrdersIn(int frame, Unit* producer, UnitType type)
+  {
+    const std::size_t seen = Match.world().pending().size();
+    Run(frame);
+    int orders = 0;
+    const auto& pending = Match.world().pending();
+    for (std::size_t i = seen; i < pending.size(); ++i)
+      orders += pending[i].unit == producer->getID() && pending[i].type == UnitCommandTypes::Train.getID() &&
+                pending[i].extra == type.getID();
+    return orders;
   }
 
   Position Spot(int dx, int dy) const
@@ -301,14 +315,38 @@ TEST_F(BramixReactionScene, AgainstAnAirArmyACovertOpsWithGasToSpareHasAnIdleBar
   for (const auto& [gas, ghosts] : {std::pair{779, 0}, std::pair{780, 1}})
   {
     GiveMoney(900, gas);
-    const std::size_t seen = Match.world().pending().size();
-    Run(5040 + 120 * ghosts);
-    int trained = 0;
-    const auto& pending = Match.world().pending();
-    for (std::size_t i = seen; i < pending.size(); ++i)
-      trained += pending[i].unit == barracks->getID() && pending[i].type == UnitCommandTypes::Train.getID() &&
-                 pending[i].extra == UnitTypes::Terran_Ghost.getID();
-    EXPECT_EQ(trained, ghosts) << gas;
+    EXPECT_EQ(TrainOrdersIn(5040 + 120 * ghosts, barracks, UnitTypes::Terran_Ghost), ghosts) << gas;
+  }
+}
+
+TEST_F(BramixReactionScene, AgainstAnAirArmyAnIdleStarportWithATowerTrainsAValkyrieWhileFewerThanSixStand)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  PlaceAt(Me, UnitTypes::Terran_Armory, Spot(0, -300).x(), Spot(0, -300).y());
+  Unit* starport = PlaceAt(Me, UnitTypes::Terran_Starport, Spot(300, -200).x(), Spot(300, -200).y());
+  const TilePosition at = starport->getTilePosition();
+  const int tower = Match.placeAtTile(Me, UnitTypes::Terran_Control_Tower, at.x() + 4, at.y() + 1);
+  Match.world().unit(starport->getID()).addon = tower;
+  Match.world().unit(tower).addonParent = starport->getID();
+  // Supply for a sixth Valkyrie.
+  for (int i = 0; i < 3; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Supply_Depot, Spot(-400 + 100 * i, -350).x(), Spot(-400 + 100 * i, -350).y());
+  std::vector<Unit*> valkyries;
+  for (int i = 0; i < 6; ++i)
+    valkyries.push_back(PlaceAt(Me, UnitTypes::Terran_Valkyrie, Spot(200 + 40 * i, 200).x(), Spot(200 + 40 * i, 200).y()));
+  ASSERT_NE(starport->getAddon(), nullptr);
+  EnemyMix.AirArmy = 3;
+  GiveMoney(350, 150);
+  for (const auto& [standing, trained] : {std::pair{6, 0}, std::pair{5, 1}})
+  {
+    if (standing < 6)
+    {
+      Match.world().killUnit(valkyries.back()->getID());
+      Match.step(1);
+      Refresh();
+    }
+    EXPECT_EQ(TrainOrdersIn(5040 + 120 * trained, starport, UnitTypes::Terran_Valkyrie), trained) << standing;
   }
 }
 }  // namespace
