@@ -662,6 +662,29 @@ TEST_F(BramixAgentScenes, ASiegedTankStaysForTheWarManagersMarksUnlessDefensiveA
   warManager = nullptr;
 }
 
+// Only a melee attacker in range, near the tank and its weapon cooling down: the siege ends once
+// it is more than 120 frames old.
+TEST_F(BramixAgentScenes, ASiegedTankCoolingDownLeavesAMeleeAttackerInRangeOnlyAfter120Frames)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 100, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  ASSERT_TRUE(unit->isSieged());
+  ASSERT_TRUE(unit->isInWeaponRange(zealot));
+  ASSERT_LE(zealot->getDistance(unit->getPosition()), 128);
+  for (const auto& [age, leaves] : {std::pair{120, false}, std::pair{121, true}})
+  {
+    CoolDown(unit);
+    Refresh();
+    ASSERT_FALSE(tank->isWeaponReady());
+    SiegeStartMap[unit] = State->frame - age;
+    tank->updateUnsiege(0, false);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Unsiege, leaves) << age;
+    EXPECT_EQ(SiegeStartMap[unit], State->frame - age);
+  }
+}
+
 TEST_F(BramixAgentScenes, OutnumberedByDefendedEnemiesAReadyMarineFallsBackWithTheWiderRadius)
 {
   Load("Crossing.map", Races::Protoss);
