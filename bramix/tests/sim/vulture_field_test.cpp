@@ -8,6 +8,7 @@
 #include "military/PotentialFields.h"
 
 #include <cstdlib>
+#include <tuple>
 
 using namespace BWAPI;
 
@@ -245,6 +246,41 @@ TEST_F(BramixVultureField, NoMineBesideATankOrAmongThreeUnitsAndNoneAtHomeEarly)
   EXPECT_FALSE(Vultures->isGoodMineSpot(vulture, home.x(), home.y()));
   At(13000);
   EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, home.x(), home.y()));
+}
+
+// With siege tanks out, no mine goes within 256 pixels of a base location's centre, where the
+// tanks roll over; against Terran the rule does not hold.
+TEST_F(BramixVultureField, WithTanksOutNoMineNearABaseLocationCentreButAgainstTerran)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Spider_Mines);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  BWTA::BaseLocation* foreign = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (!Home->isBaseInHomeRegion(location) && !Home->isNearbyExpansion(location))
+      foreign = location;
+  ASSERT_NE(foreign, nullptr);
+  const TilePosition open = OpenTile(TilePosition(foreign->getTilePosition().x() + 1, foreign->getTilePosition().y() + 5));
+  const Position at = Corner(open) + Position(16, 16);
+  ASSERT_EQ(BWTA::getNearestBaseLocation(open), foreign);
+  ASSERT_LE(foreign->getPosition().getDistance(at), 256);
+  ASSERT_TRUE(ownUsableUnits.exclude(86).inRadius(256, false, at).empty());
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, HomePosition() + Position(0, 120));
+  At(20000);
+  for (const auto& [race, tanks, allowed] : {std::tuple{Races::Zerg, true, false}, std::tuple{Races::Terran, true, true},
+                                             std::tuple{Races::Zerg, false, true}})
+  {
+    if (!tanks)
+    {
+      Match->world().killUnit(tank->getID());
+      Match->step(1);
+      Refresh();
+      At(20000);
+    }
+    Enemies->setEnemyRace(race);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), allowed) << race.getName() << " " << tanks;
+  }
 }
 
 TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase)
