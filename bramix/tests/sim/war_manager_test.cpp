@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <memory>
@@ -328,6 +329,38 @@ TEST_F(BramixWarManager, WithoutSiegeModeTheArmysTanksAreNeverSieged)
   for (Unit* tank : tanks)
     for (const bwsim::Command& command : IssuedTo(tank))
       EXPECT_NE(command.type, UnitCommandTypes::Siege.getID());
+}
+
+// Only a sieged tank whose attack is starting is left out of the unsiege check; at five latency
+// frames one later in its attack animation is checked, and an old siege with no target in range
+// ends (a Drone is no target).
+TEST_F(BramixWarManager, ASiegedTankGoesThroughTheUnsiegeCheckUnlessItsAttackIsStarting)
+{
+  Own->Researched.insert(TechTypes::Tank_Siege_Mode);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 1, 200, 200)[0];
+  Place(Foe, UnitTypes::Zerg_Drone, 1, 200 + 200, 200);
+  ASSERT_TRUE(tank->isSieged());
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  War->refreshWarSiegeTanks();
+  const int frame = Broodwar->getFrameCount();
+  At(5000);
+  latencyFrames = 5;
+  for (const auto& [startedAgo, checked] : {std::pair{0, false}, std::pair{1, true}})
+  {
+    Truth(tank).status.attackFrame = frame - startedAgo;
+    Truth(tank).status.attackFrameEnd = frame + 8;
+    Truth(tank).status.groundCooldown = 20;
+    SiegeStartMap[tank] = 0;
+    ForgetCommands();
+    War->updateSiegeTanks();
+    const std::vector<bwsim::Command> given = IssuedTo(tank);
+    EXPECT_EQ(std::count_if(given.begin(), given.end(),
+                            [](const bwsim::Command& c) { return c.type == UnitCommandTypes::Unsiege.getID(); }),
+              checked ? 1 : 0)
+        << startedAgo;
+  }
+  latencyFrames = Broodwar->getLatencyFrames();
+  SiegeStartMap.clear();
 }
 
 TEST_F(BramixWarManager, TheZerglingFloodHoldsBackOnlyAnEarlyFirstWaveStillAtHome)
