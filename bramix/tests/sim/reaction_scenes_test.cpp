@@ -65,13 +65,16 @@ protected:
   std::unique_ptr<WarManagerStrategy> Reactions;
 };
 
-TEST_F(BramixReactionScene, TheMarineCheckRunsOnEvenFramesBelow11000)
+TEST_F(BramixReactionScene, TheMarineCheckRunsOnEvenFramesBelow11000AndTheZealotCheckBelow16000)
 {
-  Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
-  Run(11000);
-  EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Terran_Marine), 1);
-  Run(10998);
-  EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Terran_Marine), 0);
+  for (const auto& [type, end] : {std::pair{UnitTypes::Terran_Marine, 11000}, std::pair{UnitTypes::Protoss_Zealot, 16000}})
+  {
+    Reactions->setThreatValue(type, 1);
+    Run(end);
+    EXPECT_EQ(Reactions->getThreatValue(type), 1) << type.getName();
+    Run(end - 2);
+    EXPECT_EQ(Reactions->getThreatValue(type), 0) << type.getName();
+  }
 }
 
 TEST_F(BramixReactionScene, AnEarlyMarineRushWithoutAFactoryQueuesMarinesAndABunkerAndDelaysTheDefences)
