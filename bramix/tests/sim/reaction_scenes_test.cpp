@@ -274,6 +274,28 @@ TEST_F(BramixReactionScene, AFirstAirReactionToADropThreatQueuesABayAndThreeTurr
   EXPECT_TRUE(Queued(UpgradeTypes::Ion_Thrusters));
 }
 
+// After the first air reaction, four enemy air units (or six Mutalisks, three Wraiths, a Carrier)
+// against at most four on the ground clear the queue for anti-air once.
+TEST_F(BramixReactionScene, TheLateAirStepTakesFourAirUnitsAgainstAtMostFourOnTheGround)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 5;
+  EnemyMix.Counts[UnitTypes::Terran_Wraith] = 2;
+  struct Case
+  {
+    int airArmy, groundArmy, stage;
+  } cases[] = {{3, 0, 1}, {4, 5, 1}, {4, 4, 2}};
+  int frame = 5000;
+  for (const Case& c : cases)
+  {
+    EnemyMix.AirArmy = c.airArmy;
+    EnemyMix.GroundArmy = c.groundArmy;
+    Run(frame += 2);
+    EXPECT_EQ(Reactions->getAntiAirStage(), c.stage) << c.airArmy << " " << c.groundArmy;
+  }
+}
+
 TEST_F(BramixReactionScene, KnownCarriersLeaveTheBayAndTurretsOut)
 {
   EnemyMix.AirThreat = 1;
