@@ -604,6 +604,24 @@ TEST_F(BramixAgentScenes, ADragoonOutOfRangeWithOneSiegedNeighbourSiegesTheTankA
   EXPECT_EQ(SiegeStartMap[unit], State->frame);
 }
 
+// A Medic is no reason to siege; a Marine at the same place is.
+TEST_F(BramixAgentScenes, AMedicNearIsNoReasonToSiegeAMarineIs)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  for (const auto& [type, sieges] : {std::pair{UnitTypes::Terran_Medic, false}, std::pair{UnitTypes::Terran_Marine, true}})
+  {
+    Unit* enemy = Place(Foe, type, 160 + 300, 224);
+    ASSERT_LE(unit->getDistance(enemy), 384);
+    ASSERT_FALSE(unit->isInWeaponRange(enemy));
+    std::srand(SeedFor({{25, false}, {20, false}}));
+    EXPECT_EQ(Tank(unit)->updateSiege(), sieges) << type.getName();
+    Match->world().killUnit(enemy->getID());
+    Step();
+  }
+}
+
 TEST_F(BramixAgentScenes, FarFromEnemiesATankDrawsNothingAgainstTerranAndJoinsASiegedNeighbour)
 {
   Load("Crossing.map", Races::Terran);
