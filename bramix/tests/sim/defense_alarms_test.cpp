@@ -220,11 +220,17 @@ TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10
 TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMeets)
 {
   Load("Crossing.map", Races::Terran);
-  PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+  Unit* scout = PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+  // A worker already held goes for the scout at once.
+  Unit* held = ownWorkers.getNearest(false, scout->getPosition());
+  Manager->addUnit(held);
+  ASSERT_NE(Manager->ownedUnits[held], 2);
   At(3000);
   // The alarm step alone: without an alarm the rest of the frame step lifts the limit again.
   Manager->updateIntruders();
   Manager->checkBaseAlarms();
+  EXPECT_EQ(Manager->ownedUnits[held], 2);
+  EXPECT_EQ(held->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
   EXPECT_EQ(Manager->alarm, 0);
   EXPECT_EQ(Manager->maxDefenders, 1);
   EXPECT_EQ(Manager->attackedPosition, Positions::None);
