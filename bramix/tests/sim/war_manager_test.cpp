@@ -591,6 +591,33 @@ TEST_P(BramixGatheringTile, BesideANarrowChokepointTheArmysTileIsNeverTheGatheri
 
 INSTANTIATE_TEST_SUITE_P(NarrowAndWide, BramixGatheringTile, ::testing::Values(2, 3));
 
+class BramixWideRooms : public BramixWarManager
+{
+protected:
+  BramixWideRooms() : BramixWarManager(Races::Zerg, twoRooms(3)) {}
+};
+
+// Too few units to gather by count: attacking, the search walks back from the checkpoint and the
+// army gathers at the path tile it stands on.
+TEST_F(BramixWideRooms, AttackingWithAFewUnitsTheGatheringTileIsWhereTheyStand)
+{
+  BWTA::Chokepoint* chokepoint = *BWTA::getChokepoints().begin();
+  State->defenseChokepoints = {chokepoint};
+  const Position centre = chokepoint->getCenter();
+  War->attackCheckpoint = Position(centre.x() + 12 * 32, centre.y());
+  War->attackStage = AttackStage::Attack;
+  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  ASSERT_GE(War->attackPath.size(), 10u);
+  const std::size_t stand = War->attackPath.size() / 2;
+  const Position at(War->attackPath[stand].x() * 32 + 16, War->attackPath[stand].y() * 32 + 16);
+  for (int i = 0; i < 2; ++i)
+    Match.place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 20 * i);
+  Step();
+  ASSERT_EQ(ownWarUnits.size(), 2u);
+  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  EXPECT_EQ(War->attackPathIndex, stand);
+}
+
 // ---- Harassment and mobilisation ----
 
 TEST_F(BramixWarManager, HarassmentEndsWhenEnoughWarUnitsAreBusy)
