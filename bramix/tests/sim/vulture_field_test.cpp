@@ -283,6 +283,31 @@ TEST_F(BramixVultureField, WithTanksOutNoMineNearABaseLocationCentreButAgainstTe
   }
 }
 
+// With a mine within 192 pixels, away from chokepoints and home, a spot up to 768 pixels
+// (approximately) from the army path's tile five ahead is good when no mine lies within 128.
+TEST_F(BramixVultureField, ASecondMineGoesUpTo768PixelsFromThePathTileFiveAhead)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  const Position at = Corner(open);
+  Unit* vulture = Vulture(at + Position(16, 16), VultureTask::MineArmyPath, 3);
+  Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, 150));
+  ASSERT_EQ(ownSpiderMines.size(), 1u);
+  BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(open);
+  ASSERT_TRUE(choke == nullptr || choke->getCenter().getApproxDistance(at) > 192 + 32);
+  ASSERT_GE(at.getApproxDistance(HomePosition()), 480 + 32);
+  Plan.path.assign(6, {open.x() + 24, open.y()});
+  Plan.index = 0;
+  At(20000);
+  for (const auto& [distance, good] : {std::pair{768, true}, std::pair{769, false}})
+  {
+    const Position spot(open.x() * 32 + 768 - distance, at.y());
+    ASSERT_EQ(Position((open.x() + 24) * 32, open.y() * 32).getApproxDistance(spot), distance);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), good) << distance;
+  }
+}
+
 TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase)
 {
   Load("Crossing.map", Races::Terran);
