@@ -66,6 +66,25 @@ TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNeare
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition(), MineralLineOf(natural));
 }
 
+// The retreat goes to the base nearest by the game's approximate distance, which counts 3/8 of
+// the smaller offset: from a point straight off one base and aslant off the other, the straight
+// one wins although the other's larger offset is shorter.
+TEST_F(BramixDefenseReadings, TheRetreatPointIsTheActiveBaseNearestByApproximateDistance)
+{
+  Load("Crossing.map", Races::Terran);
+  Wire();
+  BWTA::BaseLocation* natural = ExpandToNatural(240);
+  ASSERT_NE(natural, nullptr);
+  ASSERT_EQ(Bases->getActiveBases().size(), 2u);
+  const Position spot = natural->getPosition() + Position(800, -150);
+  const Position main = Start()->getPosition();
+  ASSERT_EQ(spot.getApproxDistance(natural->getPosition()), 800);
+  // 736 and 618 off the main: 736 + 231 + 7 - 46 - 11.
+  ASSERT_EQ(Position(std::abs(spot.x() - main.x()), std::abs(spot.y() - main.y())), Position(736, 618));
+  ASSERT_EQ(spot.getApproxDistance(main), 917);
+  EXPECT_EQ(getRetreatPoint(spot), MineralLineOf(natural));
+}
+
 TEST_F(BramixDefenseReadings, ZerglingsAtAnOwnExpansionRaiseTheAlarmAndAreThePositionToDefend)
 {
   Load("Crossing.map", Races::Zerg);
