@@ -30,6 +30,16 @@ protected:
 
   BWTA::BaseLocation* Start() { return BWTA::getStartLocation(Broodwar->self()); }
 
+  // On Crossing against Terran, the main and the natural the two active bases; the natural.
+  BWTA::BaseLocation* MainAndNaturalActive()
+  {
+    Load("Crossing.map", Races::Terran);
+    Wire();
+    BWTA::BaseLocation* natural = ExpandToNatural(240);
+    EXPECT_EQ(Bases->getActiveBases().size(), natural != nullptr ? 2u : 1u);
+    return natural;
+  }
+
   // The centre of the mineral fields within 300 pixels of the base location.
   Position MineralLineOf(BWTA::BaseLocation* location)
   {
@@ -39,11 +49,8 @@ protected:
 
 TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNearestActiveBase)
 {
-  Load("Crossing.map", Races::Terran);
-  Wire();
-  BWTA::BaseLocation* natural = ExpandToNatural(240);
+  BWTA::BaseLocation* natural = MainAndNaturalActive();
   ASSERT_NE(natural, nullptr);
-  ASSERT_EQ(Bases->getActiveBases().size(), 2u);
   // Beyond the natural as seen from the main, a Goliath further out on the same line, in sight
   // but out of range.
   const Position from = Start()->getPosition(), to = natural->getPosition();
@@ -71,11 +78,8 @@ TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNeare
 // one wins although the other's larger offset is shorter.
 TEST_F(BramixDefenseReadings, TheRetreatPointIsTheActiveBaseNearestByApproximateDistance)
 {
-  Load("Crossing.map", Races::Terran);
-  Wire();
-  BWTA::BaseLocation* natural = ExpandToNatural(240);
+  BWTA::BaseLocation* natural = MainAndNaturalActive();
   ASSERT_NE(natural, nullptr);
-  ASSERT_EQ(Bases->getActiveBases().size(), 2u);
   const Position spot = natural->getPosition() + Position(800, -150);
   const Position main = Start()->getPosition();
   ASSERT_EQ(spot.getApproxDistance(natural->getPosition()), 800);
