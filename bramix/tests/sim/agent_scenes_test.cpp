@@ -604,6 +604,24 @@ TEST_F(BramixAgentScenes, ADragoonOutOfRangeWithOneSiegedNeighbourSiegesTheTankA
   EXPECT_EQ(SiegeStartMap[unit], State->frame);
 }
 
+// A Medic is no reason to siege; a Marine at the same place is.
+TEST_F(BramixAgentScenes, AMedicNearIsNoReasonToSiegeAMarineIs)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  for (const auto& [type, sieges] : {std::pair{UnitTypes::Terran_Medic, false}, std::pair{UnitTypes::Terran_Marine, true}})
+  {
+    Unit* enemy = Place(Foe, type, 160 + 300, 224);
+    ASSERT_LE(unit->getDistance(enemy), 384);
+    ASSERT_FALSE(unit->isInWeaponRange(enemy));
+    std::srand(SeedFor({{25, false}, {20, false}}));
+    EXPECT_EQ(Tank(unit)->updateSiege(), sieges) << type.getName();
+    Match->world().killUnit(enemy->getID());
+    Step();
+  }
+}
+
 TEST_F(BramixAgentScenes, FarFromEnemiesATankDrawsNothingAgainstTerranAndJoinsASiegedNeighbour)
 {
   Load("Crossing.map", Races::Terran);
@@ -660,6 +678,29 @@ TEST_F(BramixAgentScenes, ASiegedTankStaysForTheWarManagersMarksUnlessDefensiveA
   tank->updateUnsiege(0, true);
   EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Unsiege);
   warManager = nullptr;
+}
+
+// Only a melee attacker in range, near the tank and its weapon cooling down: the siege ends once
+// it is more than 120 frames old.
+TEST_F(BramixAgentScenes, ASiegedTankCoolingDownLeavesAMeleeAttackerInRangeOnlyAfter120Frames)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 100, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  ASSERT_TRUE(unit->isSieged());
+  ASSERT_TRUE(unit->isInWeaponRange(zealot));
+  ASSERT_LE(zealot->getDistance(unit->getPosition()), 128);
+  for (const auto& [age, leaves] : {std::pair{120, false}, std::pair{121, true}})
+  {
+    CoolDown(unit);
+    Refresh();
+    ASSERT_FALSE(tank->isWeaponReady());
+    SiegeStartMap[unit] = State->frame - age;
+    tank->updateUnsiege(0, false);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Unsiege, leaves) << age;
+    EXPECT_EQ(SiegeStartMap[unit], State->frame - age);
+  }
 }
 
 TEST_F(BramixAgentScenes, OutnumberedByDefendedEnemiesAReadyMarineFallsBackWithTheWiderRadius)

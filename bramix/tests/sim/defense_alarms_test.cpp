@@ -220,11 +220,17 @@ TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10
 TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMeets)
 {
   Load("Crossing.map", Races::Terran);
-  PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+  Unit* scout = PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+  // A worker already held goes for the scout at once.
+  Unit* held = ownWorkers.getNearest(false, scout->getPosition());
+  Manager->addUnit(held);
+  ASSERT_NE(Manager->ownedUnits[held], 2);
   At(3000);
   // The alarm step alone: without an alarm the rest of the frame step lifts the limit again.
   Manager->updateIntruders();
   Manager->checkBaseAlarms();
+  EXPECT_EQ(Manager->ownedUnits[held], 2);
+  EXPECT_EQ(held->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
   EXPECT_EQ(Manager->alarm, 0);
   EXPECT_EQ(Manager->maxDefenders, 1);
   EXPECT_EQ(Manager->attackedPosition, Positions::None);
@@ -303,6 +309,7 @@ TEST_F(BramixDefenseAlarms, ALoneDropshipIsNoFlyersOnlyAttack)
   EXPECT_EQ(WorkersBidAt(70.0), 3);
 }
 
+// Against flyers only the anti-air units near home are bid for, else the whole army near home.
 TEST_F(BramixDefenseAlarms, AnExpansionVisitedByOneTransportIsAttackedByFlyersOnlyByTwoNot)
 {
   Load("Crossing.map");
@@ -310,12 +317,16 @@ TEST_F(BramixDefenseAlarms, AnExpansionVisitedByOneTransportIsAttackedByFlyersOn
   const Position at(320, 1104);
   ASSERT_NE(BWTA::getNearestBaseLocation(TilePosition(at.x() / 32, at.y() / 32))->getPosition(), Position(384, 336));
   Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 96);
+  Unit* goliath = PlaceNearHome(Me, UnitTypes::Terran_Goliath, 96, 160);
+  Unit* tank = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 160);
   Place(Foe, UnitTypes::Zerg_Overlord, at.x() + 64, at.y());
   At(7000);
   Manager->checkExpansionAt(at);
   EXPECT_EQ(Manager->alarm, 1);
   EXPECT_TRUE(Manager->expansionAlarm);
   EXPECT_TRUE(Manager->airAttack);
+  EXPECT_EQ(BidOn(goliath), 70.0);
+  EXPECT_EQ(BidOn(tank), 0.0);
 
   Place(Foe, UnitTypes::Zerg_Overlord, at.x() - 64, at.y());
   Manager->alarm = 0;
@@ -323,6 +334,7 @@ TEST_F(BramixDefenseAlarms, AnExpansionVisitedByOneTransportIsAttackedByFlyersOn
   EXPECT_EQ(Manager->alarm, 1);
   EXPECT_FALSE(Manager->airAttack);
   EXPECT_EQ(Manager->attackedPosition, at);
+  EXPECT_EQ(BidOn(tank), 70.0);
 }
 
 TEST_F(BramixDefenseAlarms, AHiddenIntruderRaisesNothingUntilATurretCanSeeIt)

@@ -180,6 +180,23 @@ TEST_F(BramixDefenseChokepoint, AStuckWorkerStepsTowardsTheMapCentreAtHomeElseTo
   EXPECT_EQ(targets, std::vector<Position>(std::begin(expected), std::end(expected)));
 }
 
+// A single enemy near the defended chokepoint, counted on a frame of 24, stamps the frame.
+TEST_F(BramixDefenseChokepoint, OneEnemyNearTheDefendedChokepointStampsTheFrame)
+{
+  LoadCrossing();
+  Defend(Exit);
+  const Position near = Exit->getCenter() + Position(0, 150);
+  Place(Me, UnitTypes::Terran_Marine, near.x(), near.y() + 100);
+  At(2376);
+  Manager->update();
+  EXPECT_EQ(Manager->lastEnemiesAtChokeFrame, 0);
+  Place(Foe, UnitTypes::Zerg_Zergling, near.x(), near.y());
+  At(2400);
+  Manager->update();
+  ASSERT_EQ(Manager->enemiesAtChoke, 1);
+  EXPECT_EQ(Manager->lastEnemiesAtChokeFrame, 2400);
+}
+
 TEST_F(BramixDefenseChokepoint, ALurkerNearTheChokepointDropsTheWall)
 {
   LoadCrossing();

@@ -30,6 +30,16 @@ protected:
 
   BWTA::BaseLocation* Start() { return BWTA::getStartLocation(Broodwar->self()); }
 
+  // On Crossing against Terran, the main and the natural the two active bases; the natural.
+  BWTA::BaseLocation* MainAndNaturalActive()
+  {
+    Load("Crossing.map", Races::Terran);
+    Wire();
+    BWTA::BaseLocation* natural = ExpandToNatural(240);
+    EXPECT_EQ(Bases->getActiveBases().size(), natural != nullptr ? 2u : 1u);
+    return natural;
+  }
+
   // The centre of the mineral fields within 300 pixels of the base location.
   Position MineralLineOf(BWTA::BaseLocation* location)
   {
@@ -39,11 +49,8 @@ protected:
 
 TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNearestActiveBase)
 {
-  Load("Crossing.map", Races::Terran);
-  Wire();
-  BWTA::BaseLocation* natural = ExpandToNatural(240);
+  BWTA::BaseLocation* natural = MainAndNaturalActive();
   ASSERT_NE(natural, nullptr);
-  ASSERT_EQ(Bases->getActiveBases().size(), 2u);
   // Beyond the natural as seen from the main, a Goliath further out on the same line, in sight
   // but out of range.
   const Position from = Start()->getPosition(), to = natural->getPosition();
@@ -64,6 +71,22 @@ TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNeare
   EXPECT_TRUE(agent->maneuver(0));
   EXPECT_EQ(wraith->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition(), MineralLineOf(natural));
+}
+
+// The retreat goes to the base nearest by the game's approximate distance, which counts 3/8 of
+// the smaller offset: from a point straight off one base and aslant off the other, the straight
+// one wins although the other's larger offset is shorter.
+TEST_F(BramixDefenseReadings, TheRetreatPointIsTheActiveBaseNearestByApproximateDistance)
+{
+  BWTA::BaseLocation* natural = MainAndNaturalActive();
+  ASSERT_NE(natural, nullptr);
+  const Position spot = natural->getPosition() + Position(800, -150);
+  const Position main = Start()->getPosition();
+  ASSERT_EQ(spot.getApproxDistance(natural->getPosition()), 800);
+  // 736 and 618 off the main: 736 + 231 + 7 - 46 - 11.
+  ASSERT_EQ(Position(std::abs(spot.x() - main.x()), std::abs(spot.y() - main.y())), Position(736, 618));
+  ASSERT_EQ(spot.getApproxDistance(main), 917);
+  EXPECT_EQ(getRetreatPoint(spot), MineralLineOf(natural));
 }
 
 TEST_F(BramixDefenseReadings, ZerglingsAtAnOwnExpansionRaiseTheAlarmAndAreThePositionToDefend)

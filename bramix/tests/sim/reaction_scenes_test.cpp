@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <tuple>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -42,6 +43,19 @@ protected:
     Run(4998);
   }
 
+  // The train orders of the type the producer is given in that frame of the strategy.
+  int TrainOrdersIn(int frame, Unit* producer, UnitType type)
+  {
+    const std::size_t seen = Match.world().pending().size();
+    Run(frame);
+    int orders = 0;
+    const auto& pending = Match.world().pending();
+    for (std::size_t i = seen; i < pending.size(); ++i)
+      orders += pending[i].unit == producer->getID() && pending[i].type == UnitCommandTypes::Train.getID() &&
+                pending[i].extra == type.getID();
+    return orders;
+  }
+
   Position Spot(int dx, int dy) const
   {
     return Position(Depot->getPosition().x() + dx, Depot->getPosition().y() + dy);
@@ -51,13 +65,16 @@ protected:
   std::unique_ptr<WarManagerStrategy> Reactions;
 };
 
-TEST_F(BramixReactionScene, TheMarineCheckRunsOnEvenFramesBelow11000)
+TEST_F(BramixReactionScene, TheMarineCheckRunsOnEvenFramesBelow11000AndTheZealotCheckBelow16000)
 {
-  Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
-  Run(11000);
-  EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Terran_Marine), 1);
-  Run(10998);
-  EXPECT_EQ(Reactions->getThreatValue(UnitTypes::Terran_Marine), 0);
+  for (const auto& [type, end] : {std::pair{UnitTypes::Terran_Marine, 11000}, std::pair{UnitTypes::Protoss_Zealot, 16000}})
+  {
+    Reactions->setThreatValue(type, 1);
+    Run(end);
+    EXPECT_EQ(Reactions->getThreatValue(type), 1) << type.getName();
+    Run(end - 2);
+    EXPECT_EQ(Reactions->getThreatValue(type), 0) << type.getName();
+  }
 }
 
 TEST_F(BramixReactionScene, AnEarlyMarineRushWithoutAFactoryQueuesMarinesAndABunkerAndDelaysTheDefences)
@@ -257,6 +274,28 @@ TEST_F(BramixReactionScene, AFirstAirReactionToADropThreatQueuesABayAndThreeTurr
   EXPECT_TRUE(Queued(UpgradeTypes::Ion_Thrusters));
 }
 
+// After the first air reaction, four enemy air units (or six Mutalisks, three Wraiths, a Carrier)
+// against at most four on the ground clear the queue for anti-air once.
+TEST_F(BramixReactionScene, TheLateAirStepTakesFourAirUnitsAgainstAtMostFourOnTheGround)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 5;
+  EnemyMix.Counts[UnitTypes::Terran_Wraith] = 2;
+  struct Case
+  {
+    int airArmy, groundArmy, stage;
+  } cases[] = {{3, 0, 1}, {4, 5, 1}, {4, 4, 2}};
+  int frame = 5000;
+  for (const Case& c : cases)
+  {
+    EnemyMix.AirArmy = c.airArmy;
+    EnemyMix.GroundArmy = c.groundArmy;
+    Run(frame += 2);
+    EXPECT_EQ(Reactions->getAntiAirStage(), c.stage) << c.airArmy << " " << c.groundArmy;
+  }
+}
+
 TEST_F(BramixReactionScene, KnownCarriersLeaveTheBayAndTurretsOut)
 {
   EnemyMix.AirThreat = 1;
@@ -301,14 +340,38 @@ TEST_F(BramixReactionScene, AgainstAnAirArmyACovertOpsWithGasToSpareHasAnIdleBar
   for (const auto& [gas, ghosts] : {std::pair{779, 0}, std::pair{780, 1}})
   {
     GiveMoney(900, gas);
-    const std::size_t seen = Match.world().pending().size();
-    Run(5040 + 120 * ghosts);
-    int trained = 0;
-    const auto& pending = Match.world().pending();
-    for (std::size_t i = seen; i < pending.size(); ++i)
-      trained += pending[i].unit == barracks->getID() && pending[i].type == UnitCommandTypes::Train.getID() &&
-                 pending[i].extra == UnitTypes::Terran_Ghost.getID();
-    EXPECT_EQ(trained, ghosts) << gas;
+    EXPECT_EQ(TrainOrdersIn(5040 + 120 * ghosts, barracks, UnitTypes::Terran_Ghost), ghosts) << gas;
+  }
+}
+
+TEST_F(BramixReactionScene, AgainstAnAirArmyAnIdleStarportWithATowerTrainsAValkyrieWhileFewerThanSixStand)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  PlaceAt(Me, UnitTypes::Terran_Armory, Spot(0, -300).x(), Spot(0, -300).y());
+  Unit* starport = PlaceAt(Me, UnitTypes::Terran_Starport, Spot(300, -200).x(), Spot(300, -200).y());
+  const TilePosition at = starport->getTilePosition();
+  const int tower = Match.placeAtTile(Me, UnitTypes::Terran_Control_Tower, at.x() + 4, at.y() + 1);
+  Match.world().unit(starport->getID()).addon = tower;
+  Match.world().unit(tower).addonParent = starport->getID();
+  // Supply for a sixth Valkyrie.
+  for (int i = 0; i < 3; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Supply_Depot, Spot(-400 + 100 * i, -350).x(), Spot(-400 + 100 * i, -350).y());
+  std::vector<Unit*> valkyries;
+  for (int i = 0; i < 6; ++i)
+    valkyries.push_back(PlaceAt(Me, UnitTypes::Terran_Valkyrie, Spot(200 + 40 * i, 200).x(), Spot(200 + 40 * i, 200).y()));
+  ASSERT_NE(starport->getAddon(), nullptr);
+  EnemyMix.AirArmy = 3;
+  GiveMoney(350, 150);
+  for (const auto& [standing, trained] : {std::pair{6, 0}, std::pair{5, 1}})
+  {
+    if (standing < 6)
+    {
+      Match.world().killUnit(valkyries.back()->getID());
+      Match.step(1);
+      Refresh();
+    }
+    EXPECT_EQ(TrainOrdersIn(5040 + 120 * trained, starport, UnitTypes::Terran_Valkyrie), trained) << standing;
   }
 }
 }  // namespace

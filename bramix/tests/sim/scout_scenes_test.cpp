@@ -130,6 +130,25 @@ TEST_F(BramixScoutScene, AStartSeenByOthersLeavesOnTheNextFrameDivisibleBy24)
   EXPECT_EQ(Scouts->visitedTargets.count(seen), 1u);
 }
 
+// A travelling scout worn down below 16 hit points stops and goes idle.
+TEST_F(BramixScoutScene, ATravellingScoutGoesIdleBelow16HitPoints)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  Scouts->addUnit(scv);
+  Scouts->wantedScouts = 1;
+  for (const auto& [hitPoints, idle] : {std::pair{16, false}, std::pair{15, true}})
+  {
+    Match.world().unit(scv->getID()).hp256 = hitPoints * 256;
+    Match.step(1);
+    Refresh();
+    Scouts->scouts[scv] = {-1, Position(at.x() + 1000, at.y()), ScoutState::Travelling};
+    At(1201);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, idle ? ScoutState::Idle : ScoutState::Travelling) << hitPoints;
+  }
+}
+
 TEST_F(BramixScoutScene, WithoutAggressiveHarassACirclingScoutAttacksNoWorker)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);

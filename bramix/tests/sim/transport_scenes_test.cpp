@@ -249,6 +249,26 @@ TEST_F(BramixTransportScene, ALoadedDropshipUnderAttackPutsAUnitDown)
   }
 }
 
+// An idle Dropship has come by the waypoint when it is within 64 pixels of it or of the
+// midpoint between it and the drop corner.
+TEST_F(BramixTransportScene, AnIdleDropshipWithin64PixelsOfTheWaypointOrTheMidpointHasArrived)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  for (const bool byMiddle : {false, true})
+    for (const auto& [distance, arrives] : {std::pair{64, true}, std::pair{65, false}})
+    {
+      ship->stop();
+      Match.step(1);
+      ASSERT_TRUE(ship->isIdle());
+      const Position at = ship->getPosition();
+      const Position point(at.x() + distance, at.y());
+      // The other end lies far below the point: with byMiddle the point is the midpoint.
+      Transports->dropWaypoint = byMiddle ? Position(point.x(), point.y() - 600) : point;
+      Transports->dropPosition = Position(point.x(), point.y() + (byMiddle ? 600 : 1200));
+      EXPECT_EQ(Transports->flyViaWaypoint(ship), arrives) << byMiddle << " " << distance;
+    }
+}
+
 // With the early drop a full Dropship flies straight at the enemy base.
 TEST_F(BramixTransportScene, AnEarlyDropSkipsTheCornerRouteOnTheWayIn)
 {

@@ -8,6 +8,7 @@
 #include "military/PotentialFields.h"
 
 #include <cstdlib>
+#include <tuple>
 
 using namespace BWAPI;
 
@@ -245,6 +246,66 @@ TEST_F(BramixVultureField, NoMineBesideATankOrAmongThreeUnitsAndNoneAtHomeEarly)
   EXPECT_FALSE(Vultures->isGoodMineSpot(vulture, home.x(), home.y()));
   At(13000);
   EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, home.x(), home.y()));
+}
+
+// With siege tanks out, no mine goes within 256 pixels of a base location's centre, where the
+// tanks roll over; against Terran the rule does not hold.
+TEST_F(BramixVultureField, WithTanksOutNoMineNearABaseLocationCentreButAgainstTerran)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Spider_Mines);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  BWTA::BaseLocation* foreign = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (!Home->isBaseInHomeRegion(location) && !Home->isNearbyExpansion(location))
+      foreign = location;
+  ASSERT_NE(foreign, nullptr);
+  const TilePosition open = OpenTile(TilePosition(foreign->getTilePosition().x() + 1, foreign->getTilePosition().y() + 5));
+  const Position at = Corner(open) + Position(16, 16);
+  ASSERT_EQ(BWTA::getNearestBaseLocation(open), foreign);
+  ASSERT_LE(foreign->getPosition().getDistance(at), 256);
+  ASSERT_TRUE(ownUsableUnits.exclude(86).inRadius(256, false, at).empty());
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, HomePosition() + Position(0, 120));
+  At(20000);
+  for (const auto& [race, tanks, allowed] : {std::tuple{Races::Zerg, true, false}, std::tuple{Races::Terran, true, true},
+                                             std::tuple{Races::Zerg, false, true}})
+  {
+    if (!tanks)
+    {
+      Match->world().killUnit(tank->getID());
+      Match->step(1);
+      Refresh();
+      At(20000);
+    }
+    Enemies->setEnemyRace(race);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), allowed) << race.getName() << " " << tanks;
+  }
+}
+
+// With a mine within 192 pixels, away from chokepoints and home, a spot up to 768 pixels
+// (approximately) from the army path's tile five ahead is good when no mine lies within 128.
+TEST_F(BramixVultureField, ASecondMineGoesUpTo768PixelsFromThePathTileFiveAhead)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  const Position at = Corner(open);
+  Unit* vulture = Vulture(at + Position(16, 16), VultureTask::MineArmyPath, 3);
+  Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, 150));
+  ASSERT_EQ(ownSpiderMines.size(), 1u);
+  BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(open);
+  ASSERT_TRUE(choke == nullptr || choke->getCenter().getApproxDistance(at) > 192 + 32);
+  ASSERT_GE(at.getApproxDistance(HomePosition()), 480 + 32);
+  Plan.path.assign(6, {open.x() + 24, open.y()});
+  Plan.index = 0;
+  At(20000);
+  for (const auto& [distance, good] : {std::pair{768, true}, std::pair{769, false}})
+  {
+    const Position spot(open.x() * 32 + 768 - distance, at.y());
+    ASSERT_EQ(Position((open.x() + 24) * 32, open.y() * 32).getApproxDistance(spot), distance);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), good) << distance;
+  }
 }
 
 TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase)

@@ -560,19 +560,20 @@ TEST_F(BramixVultureTasks, ABorderMinerUnderWayKeepsItsRunWhileItMayAndOtherwise
   }
 }
 
-TEST_F(BramixVultureTasks, AnArmyPathMinerTurnsToGuardOnlyOnAFrameOf240)
+TEST_F(BramixVultureTasks, AnArmyPathMinerTurnsToGuardOnlyOnAFrameOf240AndADrawOfOneInFive)
 {
   Research(TechTypes::Spider_Mines);
   Unit* unit = Vulture(InMain(), VultureTask::MineArmyPath, 3);
   Plan.stage = 1;
   Bases->baseCount = 2;
-  for (int frame : {24000, 24001, 24239, 24240})
+  for (const auto& [frame, drawn] : {std::pair{24000, true}, std::pair{24001, true}, std::pair{24239, true},
+                                     std::pair{24240, true}, std::pair{24480, false}})
   {
     At(frame);
     Vultures->vultureTasks[unit] = VultureTask::MineArmyPath;
-    std::srand(SeedFor({{5, true}}));
+    std::srand(SeedFor({{5, drawn}}));
     Vultures->controlVultures();
-    EXPECT_EQ(Vultures->getTask(unit) == VultureTask::GuardExpansion, frame % 240 == 0) << frame;
+    EXPECT_EQ(Vultures->getTask(unit) == VultureTask::GuardExpansion, frame % 240 == 0 && drawn) << frame;
   }
 }
 }  // namespace

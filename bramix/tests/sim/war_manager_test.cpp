@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <memory>
@@ -330,6 +331,38 @@ TEST_F(BramixWarManager, WithoutSiegeModeTheArmysTanksAreNeverSieged)
       EXPECT_NE(command.type, UnitCommandTypes::Siege.getID());
 }
 
+// Only a sieged tank whose attack is starting is left out of the unsiege check; at five latency
+// frames one later in its attack animation is checked, and an old siege with no target in range
+// ends (a Drone is no target).
+TEST_F(BramixWarManager, ASiegedTankGoesThroughTheUnsiegeCheckUnlessItsAttackIsStarting)
+{
+  Own->Researched.insert(TechTypes::Tank_Siege_Mode);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 1, 200, 200)[0];
+  Place(Foe, UnitTypes::Zerg_Drone, 1, 200 + 200, 200);
+  ASSERT_TRUE(tank->isSieged());
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  War->refreshWarSiegeTanks();
+  const int frame = Broodwar->getFrameCount();
+  At(5000);
+  latencyFrames = 5;
+  for (const auto& [startedAgo, checked] : {std::pair{0, false}, std::pair{1, true}})
+  {
+    Truth(tank).status.attackFrame = frame - startedAgo;
+    Truth(tank).status.attackFrameEnd = frame + 8;
+    Truth(tank).status.groundCooldown = 20;
+    SiegeStartMap[tank] = 0;
+    ForgetCommands();
+    War->updateSiegeTanks();
+    const std::vector<bwsim::Command> given = IssuedTo(tank);
+    EXPECT_EQ(std::count_if(given.begin(), given.end(),
+                            [](const bwsim::Command& c) { return c.type == UnitCommandTypes::Unsiege.getID(); }),
+              checked ? 1 : 0)
+        << startedAgo;
+  }
+  latencyFrames = Broodwar->getLatencyFrames();
+  SiegeStartMap.clear();
+}
+
 TEST_F(BramixWarManager, TheZerglingFloodHoldsBackOnlyAnEarlyFirstWaveStillAtHome)
 {
   struct Case
@@ -557,6 +590,33 @@ TEST_P(BramixGatheringTile, BesideANarrowChokepointTheArmysTileIsNeverTheGatheri
 }
 
 INSTANTIATE_TEST_SUITE_P(NarrowAndWide, BramixGatheringTile, ::testing::Values(2, 3));
+
+class BramixWideRooms : public BramixWarManager
+{
+protected:
+  BramixWideRooms() : BramixWarManager(Races::Zerg, twoRooms(3)) {}
+};
+
+// Too few units to gather by count: attacking, the search walks back from the checkpoint and the
+// army gathers at the path tile it stands on.
+TEST_F(BramixWideRooms, AttackingWithAFewUnitsTheGatheringTileIsWhereTheyStand)
+{
+  BWTA::Chokepoint* chokepoint = *BWTA::getChokepoints().begin();
+  State->defenseChokepoints = {chokepoint};
+  const Position centre = chokepoint->getCenter();
+  War->attackCheckpoint = Position(centre.x() + 12 * 32, centre.y());
+  War->attackStage = AttackStage::Attack;
+  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  ASSERT_GE(War->attackPath.size(), 10u);
+  const std::size_t stand = War->attackPath.size() / 2;
+  const Position at(War->attackPath[stand].x() * 32 + 16, War->attackPath[stand].y() * 32 + 16);
+  for (int i = 0; i < 2; ++i)
+    Match.place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 20 * i);
+  Step();
+  ASSERT_EQ(ownWarUnits.size(), 2u);
+  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  EXPECT_EQ(War->attackPathIndex, stand);
+}
 
 // ---- Harassment and mobilisation ----
 
