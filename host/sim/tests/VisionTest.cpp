@@ -186,6 +186,19 @@ TEST(MatchEnd, LeavingLosesAtOnceAndOthersHearOfIt)
   EXPECT_TRUE(d.m.view(d.enemy).self()->isVictorious());
 }
 
+TEST(MatchEnd, ALeaveRecordOfTheNeutralSlotIsIgnored)
+{
+  // Only a playing slot can leave; the neutral player's record changes nothing.
+  Duel d;
+  Command leave;
+  leave.player = d.m.world().neutralPlayer();
+  leave.type = kCommandLeaveGame;
+  d.m.world().submit(leave);
+  d.m.step();
+  EXPECT_FALSE(d.v().neutral()->leftGame());
+  EXPECT_FALSE(d.m.over());
+}
+
 TEST(MatchEnd, TheFrameLimitEndsInADraw)
 {
   Duel d;
