@@ -6,6 +6,9 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
 using namespace BWAPI;
 using namespace bwsim;
 using bwsim::test::Recorder;
@@ -177,7 +180,17 @@ TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
 {
   Scene s(Races::Zerg);
   Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  // The larvae sit side by side under the depot, each in a place of its own.
+  std::set<int> places;
+  for (Unit* l : hatchery->getLarva())
+  {
+    EXPECT_GT(l->getTop(), hatchery->getBottom());
+    EXPECT_LE(std::abs(l->getPosition().x() - hatchery->getPosition().x()), 32);
+    places.insert(l->getPosition().x());
+  }
+  EXPECT_EQ(places.size(), 3u);
   Unit* larva = *hatchery->getLarva().begin();
+  const Position freed = larva->getPosition();
   int used = s.v().self()->supplyUsed();
   ASSERT_TRUE(larva->morph(UnitTypes::Zerg_Drone));
   EXPECT_TRUE(larva->isMorphing());
@@ -196,10 +209,15 @@ TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
   EXPECT_TRUE(larva->isCompleted());
   EXPECT_EQ(s.rec.of(larva->getID()),
             (std::vector<std::string>{"discover", "show", "create", "morph", "morph", "complete"}));
-  // A new larva comes on the depot's timer.
+  // A new larva comes on the depot's timer, in the first free place.
   EXPECT_EQ(hatchery->getLarva().size(), 2u);
   s.m.step(production::kLarvaFrames);
   EXPECT_EQ(hatchery->getLarva().size(), 3u);
+  places.clear();
+  for (Unit* l : hatchery->getLarva())
+    places.insert(l->getPosition().x());
+  EXPECT_EQ(places.size(), 3u);
+  EXPECT_EQ(places.count(freed.x()), 1u);
 }
 
 TEST(Zerg, ZerglingsComeTwoFromOneEgg)
@@ -380,17 +398,31 @@ TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
 
 TEST(Terran, CancelledConstructionRefundsThreeQuarters)
 {
-  Scene s(Races::Terran, 500, 0);
-  Unit* scv = s.first(UnitTypes::Terran_SCV);
-  ASSERT_TRUE(scv->build(TilePosition(16, 12), UnitTypes::Terran_Barracks));
-  Unit* barracks = nullptr;
-  ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (barracks = scv->getBuildUnit()) != nullptr; }));
-  ASSERT_TRUE(barracks->cancelConstruction());
-  s.m.step();
-  EXPECT_FALSE(barracks->exists());
-  EXPECT_EQ(s.v().self()->minerals(), 500 - 150 + 112);
-  EXPECT_EQ(s.v().self()->refundedMinerals(), 112);
-  EXPECT_EQ(scv->getOrder(), Orders::PlayerGuard);
+  struct Case
+  {
+    UnitType type;
+    int minerals, gas;  // what comes back
+  };
+  // Minerals and gas alike, each rounded down.
+  const Case cases[] = {{UnitTypes::Terran_Barracks, 112, 0}, {UnitTypes::Terran_Factory, 150, 75}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName());
+    Scene s(Races::Terran, 500, 200);
+    s.place(UnitTypes::Terran_Barracks, 20, 16);  // the Factory's requirement
+    Unit* scv = s.first(UnitTypes::Terran_SCV);
+    ASSERT_TRUE(scv->build(TilePosition(16, 12), c.type)) << s.v().getLastError().getName();
+    Unit* building = nullptr;
+    ASSERT_TRUE(test::runUntil(s.m, 400, [&] { return (building = scv->getBuildUnit()) != nullptr; }));
+    ASSERT_TRUE(building->cancelConstruction());
+    s.m.step();
+    EXPECT_FALSE(building->exists());
+    EXPECT_EQ(s.v().self()->minerals(), 500 - c.type.mineralPrice() + c.minerals);
+    EXPECT_EQ(s.v().self()->gas(), 200 - c.type.gasPrice() + c.gas);
+    EXPECT_EQ(s.v().self()->refundedMinerals(), c.minerals);
+    EXPECT_EQ(s.v().self()->refundedGas(), c.gas);
+    EXPECT_EQ(scv->getOrder(), Orders::PlayerGuard);
+  }
 }
 
 TEST(Terran, AddonAttachesAndAllowsTheUnitThatNeedsIt)

@@ -43,8 +43,10 @@ TEST(Fog, EnemyUnitIsShownAndHiddenAsItEntersAndLeavesSight)
   EXPECT_EQ(d.v().getAllUnits().count(marine), 1u);
   EXPECT_EQ(d.v().enemy()->getUnits().count(marine), 1u);
   EXPECT_EQ(marine->getTargetPosition(), Position(360, 330));
-  // Its money stays unknown to us.
+  // Its money and its counts stay unknown to us, even of what we see.
   EXPECT_EQ(d.v().enemy()->minerals(), 0);
+  EXPECT_EQ(d.v().enemy()->completedUnitCount(UnitTypes::Terran_Marine), 0);
+  EXPECT_EQ(d.m.view(d.enemy).self()->completedUnitCount(UnitTypes::Terran_Marine), 1);
 
   d.m.view(d.enemy).getUnit(id)->move(Position(1500, 1500));
   ASSERT_TRUE(test::runUntil(d.m, 600, [&] { return !marine->exists(); }));
@@ -184,6 +186,19 @@ TEST(MatchEnd, LeavingLosesAtOnceAndOthersHearOfIt)
   EXPECT_TRUE(d.v().self()->leftGame());
   EXPECT_TRUE(d.m.over());
   EXPECT_TRUE(d.m.view(d.enemy).self()->isVictorious());
+}
+
+TEST(MatchEnd, ALeaveRecordOfTheNeutralSlotIsIgnored)
+{
+  // Only a playing slot can leave; the neutral player's record changes nothing.
+  Duel d;
+  Command leave;
+  leave.player = d.m.world().neutralPlayer();
+  leave.type = kCommandLeaveGame;
+  d.m.world().submit(leave);
+  d.m.step();
+  EXPECT_FALSE(d.v().neutral()->leftGame());
+  EXPECT_FALSE(d.m.over());
 }
 
 TEST(MatchEnd, TheFrameLimitEndsInADraw)

@@ -188,9 +188,22 @@ TEST_F(Fight, StimPacksCostHitPointsAndQuickenMovesAndAttacks)
   ASSERT_TRUE(runUntil(40, [&] { return mine(marine)->isStartingAttack(); }));
   EXPECT_EQ(mine(marine)->getGroundWeaponCooldown(), 8);
 
-  // A Marine with 10 hit points or fewer cannot stim; the status wears off.
-  m.world().unit(plain).hp256 = 10 * 256;
-  EXPECT_FALSE(mine(plain)->useTech(TechTypes::Stim_Packs));
+  // A Marine with 10 hit points or fewer cannot stim, a Firebat with 20 or fewer; the status
+  // wears off.
+  const int plainBat = place(me, UnitTypes::Terran_Firebat, 200, 900);
+  m.step();
+  struct Bound
+  {
+    int unit, hitPoints;
+    bool accepted;
+  };
+  for (const Bound& b : {Bound{plain, 10, false}, Bound{plain, 11, true}, Bound{plainBat, 20, false},
+                         Bound{plainBat, 21, true}})
+  {
+    m.world().unit(b.unit).hp256 = b.hitPoints * 256;
+    EXPECT_EQ(mine(b.unit)->useTech(TechTypes::Stim_Packs), b.accepted)
+        << mine(b.unit)->getType().getName() << " at " << b.hitPoints;
+  }
   ASSERT_TRUE(runUntil(400, [&] { return !mine(marine)->isStimmed(); }));
   EXPECT_EQ(mine(marine)->getStimTimer(), 0);
 }

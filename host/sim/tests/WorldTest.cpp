@@ -1,5 +1,7 @@
 #include "Fixtures.h"
 
+#include "bwsim/UnitArena.h"
+
 #include <BWAPI/Game.h>
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
+#include <vector>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -154,6 +158,31 @@ TEST(MatchFlow, ARandomPlayersRaceShowsOnceOneOfItsUnitsIsSeen)
   m.place(other, real.getWorker(), 300, 360);
   m.step();
   EXPECT_EQ(m.view(me).enemy()->getRace(), real);
+}
+
+std::vector<int>& endedObjects()
+{
+  static std::vector<int> ended;
+  return ended;
+}
+
+struct Tracked
+{
+  explicit Tracked(int n) : id(n) {}
+  ~Tracked() { endedObjects().push_back(id); }
+  int id;
+};
+
+TEST(Identity, TheArenaEndsEveryObjectItMadeOnceTheLastFirst)
+{
+  endedObjects().clear();
+  {
+    UnitArena<Tracked> arena(3);
+    for (int id = 0; id < 3; ++id)
+      arena.create(id);
+    EXPECT_THROW(arena.create(3), std::length_error);
+  }
+  EXPECT_EQ(endedObjects(), (std::vector<int>{2, 1, 0}));
 }
 
 TEST(Identity, UnitPointersAscendInCreationOrderAndStayForTheMatch)
