@@ -90,7 +90,8 @@ TEST_F(BramixGameState, ThresholdTables)
     SCOPED_TRACE(type.getName());
     EXPECT_EQ((std::vector<int>{state.firstMinMinerals[type], state.firstMinGas[type], state.firstMinArmy[type],
                                 frameOf(state.firstEarliestFrame, type), state.moreMinMinerals[type],
-                                state.moreMinGas[type], state.moreMinArmy[type], frameOf(state.moreEarliestFrame, type)}),
+                                state.moreMinGas[type], state.moreMinArmy[type],
+                                frameOf(state.moreEarliestFrame, type)}),
               row);
   }
   EXPECT_EQ(state.firstEarliestFrame.size(), 1u);
@@ -108,13 +109,20 @@ TEST_F(BramixGameState, ThresholdTables)
   EXPECT_EQ(state.techMinMinerals.count(TechTypes::Spider_Mines), 0u);
   EXPECT_EQ(state.techMinMinerals.size(), 10u);
   const std::pair<UpgradeType, std::vector<int>> upgrades[] = {
-      {UpgradeTypes::Caduceus_Reactor, {1100, 500, 120}},        {UpgradeTypes::U_238_Shells, {1100, 500, 90}},
-      {UpgradeTypes::Charon_Boosters, {300, 120, 80}},           {UpgradeTypes::Ocular_Implants, {200, 500, 120}},
-      {UpgradeTypes::Moebius_Reactor, {1100, 500, 120}},         {UpgradeTypes::Titan_Reactor, {1100, 500, 120}},
-      {UpgradeTypes::Terran_Vehicle_Weapons, {1100, 500, 70}},   {UpgradeTypes::Terran_Vehicle_Plating, {1100, 500, 70}},
-      {UpgradeTypes::Terran_Ship_Weapons, {1100, 500, 120}},     {UpgradeTypes::Terran_Ship_Plating, {1100, 500, 120}},
-      {UpgradeTypes::Terran_Infantry_Weapons, {1100, 500, 100}}, {UpgradeTypes::Terran_Infantry_Armor, {1100, 500, 70}},
-      {UpgradeTypes::Colossus_Reactor, {1100, 500, 120}},        {UpgradeTypes::Apollo_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::Caduceus_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::U_238_Shells, {1100, 500, 90}},
+      {UpgradeTypes::Charon_Boosters, {300, 120, 80}},
+      {UpgradeTypes::Ocular_Implants, {200, 500, 120}},
+      {UpgradeTypes::Moebius_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::Titan_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::Terran_Vehicle_Weapons, {1100, 500, 70}},
+      {UpgradeTypes::Terran_Vehicle_Plating, {1100, 500, 70}},
+      {UpgradeTypes::Terran_Ship_Weapons, {1100, 500, 120}},
+      {UpgradeTypes::Terran_Ship_Plating, {1100, 500, 120}},
+      {UpgradeTypes::Terran_Infantry_Weapons, {1100, 500, 100}},
+      {UpgradeTypes::Terran_Infantry_Armor, {1100, 500, 70}},
+      {UpgradeTypes::Colossus_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::Apollo_Reactor, {1100, 500, 120}},
   };
   auto expectRows = [](const auto& rows, auto& minerals, auto& gas, auto& army) {
     for (const auto& [type, row] : rows)
