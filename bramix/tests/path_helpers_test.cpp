@@ -139,7 +139,7 @@ TEST_F(BramixPaths, AReachablePositionIsAtMost127PixelsFartherByGround)
   }
 }
 
-TEST_F(BramixPaths, PerpendicularPointsOfALevelSegmentLieOnItsLine)
+TEST_F(BramixPaths, PerpendicularPointsLieOnTheCrossLineAimedNoNearerTheEdgeThan2)
 {
   const auto [p1, p2] = getPerpendicularPoints(50, {Position(100, 200), Position(300, 200)});
   EXPECT_EQ(p1, Position(150, 200));
@@ -148,5 +148,10 @@ TEST_F(BramixPaths, PerpendicularPointsOfALevelSegmentLieOnItsLine)
   EXPECT_EQ(q1.y(), 200);
   EXPECT_EQ(q2.y(), 200);
   EXPECT_EQ(getChokepointSidePoints(nullptr), std::make_pair(Positions::None, Positions::None));
+
+  // On the line y = x - 1 through (201, 200) the first aim, at x = 2, is lifted to y = 2.
+  const auto [r1, r2] = getPerpendicularPoints(199, {Position(301, 100), Position(101, 300)});
+  EXPECT_EQ(r1, getPositionTowards(199, false, Position(201, 200), Position(2, 2)));
+  EXPECT_EQ(r2, getPositionTowards(199, false, Position(201, 200), Position(400, 399)));
 }
 }  // namespace
