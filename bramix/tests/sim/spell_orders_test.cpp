@@ -35,6 +35,7 @@ struct SpellCase
   int target;   // the piece cast on; -1 for no command
   int command;  // the caster's command
   bool casterMoving = false;
+  Order casterOrder = Orders::None;  // None: as placed
 };
 
 constexpr int CasterX = 600, CasterY = 1000;
@@ -182,6 +183,12 @@ const SpellCase SpellCases[] = {
     {"NoNukeReadyLetsAMovingFreeGhostGo", &UnitGroup::launchNuke, Ghost, 100, -1, false, false, {}, -1, 0, true},
     {"ANukeReadyReleasesAGhostAt98", &UnitGroup::launchNuke, Ghost, 98, -1, true, false, {Silo}, -1, 0},
     {"ANukeReadyCloaksAGhostAt99", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak},
+    {"ANukeReadyCloaksAHoldingGhost", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak,
+     false, Orders::HoldPosition},
+    {"ANukeReadyCloaksAFollowingGhost", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak,
+     false, Orders::Follow},
+    {"ANukeReadyReleasesAWalkingGhost", &UnitGroup::launchNuke, Ghost, 99, -1, true, false, {Silo}, -1, 0, false,
+     Orders::Move},
     {"AStrikeOnThreeTurrets", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, 1, bwsim::kUseTechPosition},
     {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
@@ -205,6 +212,8 @@ TEST_P(BramixSpellTable, OneCasterOneCall)
     Hp(caster, c.casterHitPoints);
   S(caster).status.cloaked = c.casterCloaked;
   S(caster).moving = c.casterMoving;
+  if (c.casterOrder != Orders::None)
+    S(caster).order = c.casterOrder;
   if (c.engaged)
     engagedUnits[U(caster)] = 1;
 
