@@ -21,6 +21,7 @@ struct Piece
   int matrixPoints = 0;
   bool cloaked = false;
   bool armed = false;  // a Nuclear Silo holding a missile
+  bool stasised = false;
 };
 
 struct SpellCase
@@ -77,6 +78,7 @@ protected:
       state.status.matrixPoints256 = piece.matrixPoints * 256;
     }
     state.status.cloaked = piece.cloaked;
+    state.status.stasisTimer = piece.stasised ? 100 : 0;
   }
 };
 
@@ -98,6 +100,12 @@ Piece Shifted(Piece piece, int dx, int dy)
 {
   piece.dx += dx;
   piece.dy += dy;
+  return piece;
+}
+
+Piece Stasised(Piece piece)
+{
+  piece.stasised = true;
   return piece;
 }
 
@@ -191,6 +199,12 @@ const SpellCase SpellCases[] = {
      Orders::Move},
     {"AStrikeOnThreeTurrets", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, 1, bwsim::kUseTechPosition},
+    // A Turret (912 with its bonus) and a Hydralisk beside it reach 950, fighting the spotter or
+    // not; a stasised one counts for nothing. A Zergling farther off makes two candidates.
+    {"AStrikeOnATurretAndAHydralisk", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Turret, {false, UnitTypes::Zerg_Hydralisk, 390, 0}, Zergling, Spotter}, 1, bwsim::kUseTechPosition},
+    {"NoStrikeWhereAStasisedHydraliskMakesTheScore", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Turret, Stasised({false, UnitTypes::Zerg_Hydralisk, 390, 0}), Zergling, Spotter}, -1, 0},
     {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter, Shifted(Spotter, 20, 0),
       Shifted(Spotter, 40, 0)},
