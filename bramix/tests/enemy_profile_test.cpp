@@ -215,6 +215,23 @@ TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
   Show(UnitTypes::Protoss_Cybernetics_Core);
   Strategy->update();
   EXPECT_FALSE(Strategy->isEnemyRushing(UnitTypes::Protoss_Gateway, false));
+
+  // Lurkers: one is no rush, two up to frame 11000, three up to 14800.
+  struct LurkerCase
+  {
+    int lurkers, frame;
+    bool rushing;
+  };
+  const LurkerCase lurkerCases[] = {{1, 11000, false}, {2, 11000, true}, {2, 11001, false}, {3, 14800, true},
+                                    {3, 14801, false}};
+  int lurkers = 0;
+  for (const LurkerCase& c : lurkerCases)
+  {
+    for (; lurkers < c.lurkers; ++lurkers)
+      Show(UnitTypes::Zerg_Lurker);
+    State->frame = c.frame;
+    EXPECT_EQ(Strategy->isEnemyRushing(UnitTypes::Zerg_Lurker, false), c.rushing) << c.lurkers << " at " << c.frame;
+  }
 }
 
 TEST_F(BramixEnemyWarStrategy, AMutaliskAfterFrame17000IsAnAirThreatOf3)

@@ -67,26 +67,73 @@ TEST_F(BramixGameState, TheTenGuardedUnitTypesInOrder)
 TEST_F(BramixGameState, ThresholdTables)
 {
   GameState state;
-  const UnitType bay = UnitTypes::Terran_Engineering_Bay;
-  EXPECT_EQ((std::vector<int>{state.firstMinMinerals[bay], state.firstMinGas[bay], state.firstMinArmy[bay],
-                              state.firstEarliestFrame[bay]}),
-            (std::vector<int>{100, 0, 4, 4500}));
-  EXPECT_EQ((std::vector<int>{state.moreMinMinerals[bay], state.moreMinGas[bay], state.moreMinArmy[bay],
-                              state.moreEarliestFrame[bay]}),
-            (std::vector<int>{750, 250, 90, 5000}));
-  const UnitType ghost = UnitTypes::Terran_Ghost;
-  EXPECT_EQ(state.firstEarliestFrame.count(ghost), 0u);
-  EXPECT_EQ(state.moreEarliestFrame.count(ghost), 0u);
-  EXPECT_EQ((std::vector<int>{state.moreMinMinerals[ghost], state.moreMinGas[ghost], state.moreMinArmy[ghost]}),
-            (std::vector<int>{100, 780, 115}));
+  // Each guarded unit type: first minerals, gas, army, earliest frame, then the same for more
+  // of it; -1 where there is no earliest frame.
+  const std::pair<UnitType, std::vector<int>> units[] = {
+      {UnitTypes::Terran_Engineering_Bay, {100, 0, 4, 4500, 750, 250, 90, 5000}},
+      {UnitTypes::Terran_Armory, {120, 80, 12, -1, 800, 300, 100, -1}},
+      {UnitTypes::Terran_Starport, {150, 120, 110, -1, 1100, 450, 100, -1}},
+      {UnitTypes::Terran_Wraith, {1100, 450, 120, -1, 1100, 450, 130, -1}},
+      {UnitTypes::Terran_Science_Vessel, {40, 100, 28, -1, 250, 600, 80, -1}},
+      {UnitTypes::Terran_Covert_Ops, {100, 500, 115, -1, 200, 700, 160, -1}},
+      {UnitTypes::Terran_Nuclear_Missile, {1100, 500, 120, -1, 1300, 700, 140, -1}},
+      {UnitTypes::Terran_Nuclear_Silo, {1000, 800, 120, -1, 1300, 900, 140, -1}},
+      {UnitTypes::Terran_Physics_Lab, {1100, 500, 110, -1, 1300, 700, 150, -1}},
+      {UnitTypes::Terran_Ghost, {50, 600, 90, -1, 100, 780, 115, -1}},
+  };
+  auto frameOf = [](const std::map<UnitType, int>& frames, UnitType type) {
+    const auto entry = frames.find(type);
+    return entry == frames.end() ? -1 : entry->second;
+  };
+  for (const auto& [type, row] : units)
+  {
+    SCOPED_TRACE(type.getName());
+    EXPECT_EQ((std::vector<int>{state.firstMinMinerals[type], state.firstMinGas[type], state.firstMinArmy[type],
+                                frameOf(state.firstEarliestFrame, type), state.moreMinMinerals[type],
+                                state.moreMinGas[type], state.moreMinArmy[type],
+                                frameOf(state.moreEarliestFrame, type)}),
+              row);
+  }
   EXPECT_EQ(state.firstEarliestFrame.size(), 1u);
+  EXPECT_EQ(state.moreEarliestFrame.size(), 1u);
   EXPECT_EQ(state.firstMinMinerals.size(), 10u);
 
+  // Techs and upgrades: minerals, gas, army.
+  const std::pair<TechType, std::vector<int>> techs[] = {
+      {TechTypes::Stim_Packs, {300, 200, 50}},          {TechTypes::Optical_Flare, {1100, 500, 120}},
+      {TechTypes::Restoration, {1100, 500, 130}},       {TechTypes::Tank_Siege_Mode, {200, 120, 60}},
+      {TechTypes::Cloaking_Field, {1100, 500, 130}},    {TechTypes::Lockdown, {1100, 500, 110}},
+      {TechTypes::Personnel_Cloaking, {200, 600, 120}}, {TechTypes::Irradiate, {700, 500, 100}},
+      {TechTypes::EMP_Shockwave, {300, 500, 105}},      {TechTypes::Yamato_Gun, {1100, 500, 120}},
+  };
   EXPECT_EQ(state.techMinMinerals.count(TechTypes::Spider_Mines), 0u);
-  EXPECT_EQ(state.techMinArmy[TechTypes::EMP_Shockwave], 105);
   EXPECT_EQ(state.techMinMinerals.size(), 10u);
+  const std::pair<UpgradeType, std::vector<int>> upgrades[] = {
+      {UpgradeTypes::Caduceus_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::U_238_Shells, {1100, 500, 90}},
+      {UpgradeTypes::Charon_Boosters, {300, 120, 80}},
+      {UpgradeTypes::Ocular_Implants, {200, 500, 120}},
+      {UpgradeTypes::Moebius_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::Titan_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::Terran_Vehicle_Weapons, {1100, 500, 70}},
+      {UpgradeTypes::Terran_Vehicle_Plating, {1100, 500, 70}},
+      {UpgradeTypes::Terran_Ship_Weapons, {1100, 500, 120}},
+      {UpgradeTypes::Terran_Ship_Plating, {1100, 500, 120}},
+      {UpgradeTypes::Terran_Infantry_Weapons, {1100, 500, 100}},
+      {UpgradeTypes::Terran_Infantry_Armor, {1100, 500, 70}},
+      {UpgradeTypes::Colossus_Reactor, {1100, 500, 120}},
+      {UpgradeTypes::Apollo_Reactor, {1100, 500, 120}},
+  };
+  auto expectRows = [](const auto& rows, auto& minerals, auto& gas, auto& army) {
+    for (const auto& [type, row] : rows)
+    {
+      SCOPED_TRACE(type.getName());
+      EXPECT_EQ((std::vector<int>{minerals[type], gas[type], army[type]}), row);
+    }
+  };
+  expectRows(techs, state.techMinMinerals, state.techMinGas, state.techMinArmy);
+  expectRows(upgrades, state.upgradeMinMinerals, state.upgradeMinGas, state.upgradeMinArmy);
   EXPECT_EQ(state.upgradeMinMinerals.count(UpgradeTypes::Ion_Thrusters), 0u);
-  EXPECT_EQ(state.upgradeMinGas[UpgradeTypes::Charon_Boosters], 120);
   EXPECT_EQ(state.upgradeMinMinerals.size(), 14u);
 }
 

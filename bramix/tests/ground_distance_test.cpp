@@ -37,15 +37,22 @@ TEST_F(BramixGroundDistance, APairIsAskedOnceAndTheReversePairIsAnotherQuestion)
 
 TEST_F(BramixGroundDistance, OnlyASourcesFirstQuestionIsScreenedByWalkabilityAndTheGamesPath)
 {
-  Analyze();  // before the walls: the analysis would find paths to both
+  Analyze();  // before the walls: the analysis would find paths to all
   const TilePosition walled(5, 5), alsoWalled(6, 6);
   World.Map.Walls = {walled, alsoWalled};
   EXPECT_EQ(getGroundDistance(A, walled), -1);
   EXPECT_GT(getGroundDistance(A, alsoWalled), 0);
 
-  World.Map.Paths = false;
+  // Column 5 walled: the game finds no path from B to A.
+  for (int y = 0; y < World.Map.Height; ++y)
+    World.Map.Walls.insert(TilePosition(5, y));
   EXPECT_EQ(getGroundDistance(B, A), -1);
   EXPECT_GT(getGroundDistance(B, TilePosition(9, 3)), 0);
+
+  // The game is asked about the tiles' top-left corners: the destination's corner has a path
+  // though the tile left of it is walled.
+  World.Map.Walls.insert(TilePosition(3, 9));
+  EXPECT_GT(getGroundDistance(TilePosition(1, 9), TilePosition(4, 9)), 0);
 }
 
 TEST_F(BramixGroundDistance, DistancesAreTruncatedToWholePixels)

@@ -115,7 +115,31 @@ TEST_F(BramixPaths, AReachablePositionGivesUpWhereNoneCanBeFound)
   EXPECT_EQ(getGroundDistance(TilePosition(p.x() / 32, p.y() / 32), TilePosition(8, 25)), -1);
 }
 
-TEST_F(BramixPaths, PerpendicularPointsOfALevelSegmentLieOnItsLine)
+// The direct way is 500 pixels; a drawn point whose way to the target is longer by 128 or
+// more, or has no way, is passed over for the next draw.
+TEST_F(BramixPaths, AReachablePositionIsAtMost127PixelsFartherByGround)
+{
+  const TilePosition from(2, 28), to(28, 28);
+  const Position center(16 * 32, 8 * 32);
+  std::srand(11);
+  const Position first = getRandomMapPosition(224, center), second = getRandomMapPosition(224, center);
+  ASSERT_NE(TilePosition(first), TilePosition(second));
+  for (const auto& [distance, taken] : {std::pair{627, first}, {628, second}, {-1, second}})
+  {
+    SCOPED_TRACE(distance);
+    Distances.distances.clear();
+    Distances.distances[from][to] = 500;
+    for (int x = 0; x < 32; ++x)
+      for (int y = 0; y < 24; ++y)
+        Distances.distances[TilePosition(x, y)][to] = 627;
+    Distances.distances[TilePosition(first)][to] = distance;
+    std::srand(11);
+    const Position start(from.x() * 32, from.y() * 32), target(to.x() * 32, to.y() * 32);
+    EXPECT_EQ(getRandomReachablePosition(center, start, target), taken);
+  }
+}
+
+TEST_F(BramixPaths, PerpendicularPointsLieOnTheCrossLineAimedNoNearerTheEdgeThan2)
 {
   const auto [p1, p2] = getPerpendicularPoints(50, {Position(100, 200), Position(300, 200)});
   EXPECT_EQ(p1, Position(150, 200));
@@ -124,5 +148,10 @@ TEST_F(BramixPaths, PerpendicularPointsOfALevelSegmentLieOnItsLine)
   EXPECT_EQ(q1.y(), 200);
   EXPECT_EQ(q2.y(), 200);
   EXPECT_EQ(getChokepointSidePoints(nullptr), std::make_pair(Positions::None, Positions::None));
+
+  // On the line y = x - 1 through (201, 200) the first aim, at x = 2, is lifted to y = 2.
+  const auto [r1, r2] = getPerpendicularPoints(199, {Position(301, 100), Position(101, 300)});
+  EXPECT_EQ(r1, getPositionTowards(199, false, Position(201, 200), Position(2, 2)));
+  EXPECT_EQ(r2, getPositionTowards(199, false, Position(201, 200), Position(400, 399)));
 }
 }  // namespace

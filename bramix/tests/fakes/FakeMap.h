@@ -1,7 +1,7 @@
 #pragma once
 // A fake game with terrain, for the map caches and the path helpers: build tiles walkable
-// unless walled (or a walk cell of theirs blocked), read by the real terrain analysis; the walk
-// cells the module asked about; visibility, heights and static geysers the test sets. The test
+// unless walled (or a walk cell of theirs blocked), read by the real terrain analysis and by
+// the game's path question; the walk cells the module asked about; visibility, heights and static geysers the test sets. The test
 // runs in a folder of its own, where the cache files go.
 #include "FakeGame.h"
 
@@ -32,15 +32,13 @@ public:
   std::set<BWAPI::TilePosition> Visible;
   std::map<BWAPI::TilePosition, int> Heights;
   std::set<BWAPI::Unit*> Geysers;
-  bool Paths = true;
 
   int mapWidth() override { return Width; }
   int mapHeight() override { return Height; }
   bool isWalkable(int x, int y) override
   {
     Probes.emplace_back(x, y);
-    return x >= 0 && y >= 0 && x < 4 * Width && y < 4 * Height && Walls.count(BWAPI::TilePosition(x / 4, y / 4)) == 0 &&
-           BlockedCells.count({x, y}) == 0;
+    return walkCell(x, y);
   }
   bool isBuildable(int x, int y, bool) override { return x >= 0 && y >= 0 && x < Width && y < Height; }
   int getGroundHeight(int x, int y) override
@@ -49,8 +47,35 @@ public:
     return at != Heights.end() ? at->second : 0;
   }
   bool isVisible(int x, int y) override { return Visible.count(BWAPI::TilePosition(x, y)) != 0; }
-  bool hasPath(BWAPI::Position, BWAPI::Position) override { return Paths; }
+  // As the game answers: the two walk cells lie in one 8-connected piece of walkable cells.
+  bool hasPath(BWAPI::Position a, BWAPI::Position b) override
+  {
+    const std::pair<int, int> from(a.x() / 8, a.y() / 8), to(b.x() / 8, b.y() / 8);
+    if (!walkCell(from.first, from.second) || !walkCell(to.first, to.second))
+      return false;
+    std::set<std::pair<int, int>> seen{from};
+    std::vector<std::pair<int, int>> open{from};
+    while (!open.empty())
+    {
+      const auto [x, y] = open.back();
+      open.pop_back();
+      if (std::make_pair(x, y) == to)
+        return true;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (walkCell(x + dx, y + dy) && seen.insert({x + dx, y + dy}).second)
+            open.emplace_back(x + dx, y + dy);
+    }
+    return false;
+  }
   const std::set<BWAPI::Unit*>& getStaticGeysers() override { return Geysers; }
+
+private:
+  bool walkCell(int x, int y) const
+  {
+    return x >= 0 && y >= 0 && x < 4 * Width && y < 4 * Height && Walls.count(BWAPI::TilePosition(x / 4, y / 4)) == 0 &&
+           BlockedCells.count({x, y}) == 0;
+  }
 };
 
 // A world on that game.

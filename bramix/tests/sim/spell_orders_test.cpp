@@ -21,6 +21,7 @@ struct Piece
   int matrixPoints = 0;
   bool cloaked = false;
   bool armed = false;  // a Nuclear Silo holding a missile
+  bool stasised = false;
 };
 
 struct SpellCase
@@ -35,6 +36,7 @@ struct SpellCase
   int target;   // the piece cast on; -1 for no command
   int command;  // the caster's command
   bool casterMoving = false;
+  Order casterOrder = Orders::None;  // None: as placed
 };
 
 constexpr int CasterX = 600, CasterY = 1000;
@@ -76,6 +78,7 @@ protected:
       state.status.matrixPoints256 = piece.matrixPoints * 256;
     }
     state.status.cloaked = piece.cloaked;
+    state.status.stasisTimer = piece.stasised ? 100 : 0;
   }
 };
 
@@ -97,6 +100,12 @@ Piece Shifted(Piece piece, int dx, int dy)
 {
   piece.dx += dx;
   piece.dy += dy;
+  return piece;
+}
+
+Piece Stasised(Piece piece)
+{
+  piece.stasised = true;
   return piece;
 }
 
@@ -182,8 +191,20 @@ const SpellCase SpellCases[] = {
     {"NoNukeReadyLetsAMovingFreeGhostGo", &UnitGroup::launchNuke, Ghost, 100, -1, false, false, {}, -1, 0, true},
     {"ANukeReadyReleasesAGhostAt98", &UnitGroup::launchNuke, Ghost, 98, -1, true, false, {Silo}, -1, 0},
     {"ANukeReadyCloaksAGhostAt99", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak},
+    {"ANukeReadyCloaksAHoldingGhost", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak,
+     false, Orders::HoldPosition},
+    {"ANukeReadyCloaksAFollowingGhost", &UnitGroup::launchNuke, Ghost, 99, -1, false, false, {Silo}, -1, bwsim::kCloak,
+     false, Orders::Follow},
+    {"ANukeReadyReleasesAWalkingGhost", &UnitGroup::launchNuke, Ghost, 99, -1, true, false, {Silo}, -1, 0, false,
+     Orders::Move},
     {"AStrikeOnThreeTurrets", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, 1, bwsim::kUseTechPosition},
+    // A Turret (912 with its bonus) and a Hydralisk beside it reach 950, fighting the spotter or
+    // not; a stasised one counts for nothing. A Zergling farther off makes two candidates.
+    {"AStrikeOnATurretAndAHydralisk", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Turret, {false, UnitTypes::Zerg_Hydralisk, 390, 0}, Zergling, Spotter}, 1, bwsim::kUseTechPosition},
+    {"NoStrikeWhereAStasisedHydraliskMakesTheScore", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Turret, Stasised({false, UnitTypes::Zerg_Hydralisk, 390, 0}), Zergling, Spotter}, -1, 0},
     {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter, Shifted(Spotter, 20, 0),
       Shifted(Spotter, 40, 0)},
@@ -205,6 +226,8 @@ TEST_P(BramixSpellTable, OneCasterOneCall)
     Hp(caster, c.casterHitPoints);
   S(caster).status.cloaked = c.casterCloaked;
   S(caster).moving = c.casterMoving;
+  if (c.casterOrder != Orders::None)
+    S(caster).order = c.casterOrder;
   if (c.engaged)
     engagedUnits[U(caster)] = 1;
 
