@@ -247,7 +247,8 @@ TEST_F(BramixWarStages, AReplannedCheckpointGetsANewPathOnlyOnceTheArmyIsPastMob
   const std::vector<TilePosition> planned = {TilePosition(1, 1), TilePosition(2, 2)};
   const TilePosition target = AcrossRegions(7).second;
   ASSERT_NE(target, TilePositions::None);
-  for (const auto& [stage, replanned] : {std::pair{AttackStage::Mobilize, false}, std::pair{AttackStage::Attack, true}})
+  for (const auto& [stage, replanned] :
+       {std::pair{AttackStage::Mobilize, false}, std::pair{AttackStage::Attack, true}})
   {
     War->attackStage = stage;
     War->attackPath = planned;
