@@ -246,19 +246,22 @@ TEST_F(BramixMineClearing, AgainstTerranNoMineIsShot)
   }
 }
 
-TEST_F(BramixMicroScenes, WithCloakingFieldACloakedWraithOutOfDangerDecloaksFrom30Energy)
+TEST_F(BramixMicroScenes, ACloakedWraithOutOfDangerDecloaksFrom30EnergyWithCloakingFieldAGhostFrom5)
 {
   Techs.Techs.insert(TechTypes::Cloaking_Field);
   Research(TechTypes::Cloaking_Field);
-  const int wraith = Put(Me, UnitTypes::Terran_Wraith, 160, 224);
-  S(wraith).status.cloaked = true;
+  Research(TechTypes::Personnel_Cloaking);
+  const int wraith = Place(Me, UnitTypes::Terran_Wraith, 160, 224);
+  const int ghost = Place(Me, UnitTypes::Terran_Ghost, 224, 160);
+  S(wraith).status.cloaked = S(ghost).status.cloaked = true;
   Ready();
-  for (const auto& [energy, decloaks] : {std::pair{29, false}, std::pair{30, true}})
-  {
-    // Set after the frame: cloaked, the Wraith drains energy as frames pass.
-    S(wraith).energy = energy;
-    EXPECT_EQ(Has(Run(Round + 2), wraith, bwsim::kDecloak), decloaks) << energy;
-  }
+  for (const auto& [unit, bound] : {std::pair{wraith, 30}, std::pair{ghost, 5}})
+    for (const auto& [energy, decloaks] : {std::pair{bound - 1, false}, std::pair{bound, true}})
+    {
+      // Set after the frame: cloaked, the units drain energy as frames pass.
+      S(wraith).energy = S(ghost).energy = energy;
+      EXPECT_EQ(Has(Run(Round + 2), unit, bwsim::kDecloak), decloaks) << unit << " " << energy;
+    }
 }
 
 struct VesselCase

@@ -344,6 +344,28 @@ TEST_F(BramixReactionScene, AgainstAnAirArmyACovertOpsWithGasToSpareHasAnIdleBar
   }
 }
 
+// Against an air army without an Armory: two at once with over 600 minerals and 300 gas, else
+// one; a Covert Ops beside a Science Facility from 780 gas only.
+TEST_F(BramixReactionScene, AgainstAnAirArmyArmoriesGoByTheMoneyAndACovertOpsFrom780Gas)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  PlaceAt(Me, UnitTypes::Terran_Science_Facility, Spot(0, -300).x(), Spot(0, -300).y());
+  EnemyMix.AirArmy = 3;
+  struct Case
+  {
+    int minerals, gas, armories, covertOps;
+  } cases[] = {{600, 779, 1, 0}, {601, 301, 2, 0}, {601, 780, 2, 1}};
+  int frame = 5040;
+  for (const Case& c : cases)
+  {
+    GiveMoney(c.minerals, c.gas);
+    Run(frame += 120);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Armory), c.armories) << c.minerals << " " << c.gas;
+    EXPECT_EQ(Queued(90, UnitTypes::Terran_Covert_Ops), c.covertOps) << c.minerals << " " << c.gas;
+  }
+}
+
 TEST_F(BramixReactionScene, AgainstAnAirArmyAnIdleStarportWithATowerTrainsAValkyrieWhileFewerThanSixStand)
 {
   AirThreatOfThreeWithABay();

@@ -7,6 +7,7 @@
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace BWAPI;
@@ -352,6 +353,40 @@ TEST_F(BramixRepairerScene, ALoadedFullBunkerNeedsRepairersWhileFightersAreNear)
     Repairers->refreshRepairTargets();
     EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), bunker), c.listed)
         << c.enemy.getName() << " " << c.count;
+  }
+}
+
+// Standing by a full loaded Bunker, a repairer nearer than 32 pixels to it stops while an enemy
+// is within 96 of the repairer.
+TEST_F(BramixRepairerScene, ARepairerBesideAFullLoadedBunkerStopsNearerThan32PixelsWithAnEnemyNear)
+{
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  Unit* marine = PlaceBeside(bunker, UnitTypes::Terran_Marine, 10);
+  marine->rightClick(bunker);
+  for (int i = 0; i < 48 && !marine->isLoaded(); ++i)
+    Match.step(1);
+  ASSERT_TRUE(marine->isLoaded());
+  Refresh();
+  Repairers->repairTargets.push_back(bunker);
+  for (const auto& [distance, stops] : {std::pair{31, true}, std::pair{32, false}})
+  {
+    Unit* scv = PlaceBeside(bunker, UnitTypes::Terran_SCV, distance);
+    ASSERT_EQ(static_cast<int>(scv->getDistance(bunker)), distance);
+    Unit* zergling = PlaceBeside(scv, UnitTypes::Zerg_Zergling, 48, Foe);
+    ASSERT_NE(zergling, nullptr);
+    At(1000);
+    std::srand(SeedFor({{100, false}}));
+    const std::size_t before = Match.world().pending().size();
+    EXPECT_TRUE(Repairers->orderRepair(scv, bunker));
+    const auto& pending = Match.world().pending();
+    const bool stopped =
+        std::any_of(pending.begin() + static_cast<std::ptrdiff_t>(before), pending.end(),
+                    [&](const bwsim::Command& c) { return c.unit == scv->getID() && c.type == bwsim::kStop; });
+    EXPECT_EQ(stopped, stops) << distance;
+    Match.world().killUnit(scv->getID());
+    Match.world().killUnit(zergling->getID());
+    Match.step(1);
+    Refresh();
   }
 }
 

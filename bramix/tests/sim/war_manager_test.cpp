@@ -467,6 +467,38 @@ TEST_F(BramixWarManager, InTheEnemyRegionTranslationZeroGivesAChokepointCentreIt
   EXPECT_EQ(War->getNearestChokepointCenter(-5, -5, 0), Positions::Invalid);
 }
 
+// In the enemy region the exit taken is the chokepoint nearest the map centre by ground; one
+// with no ground path from the centre is never it.
+TEST_F(BramixWarManager, InTheEnemyRegionAChokepointWithNoGroundPathFromTheCentreIsNotTheExit)
+{
+  const TilePosition center = tileOf(getMapCenterWalkable());
+  bool shown = false;
+  for (BWTA::Region* region : BWTA::getRegions())
+  {
+    if (region->getChokepoints().size() < 2)
+      continue;
+    const TilePosition target(region->getCenter());
+    if (BWTA::getRegion(target) != region)
+      continue;
+    std::vector<BWTA::Chokepoint*> chokes(region->getChokepoints().begin(), region->getChokepoints().end());
+    const auto answer = [&](BWTA::Chokepoint* exit, int exitDistance) {
+      for (BWTA::Chokepoint* choke : chokes)
+        Distances->distances[center][tileOf(choke->getCenter())] = choke == exit ? exitDistance : 1000;
+      return War->computeCheckpointInEnemyRegion(0, target.x(), target.y());
+    };
+    for (BWTA::Chokepoint* choke : chokes)
+    {
+      const Position nearest = answer(choke, 10);
+      const Position otherwise = answer(choke, 2000);
+      if (nearest == otherwise)
+        continue;
+      shown = true;
+      EXPECT_EQ(answer(choke, -1), otherwise) << target.x() << "," << target.y();
+    }
+  }
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(BramixWarManager, ATargetInNoRegionIsItsOwnCheckpointForBothCheckpoints)
 {
   Enemies->Start = EnemyStart();

@@ -242,6 +242,23 @@ TEST_F(BramixWarStages, ATargetMovedSixTilesIntoAnotherRegionGetsANewCheckpointB
   EXPECT_EQ(War->attackPath, planned);
 }
 
+TEST_F(BramixWarStages, AReplannedCheckpointGetsANewPathOnlyOnceTheArmyIsPastMobilizing)
+{
+  const std::vector<TilePosition> planned = {TilePosition(1, 1), TilePosition(2, 2)};
+  const TilePosition target = AcrossRegions(7).second;
+  ASSERT_NE(target, TilePositions::None);
+  for (const auto& [stage, replanned] :
+       {std::pair{AttackStage::Mobilize, false}, std::pair{AttackStage::Attack, true}})
+  {
+    War->attackStage = stage;
+    War->attackPath = planned;
+    War->replanRequested = true;
+    War->updateArmyPositions(target);
+    EXPECT_EQ(War->attackPath != planned, replanned) << replanned;
+    EXPECT_EQ(War->computedCheckpoint, Position(target)) << replanned;
+  }
+}
+
 TEST_F(BramixWarStages, After1680FramesTheArmyMovesOnToTheNextPathTileWithNobodyThere)
 {
   // A tile near the depot, far from any narrow chokepoint.
