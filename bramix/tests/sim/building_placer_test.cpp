@@ -2,6 +2,8 @@
 // and the map's edge, the turret records, and the search's type rules and distance limits.
 #include "ProductionScene.h"
 
+#include "core/GroundDistanceCache.h"
+#include "core/PathHelpers.h"
 #include "core/UnitGroup.h"
 #include "production/BuildingPlacer.h"
 
@@ -317,6 +319,46 @@ TEST_F(BramixPlacer, AfterTheFirstTooFarCandidateAFarSiteIsTakenInTheLastPass)
     EXPECT_EQ(Placer->isSuitableLocation(far, depot, pass, 0, false, BWTA::getRegion(far), false, seed, Home.HomeTile),
               pass == 3);
   EXPECT_TRUE(State->alternativePlacement);
+}
+
+TEST_F(BramixPlacer, ACandidateIsTooFarPast1200PixelsOrPast500WithMoreThan900ByGround)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const TilePosition seed = Home.HomeTile;
+  const Position from = pixelOf(seed);
+  // A tile for each case: straight distance from the seed within (low, high], ground distance
+  // within [groundLow, groundHigh].
+  const struct
+  {
+    int low, high, groundLow, groundHigh;
+    bool tooFar;
+  } cases[] = {{0, 500, 0, 900, false},
+               {500, 1200, 0, 900, false},
+               {500, 1200, 901, 100000, true},
+               {1200, 100000, 0, 100000, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.low << "-" << c.high << " by ground " << c.groundLow << "-"
+                                    << c.groundHigh);
+    TilePosition found = TilePositions::None;
+    for (int y = 1; y < State->mapHeight - 1 && found == TilePositions::None; y += 2)
+      for (int x = 1; x < State->mapWidth - 1 && found == TilePositions::None; x += 2)
+      {
+        const TilePosition tile(x, y);
+        const int distance = static_cast<int>(from.getDistance(pixelOf(tile)));
+        if (distance <= c.low || distance > c.high)
+          continue;
+        const int ground = getGroundDistance(seed, tile);
+        if (ground >= c.groundLow && ground <= c.groundHigh)
+          found = tile;
+      }
+    ASSERT_NE(found, TilePositions::None);
+    State->alternativePlacement = false;
+    Placer->failedSearches.clear();
+    Placer->isSuitableLocation(found, depot, 2, 0, false, BWTA::getRegion(found), false, from, seed);
+    EXPECT_EQ(State->alternativePlacement, c.tooFar) << found.x() << ", " << found.y();
+    EXPECT_EQ(Placer->failedSearches[seed].count(depot), c.tooFar ? 1u : 0u);
+  }
 }
 
 // A flat map: the space test at the map's edges.
