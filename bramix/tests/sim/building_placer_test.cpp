@@ -36,7 +36,7 @@ protected:
   }
 };
 
-TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintAndTheRightColumnNotTheLeft)
+TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintTheRightColumnAndTheRowBelowNotTheLeftNorAbove)
 {
   const TilePosition site = OpenSite(UnitTypes::Terran_Supply_Depot);
   ASSERT_TRUE(Broodwar->canBuildHere(nullptr, site, UnitTypes::Terran_Supply_Depot));
@@ -49,6 +49,13 @@ TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintAndTheRightColumnNotTheLeft)
   EXPECT_TRUE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
   Placer->freeTiles(TilePosition(site.x() - 1, site.y()), 1, 1);
   Placer->reserveTiles(TilePosition(site.x() + 3, site.y()), 1, 1);
+  EXPECT_FALSE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
+  Placer->freeTiles(TilePosition(site.x() + 3, site.y()), 1, 1);
+  // The same for the rows: the one below counts, the one above does not.
+  Placer->reserveTiles(TilePosition(site.x() + 1, site.y() - 1), 1, 1);
+  EXPECT_TRUE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
+  Placer->freeTiles(TilePosition(site.x() + 1, site.y() - 1), 1, 1);
+  Placer->reserveTiles(TilePosition(site.x() + 1, site.y() + 2), 1, 1);
   EXPECT_FALSE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
 
   // The map's edge: reads outside answer reserved, writes outside are skipped.
