@@ -97,6 +97,41 @@ TEST_F(BramixPlacer, EachTerrainTestAsksOnlyItsOwnCondition)
         << c.tile.x() << ", " << c.tile.y() << " test " << static_cast<int>(c.test);
 }
 
+TEST_F(BramixPlacer, ASmallBuildingsRingAboveAndOnTheRightNeedsOnlyWalkableGround)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  auto buildable = [](int x, int y) { return Broodwar->isBuildable(x, y, false); };
+  // Sites on Crossing with a buildable footprint, a walkable ring and ramp ground in the ring's
+  // row above or its right column; the game allows the depot at each.
+  int above = 0, right = 0, aboveTaken = 0, rightTaken = 0;
+  for (int y = 2; y < State->mapHeight - 4; ++y)
+    for (int x = 2; x < State->mapWidth - 5; ++x)
+    {
+      bool footprint = true, ring = true;
+      for (int tx = x - 1; tx <= x + 3; ++tx)
+        for (int ty = y - 1; ty <= y + 2; ++ty)
+        {
+          const bool inside = tx >= x && tx <= x + 2 && ty >= y && ty <= y + 1;
+          footprint = footprint && (!inside || buildable(tx, ty));
+          ring = ring && isWalkableTile(nullptr, tx, ty) && Broodwar->getUnitsOnTile(tx, ty).empty();
+        }
+      if (!footprint || !ring || !Broodwar->canBuildHere(nullptr, TilePosition(x, y), depot))
+        continue;
+      const bool rampAbove = !buildable(x, y - 1) || !buildable(x + 1, y - 1) || !buildable(x + 2, y - 1);
+      const bool rampRight = !buildable(x + 3, y) || !buildable(x + 3, y + 1);
+      if (rampAbove == rampRight)
+        continue;
+      const bool taken = Placer->canBuildHereWithSpace(TilePosition(x, y), depot, false);
+      (rampAbove ? above : right) += 1;
+      (rampAbove ? aboveTaken : rightTaken) += taken ? 1 : 0;
+    }
+  ASSERT_GT(above, 0);
+  ASSERT_GT(right, 0);
+  // Other rules (grounded buildings beside) may refuse some, not all.
+  EXPECT_GT(aboveTaken, 0) << above;
+  EXPECT_GT(rightTaken, 0) << right;
+}
+
 TEST_F(BramixPlacer, ACommandCenterMayStandOnOwnSpiderMinesOnly)
 {
   BWTA::BaseLocation* target = nullptr;
