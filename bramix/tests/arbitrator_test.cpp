@@ -270,6 +270,11 @@ TEST_F(BramixArbitrator, MisuseIsAnsweredFalseAndAMissingUnitWaitsForALaterBid)
   EXPECT_FALSE(Arbiter.accept(&A, U));
   EXPECT_FALSE(Arbiter.decline(&A, U, 0));
   EXPECT_FALSE(Arbiter.removeBid(&A, nullptr));
+  // On top of the unit's bids, but outside an offer.
+  ASSERT_TRUE(Arbiter.setBid(&A, U, 80));
+  EXPECT_FALSE(Arbiter.accept(&A, U));
+  EXPECT_FALSE(Arbiter.decline(&A, U, 0));
+  EXPECT_TRUE(Arbiter.removeBid(&A, U));
 
   FakeUnit& gone = World.Add(&World.Own, UnitTypes::Terran_Factory);
   gone.Exists = false;

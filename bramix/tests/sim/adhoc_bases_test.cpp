@@ -93,6 +93,25 @@ TEST_F(BramixAdhocBases, LateFactoriesStopAtTwelveAndMachineShopsFollowThem)
   EXPECT_TRUE(Priorities(UnitTypes::Terran_Machine_Shop).empty());
 }
 
+TEST_F(BramixAdhocBases, ALateFactoryNeedsFrame16001Supply220And600MineralsAnd600Gas)
+{
+  const struct
+  {
+    int frame, supply, minerals, gas, factories;
+  } cases[] = {{16001, 220, 600, 600, 1}, {16000, 220, 600, 600, 0}, {16001, 219, 600, 600, 0},
+               {16001, 220, 599, 600, 0}, {16001, 220, 600, 599, 0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.frame << " " << c.supply << " " << c.minerals << "/" << c.gas);
+    Queue.clearQueue();
+    Adhoc.baseFactoryFrames.clear();
+    Profile.Supply = c.supply;
+    GiveMoney(c.minerals, c.gas);
+    Pass(c.frame);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Factory, 65), c.factories);
+  }
+}
+
 TEST_F(BramixAdhocBases, ASecondBaseGetsABunkerAgainstZergSoonerThanAgainstTerran)
 {
   ASSERT_NE(Natural, nullptr);

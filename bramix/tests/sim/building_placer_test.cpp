@@ -2,6 +2,8 @@
 // and the map's edge, the turret records, and the search's type rules and distance limits.
 #include "ProductionScene.h"
 
+#include "core/GroundDistanceCache.h"
+#include "core/PathHelpers.h"
 #include "core/UnitGroup.h"
 #include "production/BuildingPlacer.h"
 
@@ -34,7 +36,7 @@ protected:
   }
 };
 
-TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintAndTheRightColumnNotTheLeft)
+TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintTheRightColumnAndTheRowBelowNotTheLeftNorAbove)
 {
   const TilePosition site = OpenSite(UnitTypes::Terran_Supply_Depot);
   ASSERT_TRUE(Broodwar->canBuildHere(nullptr, site, UnitTypes::Terran_Supply_Depot));
@@ -47,6 +49,13 @@ TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintAndTheRightColumnNotTheLeft)
   EXPECT_TRUE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
   Placer->freeTiles(TilePosition(site.x() - 1, site.y()), 1, 1);
   Placer->reserveTiles(TilePosition(site.x() + 3, site.y()), 1, 1);
+  EXPECT_FALSE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
+  Placer->freeTiles(TilePosition(site.x() + 3, site.y()), 1, 1);
+  // The same for the rows: the one below counts, the one above does not.
+  Placer->reserveTiles(TilePosition(site.x() + 1, site.y() - 1), 1, 1);
+  EXPECT_TRUE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
+  Placer->freeTiles(TilePosition(site.x() + 1, site.y() - 1), 1, 1);
+  Placer->reserveTiles(TilePosition(site.x() + 1, site.y() + 2), 1, 1);
   EXPECT_FALSE(Placer->canBuildHereWithSpace(site, UnitTypes::Terran_Supply_Depot, false));
 
   // The map's edge: reads outside answer reserved, writes outside are skipped.
@@ -86,6 +95,41 @@ TEST_F(BramixPlacer, EachTerrainTestAsksOnlyItsOwnCondition)
   for (const auto& c : cases)
     EXPECT_EQ(Placer->buildable(c.tile, c.test, false), c.passes)
         << c.tile.x() << ", " << c.tile.y() << " test " << static_cast<int>(c.test);
+}
+
+TEST_F(BramixPlacer, ASmallBuildingsRingAboveAndOnTheRightNeedsOnlyWalkableGround)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  auto buildable = [](int x, int y) { return Broodwar->isBuildable(x, y, false); };
+  // Sites on Crossing with a buildable footprint, a walkable ring and ramp ground in the ring's
+  // row above or its right column; the game allows the depot at each.
+  int above = 0, right = 0, aboveTaken = 0, rightTaken = 0;
+  for (int y = 2; y < State->mapHeight - 4; ++y)
+    for (int x = 2; x < State->mapWidth - 5; ++x)
+    {
+      bool footprint = true, ring = true;
+      for (int tx = x - 1; tx <= x + 3; ++tx)
+        for (int ty = y - 1; ty <= y + 2; ++ty)
+        {
+          const bool inside = tx >= x && tx <= x + 2 && ty >= y && ty <= y + 1;
+          footprint = footprint && (!inside || buildable(tx, ty));
+          ring = ring && isWalkableTile(nullptr, tx, ty) && Broodwar->getUnitsOnTile(tx, ty).empty();
+        }
+      if (!footprint || !ring || !Broodwar->canBuildHere(nullptr, TilePosition(x, y), depot))
+        continue;
+      const bool rampAbove = !buildable(x, y - 1) || !buildable(x + 1, y - 1) || !buildable(x + 2, y - 1);
+      const bool rampRight = !buildable(x + 3, y) || !buildable(x + 3, y + 1);
+      if (rampAbove == rampRight)
+        continue;
+      const bool taken = Placer->canBuildHereWithSpace(TilePosition(x, y), depot, false);
+      (rampAbove ? above : right) += 1;
+      (rampAbove ? aboveTaken : rightTaken) += taken ? 1 : 0;
+    }
+  ASSERT_GT(above, 0);
+  ASSERT_GT(right, 0);
+  // Other rules (grounded buildings beside) may refuse some, not all.
+  EXPECT_GT(aboveTaken, 0) << above;
+  EXPECT_GT(rightTaken, 0) << right;
 }
 
 TEST_F(BramixPlacer, ACommandCenterMayStandOnOwnSpiderMinesOnly)
@@ -317,6 +361,46 @@ TEST_F(BramixPlacer, AfterTheFirstTooFarCandidateAFarSiteIsTakenInTheLastPass)
     EXPECT_EQ(Placer->isSuitableLocation(far, depot, pass, 0, false, BWTA::getRegion(far), false, seed, Home.HomeTile),
               pass == 3);
   EXPECT_TRUE(State->alternativePlacement);
+}
+
+TEST_F(BramixPlacer, ACandidateIsTooFarPast1200PixelsOrPast500WithMoreThan900ByGround)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const TilePosition seed = Home.HomeTile;
+  const Position from = pixelOf(seed);
+  // A tile for each case: straight distance from the seed within (low, high], ground distance
+  // within [groundLow, groundHigh].
+  const struct
+  {
+    int low, high, groundLow, groundHigh;
+    bool tooFar;
+  } cases[] = {{0, 500, 0, 900, false},
+               {500, 1200, 0, 900, false},
+               {500, 1200, 901, 100000, true},
+               {1200, 100000, 0, 100000, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.low << "-" << c.high << " by ground " << c.groundLow << "-"
+                                    << c.groundHigh);
+    TilePosition found = TilePositions::None;
+    for (int y = 1; y < State->mapHeight - 1 && found == TilePositions::None; y += 2)
+      for (int x = 1; x < State->mapWidth - 1 && found == TilePositions::None; x += 2)
+      {
+        const TilePosition tile(x, y);
+        const int distance = static_cast<int>(from.getDistance(pixelOf(tile)));
+        if (distance <= c.low || distance > c.high)
+          continue;
+        const int ground = getGroundDistance(seed, tile);
+        if (ground >= c.groundLow && ground <= c.groundHigh)
+          found = tile;
+      }
+    ASSERT_NE(found, TilePositions::None);
+    State->alternativePlacement = false;
+    Placer->failedSearches.clear();
+    Placer->isSuitableLocation(found, depot, 2, 0, false, BWTA::getRegion(found), false, from, seed);
+    EXPECT_EQ(State->alternativePlacement, c.tooFar) << found.x() << ", " << found.y();
+    EXPECT_EQ(Placer->failedSearches[seed].count(depot), c.tooFar ? 1u : 0u);
+  }
 }
 
 // A flat map: the space test at the map's edges.

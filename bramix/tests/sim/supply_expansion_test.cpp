@@ -3,6 +3,7 @@
 #include "BaseScene.h"
 
 
+#include "core/PathHelpers.h"
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
 #include "military/WarManager.h"
@@ -19,12 +20,12 @@ using namespace BWAPI;
 
 namespace
 {
-// The attack stage the scene sets.
+// The attack mode and stage the scene sets.
 class SupplySceneWar : public virtual IWarManager, public MacroManager
 {
 public:
   Position getAttackCheckpoint() override { return Positions::None; }
-  int getAttackMode() override { return 0; }
+  int getAttackMode() override { return Mode; }
   int getAttackPositionCount() override { return 0; }
   int getAttackPositionIndex() override { return 0; }
   std::vector<std::pair<int, int>> getAttackPositions() override { return {}; }
@@ -32,6 +33,7 @@ public:
   int getAttackStage() override { return Stage; }
   bool isTargetUnknown() override { return true; }
   void refreshAttackPositionCount() override {}
+  int Mode = 0;
   int Stage = 0;
 };
 
@@ -47,6 +49,7 @@ protected:
     Queue.dependencyResolver = true;
     At(Broodwar->getFrameCount());
   }
+  ~BramixSupplyAndExpansion() override { warManager = nullptr; }
 
   // More own units of the type beside the Command Center.
   void Add(UnitType type, int count)
@@ -289,5 +292,42 @@ TEST_F(BramixSupplyAndExpansion, AnExpansionManagerGivenANullDecidesNothing)
   At(14000);
   broken.onFrame();
   EXPECT_EQ(State->lastExpansionFrame, 0);
+}
+// Away from the push a site by the map's centre comes after every other below 9000.
+TEST_F(BramixSupplyAndExpansion, OnlyTheMassAttacksPushScoresASiteByTheMapCentreByItsGroundDistance)
+{
+  const Position center = getMapCenterWalkable();
+  BWTA::BaseLocation* central = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location->getPosition().getDistance(center) <= 640)
+      central = location;
+  ASSERT_NE(central, nullptr);
+  // Crossing: the centre's site lies nearer home by ground than any other left once the main
+  // and the natural have bases.
+  ASSERT_LT(getGroundDistance(Home.getHomeTilePosition(), central->getTilePosition()) + 480, 3821);
+  Bases.addBase(Main, false);
+  Bases.addBase(Natural, false);
+  warManager = &War;
+  const struct
+  {
+    int mode, stage;
+    bool central;
+  } cases[] = {{AttackMode::MassAttack, AttackStage::Push, true},
+               {AttackMode::MassAttack, AttackStage::Attack, false},
+               {AttackMode::Harass, AttackStage::Push, false}};
+  for (const auto& c : cases)
+  {
+    War.Mode = c.mode;
+    War.Stage = c.stage;
+    expansionOrderFrames.clear();
+    Queue.clearQueue();
+    Bases.expand(70);
+    auto& byScv = Queue.items[70].units[UnitTypes::Terran_SCV];
+    const auto made = byScv.find(UnitTypes::Terran_Command_Center);
+    ASSERT_NE(made, byScv.end());
+    ASSERT_EQ(made->second.additional.size(), 1u);
+    EXPECT_EQ(made->second.additional.begin()->first == central->getTilePosition(), c.central)
+        << c.mode << " " << c.stage;
+  }
 }
 }  // namespace

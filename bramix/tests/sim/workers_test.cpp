@@ -60,6 +60,26 @@ protected:
     const TilePosition tile = Natural->getTilePosition();
     return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, tile.x(), tile.y());
   }
+  // The main and the natural active, two Zerglings at the natural.
+  std::pair<Base*, Base*> TwoZerglingsAtTheNatural()
+  {
+    Unit* depot = NaturalDepot();
+    EXPECT_NE(depot, nullptr);
+    Base* main = ActiveBase(Main, Depot);
+    Base* natural = ActiveBase(Natural, depot);
+    const Position at = Natural->getPosition();
+    PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 60, at.y() + 100);
+    PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 80, at.y() + 100);
+    EXPECT_EQ(enemyUnits.size(), 2u);
+    return {main, natural};
+  }
+  bool Gathers(Base* base) const
+  {
+    for (const auto& [resource, of] : Workers.resourceBases)
+      if (of == base)
+        return true;
+    return false;
+  }
 
   std::vector<Unit*> Scvs;
 };
@@ -120,8 +140,17 @@ TEST_F(BramixWorkers, TwentyWorkersOverEightFieldsAndARefinery)
   ASSERT_EQ(Workers.mineralQueue.size(), 8u);
   for (std::size_t i = 0; i < 8; ++i)
     EXPECT_EQ(Workers.resourceQuotas[Workers.mineralQueue[i].first], i == 0 ? 3 : 2) << i;
+  // The best field first: more minerals, less distance to the base location.
+  const Position at = Main->getPosition();
+  auto baseScore = [&](Unit* field) {
+    return field->getResources() - 2 * static_cast<int>(field->getPosition().getDistance(at));
+  };
   for (std::size_t i = 1; i < 8; ++i)
+  {
     EXPECT_GE(Workers.mineralQueue[i - 1].second, Workers.mineralQueue[i].second);
+    EXPECT_GE(baseScore(Workers.mineralQueue[i - 1].first), baseScore(Workers.mineralQueue[i].first)) << i;
+  }
+  EXPECT_GT(baseScore(Workers.mineralQueue.front().first), baseScore(Workers.mineralQueue.back().first));
   EXPECT_EQ(Workers.wantedWorkerCount, 19);
   EXPECT_EQ(QuotaSum(), 20);
   // No resource gets more than its quota; the solver's bounded rounds may leave a few workers
@@ -160,25 +189,13 @@ TEST_F(BramixWorkers, AResourceNearTwoActiveBasesIsEnteredOnce)
 
 TEST_F(BramixWorkers, ABaseWithTwoZerglingsAndNoDefenderIsLeftButNotWithAMarineNorWhenItIsTheOnlyOne)
 {
-  Unit* depot = NaturalDepot();
-  ASSERT_NE(depot, nullptr);
-  Base* main = ActiveBase(Main, Depot);
-  Base* natural = ActiveBase(Natural, depot);
+  const auto [main, natural] = TwoZerglingsAtTheNatural();
   const Position at = Natural->getPosition();
-  PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 60, at.y() + 100);
-  PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 80, at.y() + 100);
-  ASSERT_EQ(enemyUnits.size(), 2u);
   Hold(8);
-  auto naturalFieldsUsed = [&] {
-    for (const auto& [resource, base] : Workers.resourceBases)
-      if (base == natural)
-        return true;
-    return false;
-  };
   const std::size_t left = SceneTraces().size();
   Workers.rebalancedBases = {main, natural};
   Workers.rebalanceWorkers();
-  EXPECT_FALSE(naturalFieldsUsed());
+  EXPECT_FALSE(Gathers(natural));
   ASSERT_EQ(SceneTraces().size(), left + 1);
   EXPECT_EQ(SceneTraces().back(), "Abandanoning an endangered base!");
   for (const auto& [worker, record] : Workers.workerRecords)
@@ -186,13 +203,51 @@ TEST_F(BramixWorkers, ABaseWithTwoZerglingsAndNoDefenderIsLeftButNotWithAMarineN
 
   Workers.rebalancedBases = {natural};
   Workers.rebalanceWorkers();
-  EXPECT_TRUE(naturalFieldsUsed());
+  EXPECT_TRUE(Gathers(natural));
 
   PlaceAt(Me, UnitTypes::Terran_Marine, at.x() - 100, at.y() + 100);
   Workers.rebalancedBases = {main, natural};
   Workers.rebalanceWorkers();
-  EXPECT_TRUE(naturalFieldsUsed());
+  EXPECT_TRUE(Gathers(natural));
   EXPECT_EQ(SceneTraces().size(), left + 1);
+}
+
+TEST_F(BramixWorkers, TwoZerglingsLeaveABaseUnlessALoadedBunkerStandsWithin320Pixels)
+{
+  const auto [main, natural] = TwoZerglingsAtTheNatural();
+  const Position at = Natural->getPosition();
+  Unit* bunker = PlaceAt(Me, UnitTypes::Terran_Bunker, at.x() - 340, at.y());
+  ASSERT_NE(bunker, nullptr);
+  // Loaded by a Marine left at the main, far from the natural.
+  Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, Main->getPosition().x(), Main->getPosition().y() + 96);
+  ASSERT_NE(marine, nullptr);
+  ASSERT_GT(marine->getDistance(at), 448);
+  Hold(4);
+  auto& world = Match.world();
+  // Moves the Bunker along x until it stands that many pixels from the base location.
+  auto bunkerAt = [&](int distance) {
+    for (int step = 0; step < 200 && bunker->getDistance(at) != distance; ++step)
+    {
+      world.unit(bunker->getID()).x256 += bunker->getDistance(at) > distance ? 256 : -256;
+      Match.step(1);
+      Refresh();
+    }
+    return bunker->getDistance(at);
+  };
+  const struct
+  {
+    int distance;
+    bool loaded, left;
+  } cases[] = {{320, true, false}, {321, true, true}, {320, false, true}};
+  for (const auto& c : cases)
+  {
+    world.unit(marine->getID()).status.transport = c.loaded ? bunker->getID() : bwsim::kNoUnit;
+    ASSERT_EQ(bunkerAt(c.distance), c.distance);
+    ASSERT_EQ(bunker->getLoadedUnits().size(), c.loaded ? 1u : 0u);
+    Workers.rebalancedBases = {main, natural};
+    Workers.rebalanceWorkers();
+    EXPECT_EQ(Gathers(natural), !c.left) << c.distance << (c.loaded ? " loaded" : " empty");
+  }
 }
 
 TEST_F(BramixWorkers, TheIncomeIsTwoFortyFifthsAFramePerWorkerOnItsResource)
