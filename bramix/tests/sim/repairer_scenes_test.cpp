@@ -27,6 +27,17 @@ protected:
 
   Position MapCenter() const { return Position(State->mapWidth * 16, State->mapHeight * 16); }
 
+  // A Bunker 300 pixels below the spot with a Marine loaded into it; null when it does not load.
+  Unit* LoadedBunker()
+  {
+    Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+    Unit* marine = PlaceBeside(bunker, UnitTypes::Terran_Marine, 10);
+    marine->rightClick(bunker);
+    for (int i = 0; i < 48 && !marine->isLoaded(); ++i)
+      Match.step(1);
+    return marine->isLoaded() ? bunker : nullptr;
+  }
+
   // On the way from home to the map's centre: walkable, outside the home region and at least
   // 400 pixels from every base location.
   Position OpenField(int skip = 0) const
@@ -322,12 +333,8 @@ TEST_F(BramixRepairerScene, ABuildingNeedsRepairBelowFourFifthsAndAMachineAfterA
 
 TEST_F(BramixRepairerScene, ALoadedFullBunkerNeedsRepairersWhileFightersAreNear)
 {
-  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
-  Unit* marine = PlaceBeside(bunker, UnitTypes::Terran_Marine, 10);
-  marine->rightClick(bunker);
-  for (int i = 0; i < 48 && !marine->isLoaded(); ++i)
-    Match.step(1);
-  ASSERT_TRUE(marine->isLoaded());
+  Unit* bunker = LoadedBunker();
+  ASSERT_NE(bunker, nullptr) << "the Marine is loaded";
   Refresh();
   struct Case
   {
@@ -360,12 +367,8 @@ TEST_F(BramixRepairerScene, ALoadedFullBunkerNeedsRepairersWhileFightersAreNear)
 // is within 96 of the repairer.
 TEST_F(BramixRepairerScene, ARepairerBesideAFullLoadedBunkerStopsNearerThan32PixelsWithAnEnemyNear)
 {
-  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
-  Unit* marine = PlaceBeside(bunker, UnitTypes::Terran_Marine, 10);
-  marine->rightClick(bunker);
-  for (int i = 0; i < 48 && !marine->isLoaded(); ++i)
-    Match.step(1);
-  ASSERT_TRUE(marine->isLoaded());
+  Unit* bunker = LoadedBunker();
+  ASSERT_NE(bunker, nullptr) << "the Marine is loaded";
   Refresh();
   Repairers->repairTargets.push_back(bunker);
   for (const auto& [distance, stops] : {std::pair{31, true}, std::pair{32, false}})
