@@ -46,6 +46,10 @@ TEST_F(BramixEnemyProfile, UnitCountsNamedBuildingCountsAndPositions)
   EXPECT_EQ(Enemies->countEnemyBuildingsNear(300, center, "enemy_bunkers"), 0);
   EXPECT_EQ(Enemies->getEnemyBuildingPositions(center, 300, false), std::set<Position>{Position(1100, 1000)});
   EXPECT_EQ(Enemies->getEnemyBuildingPositions(center, 301, true).size(), 4u);
+  // A building that is no defence counts only where every building is asked for.
+  Show(UnitTypes::Terran_Barracks, Position(1000, 1050));
+  EXPECT_EQ(Enemies->getEnemyBuildingPositions(center, 301, true).size(), 4u);
+  EXPECT_EQ(Enemies->getEnemyBuildingPositions(center, 301, false).size(), 5u);
 
   EXPECT_EQ(Enemies->getEnemyUnitRecord(&World.Units.front()).type, UnitTypes::Zerg_Zergling);
   FakeUnit& unseen = World.Add(&World.Foe, UnitTypes::Zerg_Drone);

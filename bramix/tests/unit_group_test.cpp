@@ -26,6 +26,7 @@ public:
   bool Completed = true;
   bool Refuses = false;
   bool AttackFrame = false;
+  bool Detected = true;
   int HitPoints = 40;
   int Energy = 0;
   double VelocityX = 0;
@@ -52,6 +53,8 @@ public:
   Unit* getAddon() const override { return Addon; }
   std::list<UnitType> getTrainingQueue() const override { return Queue; }
   std::set<Unit*> getLoadedUnits() const override { return Loaded; }
+  // As the game answers: a unit in sight that is not cloaked is detected.
+  bool isDetected() const override { return Exists && Detected; }
   bool isInWeaponRange(Unit* target) const override { return InRange.count(target) != 0; }
   double getDistance(Position to) const override
   {
@@ -218,6 +221,11 @@ TEST_F(BramixUnitGroup, NumbersOutsideTheTableFailAndTheirNegationsPass)
   }
   EXPECT_FALSE(UnitGroup::passesFilter(&alive, -1));
   EXPECT_TRUE(UnitGroup::passesFilter(&dead, -1));
+  // 16 asks whether the unit is detected; 0, never.
+  EXPECT_TRUE(UnitGroup::passesFilter(&alive, 16));
+  alive.Detected = false;
+  EXPECT_FALSE(UnitGroup::passesFilter(&alive, 16));
+  alive.Detected = true;
   EXPECT_EQ(Members(Group({&alive, &dead})(-30)), std::vector<Unit*>{});
   dead.Completed = false;
   EXPECT_EQ(Members(Group({&alive, &dead})(-30)), std::vector<Unit*>{&dead});

@@ -261,6 +261,80 @@ TEST_F(BramixBunkerManager, ABunkerHoldingThreeTakesOneCandidate)
   EXPECT_EQ(Issued().size(), 3u);
 }
 
+// Bionic play keeps the infantry within 320 pixels of the attack position the army is at.
+TEST_F(BramixBunkerManager, BionicInfantryWithin320OfTheCurrentAttackPositionIsNoCandidate)
+{
+  Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 900, 800);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  War.positions = {{10, 10}, {40, 25}};
+  const Position target(40 * 32, 25 * 32);
+
+  struct Case
+  {
+    bool bionic;
+    int index, distance;
+    bool filled;
+  };
+  const Case cases[] = {
+      {true, 1, 320, false}, {true, 1, 321, true}, {false, 1, 320, true},
+      {true, 0, 320, true},  {true, 2, 320, true}, {true, -1, 320, true},
+  };
+  int frame = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << c.bionic << " " << c.index << " " << c.distance);
+    Plan.bionic = c.bionic;
+    War.index = c.index;
+    Places[marine].first = (target.x() - c.distance - UnitTypes::Terran_Marine.dimensionRight()) * 256;
+    Settle();
+    ASSERT_EQ(U(marine)->getDistance(target), c.distance);
+    Pass(frame += 48);
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), c.filled ? 1u : 0u);
+    if (c.filled)
+    {
+      EXPECT_EQ(issued[0].unit, marine);
+    }
+  }
+}
+
+// Idle infantry within 64 pixels of the Bunker's corner counts as already coming: with two
+// inside and one such, a fourth is not sent.
+TEST_F(BramixBunkerManager, IdleInfantryBesideTheCornerCountsAsComing)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const std::vector<int> inside = Marines(2, 600, 600);
+  const int near = Add(Me, UnitTypes::Terran_Marine, 600, 900);
+  const int far = Add(Me, UnitTypes::Terran_Marine, 1200, 1200);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  const Position corner(U(bunker)->getTilePosition().x() * 32, U(bunker)->getTilePosition().y() * 32);
+
+  int frame = 0;
+  for (const auto& [distance, farSent] : {std::pair<int, bool>{64, false}, {65, true}})
+  {
+    SCOPED_TRACE(distance);
+    Places[near] = {(corner.x() - distance - UnitTypes::Terran_Marine.dimensionRight()) * 256, corner.y() * 256};
+    Settle();
+    for (int id : inside)
+      Load(id, bunker);
+    ASSERT_EQ(U(near)->getDistance(corner), distance);
+    Pass(frame += 48);
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), farSent ? 2u : 1u);
+    EXPECT_EQ(issued[0].unit, near);
+    if (farSent)
+    {
+      EXPECT_EQ(issued[1].unit, far);
+      EXPECT_EQ(issued[1].type, bwsim::kAttackMove);
+    }
+  }
+}
+
 TEST_F(BramixBunkerManager, SixteenLoadedFillNothingButForwardBunkersAreStillEmptied)
 {
   std::vector<int> full;

@@ -584,6 +584,90 @@ const HeldStartCase HeldStartCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, BramixHeldStart, ::testing::ValuesIn(HeldStartCases),
                          [](const ::testing::TestParamInfo<HeldStartCase>& row) { return row.param.name; });
 
+// With the other start unheld, the second run passes over a Command Center whose base has a
+// visible enemy within 576 pixels of its corner: a Drone toward the map's centre, the given gaps
+// off the main's corner on the two axes.
+struct StrayedSeedCase
+{
+  const char* name;
+  int droneGapX, droneGapY;
+  bool main;
+};
+
+class BramixStrayedSeed : public ::testing::TestWithParam<StrayedSeedCase>
+{
+};
+
+TEST_P(BramixStrayedSeed, TheSecondRunPassesOverABaseWithAnEnemyWithin576)
+{
+  const StrayedSeedCase& row = GetParam();
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
+  BWTA::BaseLocation* other = FreeStart(scene);
+  ASSERT_NE(other, nullptr);
+  scene.Place(0, UnitTypes::Terran_Command_Center, other->getPosition());
+  const TilePosition mainTile = playerProfileExt->getStartLocation()->getTilePosition();
+  const Position q(mainTile.x() * 32, mainTile.y() * 32);
+  const int sx = q.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
+  const int sy = q.y() < Broodwar->mapHeight() * 16 ? 1 : -1;
+  const Position drone = Beyond(q, UnitTypes::Zerg_Drone, row.droneGapX, row.droneGapY, sx, sy);
+  scene.Place(1, UnitTypes::Zerg_Drone, drone);
+  scene.Place(0, UnitTypes::Terran_SCV, drone + Position(sx * 40, sy * 40));  // sees it
+  scene.StepTo(3);
+  gameState->alternativePlacement = true;
+  EXPECT_EQ(playerProfileExt->findBuildLocation(true), row.main ? mainTile : other->getTilePosition());
+}
+
+// 407 off on both axes is 575.6 from the corner; 400 and 415 off, 576.4.
+const StrayedSeedCase StrayedSeedCases[] = {
+    {"ADroneWithin576", 407, 407, false},
+    {"ADronePast576", 400, 415, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixStrayedSeed, ::testing::ValuesIn(StrayedSeedCases),
+                         [](const ::testing::TestParamInfo<StrayedSeedCase>& row) { return row.param.name; });
+
+// An enemy ground defence shown up to 512 pixels (as the game approximates) from a base
+// location's centre marks the base looked at, though its centre lies out of sight. A colony's
+// centre on the tile grid lies 16 pixels off a base's row: its approximate distance is the x
+// offset. The base is one whose colonies at every offset have it as the nearest.
+TEST(BramixProfiles, AnEnemyGroundDefenceWithin512OfABaseMarksItLookedAt)
+{
+  const int offsets[] = {480, 512, 544};
+  for (const int offset : offsets)
+  {
+    SCOPED_TRACE(offset);
+    Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
+    const auto colonyAt = [](BWTA::BaseLocation* base, int sx, int dx) {
+      return base->getPosition() + Position(sx * dx, -16);
+    };
+    BWTA::BaseLocation* base = nullptr;
+    int sx = 0;
+    for (BWTA::BaseLocation* candidate : BWTA::getBaseLocations())
+      for (int side : {1, -1})
+        if (base == nullptr && candidate != playerProfileExt->getStartLocation() &&
+            std::all_of(std::begin(offsets), std::end(offsets), [&](int dx) {
+              const Position at = colonyAt(candidate, side, dx);
+              return at.x() >= 64 && at.x() < Broodwar->mapWidth() * 32 - 64 &&
+                     BWTA::getNearestBaseLocation(TilePosition((at.x() - 32) / 32, (at.y() - 32) / 32)) == candidate;
+            }))
+        {
+          base = candidate;
+          sx = side;
+        }
+    ASSERT_NE(base, nullptr);
+    const Position colony = colonyAt(base, sx, offset);
+    ASSERT_EQ(colony.getApproxDistance(base->getPosition()), offset);
+    scene.StepTo(8);
+    baseManager->lastSeenFrame[base] = -5;
+    scene.Place(1, UnitTypes::Zerg_Sunken_Colony, colony);
+    scene.Place(0, UnitTypes::Terran_SCV, colony + Position(sx * 100, 0));  // sees it, not the base
+    scene.StepTo(12);
+    ASSERT_FALSE(Broodwar->isVisible(base->getTilePosition()));
+    // Shown before the frame's work, at the frame before.
+    EXPECT_EQ(baseManager->lastSeenFrame[base], offset <= 512 ? 8 : -5);
+  }
+}
+
 // The known enemy start's tile, seen with its Hatchery gone and a Spawning Pool whose edge lies the
 // gap from the tile's top-left pixel: a building within 256 pixels keeps the start known.
 class BramixSeenStart : public ::testing::TestWithParam<int>

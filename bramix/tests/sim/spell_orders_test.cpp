@@ -22,6 +22,8 @@ struct Piece
   bool cloaked = false;
   bool armed = false;  // a Nuclear Silo holding a missile
   bool stasised = false;
+  bool lockedDown = false;
+  bool irradiated = false;
 };
 
 struct SpellCase
@@ -79,6 +81,8 @@ protected:
     }
     state.status.cloaked = piece.cloaked;
     state.status.stasisTimer = piece.stasised ? 100 : 0;
+    state.status.lockdownTimer = piece.lockedDown ? 100 : 0;
+    state.status.irradiateTimer = piece.irradiated ? 100 : 0;
   }
 };
 
@@ -89,6 +93,7 @@ class BramixSpellTable : public BramixSpellOrders, public ::testing::WithParamIn
 const Piece Hydralisk40{false, UnitTypes::Zerg_Hydralisk, 100, 0, 40};
 const Piece Hydralisk80{false, UnitTypes::Zerg_Hydralisk, 100, 0, 80};
 const Piece Zergling{false, UnitTypes::Zerg_Zergling, 100, 0};
+const Piece Drone{false, UnitTypes::Zerg_Drone, 100, 0};
 const Piece SpareZergling{false, UnitTypes::Zerg_Zergling, 100, 100};
 const Piece TankAt60{true, UnitTypes::Terran_Siege_Tank_Tank_Mode, 100, 0, 60};
 const Piece Zealot{false, UnitTypes::Protoss_Zealot, 100, 150};
@@ -106,6 +111,24 @@ Piece Shifted(Piece piece, int dx, int dy)
 Piece Stasised(Piece piece)
 {
   piece.stasised = true;
+  return piece;
+}
+
+Piece LockedDown(Piece piece)
+{
+  piece.lockedDown = true;
+  return piece;
+}
+
+Piece Irradiated(Piece piece)
+{
+  piece.irradiated = true;
+  return piece;
+}
+
+Piece WithHitPoints(Piece piece, int hitPoints)
+{
+  piece.hitPoints = hitPoints;
   return piece;
 }
 
@@ -149,6 +172,43 @@ const SpellCase SpellCases[] = {
       Shifted(Zergling, 10, 10)},
      0,
      bwsim::kUseTechUnit},
+    // Workers and Medics from 36 hit points only by a Vessel with 175 energy; Lurkers and Queens
+    // from 36 hit points, Ultralisks from 250, anyone from 120 hit points and shields.
+    {"IrradiateAt175OnADrone", &UnitGroup::castIrradiate, Vessel, 175, -1, false, false, {Drone}, 0,
+     bwsim::kUseTechUnit},
+    {"IrradiateAt174SparesADrone", &UnitGroup::castIrradiate, Vessel, 174, -1, false, false, {Drone}, -1, 0},
+    {"IrradiateAt175SparesADroneAt35", &UnitGroup::castIrradiate, Vessel, 175, -1, false, false,
+     {WithHitPoints(Drone, 35)}, -1, 0},
+    {"IrradiateAt175OnAMedic", &UnitGroup::castIrradiate, Vessel, 175, -1, false, false,
+     {{false, UnitTypes::Terran_Medic, 100, 0}}, 0, bwsim::kUseTechUnit},
+    {"IrradiateAt175OnAnScv", &UnitGroup::castIrradiate, Vessel, 175, -1, false, false,
+     {{false, UnitTypes::Terran_SCV, 100, 0}}, 0, bwsim::kUseTechUnit},
+    {"IrradiateOnAHighTemplar", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false, {WithShields(HighTemplar, 0)},
+     0, bwsim::kUseTechUnit},
+    {"IrradiateOnADefiler", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {{false, UnitTypes::Zerg_Defiler, 100, 0}}, 0, bwsim::kUseTechUnit},
+    {"IrradiateOnAGhost", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {{false, UnitTypes::Terran_Ghost, 100, 0}}, 0, bwsim::kUseTechUnit},
+    {"IrradiateOnALurkerAt36", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithHitPoints({false, UnitTypes::Zerg_Lurker, 100, 0}, 36)}, 0, bwsim::kUseTechUnit},
+    {"IrradiateSparesALurkerAt35", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithHitPoints({false, UnitTypes::Zerg_Lurker, 100, 0}, 35)}, -1, 0},
+    {"IrradiateOnAQueenAt36", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithHitPoints({false, UnitTypes::Zerg_Queen, 100, 0}, 36)}, 0, bwsim::kUseTechUnit},
+    {"IrradiateSparesAQueenAt35", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithHitPoints({false, UnitTypes::Zerg_Queen, 100, 0}, 35)}, -1, 0},
+    {"IrradiateOnAnUltraliskAt250", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithHitPoints({false, UnitTypes::Zerg_Ultralisk, 100, 0}, 250)}, 0, bwsim::kUseTechUnit},
+    {"IrradiateSparesAnUltraliskAt119", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithHitPoints({false, UnitTypes::Zerg_Ultralisk, 100, 0}, 119)}, -1, 0},
+    {"IrradiateOnAnUltraliskAt120", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithHitPoints({false, UnitTypes::Zerg_Ultralisk, 100, 0}, 120)}, 0, bwsim::kUseTechUnit},
+    {"IrradiateOnAZealotOf120", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithShields(WithHitPoints({false, UnitTypes::Protoss_Zealot, 100, 0}, 60), 60)}, 0, bwsim::kUseTechUnit},
+    {"IrradiateSparesAZealotOf119", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {WithShields(WithHitPoints({false, UnitTypes::Protoss_Zealot, 100, 0}, 60), 59)}, -1, 0},
+    {"IrradiateSparesAnIrradiatedDefiler", &UnitGroup::castIrradiate, Vessel, 100, -1, false, false,
+     {Irradiated({false, UnitTypes::Zerg_Defiler, 100, 0})}, -1, 0},
     {"EmpNeverOnACentreWith20Shields", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {WithShields(HighTemplar, 20), WithShields(Shifted(Zealot, 0, -50), 20)}, -1, 0},
     {"EmpOnASpellcasterOfWeight2", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
@@ -157,6 +217,9 @@ const SpellCase SpellCases[] = {
      {WithShields(HighTemplar, 0)}, -1, 0},
     {"EmpNotOnASpellcasterOfWeight1", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, SpareZergling}, -1, 0},
+    // A locked-down Vessel beside the centre still weighs 2.
+    {"EmpCountsALockedDownVesselBesideTheCentre", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {DarkArchon, LockedDown({false, Vessel, 130, 0})}, 0, bwsim::kUseTechPosition},
     {"MatrixAt40Points", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
      {[] {
         Piece tank = TankAt60;
