@@ -22,8 +22,9 @@ struct Piece
   bool cloaked = false;
   bool armed = false;  // a Nuclear Silo holding a missile
   bool stasised = false;
-  bool lockedDown = false;
+  int lockdownTimer = 0;
   bool irradiated = false;
+  int matrixTimer = 5;
 };
 
 struct SpellCase
@@ -76,12 +77,12 @@ protected:
       state.shields = piece.shields;
     if (piece.matrixPoints > 0)
     {
-      state.status.matrixTimer = 5;
+      state.status.matrixTimer = piece.matrixTimer;
       state.status.matrixPoints256 = piece.matrixPoints * 256;
     }
     state.status.cloaked = piece.cloaked;
     state.status.stasisTimer = piece.stasised ? 100 : 0;
-    state.status.lockdownTimer = piece.lockedDown ? 100 : 0;
+    state.status.lockdownTimer = piece.lockdownTimer;
     state.status.irradiateTimer = piece.irradiated ? 100 : 0;
   }
 };
@@ -114,9 +115,16 @@ Piece Stasised(Piece piece)
   return piece;
 }
 
-Piece LockedDown(Piece piece)
+Piece LockedDown(Piece piece, int timer = 100)
 {
-  piece.lockedDown = true;
+  piece.lockdownTimer = timer;
+  return piece;
+}
+
+Piece Matrixed(Piece piece, int points, int timer)
+{
+  piece.matrixPoints = points;
+  piece.matrixTimer = timer;
   return piece;
 }
 
@@ -141,6 +149,7 @@ Piece WithShields(Piece piece, int shields)
 const UnitType Medic = UnitTypes::Terran_Medic, Vessel = UnitTypes::Terran_Science_Vessel,
                Ghost = UnitTypes::Terran_Ghost, Cruiser = UnitTypes::Terran_Battlecruiser;
 const Piece HighTemplar{false, UnitTypes::Protoss_High_Templar, 100, 0};
+const Piece Dragoon{false, UnitTypes::Protoss_Dragoon, 150, 0};
 const Piece DarkArchon{false, UnitTypes::Protoss_Dark_Archon, 100, 0, -1, 0};
 
 const SpellCase SpellCases[] = {
@@ -217,6 +226,19 @@ const SpellCase SpellCases[] = {
      {WithShields(HighTemplar, 0)}, -1, 0},
     {"EmpNotOnASpellcasterOfWeight1", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, SpareZergling}, -1, 0},
+    // Five Zealots with 250 shields between them make a centre without any spellcaster.
+    {"EmpOnFiveZealotsOf250Shields", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(Zealot, 50), WithShields(Shifted(Zealot, 25, 0), 50), WithShields(Shifted(Zealot, 0, 25), 50),
+      WithShields(Shifted(Zealot, 25, 25), 50), WithShields(Shifted(Zealot, -25, 0), 50)},
+     0, bwsim::kUseTechPosition},
+    {"NoEmpOnFiveZealotsOf245Shields", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(Zealot, 49), WithShields(Shifted(Zealot, 25, 0), 49), WithShields(Shifted(Zealot, 0, 25), 49),
+      WithShields(Shifted(Zealot, 25, 25), 49), WithShields(Shifted(Zealot, -25, 0), 49)},
+     -1, 0},
+    {"EmpNeverOnACentreWith32Shields", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 32), WithShields(Shifted(HighTemplar, 30, 0), 32)}, -1, 0},
+    {"EmpNeverOnACentreWith1Shield", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 1), WithShields(Shifted(HighTemplar, 30, 0), 33)}, 1, bwsim::kUseTechPosition},
     // A locked-down Vessel beside the centre still weighs 2.
     {"EmpCountsALockedDownVesselBesideTheCentre", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, LockedDown({false, Vessel, 130, 0})}, 0, bwsim::kUseTechPosition},
@@ -238,16 +260,87 @@ const SpellCase SpellCases[] = {
      -1, 0},
     {"NoMatrixWithOnlyAMineNear", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
      {TankAt60, {false, UnitTypes::Terran_Vulture_Spider_Mine, 100, 150}}, -1, 0},
+    // Tanks, Goliaths, Wraiths, Vultures, Cruisers and Vessels from 10 up to 70 hit points, once
+    // an armed enemy that is no worker, Medic, cloaked unit or mine is near.
+    {"MatrixOnATankAt70", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {WithHitPoints(TankAt60, 70), Zealot}, 0, bwsim::kUseTechUnit},
+    {"NoMatrixOnATankAt71", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {WithHitPoints(TankAt60, 71), Zealot}, -1, 0},
+    {"MatrixOnATankAt10", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {WithHitPoints(TankAt60, 10), Zealot}, 0, bwsim::kUseTechUnit},
+    {"NoMatrixOnATankAt9", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {WithHitPoints(TankAt60, 9), Zealot}, -1, 0},
+    {"MatrixOnAGoliath", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {{true, UnitTypes::Terran_Goliath, 100, 0, 60}, Zealot}, 0, bwsim::kUseTechUnit},
+    {"MatrixOnAVulture", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {{true, UnitTypes::Terran_Vulture, 100, 0, 60}, Zealot}, 0, bwsim::kUseTechUnit},
+    {"MatrixOnAWraith", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {{true, UnitTypes::Terran_Wraith, 100, 0, 60}, Zealot}, 0, bwsim::kUseTechUnit},
+    {"MatrixOnACruiser", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {{true, UnitTypes::Terran_Battlecruiser, 100, 0, 60}, Zealot}, 0, bwsim::kUseTechUnit},
+    {"MatrixOnAVessel", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {{true, UnitTypes::Terran_Science_Vessel, 100, 0, 60}, Zealot}, 0, bwsim::kUseTechUnit},
+    {"NoMatrixOnAMarine", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {{true, UnitTypes::Terran_Marine, 100, 0, 30}, Zealot}, -1, 0},
+    {"NoMatrixWithOnlyAProbeNear", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {TankAt60, {false, UnitTypes::Protoss_Probe, 100, 150}}, -1, 0},
+    {"NoMatrixWithOnlyADarkTemplarNear", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {TankAt60, {false, UnitTypes::Protoss_Dark_Templar, 100, 150}}, -1, 0},
+    {"NoMatrixWithOnlyAStasisedZealotNear", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {TankAt60, Stasised(Zealot)}, -1, 0},
+    {"MatrixAt49PointsWithTimer5", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {Matrixed(TankAt60, 49, 5), Zealot}, 0, bwsim::kUseTechUnit},
+    {"NoMatrixAt50PointsWithTimer2", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {Matrixed(TankAt60, 50, 2), Zealot}, -1, 0},
+    {"MatrixAt60PointsWithTimer1", &UnitGroup::castDefensiveMatrix, Vessel, 200, -1, false, false,
+     {Matrixed(TankAt60, 60, 1), Zealot}, 0, bwsim::kUseTechUnit},
     {"YamatoAt240OnAPhotonCannon", &UnitGroup::castYamatoGun, Cruiser, 240, -1, false, false,
      {{false, UnitTypes::Protoss_Photon_Cannon, 150, 0}}, 0, bwsim::kUseTechUnit},
     {"NoYamatoAt240OnAHighTemplar", &UnitGroup::castYamatoGun, Cruiser, 240, -1, false, false,
      {WithShields(Shifted(HighTemplar, 50, 0), 40)}, -1, 0},
     {"YamatoAt250OnAHighTemplar", &UnitGroup::castYamatoGun, Cruiser, 250, -1, false, false,
      {WithShields(Shifted(HighTemplar, 50, 0), 40)}, 0, bwsim::kUseTechUnit},
+    // The dangerous types at any energy; the others of the second list from 80 hit points and
+    // shields and 250 energy.
+    {"YamatoAt150OnASiegedTank", &UnitGroup::castYamatoGun, Cruiser, 150, -1, false, false,
+     {{false, UnitTypes::Terran_Siege_Tank_Siege_Mode, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"YamatoAt150OnAWraith", &UnitGroup::castYamatoGun, Cruiser, 150, -1, false, false,
+     {{false, UnitTypes::Terran_Wraith, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"YamatoAt150OnAnUltralisk", &UnitGroup::castYamatoGun, Cruiser, 150, -1, false, false,
+     {{false, UnitTypes::Zerg_Ultralisk, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"NoYamatoAt250OnAHighTemplarOf79", &UnitGroup::castYamatoGun, Cruiser, 250, -1, false, false,
+     {WithShields(Shifted(HighTemplar, 50, 0), 39)}, -1, 0},
+    {"YamatoAt250OnABunker", &UnitGroup::castYamatoGun, Cruiser, 250, -1, false, false,
+     {{false, UnitTypes::Terran_Bunker, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"NoYamatoAt249OnABunker", &UnitGroup::castYamatoGun, Cruiser, 249, -1, false, false,
+     {{false, UnitTypes::Terran_Bunker, 150, 0}}, -1, 0},
+    {"NoYamatoAt250OnAZealot", &UnitGroup::castYamatoGun, Cruiser, 250, -1, false, false, {Zealot}, -1, 0},
+    {"NoYamatoOnALockedDownCruiser", &UnitGroup::castYamatoGun, Cruiser, 240, -1, false, false,
+     {LockedDown({false, UnitTypes::Terran_Battlecruiser, 150, 0})}, -1, 0},
+    {"NoYamatoOnAStasisedCruiser", &UnitGroup::castYamatoGun, Cruiser, 240, -1, false, false,
+     {Stasised({false, UnitTypes::Terran_Battlecruiser, 150, 0})}, -1, 0},
     {"LockdownOnACruiser", &UnitGroup::castLockdown, Ghost, 200, -1, false, false,
      {{false, UnitTypes::Terran_Battlecruiser, 150, 0}}, 0, bwsim::kUseTechUnit},
     {"NoLockdownByAnEngagedGhost", &UnitGroup::castLockdown, Ghost, 200, -1, true, false,
      {{false, UnitTypes::Terran_Battlecruiser, 150, 0}}, -1, 0},
+    // Other heavy targets from 190 energy, or by a Ghost below 20 hit points.
+    {"LockdownAt190OnADragoon", &UnitGroup::castLockdown, Ghost, 190, -1, false, false, {Dragoon}, 0,
+     bwsim::kUseTechUnit},
+    {"NoLockdownAt189OnADragoon", &UnitGroup::castLockdown, Ghost, 189, -1, false, false, {Dragoon}, -1, 0},
+    {"LockdownByAGhostAt19OnADragoon", &UnitGroup::castLockdown, Ghost, 100, 19, false, false, {Dragoon}, 0,
+     bwsim::kUseTechUnit},
+    {"NoLockdownByAGhostAt20OnADragoon", &UnitGroup::castLockdown, Ghost, 100, 20, false, false, {Dragoon}, -1, 0},
+    {"LockdownAt100OnAShuttle", &UnitGroup::castLockdown, Ghost, 100, -1, false, false,
+     {{false, UnitTypes::Protoss_Shuttle, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"LockdownAt100OnADropship", &UnitGroup::castLockdown, Ghost, 100, -1, false, false,
+     {{false, UnitTypes::Terran_Dropship, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"LockdownAt100OnAReaver", &UnitGroup::castLockdown, Ghost, 100, -1, false, false,
+     {{false, UnitTypes::Protoss_Reaver, 150, 0}}, 0, bwsim::kUseTechUnit},
+    {"NoLockdownAt250OnAZealot", &UnitGroup::castLockdown, Ghost, 250, -1, false, false, {Zealot}, -1, 0},
+    {"NoLockdownOnACruiserLockedFor2", &UnitGroup::castLockdown, Ghost, 200, -1, false, false,
+     {LockedDown({false, UnitTypes::Terran_Battlecruiser, 150, 0}, 2)}, -1, 0},
+    {"LockdownOnACruiserLockedFor1", &UnitGroup::castLockdown, Ghost, 200, -1, false, false,
+     {LockedDown({false, UnitTypes::Terran_Battlecruiser, 150, 0}, 1)}, 0, bwsim::kUseTechUnit},
     {"NoNukeReadyReleasesAnEngagedGhost", &UnitGroup::launchNuke, Ghost, 100, -1, true, false, {}, -1, 0},
     {"NoNukeReadyStopsAMovingEngagedGhost", &UnitGroup::launchNuke, Ghost, 100, -1, true, false, {}, -1, bwsim::kStop,
      true},
