@@ -279,3 +279,43 @@ TEST_F(BramixEnemyThreats, MedicsCountWithMarinesAndBarracksOrAnAcademyWithoutAF
   }
 }
 }  // namespace
+
+namespace
+{
+class BramixNamedBuildings : public ProfileFixture
+{
+};
+
+// Each building alone, counted by each name: land defence, air defence, any defence, any
+// building, a refinery of any race, a depot of any race; a name unknown counts nothing.
+TEST_F(BramixNamedBuildings, EachNameCountsItsTypes)
+{
+  const char* const names[] = {"enemy_land_attacking_buildings", "enemy_air_attacking_buildings",
+                               "enemy_attacking_buildings",      "enemy_buildings",
+                               "enemy_safe_buildings",           "enemy_resource_depots",
+                               "enemy_units"};
+  struct Case
+  {
+    UnitType type;
+    const char* counted;  // a '1' for each name above that counts it
+  };
+  const Case cases[] = {
+      {Terran_Bunker, "1111000"},       {Protoss_Photon_Cannon, "1111000"}, {Zerg_Sunken_Colony, "1011000"},
+      {Terran_Missile_Turret, "0111000"}, {Zerg_Spore_Colony, "0111000"},  {Zerg_Creep_Colony, "0001000"},
+      {Terran_Refinery, "0001100"},     {Zerg_Extractor, "0001100"},       {Protoss_Assimilator, "0001100"},
+      {Terran_Command_Center, "0001010"}, {Protoss_Nexus, "0001010"},      {Zerg_Hatchery, "0001010"},
+      {Zerg_Lair, "0001010"},           {Zerg_Hive, "0001010"},            {Terran_Barracks, "0001000"},
+      {Zerg_Zergling, "0000000"},
+  };
+  const Position center(1000, 1000);
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName());
+    ProfileFixture::TearDown();
+    ProfileFixture::SetUp();
+    Show(c.type, Position(1000, 1200));
+    for (std::size_t i = 0; i < std::size(names); ++i)
+      EXPECT_EQ(Enemies->countEnemyBuildingsNear(200, center, names[i]), c.counted[i] == '1' ? 1 : 0) << names[i];
+  }
+}
+}  // namespace
