@@ -92,33 +92,36 @@ TEST_F(BramixEnemyThreats, TheAirThreatLevelByTheTypesShown)
 }
 
 // The drop threat is 1 by the technology and 4 by a transport or its building; the cloak threat
-// 2 by Lurker technology: a Lurker Egg, or Hydralisks with a Lair or a Hive.
+// 2 by Lurker technology: a Lurker Egg, or Hydralisks with a Lair or a Hive, either of which
+// marks Lurkers seen, as a Hydralisk Den does.
 TEST_F(BramixEnemyThreats, TheDropAndCloakThreatsByTheTypesShown)
 {
   struct Case
   {
     std::vector<UnitType> shown;
-    int drop, cloak;
+    int drop, cloak, lurkers;
   };
   const Case cases[] = {
-      {{Protoss_Zealot}, 0, 0},
-      {{Zerg_Hatchery, Protoss_Gateway}, 0, 0},
-      {{Terran_Starport}, 1, 0},
-      {{Zerg_Lair}, 1, 0},
-      {{Zerg_Hive}, 1, 0},
-      {{Protoss_Robotics_Facility}, 1, 0},
-      {{Terran_Dropship}, 4, 0},
-      {{Protoss_Shuttle}, 4, 0},
-      {{Protoss_Robotics_Support_Bay}, 4, 0},
-      {{Terran_Control_Tower}, 4, 0},
-      {{Terran_Starport, Terran_Dropship}, 4, 0},
-      {{Terran_Dropship, Terran_Starport, Protoss_Zealot}, 4, 0},
-      {{Zerg_Hydralisk}, 0, 0},
-      {{Zerg_Lurker_Egg}, 0, 2},
-      {{Zerg_Hydralisk, Zerg_Lair}, 1, 2},
-      {{Zerg_Hydralisk, Zerg_Hive}, 1, 2},
-      {{Zerg_Lair, Zerg_Hydralisk, Zerg_Zergling}, 1, 2},
-      {{Protoss_Dark_Templar, Zerg_Lurker_Egg}, 0, 3},
+      {{Protoss_Zealot}, 0, 0, 0},
+      {{Zerg_Hatchery, Protoss_Gateway}, 0, 0, 0},
+      {{Terran_Starport}, 1, 0, 0},
+      {{Zerg_Lair}, 1, 0, 0},
+      {{Zerg_Hive}, 1, 0, 0},
+      {{Protoss_Robotics_Facility}, 1, 0, 0},
+      {{Terran_Dropship}, 4, 0, 0},
+      {{Protoss_Shuttle}, 4, 0, 0},
+      {{Protoss_Robotics_Support_Bay}, 4, 0, 0},
+      {{Terran_Control_Tower}, 4, 0, 0},
+      {{Terran_Starport, Terran_Dropship}, 4, 0, 0},
+      {{Terran_Dropship, Terran_Starport, Protoss_Zealot}, 4, 0, 0},
+      {{Zerg_Hydralisk}, 0, 0, 0},
+      {{Zerg_Hydralisk_Den}, 0, 0, 1},
+      {{Zerg_Hydralisk_Den, Zerg_Lair}, 1, 0, 1},
+      {{Zerg_Lurker_Egg}, 0, 2, 1},
+      {{Zerg_Hydralisk, Zerg_Lair}, 1, 2, 1},
+      {{Zerg_Hydralisk, Zerg_Hive}, 1, 2, 1},
+      {{Zerg_Lair, Zerg_Hydralisk, Zerg_Zergling}, 1, 2, 1},
+      {{Protoss_Dark_Templar, Zerg_Lurker_Egg}, 0, 3, 1},
   };
   for (const Case& c : cases)
   {
@@ -129,6 +132,7 @@ TEST_F(BramixEnemyThreats, TheDropAndCloakThreatsByTheTypesShown)
       Show(type);
     EXPECT_EQ(Strategy->getDropThreatLevel(), c.drop);
     EXPECT_EQ(Strategy->getCloakThreatLevel(), c.cloak);
+    EXPECT_EQ(Strategy->getEnemyUnitCount(Zerg_Lurker), c.lurkers);
   }
 }
 

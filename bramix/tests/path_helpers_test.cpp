@@ -102,6 +102,43 @@ TEST_F(BramixPaths, RandomMapPositionsKeepOffTheFirstTwoColumnsAndRows)
   }
 }
 
+// Radius 0 gives the centre's tile, clamped: columns to 2 .. width - 2, rows to 2 .. height - 1.
+TEST_F(BramixPaths, RandomMapPositionsAreClampedToTheColumnsAndRowsOfTheMap)
+{
+  struct Case
+  {
+    int tileX, tileY, x, y;
+  };
+  const Case cases[] = {
+      {0, 10, 2, 10},  {1, 10, 2, 10},  {2, 10, 2, 10},  {3, 10, 3, 10},   {29, 10, 29, 10},
+      {30, 10, 30, 10}, {31, 10, 30, 10}, {33, 10, 30, 10}, {10, 0, 10, 2},   {10, 1, 10, 2},
+      {10, 2, 10, 2},  {10, 30, 10, 30}, {10, 31, 10, 31}, {10, 40, 10, 31},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << c.tileX << ", " << c.tileY);
+    EXPECT_EQ(getRandomMapPosition(0, Position(c.tileX * 32 + 16, c.tileY * 32 + 16)), Position(c.x * 32, c.y * 32));
+  }
+}
+
+// Without a way between the two points the position is the first draw within 224 pixels of
+// the centre, whatever its way.
+TEST_F(BramixPaths, WithoutADirectWayTheReachablePositionIsTheFirstDrawWithin224)
+{
+  const TilePosition from(2, 28), to(28, 28);
+  Distances.distances[from][to] = -1;
+  const Position center(16 * 32, 12 * 32);
+  for (unsigned seed = 1; seed <= 40; ++seed)
+  {
+    SCOPED_TRACE(seed);
+    std::srand(seed);
+    const Position drawn = getRandomMapPosition(224, center);
+    std::srand(seed);
+    EXPECT_EQ(getRandomReachablePosition(center, Position(from.x() * 32, from.y() * 32), Position(to.x() * 32, to.y() * 32)),
+              drawn);
+  }
+}
+
 TEST_F(BramixPaths, AReachablePositionGivesUpWhereNoneCanBeFound)
 {
   // The target reachable from `from` only: every drawn point is walled off.

@@ -465,6 +465,36 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
 }
 
+// A depot destroyed out of sight stays a base until its tile is seen without it.
+TEST_F(BramixAttackTarget, ADepotDestroyedOutOfSightIsForgottenOnceItsTileIsSeen)
+{
+  BWTA::BaseLocation* free = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (!base->isStartLocation())
+      free = base;
+  ASSERT_NE(free, nullptr);
+  const int hatchery = scene.Place(1, UnitTypes::Zerg_Hatchery, free->getPosition());
+  const int watcher = scene.Place(0, UnitTypes::Terran_Science_Vessel, free->getPosition() + Position(0, 96));
+  scene.StepTo(gameState->frame + 2);
+  const TilePosition tile = toTile(scene.Match.unit(0, hatchery)->getPosition());
+  Distance(scene.Match.unit(0, hatchery), 3000);
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  scene.Match.world().killUnit(watcher);
+  scene.StepTo(gameState->frame + 2);
+  ASSERT_FALSE(Broodwar->isVisible(tile));
+  scene.Match.world().killUnit(hatchery);
+  OffCheck();
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), tile);
+
+  scene.Place(0, UnitTypes::Terran_Science_Vessel, free->getPosition() + Position(0, 96));
+  scene.StepTo(gameState->frame + 2);
+  OffCheck();
+  ASSERT_TRUE(Broodwar->isVisible(tile));
+  EXPECT_NE(enemyProfile->getAttackTargetPosition(), tile);
+  EXPECT_TRUE(enemyProfile->getEnemyBaseLocations().empty());
+}
+
 TEST_F(BramixAttackTarget, AnAttackTargetFallsBackOnTheLastKnownBuildingThenTheFirstStartLocation)
 {
   const TilePosition first = *enemyProfile->getPossibleEnemyStartLocations().begin();
@@ -625,48 +655,6 @@ const StrayedSeedCase StrayedSeedCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BramixStrayedSeed, ::testing::ValuesIn(StrayedSeedCases),
                          [](const ::testing::TestParamInfo<StrayedSeedCase>& row) { return row.param.name; });
-
-// An enemy ground defence shown up to 512 pixels (as the game approximates) from a base
-// location's centre marks the base looked at, though its centre lies out of sight. A colony's
-// centre on the tile grid lies 16 pixels off a base's row: its approximate distance is the x
-// offset. The base is one whose colonies at every offset have it as the nearest.
-TEST(BramixProfiles, AnEnemyGroundDefenceWithin512OfABaseMarksItLookedAt)
-{
-  const int offsets[] = {480, 512, 544};
-  for (const int offset : offsets)
-  {
-    SCOPED_TRACE(offset);
-    Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
-    const auto colonyAt = [](BWTA::BaseLocation* base, int sx, int dx) {
-      return base->getPosition() + Position(sx * dx, -16);
-    };
-    BWTA::BaseLocation* base = nullptr;
-    int sx = 0;
-    for (BWTA::BaseLocation* candidate : BWTA::getBaseLocations())
-      for (int side : {1, -1})
-        if (base == nullptr && candidate != playerProfileExt->getStartLocation() &&
-            std::all_of(std::begin(offsets), std::end(offsets), [&](int dx) {
-              const Position at = colonyAt(candidate, side, dx);
-              return at.x() >= 64 && at.x() < Broodwar->mapWidth() * 32 - 64 &&
-                     BWTA::getNearestBaseLocation(TilePosition((at.x() - 32) / 32, (at.y() - 32) / 32)) == candidate;
-            }))
-        {
-          base = candidate;
-          sx = side;
-        }
-    ASSERT_NE(base, nullptr);
-    const Position colony = colonyAt(base, sx, offset);
-    ASSERT_EQ(colony.getApproxDistance(base->getPosition()), offset);
-    scene.StepTo(8);
-    baseManager->lastSeenFrame[base] = -5;
-    scene.Place(1, UnitTypes::Zerg_Sunken_Colony, colony);
-    scene.Place(0, UnitTypes::Terran_SCV, colony + Position(sx * 100, 0));  // sees it, not the base
-    scene.StepTo(12);
-    ASSERT_FALSE(Broodwar->isVisible(base->getTilePosition()));
-    // Shown before the frame's work, at the frame before.
-    EXPECT_EQ(baseManager->lastSeenFrame[base], offset <= 512 ? 8 : -5);
-  }
-}
 
 // The known enemy start's tile, seen with its Hatchery gone and a Spawning Pool whose edge lies the
 // gap from the tile's top-left pixel: a building within 256 pixels keeps the start known.

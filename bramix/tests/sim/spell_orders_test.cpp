@@ -361,6 +361,11 @@ const SpellCase SpellCases[] = {
      {Silo, Turret, {false, UnitTypes::Zerg_Hydralisk, 390, 0}, Zergling, Spotter}, 1, bwsim::kUseTechPosition},
     {"NoStrikeWhereAStasisedHydraliskMakesTheScore", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Stasised({false, UnitTypes::Zerg_Hydralisk, 390, 0}), Zergling, Spotter}, -1, 0},
+    // A Ghost with 25 energy or less is released without a strike.
+    {"NoStrikeByAGhostAt25", &UnitGroup::launchNuke, Ghost, 25, -1, true, true,
+     {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, -1, 0},
+    {"AStrikeByAGhostAt26", &UnitGroup::launchNuke, Ghost, 26, -1, false, true,
+     {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, 1, bwsim::kUseTechPosition},
     {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter, Shifted(Spotter, 20, 0),
       Shifted(Spotter, 40, 0)},
@@ -419,6 +424,43 @@ TEST_P(BramixSpellTable, OneCasterOneCall)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BramixSpellTable, ::testing::ValuesIn(SpellCases),
                          [](const ::testing::TestParamInfo<SpellCase>& row) { return row.param.name; });
+
+class StartKnownEnemies : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  TilePosition getEnemyStartLocation() override { return TilePosition(40, 20); }
+};
+
+// A cloaked Ghost with a nuke ready and nothing worth a strike walks to the enemy start while
+// it waits; walking already, it is left alone.
+TEST_F(BramixSpellOrders, AWaitingCloakedGhostWithNothingToStrikeWalksToTheEnemyStart)
+{
+  const int ghost = Add(Me, Ghost, CasterX, CasterY);
+  Put(Silo, CasterX + Silo.dx, CasterY);
+  Ready();
+  StartKnownEnemies known(State.get(), Own.get(), HomeOf());
+  S(ghost).energy = 100;
+  S(ghost).status.cloaked = true;
+  for (const bool walking : {false, true})
+  {
+    SCOPED_TRACE(walking);
+    S(ghost).order = walking ? Orders::Move : Orders::PlayerGuard;
+    At(1000 + (walking ? 500 : 0));
+    makeUnitGroup(U(ghost)).launchNuke();
+    const auto issued = Issued();
+    EXPECT_EQ(engagedUnits[U(ghost)], 1);
+    if (walking)
+    {
+      EXPECT_TRUE(issued.empty());
+      continue;
+    }
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].type, bwsim::kRightClickPosition);
+    EXPECT_EQ(Position(issued[0].x, issued[0].y), Position(40 * 32, 20 * 32));
+  }
+  enemyProfile = Enemies.get();
+}
 
 TEST_F(BramixSpellOrders, AHealthyVesselMovesCloserAndCastsSixFramesLater)
 {
