@@ -64,6 +64,17 @@ TEST_F(BramixWalkability, TheFileHoldsTheVersionThenTheKnownCellsColumnByColumn)
   EXPECT_TRUE(World.Map.Screen.empty());
 }
 
+// A folder in the file's place: the file written aside cannot take its name and is removed.
+TEST_F(BramixWalkability, WhereTheFileCannotTakeItsNameNothingIsLeftBeside)
+{
+  std::filesystem::create_directories(Path);
+  Write(Path + "/kept", "x");
+  isWalkableTile(Grid, 1, 2);
+  saveWalkability(Grid);
+  EXPECT_TRUE(std::filesystem::is_directory(Path));
+  EXPECT_FALSE(std::filesystem::exists(Path + ".tmp"));
+}
+
 TEST_F(BramixWalkability, AVersionOnlyFileLoadsNothingSilently)
 {
   Write(Path, "1\n");
