@@ -40,9 +40,30 @@ TEST_F(BramixPaths, APathPointWithNoLengthIsThePathsSecondPoint)
   const TilePosition from(2, 2), to(12, 2);
   EXPECT_EQ(getPathPoint(0, from, to), Position(3 * 32, 2 * 32));
   EXPECT_EQ(getPathPoint(100, from, to), Position(6 * 32, 2 * 32));  // past 100 after four steps
+  EXPECT_EQ(getPathPoint(96, from, to), Position(6 * 32, 2 * 32));   // 96 after three is not past it
+  EXPECT_EQ(getPathPoint(95, from, to), Position(5 * 32, 2 * 32));
   EXPECT_EQ(getPathPoint(100000, from, to), Position(12 * 32, 2 * 32));
   EXPECT_EQ(getPathPoint(0, from, TilePosition(3, 2)), Position(3 * 32, 2 * 32));  // two tiles: `to`
   EXPECT_EQ(getPathPoint(0, from, from), Position(64, 64));
+}
+
+// A target beyond a wall across the map, or on a wall, is the point itself; a wall is no ground
+// target at any distance.
+TEST_F(BramixPaths, APathPointPastAWallOrOnOneIsTheTargetItself)
+{
+  for (int y = 0; y < 32; ++y)
+    World.Map.Walls.insert(TilePosition(20, y));
+  World.Map.Walls.insert(TilePosition(10, 10));
+  Analyze();
+  const TilePosition from(2, 2);
+  EXPECT_EQ(getPathPoint(0, from, TilePosition(25, 2)), Position(25 * 32, 2 * 32));
+  EXPECT_EQ(getPathPoint(0, from, TilePosition(10, 10)), Position(10 * 32, 10 * 32));
+  EXPECT_EQ(getPathPoint(0, from, TilePosition(10, 11)), Position(3 * 32, 3 * 32));
+  Distances.distances[from][TilePosition(10, 10)] = 300;
+  Distances.distances[from][TilePosition(10, 11)] = 300;
+  EXPECT_FALSE(isGroundReachable(true, from, TilePosition(10, 10)));
+  EXPECT_TRUE(isGroundReachable(true, from, TilePosition(10, 11)));
+  EXPECT_TRUE(isGroundReachable(false, from, TilePosition(10, 11)));
 }
 
 TEST_F(BramixPaths, APositionTowardsOrBeyondATargetStaysOnTheMap)
