@@ -222,19 +222,28 @@ TEST_F(BramixAdhocDefense, ABunkerIsWantedWithALandedBarracksFewBunkersAndNoSieg
 
 TEST_F(BramixAdhocDefense, WithANullArgumentNothingIsKeptAndTheFrameDoesNothing)
 {
-  SceneTraces().clear();
-  AdhocBuildOrderManager broken(State.get(), nullptr, &Resources, &Start, Placer.get(), &Bases, &Wanted, &Queue,
-                                &Construction, &Defense, &War, &Threats, &Play);
-  EXPECT_TRUE(Traced("Invalid arg passed in calling AdhocBuildOrderManager()!"));
-  EXPECT_EQ(broken.gameState, nullptr);
-  EXPECT_EQ(broken.buildOrderManager, nullptr);
-  EXPECT_EQ(broken.lastRunFrame, -11111);
-  EXPECT_FALSE(broken.lateAirPhase || broken.infantryTrained || broken.dropshipOrdered || broken.antiAirWanted);
   State->defenseChokepointTile = Tile;
   GiveMoney(5000, 5000);
   At(7200);
-  broken.onFrame();
-  EXPECT_EQ(broken.lastRunFrame, -11111);
-  EXPECT_TRUE(Queue.items.empty());
+  // Each of the thirteen arguments null in turn.
+  for (int missing = 0; missing < 13; ++missing)
+  {
+    SCOPED_TRACE(missing);
+    const auto arg = [missing](int k, auto* pointer) { return k == missing ? nullptr : pointer; };
+    SceneTraces().clear();
+    AdhocBuildOrderManager broken(arg(0, State.get()), arg(1, &Profile), arg(2, &Resources), arg(3, &Start),
+                                  arg(4, Placer.get()), arg(5, &Bases), arg(6, &Wanted), arg(7, &Queue),
+                                  arg(8, &Construction), arg(9, &Defense), arg(10, &War), arg(11, &Threats),
+                                  arg(12, &Play));
+    EXPECT_TRUE(Traced("Invalid arg passed in calling AdhocBuildOrderManager()!"));
+    EXPECT_EQ(broken.gameState, nullptr);
+    EXPECT_EQ(broken.buildOrderManager, nullptr);
+    EXPECT_EQ(broken.lastRunFrame, -11111);
+    EXPECT_FALSE(broken.lateAirPhase || broken.infantryTrained || broken.dropshipOrdered || broken.antiAirWanted);
+    broken.onFrame();
+    EXPECT_EQ(broken.lastRunFrame, -11111);
+    EXPECT_TRUE(Queue.items.empty());
+  }
+  adhocBuildOrderManager = &Adhoc;
 }
 }  // namespace

@@ -132,6 +132,33 @@ TEST_F(BramixPlacer, ASmallBuildingsRingAboveAndOnTheRightNeedsOnlyWalkableGroun
   EXPECT_GT(rightTaken, 0) << right;
 }
 
+TEST_F(BramixPlacer, AStarportsAddonRoomNeedsOnlyWalkableGroundAtItsTopRightTile)
+{
+  auto buildable = [](int x, int y) { return Broodwar->isBuildable(x, y, false); };
+  // Sites on Crossing whose six-by-three block with the add-on is buildable but for ramp ground
+  // at its top right tile, with a walkable ring.
+  int sites = 0;
+  for (int y = 2; y < State->mapHeight - 4; ++y)
+    for (int x = 2; x < State->mapWidth - 8; ++x)
+    {
+      bool block = true, ring = true;
+      for (int tx = x - 1; tx <= x + 6; ++tx)
+        for (int ty = y - 1; ty <= y + 3; ++ty)
+        {
+          const bool inside = tx >= x && tx <= x + 5 && ty >= y && ty <= y + 2;
+          const bool topRight = tx == x + 5 && ty == y;
+          block = block && (!inside || buildable(tx, ty) != topRight) && Broodwar->getUnitsOnTile(tx, ty).empty();
+          ring = ring && isWalkableTile(nullptr, tx, ty);
+        }
+      if (!block || !ring || !Broodwar->canBuildHere(nullptr, TilePosition(x, y), UnitTypes::Terran_Starport))
+        continue;
+      ++sites;
+      for (UnitType type : {UnitTypes::Terran_Starport, UnitTypes::Terran_Science_Facility})
+        EXPECT_TRUE(Placer->canBuildHereWithSpace(TilePosition(x, y), type, false)) << type.getName() << " " << x << ", " << y;
+    }
+  EXPECT_GT(sites, 0);
+}
+
 TEST_F(BramixPlacer, ACommandCenterMayStandOnOwnSpiderMinesOnly)
 {
   BWTA::BaseLocation* target = nullptr;

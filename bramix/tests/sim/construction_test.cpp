@@ -94,6 +94,17 @@ protected:
 
   TilePosition FreeSite(UnitType type) { return Placer->getBuildLocation(Home.HomeTile, type, 0); }
 
+  // Completed Factories on free sites, each with its add-on room reserved.
+  void PlaceFactories(int count)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+      PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+      Placer->reserveTiles(site, 6, 3);
+    }
+  }
+
   BuildOrderManager Queue;
   Arbitrator::Arbitrator<Unit*, double> Arbiter;
   ConstructionManager Construction;
@@ -197,6 +208,32 @@ TEST_F(BramixConstruction, OfTwoTasksSharingABuilderTheEarlierKeepsIt)
   EXPECT_TRUE(Construction.builderTasks.empty());
 }
 
+TEST_F(BramixConstruction, AHeldBackTaskLetsItsBuilderGoAndLeavesAnEntryOfAnotherTask)
+{
+  PlaceFactories(2);
+  GiveMoney(100, 0);
+  Refresh();
+  ASSERT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+  Unit* scv = Scvs.front();
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  for (bool own : {true, false})
+  {
+    SCOPED_TRACE(own ? "the entry names the held task" : "the entry names another task");
+    ClearTasks();
+    ConstructionTask& held = Sited(UnitTypes::Terran_Factory, FreeSite(UnitTypes::Terran_Factory));
+    ConstructionTask& other = Sited(UnitTypes::Terran_Supply_Depot, site);
+    held.builder = scv;
+    other.builder = own ? nullptr : scv;
+    Construction.builderTasks[scv] = own ? &held : &other;
+    Construction.update();
+    EXPECT_EQ(held.builder, nullptr);
+    if (own)
+      EXPECT_EQ(Construction.builderTasks.count(scv), 0u);
+    else
+      EXPECT_EQ(Construction.builderTasks[scv], &other);
+  }
+}
+
 TEST_F(BramixConstruction, ASiteStillBlockedAfter240FramesIsSearchedAnew)
 {
   Unit* scv = Scvs.front();
@@ -224,12 +261,7 @@ TEST_F(BramixConstruction, ProductionBuildingsAreHeldBackWhileTheEconomyAndArmyA
   Refresh();
   ASSERT_EQ(ownWarUnits.size(), 9u);
   EXPECT_FALSE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
-  for (int i = 0; i < 2; ++i)
-  {
-    const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
-    PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
-    Placer->reserveTiles(site, 6, 3);
-  }
+  PlaceFactories(2);
   GiveMoney(460, 100);
   Refresh();
   EXPECT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
@@ -355,6 +387,39 @@ TEST_F(BramixConstruction, AFactoryWhoseAddonSpaceIsBlockedMovesThenBuildsItsMac
   EXPECT_TRUE(Construction.builderTasks.empty());
   ASSERT_FALSE(Construction.tasks.empty());
   EXPECT_EQ(Construction.tasks.front().builder, nullptr);
+}
+
+TEST_F(BramixConstruction, AParentWithABlockedAddonSpaceSearchesANewSiteAComsatsOnlyRingOne)
+{
+  const TilePosition academy = FreeSite(UnitTypes::Terran_Academy);
+  PlaceAtTile(Me, UnitTypes::Terran_Academy, academy.x(), academy.y());
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  const TilePosition home = Depot->getTilePosition();
+  for (Unit* parent : {factory, Depot})
+  {
+    const TilePosition tile = parent->getTilePosition();
+    PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, tile.x() + 4, tile.y() + 1);
+  }
+  const struct
+  {
+    UnitType addon;
+    TilePosition tile;
+    bool found;  // beyond ring 1 only the unlimited search finds a site
+  } cases[] = {{UnitTypes::Terran_Machine_Shop, start, true}, {UnitTypes::Terran_Comsat_Station, home, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.addon.getName());
+    ClearTasks();
+    ASSERT_TRUE(Construction.build(c.addon, c.tile));
+    for (int frame = 0; frame < 50 && Construction.tasks.front().builder == nullptr; ++frame)
+      Frame();
+    const ConstructionTask& task = Construction.tasks.front();
+    ASSERT_NE(task.builder, nullptr);
+    EXPECT_EQ(task.tile != TilePositions::None, c.found);
+    EXPECT_NE(task.tile, c.tile);
+  }
 }
 
 TEST_F(BramixConstruction, AComsatStationWhoseCommandCenterWouldHaveToMoveIsCancelled)
@@ -673,4 +738,48 @@ TEST_F(BramixConstruction, AnIdleBuilderAtTheSitesCentreIsNudged)
   EXPECT_EQ(scv->getTargetPosition(), task.position - Position(15, 15));
   lastBuilderOrderFrame.erase(scv);
 }
+
+// A building beside a Factory: whether it takes the two-by-two block right of the Factory's
+// lower two rows, where the Machine Shop goes.
+struct AddonBlockCase
+{
+  const char* name;
+  int dx, dy;
+  bool lifts;
+};
+
+void PrintTo(const AddonBlockCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixAddonBlock : public BramixConstruction, public ::testing::WithParamInterface<AddonBlockCase>
+{
+};
+
+TEST_P(BramixAddonBlock, AFactoryBuildsItsMachineShopInPlaceUnlessTheBlockIsTaken)
+{
+  const AddonBlockCase& test = GetParam();
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  ASSERT_NE(start, TilePositions::None);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + test.dx, start.y() + test.dy), nullptr);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  bool lifted = false;
+  for (int frame = 0; frame < 200 && factory->getAddon() == nullptr && !lifted; ++frame)
+  {
+    Frame();
+    lifted = factory->isLifted();
+  }
+  EXPECT_EQ(lifted, test.lifts);
+  EXPECT_EQ(factory->getAddon() != nullptr, !test.lifts);
+}
+
+const AddonBlockCase AddonBlockCases[] = {
+    {"RightOfTheBlock", 6, 1, false}, {"BelowTheBlock", 4, 3, false}, {"AboveTheBlock", 4, -1, false},
+    {"TheBlocksLowerRight", 5, 2, true}, {"TheBlocksUpperLeft", 4, 0, true}};
+
+INSTANTIATE_TEST_SUITE_P(Beside, BramixAddonBlock, ::testing::ValuesIn(AddonBlockCases),
+                         [](const ::testing::TestParamInfo<AddonBlockCase>& row) { return std::string(row.param.name); });
 }  // namespace

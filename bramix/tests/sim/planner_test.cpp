@@ -113,6 +113,19 @@ TEST_F(BramixPlanner, AReplanTracesOnlyWithRequestsAndGivesEachProducerOneStep)
   Queue.updatePlan();
   EXPECT_EQ(Steps(UnitTypes::Terran_Marine), 1);
   EXPECT_EQ(Steps(UnitTypes::Terran_Firebat), 0);
+  // The most left wins over the cheaper; at equal counts the cheaper goes first.
+  struct Case
+  {
+    int firebats;
+    UnitType first;
+  };
+  for (const Case& test : {Case{6, UnitTypes::Terran_Firebat}, Case{5, UnitTypes::Terran_Marine}})
+  {
+    Queue.build(test.firebats, UnitTypes::Terran_Firebat, 60, TilePositions::None);
+    Queue.updatePlan();
+    EXPECT_EQ(Steps(test.first), 1) << test.firebats;
+    EXPECT_EQ(Steps(UnitTypes::Terran_Marine) + Steps(UnitTypes::Terran_Firebat), 1) << test.firebats;
+  }
 }
 
 TEST_F(BramixPlanner, AFactoryPromisedAVultureAndAFacilityGivenResearchAreNotFreeForMore)
@@ -405,6 +418,16 @@ TEST_F(BramixPlanner, TheGateOpensOnlyWithBothMineralsAndGasOrAFileRequestBefore
   EXPECT_TRUE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Medic));
   State->frame = 11520;
   EXPECT_FALSE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Medic));
+  // The same for a listed research and upgrade, short of their tables' gas.
+  GiveMoney(500, 100);
+  Requested.markTechTypeRequested(TechTypes::Tank_Siege_Mode);
+  Requested.markUpgradeTypeRequested(UpgradeTypes::Charon_Boosters);
+  for (const auto& [frame, allowed] : {std::pair{11519, true}, {11520, false}})
+  {
+    State->frame = frame;
+    EXPECT_EQ(Queue.isTechTypeAllowed(TechTypes::Tank_Siege_Mode), allowed) << frame;
+    EXPECT_EQ(Queue.isUpgradeTypeAllowed(UpgradeTypes::Charon_Boosters), allowed) << frame;
+  }
 }
 
 TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)

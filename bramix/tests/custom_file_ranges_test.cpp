@@ -1,0 +1,75 @@
+// The ranged commands of a build-order file at each end of their ranges and one past.
+#include "StrategyFixture.h"
+
+#include "core/GameState.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace BWAPI;
+
+namespace
+{
+class BramixCustomFileRanges : public StrategyFixture
+{
+};
+
+TEST_F(BramixCustomFileRanges, EachRangedCommandTakesBothEndsAndRefusesOnePastEither)
+{
+  struct Case
+  {
+    std::string command;
+    int low, high;
+    std::function<int()> read;
+  };
+  auto field = [this](int GameState::*member) { return [this, member] { return State.get()->*member; }; };
+  const Case cases[] = {
+      {"armyStrengthL1", 0, 200, field(&GameState::armyStrengthL1)},
+      {"armyStrengthL2Prepare", 0, 200, field(&GameState::armyStrengthL2Prepare)},
+      {"armyStrengthL3Prepare", 0, 200, field(&GameState::armyStrengthL3Prepare)},
+      {"armyStrengthL2Attack", 0, 200, field(&GameState::armyStrengthL2Attack)},
+      {"armyStrengthL3Attack", 0, 200, field(&GameState::armyStrengthL3Attack)},
+      {"armyStrengthL3AllIn", 0, 200, field(&GameState::armyStrengthL3AllIn)},
+      {"aggressiveBunkers", 0, 1, field(&GameState::aggressiveBunkers)},
+      {"tankPush", 0, 1, field(&GameState::tankPush)},
+      {"goNuclear", 0, 1, field(&GameState::goNuclear)},
+      {"rush", 0, 1, field(&GameState::rush)},
+      {"attackOuterCheckpointTranslation", 0, 960, field(&GameState::attackOuterCheckpointTranslation)},
+      {"chokeSCVs", -1, 6, field(&GameState::chokeSCVs)},
+      {"buildTerranWall", 0, 1, field(&GameState::buildTerranWall)},
+      {"buildLooseTerranWall", 0, 1, field(&GameState::buildLooseTerranWall)},
+      {"useScoutBarracks", 0, 1, field(&GameState::useScoutBarracks)},
+      {"useScoutEngBay", 0, 1, field(&GameState::useScoutEngBay)},
+      {"useScoutBuildingEarly", 0, 1, field(&GameState::useScoutBuildingEarly)},
+      {"postRushMarines", 0, 10, field(&GameState::postRushMarines)},
+      {"expand", 25, 16799, field(&GameState::expansionFrame)},
+      {"performUnitsDropTime", 0, 900000, [this] { return Transport->performUnitsDropTime; }},
+      {"unitsDropEarly", 0, 1, [this] { return Transport->unitsDropEarly ? 1 : 0; }},
+      {"enableBunkerRepairers", 0, 1, [this] { return Repairer->bunkerRepairersEnabled ? 1 : 0; }},
+      {"setRepairerCount", 0, 6, [this] { return static_cast<int>(Repairer->wantedRepairers); }},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.command);
+    CustomFilesLoader loader = Loader();
+    for (int value : {test.low, test.high})
+    {
+      Chat().clear();
+      EXPECT_TRUE(loader.parseBuildOrderLine(test.command + " " + std::to_string(value)));
+      EXPECT_TRUE(Chat().empty()) << value;
+      EXPECT_EQ(test.read(), value);
+    }
+    for (int value : {test.low - 1, test.high + 1})
+    {
+      Chat().clear();
+      EXPECT_TRUE(loader.parseBuildOrderLine(test.command + " " + std::to_string(value)));
+      const std::string message = (test.command == "expand" ? "ERROR: missing / invalid argument to expand cmd: "
+                                                            : "ERROR: missing / invalid argument to " + test.command + ": ") +
+                                  std::to_string(value);
+      EXPECT_EQ(Chat(), std::vector<std::string>{message});
+      EXPECT_EQ(test.read(), test.high) << value;
+    }
+  }
+}
+}  // namespace
