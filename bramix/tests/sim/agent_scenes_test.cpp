@@ -735,3 +735,97 @@ TEST_F(BramixAgentScenes, OutnumberedByDefendedEnemiesAReadyMarineFallsBackWithT
             Position(static_cast<int>(at.x() - k * (threat.x() - at.x())), static_cast<int>(at.y() - k * (threat.y() - at.y()))));
 }
 }  // namespace
+
+namespace
+{
+// A ready Goliath outside the home region with a Zealot after it falls back (mode 2, radius 128)
+// only with Tank Siege Mode and an own tank within 450 pixels but none within 160; nearer than
+// 384 it falls back towards the tank, farther it kites.
+TEST_F(BramixAgentScenes, AReadyFighterFallsBackOnlyWithAnOwnTankWithin450ButNotWithin160Pixels)
+{
+  Load("Crossing.map", Races::Protoss);
+  struct Case
+  {
+    bool researched;
+    int tankDistance;
+    bool moves;
+  };
+  const Case cases[] = {{true, 160, false}, {true, 161, true}, {true, 450, true}, {true, 451, false}, {false, 300, false}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.researched) + " " + std::to_string(c.tankDistance));
+    if (c.researched)
+      Research(TechTypes::Tank_Siege_Mode);
+    else
+      Own->Researched.clear();
+    const int y = 100 + 120 * row++;
+    Unit* goliath = Place(Me, UnitTypes::Terran_Goliath, 160, y);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 108, y);
+    // The tank beyond the Zealot, at the case's distance from the Goliath's edge.
+    int dx = c.tankDistance + 32;
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 + dx, y);
+    dx += c.tankDistance - tank->getDistance(goliath);
+    if (tank->getDistance(goliath) != c.tankDistance)
+    {
+      Match->world().killUnit(tank->getID());
+      tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 + dx, y);
+    }
+    ASSERT_EQ(goliath->getDistance(tank), c.tankDistance);
+    Truth(zealot).orderTarget = goliath->getID();
+    Truth(zealot).order = Orders::AttackUnit;
+    Truth(goliath).status.groundCooldown = Truth(goliath).status.airCooldown = 0;
+    Truth(goliath).status.attackFrame = Truth(goliath).status.attackFrameEnd = -1000;
+    Refresh();
+    IUnitAgent* agent = Agent(goliath);
+    ASSERT_FALSE(agent->isInHomeRegion());
+    ASSERT_TRUE(agent->isWeaponReady());
+    ASSERT_LT(goliath->getDistance(zealot->getPosition()), 129);
+    std::srand(SeedFor({{10, false}}));
+    EXPECT_EQ(agent->maneuver(0), c.moves);
+    for (Unit* unit : {zealot, tank, goliath})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// Far from enemies, a tank joins a sieged tank with an enemy near it only when that tank stands
+// within 192 pixels of its centre; farther off it is no neighbour and, at home, draws nothing more.
+TEST_F(BramixAgentScenes, FarFromEnemiesATankJoinsASiegedTankOnlyWithin192PixelsOfIt)
+{
+  Load("Crossing.map", Races::Terran);
+  Enemies->setEnemyRace(Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  int row = 0;
+  for (const auto& [gap, joins] : {std::pair{192, true}, std::pair{193, false}})
+  {
+    SCOPED_TRACE(gap);
+    const int y = 100 + 160 * row++;
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, y);
+    int dx = gap + 16;
+    Unit* sieged = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 + dx, y);
+    dx += gap - sieged->getDistance(unit->getPosition());
+    if (sieged->getDistance(unit->getPosition()) != gap)
+    {
+      Match->world().killUnit(sieged->getID());
+      sieged = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 + dx, y);
+    }
+    ASSERT_EQ(sieged->getDistance(unit->getPosition()), gap);
+    Unit* marine = Place(Foe, UnitTypes::Terran_Marine, 160 + dx + 300, y);
+    Refresh();
+    ASSERT_TRUE(enemyGroundTargets.inRadius(384, false, unit->getPosition()).empty());
+    ASSERT_LE(sieged->getDistance(marine), 384);
+    ASSERT_GT(unit->getDistance(sieged), 96);
+    std::srand(SeedFor({{24, true}, {2 * siegeChanceDivisor, false}}));
+    EXPECT_EQ(Tank(unit)->updateSiege(), joins);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, joins);
+    if (joins)
+    {
+      EXPECT_EQ(SiegeStartMap[unit], State->frame + 48);
+    }
+    for (Unit* gone : {unit, sieged, marine})
+      Match->world().killUnit(gone->getID());
+    Step();
+  }
+}
+}  // namespace

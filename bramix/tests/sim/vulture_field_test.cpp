@@ -396,6 +396,41 @@ TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
   EXPECT_EQ(Vultures->evadeCheckFrames[vulture], 20016);
 }
 
+// The best tile's corner 4 pixels or more from the Vulture's edge gets a move; 3 pixels does not.
+TEST_F(BramixVultureField, AVultureMovesToItsBestTileOnlyFromFourPixelsAway)
+{
+  Load("Crossing.map");
+  const TilePosition open = Middle();
+  Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
+  Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
+  int frame = 20000;
+  for (const auto& [gap, moves] : {std::pair{3, false}, std::pair{4, true}})
+  {
+    SCOPED_TRACE(gap);
+    // The Vulture's left edge the gap right of the tile's corner, which its box reaches
+    // vertically; that tile rated far above the rest.
+    Unit* vulture = Vulture(Corner(open) + Position(16 + gap, 16));
+    ASSERT_EQ(vulture->getDistance(Corner(open)), gap);
+    Vultures->enemyGround = enemyGroundAttackers;
+    Vultures->siegeTanks = ownSiegeTanks;
+    Field().resetFieldGrid();
+    Field().fieldValues[Field().slot(open.x(), open.y())] = 100;
+    At(frame);
+    Issued();
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeOrderFrames[vulture], frame);
+    const std::vector<bwsim::Command> issued = Issued();
+    ASSERT_EQ(issued.size(), moves ? 1u : 0u);
+    if (moves)
+    {
+      EXPECT_EQ(issued[0].type, UnitCommandTypes::Right_Click_Position.getID());
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), Corner(open));
+    }
+    Match->world().killUnit(vulture->getID());
+    frame += 24;
+  }
+}
+
 TEST_F(BramixVultureField, AScoutAheadRunsFivePathTilesOnOrToTheLast)
 {
   Load("Crossing.map");
