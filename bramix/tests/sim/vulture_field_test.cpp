@@ -374,6 +374,37 @@ TEST_F(BramixVultureField, TheCombatStepTriesAMineOnEvenFramesOnly)
   }
 }
 
+// A Vulture starting an attack, locked down or in stasis gets nothing from the combat step, not
+// even a mine; a free one lays a mine on an even frame.
+TEST_F(BramixVultureField, AVultureStartingAnAttackLockedDownOrInStasisIsLeftAloneByTheCombatStep)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  Vultures->enemyGround = enemyGroundAttackers;
+  const char* const states[] = {"starting an attack", "locked down", "in stasis", "free"};
+  int frame = 20002;
+  for (const char* state : states)
+  {
+    SCOPED_TRACE(state);
+    bwsim::UnitStatus& status = Truth(vulture).status;
+    const bool free = std::string(state) == "free";
+    status.attackFrame = status.attackFrameEnd = state == states[0] ? Broodwar->getFrameCount() : -1000;
+    status.lockdownTimer = state == states[1] ? 100 : 0;
+    status.stasisTimer = state == states[2] ? 100 : 0;
+    Refresh();
+    ASSERT_EQ(vulture->isStartingAttack() || vulture->isLockedDown() || vulture->isStasised(), !free);
+    At(frame);
+    Vultures->updateVultureCombat();
+    const std::vector<bwsim::Command> issued = Issued();
+    EXPECT_EQ(issued.size(), free ? 1u : 0u);
+    EXPECT_EQ(Count(issued, UnitCommandTypes::Use_Tech_Position), free ? 1 : 0);
+    // Not even looked at for evading.
+    EXPECT_EQ(Vultures->evadeCheckFrames.count(vulture), free ? 1u : 0u);
+    frame += 2;
+  }
+}
+
 TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
 {
   Load("Crossing.map");
