@@ -142,6 +142,19 @@ protected:
     Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 10;
     Truth(unit).status.attackFrame = Truth(unit).status.attackFrameEnd = -1000;
   }
+  // The maneuver of a unit outside the home region with its weapon ready, the fall-back's draw
+  // of one in ten answering no.
+  bool ReadyManeuver(Unit* unit)
+  {
+    Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 0;
+    Truth(unit).status.attackFrame = Truth(unit).status.attackFrameEnd = -1000;
+    Refresh();
+    IUnitAgent* agent = Agent(unit);
+    EXPECT_FALSE(agent->isInHomeRegion());
+    EXPECT_TRUE(agent->isWeaponReady());
+    std::srand(SeedFor({{10, false}}));
+    return agent->maneuver(0);
+  }
   void Aim(Unit* enemy, Unit* unit)
   {
     Truth(enemy).orderTarget = unit->getID();
@@ -774,15 +787,8 @@ TEST_F(BramixAgentScenes, AReadyFighterFallsBackOnlyWithAnOwnTankWithin450ButNot
     ASSERT_EQ(goliath->getDistance(tank), c.tankDistance);
     Truth(zealot).orderTarget = goliath->getID();
     Truth(zealot).order = Orders::AttackUnit;
-    Truth(goliath).status.groundCooldown = Truth(goliath).status.airCooldown = 0;
-    Truth(goliath).status.attackFrame = Truth(goliath).status.attackFrameEnd = -1000;
-    Refresh();
-    IUnitAgent* agent = Agent(goliath);
-    ASSERT_FALSE(agent->isInHomeRegion());
-    ASSERT_TRUE(agent->isWeaponReady());
     ASSERT_LT(goliath->getDistance(zealot->getPosition()), 129);
-    std::srand(SeedFor({{10, false}}));
-    EXPECT_EQ(agent->maneuver(0), c.moves);
+    EXPECT_EQ(ReadyManeuver(goliath), c.moves);
     for (Unit* unit : {zealot, tank, goliath})
       Match->world().killUnit(unit->getID());
     Step();
@@ -825,6 +831,63 @@ TEST_F(BramixAgentScenes, FarFromEnemiesATankJoinsASiegedTankOnlyWithin192Pixels
     }
     for (Unit* gone : {unit, sieged, marine})
       Match->world().killUnit(gone->getID());
+    Step();
+  }
+}
+
+// The threat check reaches 512 pixels: beyond, the unit is left alone for the next four frames,
+// even when an attacker comes up in between.
+TEST_F(BramixAgentScenes, AnAttackerWithin512PixelsKeepsTheManeuverOpenOneFartherShutsItForFourFrames)
+{
+  Load("Crossing.map", Races::Protoss);
+  int row = 0;
+  for (const auto& [gap, open] : {std::pair{512, true}, std::pair{513, false}})
+  {
+    SCOPED_TRACE(gap);
+    const int y = 100 + 160 * row++;
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, y);
+    // Seen by an SCV beyond it.
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + gap + 140, y);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + gap + 20, y);
+    const Position far = zealot->getPosition();
+    Match->world().setPosition(zealot->getID(), far.x() + gap - marine->getDistance(zealot), far.y());
+    CoolDown(marine);
+    Refresh();
+    ASSERT_EQ(marine->getDistance(zealot), gap);
+    IUnitAgent* agent = Agent(marine);
+    EXPECT_FALSE(agent->maneuver(0));
+    // Four frames on, the Zealot at 40 pixels and after the Marine, whose weapon cools down.
+    Step(4);
+    Match->world().setPosition(zealot->getID(), marine->getPosition().x() + 48, marine->getPosition().y());
+    Aim(zealot, marine);
+    Refresh();
+    ASSERT_EQ(marine->getDistance(zealot->getPosition()), 40);
+    EXPECT_EQ(agent->maneuver(0), open);
+    for (Unit* unit : {marine, zealot, scv})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// A ready Wraith near an enemy air defence falls back only when outnumbered in the air: alone
+// (120 against 4/3 of a Goliath's 125) it does, beside a second Wraith (240) it shoots instead.
+TEST_F(BramixAgentScenes, AReadyWraithNearAnAirDefenceFallsBackOnlyWhenOutnumberedInTheAir)
+{
+  Load("Crossing.map", Races::Terran);
+  Enemies->Defences = 1;
+  int row = 0;
+  for (const auto& [partner, fallsBack] : {std::pair{false, true}, std::pair{true, false}})
+  {
+    SCOPED_TRACE(partner);
+    const int y = 100 + 200 * row++;
+    Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, 160, y);
+    Unit* other = partner ? Place(Me, UnitTypes::Terran_Wraith, 160 - 40, y) : nullptr;
+    Unit* goliath = Place(Foe, UnitTypes::Terran_Goliath, 160 + 200, y);
+    ASSERT_LT(wraith->getDistance(goliath->getPosition()), 288);
+    EXPECT_EQ(ReadyManeuver(wraith), fallsBack);
+    for (Unit* unit : {wraith, other, goliath})
+      if (unit != nullptr)
+        Match->world().killUnit(unit->getID());
     Step();
   }
 }

@@ -518,4 +518,37 @@ TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
   Repairers->employIdleRepairer(scv);
   EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
 }
+
+// A repairer busy on a building or a unit is ordered again while the target needs repair, and is
+// idle again once it is whole.
+TEST_F(BramixRepairerScene, ARepairerOnABuildingOrAUnitKeepsAtItUntilTheTargetIsWhole)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Position(Spot.x() + 300, Spot.y() + 300));
+  struct Case
+  {
+    Unit* target;
+    RepairerState state;
+    double health;
+  };
+  for (const Case& c : {Case{barracks, RepairerState::RepairingBuilding, 0.5}, Case{barracks, RepairerState::RepairingBuilding, 1.0},
+                        Case{vulture, RepairerState::RepairingUnit, 0.5}, Case{vulture, RepairerState::RepairingUnit, 1.0}})
+  {
+    const bool whole = c.health == 1.0;
+    SCOPED_TRACE(c.target->getType().getName() + (whole ? " whole" : " damaged"));
+    Damage(c.target, c.health);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(c.target);
+    Unit* repairer = PlaceBeside(c.target, UnitTypes::Terran_SCV, 20);
+    Repairers->addUnit(repairer);
+    Repairers->repairers[repairer] = {c.target, c.state};
+    At(1000);
+    Repairers->updateRepairers();
+    EXPECT_EQ(Repairers->repairers[repairer].state, whole ? RepairerState::Idle : c.state);
+    EXPECT_EQ(Repairers->repairers[repairer].target, whole ? nullptr : c.target);
+    EXPECT_EQ(repairer->getLastCommand().getType() == UnitCommandTypes::Repair, !whole);
+  }
+}
 }  // namespace

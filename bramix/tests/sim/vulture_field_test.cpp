@@ -334,6 +334,47 @@ TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase
   BWTA::BaseLocation* natural = Home->getNaturalExpansion();
   ASSERT_NE(natural, nullptr);
   EXPECT_FALSE(Vultures->isGoodMineSpot(raider, natural->getPosition().x(), natural->getPosition().y()));
+  // Nor at the own main.
+  BWTA::BaseLocation* main = Home->getStartLocation();
+  ASSERT_NE(main, nullptr);
+  ASSERT_FALSE(Home->isNearbyExpansion(main));
+  EXPECT_FALSE(Vultures->isGoodMineSpot(raider, main->getPosition().x(), main->getPosition().y() + 20));
+}
+
+// Near a chokepoint away from home, with a mine within 192 pixels, a spot is good while no mine
+// lies within 48 of it.
+TEST_F(BramixVultureField, NearAChokepointASecondMineGoesUnlessOneLiesWithin48Pixels)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  Position spot = Positions::None;
+  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+  {
+    const Position c = choke->getCenter();
+    if (spot == Positions::None && c.getApproxDistance(HomePosition()) >= 480 + 64 &&
+        isWalkableTile(walkabilityGrid, c.x() / 32, c.y() / 32) &&
+        BWTA::getNearestChokepoint(TilePosition(c.x() / 32, c.y() / 32)) == choke &&
+        BWTA::getRegion(TilePosition(c)) != Home->getHomeRegion())
+      spot = c;
+  }
+  ASSERT_NE(spot, Positions::None);
+  ASSERT_TRUE(ownUsableUnits.exclude(86).inRadius(256, false, spot).empty());
+  Plan.path.clear();
+  At(20000);
+  EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()));
+  for (const auto& [dy, good] : {std::pair{44, false}, std::pair{64, true}})
+  {
+    Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, spot + Position(0, dy));
+    ASSERT_EQ(ownSpiderMines.size(), 1u);
+    ASSERT_LE(mine->getDistance(spot), 192);
+    ASSERT_EQ(mine->getDistance(spot) <= 48, !good);
+    At(20000);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), good) << mine->getDistance(spot);
+    Match->world().killUnit(mine->getID());
+    Match->step(1);
+    Refresh();
+  }
 }
 
 TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsItsGround)
