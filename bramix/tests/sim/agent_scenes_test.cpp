@@ -891,4 +891,32 @@ TEST_F(BramixAgentScenes, AReadyWraithNearAnAirDefenceFallsBackOnlyWhenOutnumber
     Step();
   }
 }
+
+// A repairable unit is occupied beside an own SCV (within 96 pixels of its centre) only when low
+// on health.
+TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealth)
+{
+  Load("Crossing.map", Races::Zerg);
+  struct Case
+  {
+    int hitPoints, scvOffset;
+    bool occupied;
+  };
+  int row = 0;
+  for (const Case& c : {Case{40, 60, false}, Case{39, 60, true}, Case{39, 150, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.hitPoints) + " " + std::to_string(c.scvOffset));
+    const int y = 100 + 120 * row++;
+    Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, 160, y);
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + c.scvOffset, y);
+    Truth(vulture).hp256 = c.hitPoints * 256;
+    Refresh();
+    ASSERT_EQ(scv->getDistance(vulture->getPosition()) <= 96, c.scvOffset == 60);
+    std::srand(SeedFor({{200, false}}));
+    EXPECT_EQ(Agent(vulture)->isOccupied(), c.occupied);
+    for (Unit* unit : {vulture, scv})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
 }  // namespace
