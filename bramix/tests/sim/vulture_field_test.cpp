@@ -127,6 +127,37 @@ TEST_F(BramixVultureField, ObstaclesCostTenEachUpToThirtyAndASiegedTankBesideGiv
   EXPECT_EQ(Field().crowdBonus(open.x() + 6, open.y()), 0);
 }
 
+// Off the map is no obstacle: an open tile in the map's top row but one, or its leftmost column
+// but one, pays nothing for the tiles beyond the edge.
+TEST_F(BramixVultureField, TilesBeyondTheMapsEdgeAreNoObstacles)
+{
+  Load("Crossing.map");
+  // Every on-map tile within two of it walkable and joined to it.
+  const auto open = [&](int x, int y) {
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j)
+      {
+        const int tx = x + i, ty = y + j;
+        if (tx < 0 || ty < 0 || tx >= State->mapWidth || ty >= State->mapHeight)
+          continue;
+        if (!isWalkableTile(walkabilityGrid, tx, ty) ||
+            !Broodwar->hasPath(Position(x * 32, y * 32), Position(tx * 32, ty * 32)))
+          return false;
+      }
+    return true;
+  };
+  for (const bool top : {true, false})
+  {
+    SCOPED_TRACE(top ? "top" : "left");
+    TilePosition edge = TilePositions::None;
+    for (int k = 2; k < (top ? State->mapWidth : State->mapHeight) - 2 && edge == TilePositions::None; ++k)
+      if (open(top ? k : 1, top ? 1 : k))
+        edge = top ? TilePosition(k, 1) : TilePosition(1, k);
+    ASSERT_NE(edge, TilePositions::None);
+    EXPECT_EQ(Field().obstaclePenalty(edge.x(), edge.y()), 0);
+  }
+}
+
 TEST_F(BramixVultureField, TheGridFillsAroundAThreatenedVultureAndIsClearedOnceAfterTheLast)
 {
   Load("Crossing.map");
