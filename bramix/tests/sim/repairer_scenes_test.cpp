@@ -551,4 +551,23 @@ TEST_F(BramixRepairerScene, ARepairerOnABuildingOrAUnitKeepsAtItUntilTheTargetIs
     EXPECT_EQ(repairer->getLastCommand().getType() == UnitCommandTypes::Repair, !whole);
   }
 }
+
+// The frame step looks for repair targets anew on even frames only.
+TEST_F(BramixRepairerScene, TheRepairTargetsAreRefreshedOnEvenFramesOnly)
+{
+  GiveMoney(500, 0);
+  for (int i = 0; i < 4; ++i)
+    Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 40 * i));
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Damage(barracks, 0.5);
+  for (const int frame : {1001, 1002})
+  {
+    Repairers->repairTargets.clear();
+    At(frame);
+    Repairers->update();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), barracks),
+              frame % 2 == 0 ? 1 : 0)
+        << frame;
+  }
+}
 }  // namespace
