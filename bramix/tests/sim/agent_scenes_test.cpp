@@ -142,6 +142,19 @@ protected:
     Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 10;
     Truth(unit).status.attackFrame = Truth(unit).status.attackFrameEnd = -1000;
   }
+  // The maneuver of a unit outside the home region with its weapon ready, the fall-back's draw
+  // of one in ten answering no.
+  bool ReadyManeuver(Unit* unit)
+  {
+    Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 0;
+    Truth(unit).status.attackFrame = Truth(unit).status.attackFrameEnd = -1000;
+    Refresh();
+    IUnitAgent* agent = Agent(unit);
+    EXPECT_FALSE(agent->isInHomeRegion());
+    EXPECT_TRUE(agent->isWeaponReady());
+    std::srand(SeedFor({{10, false}}));
+    return agent->maneuver(0);
+  }
   void Aim(Unit* enemy, Unit* unit)
   {
     Truth(enemy).orderTarget = unit->getID();
@@ -733,5 +746,177 @@ TEST_F(BramixAgentScenes, OutnumberedByDefendedEnemiesAReadyMarineFallsBackWithT
   const double d = marine->getDistance(threat), k = 160.0 / d;
   EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
             Position(static_cast<int>(at.x() - k * (threat.x() - at.x())), static_cast<int>(at.y() - k * (threat.y() - at.y()))));
+}
+}  // namespace
+
+namespace
+{
+// A ready Goliath outside the home region with a Zealot after it falls back (mode 2, radius 128)
+// only with Tank Siege Mode and an own tank within 450 pixels but none within 160; nearer than
+// 384 it falls back towards the tank, farther it kites.
+TEST_F(BramixAgentScenes, AReadyFighterFallsBackOnlyWithAnOwnTankWithin450ButNotWithin160Pixels)
+{
+  Load("Crossing.map", Races::Protoss);
+  struct Case
+  {
+    bool researched;
+    int tankDistance;
+    bool moves;
+  };
+  const Case cases[] = {{true, 160, false}, {true, 161, true}, {true, 450, true}, {true, 451, false}, {false, 300, false}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.researched) + " " + std::to_string(c.tankDistance));
+    if (c.researched)
+      Research(TechTypes::Tank_Siege_Mode);
+    else
+      Own->Researched.clear();
+    const int y = 100 + 120 * row++;
+    Unit* goliath = Place(Me, UnitTypes::Terran_Goliath, 160, y);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 108, y);
+    // The tank beyond the Zealot, at the case's distance from the Goliath's edge.
+    int dx = c.tankDistance + 32;
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 + dx, y);
+    dx += c.tankDistance - tank->getDistance(goliath);
+    if (tank->getDistance(goliath) != c.tankDistance)
+    {
+      Match->world().killUnit(tank->getID());
+      tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 + dx, y);
+    }
+    ASSERT_EQ(goliath->getDistance(tank), c.tankDistance);
+    Truth(zealot).orderTarget = goliath->getID();
+    Truth(zealot).order = Orders::AttackUnit;
+    ASSERT_LT(goliath->getDistance(zealot->getPosition()), 129);
+    EXPECT_EQ(ReadyManeuver(goliath), c.moves);
+    for (Unit* unit : {zealot, tank, goliath})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// Far from enemies, a tank joins a sieged tank with an enemy near it only when that tank stands
+// within 192 pixels of its centre; farther off it is no neighbour and, at home, draws nothing more.
+TEST_F(BramixAgentScenes, FarFromEnemiesATankJoinsASiegedTankOnlyWithin192PixelsOfIt)
+{
+  Load("Crossing.map", Races::Terran);
+  Enemies->setEnemyRace(Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  int row = 0;
+  for (const auto& [gap, joins] : {std::pair{192, true}, std::pair{193, false}})
+  {
+    SCOPED_TRACE(gap);
+    const int y = 100 + 160 * row++;
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, y);
+    int dx = gap + 16;
+    Unit* sieged = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 + dx, y);
+    dx += gap - sieged->getDistance(unit->getPosition());
+    if (sieged->getDistance(unit->getPosition()) != gap)
+    {
+      Match->world().killUnit(sieged->getID());
+      sieged = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 + dx, y);
+    }
+    ASSERT_EQ(sieged->getDistance(unit->getPosition()), gap);
+    Unit* marine = Place(Foe, UnitTypes::Terran_Marine, 160 + dx + 300, y);
+    Refresh();
+    ASSERT_TRUE(enemyGroundTargets.inRadius(384, false, unit->getPosition()).empty());
+    ASSERT_LE(sieged->getDistance(marine), 384);
+    ASSERT_GT(unit->getDistance(sieged), 96);
+    std::srand(SeedFor({{24, true}, {2 * siegeChanceDivisor, false}}));
+    EXPECT_EQ(Tank(unit)->updateSiege(), joins);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, joins);
+    if (joins)
+    {
+      EXPECT_EQ(SiegeStartMap[unit], State->frame + 48);
+    }
+    for (Unit* gone : {unit, sieged, marine})
+      Match->world().killUnit(gone->getID());
+    Step();
+  }
+}
+
+// The threat check reaches 512 pixels: beyond, the unit is left alone for the next four frames,
+// even when an attacker comes up in between.
+TEST_F(BramixAgentScenes, AnAttackerWithin512PixelsKeepsTheManeuverOpenOneFartherShutsItForFourFrames)
+{
+  Load("Crossing.map", Races::Protoss);
+  int row = 0;
+  for (const auto& [gap, open] : {std::pair{512, true}, std::pair{513, false}})
+  {
+    SCOPED_TRACE(gap);
+    const int y = 100 + 160 * row++;
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, y);
+    // Seen by an SCV beyond it.
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + gap + 140, y);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + gap + 20, y);
+    const Position far = zealot->getPosition();
+    Match->world().setPosition(zealot->getID(), far.x() + gap - marine->getDistance(zealot), far.y());
+    CoolDown(marine);
+    Refresh();
+    ASSERT_EQ(marine->getDistance(zealot), gap);
+    IUnitAgent* agent = Agent(marine);
+    EXPECT_FALSE(agent->maneuver(0));
+    // Four frames on, the Zealot at 40 pixels and after the Marine, whose weapon cools down.
+    Step(4);
+    Match->world().setPosition(zealot->getID(), marine->getPosition().x() + 48, marine->getPosition().y());
+    Aim(zealot, marine);
+    Refresh();
+    ASSERT_EQ(marine->getDistance(zealot->getPosition()), 40);
+    EXPECT_EQ(agent->maneuver(0), open);
+    for (Unit* unit : {marine, zealot, scv})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// A ready Wraith near an enemy air defence falls back only when outnumbered in the air: alone
+// (120 against 4/3 of a Goliath's 125) it does, beside a second Wraith (240) it shoots instead.
+TEST_F(BramixAgentScenes, AReadyWraithNearAnAirDefenceFallsBackOnlyWhenOutnumberedInTheAir)
+{
+  Load("Crossing.map", Races::Terran);
+  Enemies->Defences = 1;
+  int row = 0;
+  for (const auto& [partner, fallsBack] : {std::pair{false, true}, std::pair{true, false}})
+  {
+    SCOPED_TRACE(partner);
+    const int y = 100 + 200 * row++;
+    Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, 160, y);
+    Unit* other = partner ? Place(Me, UnitTypes::Terran_Wraith, 160 - 40, y) : nullptr;
+    Unit* goliath = Place(Foe, UnitTypes::Terran_Goliath, 160 + 200, y);
+    ASSERT_LT(wraith->getDistance(goliath->getPosition()), 288);
+    EXPECT_EQ(ReadyManeuver(wraith), fallsBack);
+    for (Unit* unit : {wraith, other, goliath})
+      if (unit != nullptr)
+        Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// A repairable unit is occupied beside an own SCV (within 96 pixels of its centre) only when low
+// on health.
+TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealth)
+{
+  Load("Crossing.map", Races::Zerg);
+  struct Case
+  {
+    int hitPoints, scvOffset;
+    bool occupied;
+  };
+  int row = 0;
+  for (const Case& c : {Case{40, 60, false}, Case{39, 60, true}, Case{39, 150, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.hitPoints) + " " + std::to_string(c.scvOffset));
+    const int y = 100 + 120 * row++;
+    Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, 160, y);
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + c.scvOffset, y);
+    Truth(vulture).hp256 = c.hitPoints * 256;
+    Refresh();
+    ASSERT_EQ(scv->getDistance(vulture->getPosition()) <= 96, c.scvOffset == 60);
+    std::srand(SeedFor({{200, false}}));
+    EXPECT_EQ(Agent(vulture)->isOccupied(), c.occupied);
+    for (Unit* unit : {vulture, scv})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
 }
 }  // namespace

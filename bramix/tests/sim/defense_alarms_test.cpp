@@ -217,6 +217,34 @@ TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10
   parts.reset();
 }
 
+// From frame 10000 to 15000, against Zerg with a Factory and fewer than two war units, an attack
+// on the base less than 480 frames ago orders one Vulture on each frame of 120.
+TEST_F(BramixDefenseAlarms, AfterFrame10000AFreshBaseAttackOrdersAVultureUntilFrame15000)
+{
+  Load("Crossing.map");
+  PlaceNearHome(Me, UnitTypes::Terran_Factory, -320, 0);
+  PlayerProfileResources resources(Own.get());
+  EnemyWarManagerStrategy mix(State.get(), Enemies.get());
+  WorkerManager workers(nullptr, State.get(), Home.get(), nullptr);
+  auto parts = std::make_unique<QueueParts>(State.get(), Own.get(), &resources, Home.get(), Enemies.get(), &mix, &workers);
+  ASSERT_LT(ownWarUnits.size(), 2u);
+  Manager->earlyBaseAttack = 1;
+  struct Case
+  {
+    int frame, attackAge;
+    bool ordered;
+  };
+  for (const Case& c : {Case{14880, 479, true}, Case{14880, 480, false}, Case{15000, 0, false}})
+  {
+    parts->Queue.clearQueue();
+    At(c.frame);
+    State->baseAttackFrame = c.frame - c.attackAge;
+    Manager->reinforceAfterEarlyAttack();
+    EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Vulture, 1), c.ordered ? 1 : 0) << c.frame << " " << c.attackAge;
+  }
+  parts.reset();
+}
+
 TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMeets)
 {
   Load("Crossing.map", Races::Terran);

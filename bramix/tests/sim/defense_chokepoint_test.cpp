@@ -59,6 +59,25 @@ protected:
     return HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, 100), 1);
   }
 
+  // A worker put down the distance short of the spot (to its left), walking to it or idle.
+  Unit* WorkerShortOf(Position spot, int distance, bool walking)
+  {
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, spot.x() - 200, spot.y());
+    if (walking)
+    {
+      Step();
+      worker->rightClick(spot);
+      Step();
+      EXPECT_EQ(worker->getTargetPosition(), spot);
+    }
+    const int right = UnitTypes::Terran_SCV.dimensionRight();
+    Truth(worker).x256 = (spot.x() - distance - right) * 256;
+    Truth(worker).y256 = spot.y() * 256;
+    Refresh();
+    EXPECT_EQ(worker->getDistance(spot), distance);
+    return worker;
+  }
+
   BWTA::Chokepoint* Ramp = nullptr;
   BWTA::Chokepoint* Exit = nullptr;
 };
@@ -310,23 +329,51 @@ TEST_F(BramixDefenseChokepoint, AWorkerWalkingToItsSpotHoldsFromBelowTwentyPixel
   {
     LoadCrossing();
     const Position spot = Ramp->getCenter() + Position(0, 120);
-    Unit* worker = Place(Me, UnitTypes::Terran_SCV, spot.x() - 200, spot.y());
-    Step();
-    worker->rightClick(spot);
-    Step();
-    ASSERT_EQ(worker->getTargetPosition(), spot);
-    // Put down short of the spot, still walking to it.
-    const int right = UnitTypes::Terran_SCV.dimensionRight();
-    Truth(worker).x256 = (spot.x() - distance - right) * 256;
-    Truth(worker).y256 = spot.y() * 256;
-    Refresh();
-    ASSERT_EQ(worker->getDistance(spot), distance);
+    Unit* worker = WorkerShortOf(spot, distance, true);
     ASSERT_FALSE(worker->isHoldingPosition());
     At(7201);
     Manager->moveChokeWorker(worker, spot);
     const std::vector<bwsim::Command> commands = CommandsOf(worker);
     EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Hold_Position.getID(), distance < 20)
         << distance;
+    Unload();
+  }
+}
+
+// Within 15 pixels of its spot an idle worker holds there and is left alone; from 16 on, on a
+// frame of 24 it is sent to the spot, and the defense state goes back to 0.
+TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFartherIsSentToIt)
+{
+  struct Case
+  {
+    int distance;
+    bool holding;
+    int command;  // none: -1
+  };
+  for (const Case& c : {Case{15, false, UnitCommandTypes::Hold_Position.getID()}, Case{15, true, -1},
+                        Case{16, false, UnitCommandTypes::Right_Click_Position.getID()}})
+  {
+    SCOPED_TRACE(std::to_string(c.distance) + (c.holding ? " holding" : ""));
+    LoadCrossing();
+    const Position spot = Ramp->getCenter() + Position(0, 120);
+    Unit* worker = WorkerShortOf(spot, c.distance, false);
+    if (c.holding)
+    {
+      worker->holdPosition();
+      Step();
+      ASSERT_EQ(worker->getDistance(spot), c.distance);
+    }
+    ASSERT_EQ(worker->isHoldingPosition(), c.holding);
+    State->defenseState = 1;
+    At(7200);
+    Manager->moveChokeWorker(worker, spot);
+    const std::vector<bwsim::Command> commands = CommandsOf(worker);
+    ASSERT_EQ(commands.size(), c.command < 0 ? 0u : 1u);
+    if (c.command >= 0)
+    {
+      EXPECT_EQ(commands[0].type, c.command);
+    }
+    EXPECT_EQ(State->defenseState, c.distance <= 15 ? 1 : 0);
     Unload();
   }
 }

@@ -193,6 +193,41 @@ TEST_F(BramixDefenseDefenders, WithoutAPositionToDefendOnlyEnemiesAtHomeAreTarge
   }
 }
 
+// A held unit takes the nearest enemy its own weapons reach: a flyer only with an air weapon,
+// a ground unit only with a ground weapon.
+TEST_F(BramixDefenseDefenders, AHeldUnitTargetsTheNearestEnemyItsWeaponsReach)
+{
+  struct Case
+  {
+    UnitType defender, nearer, farther;
+    bool takesNearer;
+  };
+  for (const Case& c : {Case{UnitTypes::Terran_Valkyrie, UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Mutalisk, false},
+                        Case{UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Zergling, false},
+                        Case{UnitTypes::Terran_Goliath, UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Mutalisk, true},
+                        Case{UnitTypes::Terran_Goliath, UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Zergling, true}})
+  {
+    SCOPED_TRACE(c.defender.getName() + " " + c.nearer.getName());
+    Load("Crossing.map");
+    Unit* unit = PlaceNearHome(Me, c.defender, -96, -96);
+    // Both beyond every weapon's reach, so that nobody is in an attack yet.
+    Unit* nearer = PlaceNearHome(Foe, c.nearer, 170, -96);
+    Unit* farther = PlaceNearHome(Foe, c.farther, 290, -96);
+    ASSERT_LT(unit->getDistance(nearer), unit->getDistance(farther));
+    ASSERT_GT(unit->getDistance(nearer), 224);
+    for (Unit* enemy : {nearer, farther})
+      ASSERT_TRUE(IUnitAgent::factory(enemy, true)->isInHomeRegion());
+    Manager->addUnit(unit);
+    At(7001);
+    Manager->assignDefenders(true, false, Positions::None);
+    const std::vector<bwsim::Command> commands = CommandsOf(unit);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Unit.getID());
+    EXPECT_EQ(commands[0].target, (c.takesNearer ? nearer : farther)->getID());
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseDefenders, AWorkerFarFromTheMineralLineGoesBackToMining)
 {
   Load("Crossing.map");

@@ -173,6 +173,34 @@ TEST_F(BramixMicroScenes, AFighterOutOfRangeManeuversSkippingOneCallIn99OnlyWith
   }
 }
 
+// On frames divisible by 4 a Marine with at least 11 hit points and an enemy near stims, once
+// Stim Packs are researched.
+TEST_F(BramixMicroScenes, AMarineFromElevenHitPointsStimsOnlyWithStimPacksResearched)
+{
+  Research(TechTypes::Stim_Packs);
+  const int marine = Put(Me, UnitTypes::Terran_Marine, 160, 224);
+  Put(Foe, UnitTypes::Zerg_Zergling, 220, 224);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  struct Case
+  {
+    bool researched;
+    int hitPoints;
+    bool stims;
+  };
+  int frame = Round;
+  for (const Case& c : {Case{true, 11, true}, Case{true, 10, false}, Case{false, 40, false}})
+  {
+    if (c.researched)
+      Techs.Techs.insert(TechTypes::Stim_Packs);
+    else
+      Techs.Techs.clear();
+    Hp(marine, c.hitPoints);
+    S(marine).status.stimTimer = 0;
+    EXPECT_EQ(Has(Run(frame), marine, bwsim::kUseTech), c.stims) << c.researched << " " << c.hitPoints;
+    frame += 96;
+  }
+}
+
 class BramixMineClearing : public BramixMicroScenes
 {
 protected:

@@ -518,4 +518,56 @@ TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
   Repairers->employIdleRepairer(scv);
   EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
 }
+
+// A repairer busy on a building or a unit is ordered again while the target needs repair, and is
+// idle again once it is whole.
+TEST_F(BramixRepairerScene, ARepairerOnABuildingOrAUnitKeepsAtItUntilTheTargetIsWhole)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Position(Spot.x() + 300, Spot.y() + 300));
+  struct Case
+  {
+    Unit* target;
+    RepairerState state;
+    double health;
+  };
+  for (const Case& c : {Case{barracks, RepairerState::RepairingBuilding, 0.5}, Case{barracks, RepairerState::RepairingBuilding, 1.0},
+                        Case{vulture, RepairerState::RepairingUnit, 0.5}, Case{vulture, RepairerState::RepairingUnit, 1.0}})
+  {
+    const bool whole = c.health == 1.0;
+    SCOPED_TRACE(c.target->getType().getName() + (whole ? " whole" : " damaged"));
+    Damage(c.target, c.health);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(c.target);
+    Unit* repairer = PlaceBeside(c.target, UnitTypes::Terran_SCV, 20);
+    Repairers->addUnit(repairer);
+    Repairers->repairers[repairer] = {c.target, c.state};
+    At(1000);
+    Repairers->updateRepairers();
+    EXPECT_EQ(Repairers->repairers[repairer].state, whole ? RepairerState::Idle : c.state);
+    EXPECT_EQ(Repairers->repairers[repairer].target, whole ? nullptr : c.target);
+    EXPECT_EQ(repairer->getLastCommand().getType() == UnitCommandTypes::Repair, !whole);
+  }
+}
+
+// The frame step looks for repair targets anew on even frames only.
+TEST_F(BramixRepairerScene, TheRepairTargetsAreRefreshedOnEvenFramesOnly)
+{
+  GiveMoney(500, 0);
+  for (int i = 0; i < 4; ++i)
+    Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 40 * i));
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Damage(barracks, 0.5);
+  for (const int frame : {1001, 1002})
+  {
+    Repairers->repairTargets.clear();
+    At(frame);
+    Repairers->update();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), barracks),
+              frame % 2 == 0 ? 1 : 0)
+        << frame;
+  }
+}
 }  // namespace

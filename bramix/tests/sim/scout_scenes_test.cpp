@@ -227,4 +227,32 @@ TEST_F(BramixScoutScene, ALostScoutGivesBackItsUnreachedTargetButNoneBeforeItHad
   EXPECT_TRUE(Scouts->hasUnit(drone));
   Scouts->scouts.erase(drone);
 }
+
+// An idle scout with no target left goes back to the mineral line and is given up; the last
+// one to go ends the harassment too.
+TEST_F(BramixScoutScene, AnIdleScoutWithNoTargetLeftGoesBackToMiningAndTheLastEndsTheHarassment)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  Unit* other = PlaceBeside(scv, UnitTypes::Terran_SCV, 60);
+  const Position far(scv->getPosition().x() + 1000, scv->getPosition().y());
+  for (const bool alone : {false, true})
+  {
+    SCOPED_TRACE(alone);
+    Scouts->scouts.clear();
+    Scouts->scoutTargets.clear();
+    Scouts->aggressiveHarass = Scouts->harassEnemyBase = true;
+    Scouts->addUnit(scv);
+    if (!alone)
+      Scouts->scouts[other] = {-1, far, ScoutState::Travelling};
+    Scouts->wantedScouts = alone ? 1 : 2;
+    At(1201);
+    Scouts->update();
+    EXPECT_FALSE(Scouts->hasUnit(scv));
+    EXPECT_EQ(BidOf(Scouts.get(), scv), 0.0);
+    EXPECT_EQ(scv->getLastCommand().getType(), UnitCommandTypes::Right_Click_Unit);
+    EXPECT_EQ(Scouts->hasUnit(other), !alone);
+    EXPECT_EQ(Scouts->aggressiveHarass, !alone);
+    EXPECT_EQ(Scouts->harassEnemyBase, !alone);
+  }
+}
 }  // namespace

@@ -127,6 +127,37 @@ TEST_F(BramixVultureField, ObstaclesCostTenEachUpToThirtyAndASiegedTankBesideGiv
   EXPECT_EQ(Field().crowdBonus(open.x() + 6, open.y()), 0);
 }
 
+// Off the map is no obstacle: an open tile in the map's top row but one, or its leftmost column
+// but one, pays nothing for the tiles beyond the edge.
+TEST_F(BramixVultureField, TilesBeyondTheMapsEdgeAreNoObstacles)
+{
+  Load("Crossing.map");
+  // Every on-map tile within two of it walkable and joined to it.
+  const auto open = [&](int x, int y) {
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j)
+      {
+        const int tx = x + i, ty = y + j;
+        if (tx < 0 || ty < 0 || tx >= State->mapWidth || ty >= State->mapHeight)
+          continue;
+        if (!isWalkableTile(walkabilityGrid, tx, ty) ||
+            !Broodwar->hasPath(Position(x * 32, y * 32), Position(tx * 32, ty * 32)))
+          return false;
+      }
+    return true;
+  };
+  for (const bool top : {true, false})
+  {
+    SCOPED_TRACE(top ? "top" : "left");
+    TilePosition edge = TilePositions::None;
+    for (int k = 2; k < (top ? State->mapWidth : State->mapHeight) - 2 && edge == TilePositions::None; ++k)
+      if (open(top ? k : 1, top ? 1 : k))
+        edge = top ? TilePosition(k, 1) : TilePosition(1, k);
+    ASSERT_NE(edge, TilePositions::None);
+    EXPECT_EQ(Field().obstaclePenalty(edge.x(), edge.y()), 0);
+  }
+}
+
 TEST_F(BramixVultureField, TheGridFillsAroundAThreatenedVultureAndIsClearedOnceAfterTheLast)
 {
   Load("Crossing.map");
@@ -334,6 +365,47 @@ TEST_F(BramixVultureField, ARaiderKeepsItsLastTwoMinesForTheCentreOfAForeignBase
   BWTA::BaseLocation* natural = Home->getNaturalExpansion();
   ASSERT_NE(natural, nullptr);
   EXPECT_FALSE(Vultures->isGoodMineSpot(raider, natural->getPosition().x(), natural->getPosition().y()));
+  // Nor at the own main.
+  BWTA::BaseLocation* main = Home->getStartLocation();
+  ASSERT_NE(main, nullptr);
+  ASSERT_FALSE(Home->isNearbyExpansion(main));
+  EXPECT_FALSE(Vultures->isGoodMineSpot(raider, main->getPosition().x(), main->getPosition().y() + 20));
+}
+
+// Near a chokepoint away from home, with a mine within 192 pixels, a spot is good while no mine
+// lies within 48 of it.
+TEST_F(BramixVultureField, NearAChokepointASecondMineGoesUnlessOneLiesWithin48Pixels)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  Position spot = Positions::None;
+  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+  {
+    const Position c = choke->getCenter();
+    if (spot == Positions::None && c.getApproxDistance(HomePosition()) >= 480 + 64 &&
+        isWalkableTile(walkabilityGrid, c.x() / 32, c.y() / 32) &&
+        BWTA::getNearestChokepoint(TilePosition(c.x() / 32, c.y() / 32)) == choke &&
+        BWTA::getRegion(TilePosition(c)) != Home->getHomeRegion())
+      spot = c;
+  }
+  ASSERT_NE(spot, Positions::None);
+  ASSERT_TRUE(ownUsableUnits.exclude(86).inRadius(256, false, spot).empty());
+  Plan.path.clear();
+  At(20000);
+  EXPECT_TRUE(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()));
+  for (const auto& [dy, good] : {std::pair{44, false}, std::pair{64, true}})
+  {
+    Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, spot + Position(0, dy));
+    ASSERT_EQ(ownSpiderMines.size(), 1u);
+    ASSERT_LE(mine->getDistance(spot), 192);
+    ASSERT_EQ(mine->getDistance(spot) <= 48, !good);
+    At(20000);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), good) << mine->getDistance(spot);
+    Match->world().killUnit(mine->getID());
+    Match->step(1);
+    Refresh();
+  }
 }
 
 TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsItsGround)
@@ -374,6 +446,37 @@ TEST_F(BramixVultureField, TheCombatStepTriesAMineOnEvenFramesOnly)
   }
 }
 
+// A Vulture starting an attack, locked down or in stasis gets nothing from the combat step, not
+// even a mine; a free one lays a mine on an even frame.
+TEST_F(BramixVultureField, AVultureStartingAnAttackLockedDownOrInStasisIsLeftAloneByTheCombatStep)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  Vultures->enemyGround = enemyGroundAttackers;
+  const char* const states[] = {"starting an attack", "locked down", "in stasis", "free"};
+  int frame = 20002;
+  for (const char* state : states)
+  {
+    SCOPED_TRACE(state);
+    bwsim::UnitStatus& status = Truth(vulture).status;
+    const bool free = std::string(state) == "free";
+    status.attackFrame = status.attackFrameEnd = state == states[0] ? Broodwar->getFrameCount() : -1000;
+    status.lockdownTimer = state == states[1] ? 100 : 0;
+    status.stasisTimer = state == states[2] ? 100 : 0;
+    Refresh();
+    ASSERT_EQ(vulture->isStartingAttack() || vulture->isLockedDown() || vulture->isStasised(), !free);
+    At(frame);
+    Vultures->updateVultureCombat();
+    const std::vector<bwsim::Command> issued = Issued();
+    EXPECT_EQ(issued.size(), free ? 1u : 0u);
+    EXPECT_EQ(Count(issued, UnitCommandTypes::Use_Tech_Position), free ? 1 : 0);
+    // Not even looked at for evading.
+    EXPECT_EQ(Vultures->evadeCheckFrames.count(vulture), free ? 1u : 0u);
+    frame += 2;
+  }
+}
+
 TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
 {
   Load("Crossing.map");
@@ -394,6 +497,41 @@ TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
   At(20004);
   Vultures->evade(vulture);
   EXPECT_EQ(Vultures->evadeCheckFrames[vulture], 20016);
+}
+
+// The best tile's corner 4 pixels or more from the Vulture's edge gets a move; 3 pixels does not.
+TEST_F(BramixVultureField, AVultureMovesToItsBestTileOnlyFromFourPixelsAway)
+{
+  Load("Crossing.map");
+  const TilePosition open = Middle();
+  Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
+  Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
+  int frame = 20000;
+  for (const auto& [gap, moves] : {std::pair{3, false}, std::pair{4, true}})
+  {
+    SCOPED_TRACE(gap);
+    // The Vulture's left edge the gap right of the tile's corner, which its box reaches
+    // vertically; that tile rated far above the rest.
+    Unit* vulture = Vulture(Corner(open) + Position(16 + gap, 16));
+    ASSERT_EQ(vulture->getDistance(Corner(open)), gap);
+    Vultures->enemyGround = enemyGroundAttackers;
+    Vultures->siegeTanks = ownSiegeTanks;
+    Field().resetFieldGrid();
+    Field().fieldValues[Field().slot(open.x(), open.y())] = 100;
+    At(frame);
+    Issued();
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeOrderFrames[vulture], frame);
+    const std::vector<bwsim::Command> issued = Issued();
+    ASSERT_EQ(issued.size(), moves ? 1u : 0u);
+    if (moves)
+    {
+      EXPECT_EQ(issued[0].type, UnitCommandTypes::Right_Click_Position.getID());
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), Corner(open));
+    }
+    Match->world().killUnit(vulture->getID());
+    frame += 24;
+  }
 }
 
 TEST_F(BramixVultureField, AScoutAheadRunsFivePathTilesOnOrToTheLast)

@@ -365,6 +365,44 @@ TEST_F(BramixVultureTasks, AnIdleRaiderIsSentOnAtMostEvery24FramesAndOneUnderWay
   EXPECT_EQ(sent(11147), 1);
 }
 
+// A raider is sent to its target from 65 pixels on; one with mines to the base location's
+// centre nearest the target, from 65 pixels on as well.
+TEST_F(BramixVultureTasks, ARaiderIsSentOnOnlyFrom65PixelsShortOfItsTarget)
+{
+  Research(TechTypes::Spider_Mines);
+  ASSERT_FALSE(Others().empty());
+  const Position target = Others().front()->getPosition();
+  struct Case
+  {
+    int mines, gap;
+    bool sent;
+  };
+  int frame = 11000;
+  for (const Case& c : {Case{0, 64, false}, Case{0, 65, true}, Case{3, 64, false}, Case{3, 65, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.mines) + " " + std::to_string(c.gap));
+    Unit* unit = Vulture(target + Position(c.gap + 40, 0), VultureTask::AggressionScouting, c.mines);
+    Match->world().setPosition(unit->getID(), unit->getPosition().x() + c.gap - unit->getDistance(target),
+                               unit->getPosition().y());
+    Refresh();
+    ASSERT_EQ(unit->getDistance(target), c.gap);
+    Vultures->raidGroups[0] = {unit};
+    Vultures->raidTargets[0] = target;
+    At(frame);
+    Issued();
+    Vultures->sendToRaidTarget(dynamic_cast<IUnitAgentVulture*>(IUnitAgent::factory(unit, false)), 0);
+    int orders = 0;
+    for (const bwsim::Command& command : Issued())
+      orders += command.unit == unit->getID() && command.type == UnitCommandTypes::Attack_Move.getID() &&
+                Position(command.x, command.y) == target;
+    EXPECT_EQ(orders, c.sent ? 1 : 0);
+    Match->world().killUnit(unit->getID());
+    Match->step(1);
+    Refresh();
+    frame += 48;
+  }
+}
+
 TEST_F(BramixVultureTasks, ALostMemberCountsAndTheSecondLossDropsTheTarget)
 {
   Unit* first = Vulture(InMain(), VultureTask::AggressionScouting);

@@ -310,6 +310,47 @@ TEST_F(BramixWarStages, WithoutReinforcementsThereIsNoOrderAndNoAttackEvenInARus
   EXPECT_EQ(CountSceneTrace("Performing RUSH!!!"), 1);
 }
 
+// A wave with reinforcements strikes, the enemy army smaller, when it is large enough: the first
+// wave by its own size, a later one by every own war unit.
+TEST_F(BramixWarStages, TheFirstWaveStrikesByItsOwnSizeALaterOneByTheWholeArmy)
+{
+  struct Case
+  {
+    int wave, firstWaveSize, laterWaveSize;
+    bool strikes;
+  };
+  const Position at = Depot + Position(160, 224);
+  Foes->Larger = true;
+  State->armyStrengthL2Prepare = 0;
+  int frame = 2401;
+  for (const Case& c : {Case{1, 4, 99, true}, Case{1, 5, 4, false}, Case{2, 99, 4, true}, Case{2, 4, 5, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.wave) + " " + std::to_string(c.firstWaveSize) + " " + std::to_string(c.laterWaveSize));
+    // Three Marines of the wave at the checkpoint, a fourth coming up.
+    std::vector<int> army = Army(Marine, 3, 160, 224);
+    army.push_back(Army(Marine, 1, 160, 400)[0]);
+    Ready();
+    State->attackHold = c.wave;
+    State->armyStrengthL2Attack = c.firstWaveSize;
+    State->armyStrengthL3Attack = c.laterWaveSize;
+    War->attackStage = AttackStage::Advance;
+    War->attackCheckpoint = War->computedCheckpoint = at;
+    Path(1, at);
+    War->squadron.clear();
+    for (int i = 0; i < 3; ++i)
+      War->squadron.push_back(U(army[i]));
+    At(frame);
+    War->updateAdvance(Target);
+    ASSERT_EQ(War->squadron.size(), 4u);
+    ASSERT_EQ(ownWarUnits.size(), 4u);
+    EXPECT_EQ(War->attackStage, c.strikes ? AttackStage::Attack : AttackStage::Advance);
+    for (int id : army)
+      Match.world().killUnit(id);
+    Ready();
+    frame += 24;
+  }
+}
+
 struct LiftCase
 {
   const char* name;
