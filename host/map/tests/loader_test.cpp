@@ -63,6 +63,11 @@ TEST(MapLoader, ReadsEveryStatement)
   EXPECT_FALSE(m.isWalkable(26, 24));
   EXPECT_FALSE(m.isWalkable(27, 25));
   EXPECT_TRUE(m.isWalkable(27, 26));
+  // Every cell of the mixed tile as its 'cells' line has it, row by row.
+  const std::string cells = "..##..##........";
+  for (int dy = 0; dy < 4; ++dy)
+    for (int dx = 0; dx < 4; ++dx)
+      EXPECT_EQ(m.isWalkable(24 + dx, 24 + dy), cells[std::size_t(4 * dy + dx)] == '.') << dx << "," << dy;
   EXPECT_EQ(m.getGroundHeight(3, 2), 1);
   EXPECT_EQ(m.getGroundHeight(3, 4), 2);
   EXPECT_EQ(m.getGroundHeight(3, 5), 0);
