@@ -58,6 +58,36 @@ TEST(GameView, MapReadingsByWalkCellAndTile)
   EXPECT_FALSE(w.v().hasPath(Positions::None, Position(10, 10)));
 }
 
+// A marker tile (None, Unknown, Invalid: 1000 and beyond) is refused before anything else; a
+// tile off the map only once the type is known to be a building.
+TEST(GameView, APlacementAtAMarkerTileIsRefusedFirstAndOneOffTheMapAfterTheType)
+{
+  WalledMap w;
+  struct Case
+  {
+    TilePosition tile;
+    UnitType type;
+    Error error;
+  };
+  const Case cases[] = {
+      {TilePositions::None, UnitTypes::Terran_Marine, Errors::Invalid_Tile_Position},
+      {TilePositions::Unknown, UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
+      {TilePosition(1000, 2), UnitTypes::Terran_Marine, Errors::Invalid_Tile_Position},
+      {TilePosition(999, 2), UnitTypes::Terran_Marine, Errors::Incompatible_UnitType},
+      {TilePosition(2, 1000), UnitTypes::Terran_Marine, Errors::Invalid_Tile_Position},
+      {TilePosition(2, 999), UnitTypes::Terran_Marine, Errors::Incompatible_UnitType},
+      {TilePosition(-1, 2), UnitTypes::Terran_Marine, Errors::Incompatible_UnitType},
+      {TilePosition(-1, 2), UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
+      {TilePosition(12, 2), UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
+      {TilePosition(11, 2), UnitTypes::Terran_Supply_Depot, Errors::Unbuildable_Location},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_FALSE(w.v().canBuildHere(nullptr, c.tile, c.type)) << c.tile.x() << "," << c.tile.y();
+    EXPECT_EQ(w.v().getLastError(), c.error) << c.tile.x() << "," << c.tile.y() << " " << c.type.getName();
+  }
+}
+
 // A game second is 42 ms frames run together, counted in whole seconds.
 TEST(GameView, ElapsedTimeCountsWholeSecondsOf42MsFrames)
 {

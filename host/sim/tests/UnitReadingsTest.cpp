@@ -6,6 +6,8 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace BWAPI;
 using namespace bwsim;
 
@@ -113,6 +115,7 @@ TEST(UnitReadings, AWalkingUnitsVelocityTargetAndLastCommand)
   EXPECT_TRUE(scv->isAccelerating());
   EXPECT_GT(scv->getVelocityY(), 0.5);
   EXPECT_NEAR(scv->getVelocityX(), 0.0, 1e-9);
+  EXPECT_NEAR(scv->getAngle(), M_PI / 2, 1e-9);  // straight south, along one axis
   EXPECT_FALSE(scv->isStuck());
 
   // Out of sight, nothing of it is read.
