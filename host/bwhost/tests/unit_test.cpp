@@ -88,6 +88,20 @@ TEST(Options, Defaults)
   EXPECT_EQ(o.timeLimits[2].count, 1);
 }
 
+// The sanitizer build has no default memory limit; the usage text tells which this build has.
+TEST(Options, TheUsageEndsWithThisBuildsDefaultMemoryLimit)
+{
+  const std::string usage = usageText();
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string end = "and no memory limit in this build (--memory-limit MB, 0: none).\n";
+#else
+  const std::string end = "and a memory limit of 4096 MB a player process (--memory-limit MB, 0: none).\n";
+#endif
+  ASSERT_GE(usage.size(), end.size());
+  EXPECT_EQ(usage.substr(usage.size() - end.size()), end);
+  EXPECT_EQ(usage.rfind("usage: bwhost --player RACE:MODULE", 0), 0u);
+}
+
 TEST(Options, BadArgumentsSayWhatIsWrong)
 {
   struct Case

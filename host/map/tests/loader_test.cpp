@@ -63,6 +63,11 @@ TEST(MapLoader, ReadsEveryStatement)
   EXPECT_FALSE(m.isWalkable(26, 24));
   EXPECT_FALSE(m.isWalkable(27, 25));
   EXPECT_TRUE(m.isWalkable(27, 26));
+  // Every cell of the mixed tile as its 'cells' line has it, row by row.
+  const std::string cells = "..##..##........";
+  for (int dy = 0; dy < 4; ++dy)
+    for (int dx = 0; dx < 4; ++dx)
+      EXPECT_EQ(m.isWalkable(24 + dx, 24 + dy), cells[std::size_t(4 * dy + dx)] == '.') << dx << "," << dy;
   EXPECT_EQ(m.getGroundHeight(3, 2), 1);
   EXPECT_EQ(m.getGroundHeight(3, 4), 2);
   EXPECT_EQ(m.getGroundHeight(3, 5), 0);
@@ -168,6 +173,11 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
       {ok + "neutral Special_Power_Generator tile 9 3\n", "broken.map:12: Special_Power_Generator at 9,3 reaches off the map"},
       {ok + "geyser 8 3 5000 1\nneutral Special_Zerg_Beacon tile 6 4\n", "broken.map:13: Special_Zerg_Beacon at 6,4 overlaps the resource at line 12"},
       {ok + "neutral Critter_Bengalaas at 10 100\n", "broken.map:12: Critter_Bengalaas at 10,100 reaches off the map"},
+      // Half its tile (16 pixels) from each edge is the nearest it may stand: see the next test.
+      {ok + "neutral Critter_Bengalaas at 15 100\n", "broken.map:12: Critter_Bengalaas at 15,100 reaches off the map"},
+      {ok + "neutral Critter_Bengalaas at 100 15\n", "broken.map:12: Critter_Bengalaas at 100,15 reaches off the map"},
+      {ok + "neutral Critter_Bengalaas at 369 100\n", "broken.map:12: Critter_Bengalaas at 369,100 reaches off the map"},
+      {ok + "neutral Critter_Bengalaas at 100 177\n", "broken.map:12: Critter_Bengalaas at 100,177 reaches off the map"},
       {ok + "neutral critter_bengalaas at 100 100\n", "broken.map:12: unknown unit type 'critter_bengalaas'"},
       {ok + "neutral Terran_Wraithe at 100 100\n", "broken.map:12: unknown unit type 'Terran_Wraithe'"},
       {ok + "neutral None at 100 100\n", "broken.map:12: unknown unit type 'None'"},
@@ -186,6 +196,20 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
           << "got: " << e.what() << "\nwant: " << c.expected;
     }
   }
+}
+
+// A unit placed by its centre may come within half its tiles of each edge, as a placed tile does.
+TEST(MapLoader, ANeutralUnitByItsCentreComesUpToTheEdges)
+{
+  std::string text = "bwmap 1\nname B\nsize 12 6\nterrain\n";
+  for (int row = 0; row < 6; ++row)
+    text += "............\n";
+  text += "start 0 0\nneutral Critter_Bengalaas at 16 16\nneutral Critter_Bengalaas at 368 176\n"
+          "neutral Special_Power_Generator at 64 48\n";  // four tiles by three: 64 and 48 from the edges
+  const MapData m = parseMap(text, "edges.map");
+  ASSERT_EQ(m.neutralUnits.size(), 3u);
+  EXPECT_EQ(m.neutralUnits[1].x, 368);
+  EXPECT_EQ(m.neutralUnits[1].y, 176);
 }
 
 // A bad word is quoted whole up to 64 bytes; a longer one (a line can be megabytes) by its first

@@ -326,6 +326,22 @@ TEST(Zerg, LairMorphKeepsTheHatcheryCompleteAndStillMeetsHatcheryNeeds)
   EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
 }
 
+// The Greater Spire needs a Hive beside the Spire it morphs from; a Lair is not enough.
+TEST(Zerg, AGreaterSpireWaitsForAHive)
+{
+  Scene s(Races::Zerg);
+  Unit* spire = s.place(UnitTypes::Zerg_Spire, 14, 11);
+  s.place(UnitTypes::Zerg_Lair, 20, 14);
+  EXPECT_FALSE(s.v().canMake(spire, UnitTypes::Zerg_Greater_Spire));
+  EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
+  EXPECT_FALSE(spire->morph(UnitTypes::Zerg_Greater_Spire));
+  s.place(UnitTypes::Zerg_Hive, 26, 14);
+  EXPECT_TRUE(s.v().canMake(spire, UnitTypes::Zerg_Greater_Spire)) << s.v().getLastError().getName();
+  ASSERT_TRUE(spire->morph(UnitTypes::Zerg_Greater_Spire)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_EQ(spire->getBuildType(), UnitTypes::Zerg_Greater_Spire);
+}
+
 TEST(Zerg, LurkerNeedsItsAspectAndGoesThroughItsEgg)
 {
   Scene s(Races::Zerg);

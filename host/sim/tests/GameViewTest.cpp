@@ -1,0 +1,227 @@
+// The game's calls that only read the map, keep a module's settings or record what it shows.
+#include "Fixtures.h"
+
+#include <BWAPI/CoordinateType.h>
+#include <BWAPI/Flag.h>
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace BWAPI;
+using namespace bwsim;
+
+namespace
+{
+// A 12 x 6 map: a wall at column 5 splits it, high ground on the right, a low unbuildable strip.
+struct WalledMap
+{
+  WalledMap()
+  {
+    me = m.addPlayer({"me", Races::Terran, -1, false, false});
+    foe = m.addPlayer({"foe", Races::Zerg, -1, false, false});
+    m.start();
+  }
+  GameView& v() { return m.view(me); }
+
+  TestMatch m{Terrain::fromRows({
+      ".....#::::::",
+      ".....#::::::",
+      ".....#::::::",
+      "_____#^^^^^^",
+      ".....#^^^^^^",
+      ".....#^^^^^^",
+  })};
+  int me = 0, foe = 1;
+};
+
+TEST(GameView, MapReadingsByWalkCellAndTile)
+{
+  WalledMap w;
+  EXPECT_EQ(w.v().mapWidth(), 12);
+  EXPECT_EQ(w.v().mapHeight(), 6);
+  EXPECT_TRUE(w.v().isWalkable(19, 0));   // the last cell of column 4
+  EXPECT_FALSE(w.v().isWalkable(20, 0));  // the wall's first
+  EXPECT_FALSE(w.v().isWalkable(23, 23));
+  EXPECT_TRUE(w.v().isWalkable(24, 23));
+  EXPECT_EQ(w.v().getGroundHeight(4, 0), 0);
+  EXPECT_EQ(w.v().getGroundHeight(6, 0), 1);
+  EXPECT_EQ(w.v().getGroundHeight(11, 5), 2);
+  EXPECT_FALSE(w.v().isBuildable(0, 3));
+  EXPECT_TRUE(w.v().isBuildable(0, 4));
+  // Paths only within one side of the wall; an unknown position has none.
+  EXPECT_TRUE(w.v().hasPath(Position(10, 10), Position(150, 180)));
+  EXPECT_TRUE(w.v().hasPath(Position(200, 10), Position(380, 180)));
+  EXPECT_FALSE(w.v().hasPath(Position(150, 10), Position(200, 10)));
+  EXPECT_FALSE(w.v().hasPath(Position(10, 10), Positions::Unknown));
+  EXPECT_FALSE(w.v().hasPath(Positions::None, Position(10, 10)));
+}
+
+// A marker tile (None, Unknown, Invalid: 1000 and beyond) is refused before anything else; a
+// tile off the map only once the type is known to be a building.
+TEST(GameView, APlacementAtAMarkerTileIsRefusedFirstAndOneOffTheMapAfterTheType)
+{
+  WalledMap w;
+  struct Case
+  {
+    TilePosition tile;
+    UnitType type;
+    Error error;
+  };
+  const Case cases[] = {
+      {TilePositions::None, UnitTypes::Terran_Marine, Errors::Invalid_Tile_Position},
+      {TilePositions::Unknown, UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
+      {TilePosition(1000, 2), UnitTypes::Terran_Marine, Errors::Invalid_Tile_Position},
+      {TilePosition(999, 2), UnitTypes::Terran_Marine, Errors::Incompatible_UnitType},
+      {TilePosition(2, 1000), UnitTypes::Terran_Marine, Errors::Invalid_Tile_Position},
+      {TilePosition(2, 999), UnitTypes::Terran_Marine, Errors::Incompatible_UnitType},
+      {TilePosition(-1, 2), UnitTypes::Terran_Marine, Errors::Incompatible_UnitType},
+      {TilePosition(-1, 2), UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
+      {TilePosition(12, 2), UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
+      {TilePosition(11, 2), UnitTypes::Terran_Supply_Depot, Errors::Unbuildable_Location},
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_FALSE(w.v().canBuildHere(nullptr, c.tile, c.type)) << c.tile.x() << "," << c.tile.y();
+    EXPECT_EQ(w.v().getLastError(), c.error) << c.tile.x() << "," << c.tile.y() << " " << c.type.getName();
+  }
+}
+
+// A game second is 42 ms frames run together, counted in whole seconds.
+TEST(GameView, ElapsedTimeCountsWholeSecondsOf42MsFrames)
+{
+  WalledMap w;
+  EXPECT_EQ(w.v().elapsedTime(), 0);
+  w.m.step(23);
+  EXPECT_EQ(w.v().elapsedTime(), 0);  // 966 ms
+  w.m.step();
+  EXPECT_EQ(w.v().elapsedTime(), 1);  // 1008 ms
+  w.m.step(1000 - 24);
+  EXPECT_EQ(w.v().elapsedTime(), 42);
+}
+
+// Flags take effect only when set at frame 0, and only the two the game has.
+TEST(GameView, FlagsAreSetOnlyAtTheStartAndCompleteMapInformationShowsEveryUnit)
+{
+  WalledMap w;
+  const int far = w.m.place(w.foe, UnitTypes::Zerg_Zergling, 340, 170);
+  w.v().enableFlag(-1);
+  w.v().enableFlag(2);
+  EXPECT_FALSE(w.v().isFlagEnabled(-1) || w.v().isFlagEnabled(2));
+  EXPECT_FALSE(w.v().isFlagEnabled(Flag::CompleteMapInformation) || w.v().isFlagEnabled(Flag::UserInput));
+  EXPECT_EQ(w.v().settings().textSize, 1);
+  w.v().enableFlag(Flag::CompleteMapInformation);
+  EXPECT_TRUE(w.v().isFlagEnabled(Flag::CompleteMapInformation));
+  EXPECT_FALSE(w.v().isFlagEnabled(Flag::UserInput));
+  EXPECT_FALSE(w.m.view(w.foe).isFlagEnabled(Flag::CompleteMapInformation));
+  w.m.step();
+  EXPECT_TRUE(w.m.unit(w.me, far)->exists());
+  w.v().enableFlag(Flag::UserInput);
+  EXPECT_FALSE(w.v().isFlagEnabled(Flag::UserInput));
+
+  // Without the flag the same unit stays out of sight.
+  WalledMap plain;
+  const int unseen = plain.m.place(plain.foe, UnitTypes::Zerg_Zergling, 340, 170);
+  plain.m.step();
+  EXPECT_FALSE(plain.m.unit(plain.me, unseen)->exists());
+}
+
+// A module may not change alliances or vision; every such call is refused.
+TEST(GameView, AlliancesAndVisionAreNotAModulesToSet)
+{
+  WalledMap w;
+  w.m.place(w.me, UnitTypes::Terran_SCV, 40, 40);
+  w.m.world().player(w.me).minerals = 500;
+  w.m.step();
+  Player* foe = w.v().getPlayer(w.foe);
+  const std::function<bool()> calls[] = {
+      [&] { return w.v().setAlliance(foe, true, false); },
+      [&] { return w.v().setVision(foe, true); },
+      [&] { return w.v().setReplayVision(foe, true); },
+      [&] { return w.v().setRevealAll(true); },
+  };
+  for (const auto& call : calls)
+  {
+    ASSERT_TRUE(w.v().canMake(nullptr, UnitTypes::Terran_Supply_Depot)) << w.v().getLastError().getName();
+    EXPECT_FALSE(call());
+    EXPECT_EQ(w.v().getLastError(), Errors::Access_Denied);
+  }
+  EXPECT_FALSE(w.v().self()->isAlly(foe));
+  EXPECT_EQ(w.v().getForce(-1), nullptr);
+  EXPECT_EQ(w.v().getForce(static_cast<int>(w.v().getForces().size())), nullptr);
+}
+
+// Each drawing is kept with its shape, place, colour and frame, for the snapshots.
+TEST(GameView, EachDrawingIsRecordedWithItsShapePlaceColourAndFrame)
+{
+  WalledMap w;
+  w.m.step(3);
+  GameView& v = w.v();
+  v.drawTextRaw(CoordinateType::Screen, 1, 2, "hello");
+  v.drawTextRaw(CoordinateType::Map, 3, 4, nullptr);
+  v.drawBox(CoordinateType::Map, 1, 2, 3, 4, Colors::Red, true);
+  v.drawTriangle(CoordinateType::Mouse, 1, 2, 3, 4, 5, 6, Colors::Green, false);
+  v.drawCircle(CoordinateType::Map, 7, 8, 9, Colors::Blue, true);
+  v.drawEllipse(CoordinateType::Screen, 7, 8, 9, 10, Colors::Teal, false);
+  v.drawDot(CoordinateType::Map, 11, 12, Colors::Yellow);
+  v.drawLine(CoordinateType::Map, 13, 14, 15, 16, Colors::Orange);
+  using S = DrawRecord;
+  struct Expected
+  {
+    S::Shape shape;
+    int ctype;
+    std::array<int, 6> coords;
+    int color;
+    bool solid;
+    std::string text;
+  };
+  const Expected expected[] = {
+      {S::Text, CoordinateType::Screen, {1, 2, 0, 0, 0, 0}, 0, false, "hello"},
+      {S::Text, CoordinateType::Map, {3, 4, 0, 0, 0, 0}, 0, false, ""},
+      {S::Box, CoordinateType::Map, {1, 2, 3, 4, 0, 0}, Colors::Red.getID(), true, ""},
+      {S::Triangle, CoordinateType::Mouse, {1, 2, 3, 4, 5, 6}, Colors::Green.getID(), false, ""},
+      {S::Circle, CoordinateType::Map, {7, 8, 9, 0, 0, 0}, Colors::Blue.getID(), true, ""},
+      {S::Ellipse, CoordinateType::Screen, {7, 8, 9, 10, 0, 0}, Colors::Teal.getID(), false, ""},
+      {S::Dot, CoordinateType::Map, {11, 12, 0, 0, 0, 0}, Colors::Yellow.getID(), false, ""},
+      {S::Line, CoordinateType::Map, {13, 14, 15, 16, 0, 0}, Colors::Orange.getID(), false, ""},
+  };
+  ASSERT_EQ(v.drawings().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i)
+  {
+    const DrawRecord& d = v.drawings()[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(d.shape, e.shape) << i;
+    EXPECT_EQ(d.ctype, e.ctype) << i;
+    EXPECT_EQ(d.coords, e.coords) << i;
+    EXPECT_EQ(d.color, e.color) << i;
+    EXPECT_EQ(d.solid, e.solid) << i;
+    EXPECT_EQ(d.text, e.text) << i;
+    EXPECT_EQ(d.frame, 3) << i;
+  }
+}
+
+// Printed text, chat and minimap pings are kept as they came, an absent text as empty.
+TEST(GameView, TextChatAndPingsAreKeptInOrder)
+{
+  WalledMap w;
+  w.m.step(2);
+  GameView& v = w.v();
+  v.printText("one");
+  v.printText(nullptr);
+  v.sendChatText(true, nullptr);
+  v.sendChatText(false, "all");
+  v.pingMinimap(5, 6);
+  v.pingMinimap(-7, 8);
+  ASSERT_EQ(v.screen().size(), 2u);
+  EXPECT_EQ(v.screen()[0].text, "one");
+  EXPECT_EQ(v.screen()[1].text, "");
+  EXPECT_EQ(v.screen()[1].frame, 2);
+  ASSERT_EQ(v.chatSent().size(), 2u);
+  EXPECT_EQ(v.chatSent()[0].text, "");
+  EXPECT_TRUE(v.chatSent()[0].toAllies);
+  EXPECT_EQ(v.chatSent()[1].text, "all");
+  EXPECT_FALSE(v.chatSent()[1].toAllies);
+  EXPECT_EQ(v.settings().pings, (std::vector<Position>{Position(5, 6), Position(-7, 8)}));
+}
+}  // namespace

@@ -1,0 +1,140 @@
+// What a player reads of itself and of the others: money and totals are its own secret, as in
+// the game; scores are public.
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+using namespace bwsim;
+
+namespace
+{
+struct MoneyCase
+{
+  const char* name;
+  int (Player::*read)() const;
+  int PlayerState::*field;
+  bool public_;  // others read it too
+};
+
+const MoneyCase kMoney[] = {
+    {"minerals", &Player::minerals, &PlayerState::minerals, false},
+    {"gas", &Player::gas, &PlayerState::gas, false},
+    {"gatheredMinerals", &Player::gatheredMinerals, &PlayerState::gatheredMinerals, false},
+    {"gatheredGas", &Player::gatheredGas, &PlayerState::gatheredGas, false},
+    {"repairedMinerals", &Player::repairedMinerals, &PlayerState::repairedMinerals, false},
+    {"repairedGas", &Player::repairedGas, &PlayerState::repairedGas, false},
+    {"refundedMinerals", &Player::refundedMinerals, &PlayerState::refundedMinerals, false},
+    {"refundedGas", &Player::refundedGas, &PlayerState::refundedGas, false},
+    {"spentMinerals", &Player::spentMinerals, &PlayerState::spentMinerals, false},
+    {"spentGas", &Player::spentGas, &PlayerState::spentGas, false},
+    {"killScore", &Player::getKillScore, &PlayerState::killScore, true},
+    {"razingScore", &Player::getRazingScore, &PlayerState::razingScore, true},
+};
+
+struct Pair
+{
+  Pair()
+  {
+    me = m.addPlayer({"me", Races::Terran});
+    other = m.addPlayer({"other", Races::Terran});
+    m.start();
+  }
+  Player* self() { return m.view(me).self(); }
+  Player* seen() { return m.view(me).getPlayer(other); }  // the other player, from our view
+
+  TestMatch m{test::twoBaseMap()};
+  int me = 0, other = 1;
+};
+
+TEST(PlayerReadings, MoneyAndTotalsReadOnlyByTheirOwnerAndScoresByAll)
+{
+  Pair p;
+  int value = 1000;
+  for (const MoneyCase& c : kMoney)
+  {
+    p.m.world().player(p.me).*c.field = ++value;
+    p.m.world().player(p.other).*c.field = value + 500;
+  }
+  value = 1000;
+  for (const MoneyCase& c : kMoney)
+  {
+    ++value;
+    EXPECT_EQ((p.self()->*c.read)(), value) << c.name;
+    EXPECT_EQ((p.seen()->*c.read)(), c.public_ ? value + 500 : 0) << c.name;
+    EXPECT_EQ((p.m.view(p.other).self()->*c.read)(), value + 500) << c.name;
+  }
+}
+
+// An order given this frame is paid at once for the player's own reading: its stock less, its
+// spending more; the world is charged when the frame ends.
+TEST(PlayerReadings, AnOrderOfThisFrameIsPaidInTheOwnReadingsAtOnce)
+{
+  Pair p;
+  const int academy = p.m.place(p.me, UnitTypes::Terran_Academy, 300, 500);
+  PlayerState& mine = p.m.world().player(p.me);
+  mine.minerals = 400;
+  mine.gas = 300;
+  mine.spentMinerals = 20;
+  mine.spentGas = 10;
+  p.m.step();
+  ASSERT_TRUE(p.m.view(p.me).getUnit(academy)->research(TechTypes::Stim_Packs))
+      << p.m.view(p.me).getLastError().getName();
+  const int minerals = TechTypes::Stim_Packs.mineralPrice(), gas = TechTypes::Stim_Packs.gasPrice();
+  ASSERT_GT(gas, 0);
+  EXPECT_EQ(p.self()->minerals(), 400 - minerals);
+  EXPECT_EQ(p.self()->gas(), 300 - gas);
+  EXPECT_EQ(p.self()->spentMinerals(), 20 + minerals);
+  EXPECT_EQ(p.self()->spentGas(), 10 + gas);
+  EXPECT_EQ(p.seen()->spentGas(), 0);
+  EXPECT_EQ(p.m.view(p.other).getPlayer(p.me)->spentGas(), 0);
+}
+
+// Counts, supply and research are the owner's alone too.
+TEST(PlayerReadings, CountsSupplyAndResearchReadOnlyByTheirOwner)
+{
+  Pair p;
+  for (int slot : {p.me, p.other})
+  {
+    PlayerState& s = p.m.world().player(slot);
+    s.researched[TechTypes::Stim_Packs.getID()] = 1;
+    s.researching[TechTypes::Lockdown.getID()] = 1;
+    s.upgradeLevel[UpgradeTypes::U_238_Shells.getID()] = 1;
+    s.upgrading[UpgradeTypes::Ion_Thrusters.getID()] = 1;
+  }
+  for (Player* reader : {p.self(), p.seen()})
+  {
+    const bool own = reader == p.self();
+    SCOPED_TRACE(own ? "own" : "the other's");
+    EXPECT_EQ(reader->completedUnitCount(UnitTypes::Terran_SCV), own ? 4 : 0);
+    EXPECT_EQ(reader->allUnitCount(UnitTypes::AllUnits), own ? 5 : 0);
+    EXPECT_EQ(reader->supplyUsed(), own ? 8 : 0);
+    EXPECT_EQ(reader->supplyTotal(), own ? 20 : 0);
+    EXPECT_EQ(reader->hasResearched(TechTypes::Stim_Packs), own);
+    EXPECT_EQ(reader->isResearching(TechTypes::Lockdown), own);
+    EXPECT_EQ(reader->getUpgradeLevel(UpgradeTypes::U_238_Shells), own ? 1 : 0);
+    EXPECT_EQ(reader->isUpgrading(UpgradeTypes::Ion_Thrusters), own);
+    EXPECT_FALSE(reader->hasResearched(TechTypes::Lockdown));
+    EXPECT_FALSE(reader->isResearching(TechTypes::Stim_Packs));
+  }
+}
+
+// Every real type and tech is available; the placeholders None and Unknown are not.
+TEST(PlayerReadings, OnlyRealTypesAndTechsAreAvailable)
+{
+  Pair p;
+  for (Player* reader : {p.self(), p.seen()})
+  {
+    EXPECT_TRUE(reader->isResearchAvailable(TechTypes::Stim_Packs));
+    EXPECT_TRUE(reader->isResearchAvailable(TechTypes::Burrowing));
+    EXPECT_FALSE(reader->isResearchAvailable(TechTypes::None));
+    EXPECT_FALSE(reader->isResearchAvailable(TechTypes::Unknown));
+    EXPECT_TRUE(reader->isUnitAvailable(UnitTypes::Terran_Marine));
+    EXPECT_TRUE(reader->isUnitAvailable(UnitTypes::Zerg_Drone));
+    EXPECT_FALSE(reader->isUnitAvailable(UnitTypes::None));
+    EXPECT_FALSE(reader->isUnitAvailable(UnitTypes::Unknown));
+  }
+}
+}  // namespace

@@ -1,0 +1,135 @@
+// A unit's readings that the other tests do not look at: work left, where it came from, how it
+// moves, and what it reads once out of sight.
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Player.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace BWAPI;
+using namespace bwsim;
+
+namespace
+{
+using test::Scene;
+
+// Training, research and upgrades each count down a frame at a time to 0, and read 0 when idle.
+TEST(UnitReadings, WorkLeftCountsDownToZero)
+{
+  Scene s(Races::Terran);
+  Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+  Unit* academy = s.place(UnitTypes::Terran_Academy, 20, 14);
+  Unit* bay = s.place(UnitTypes::Terran_Engineering_Bay, 26, 14);
+  for (Unit* u : {cc, academy, bay})
+  {
+    EXPECT_EQ(u->getRemainingTrainTime(), 0);
+    EXPECT_EQ(u->getRemainingResearchTime(), 0);
+    EXPECT_EQ(u->getRemainingUpgradeTime(), 0);
+    EXPECT_EQ(u->getUpgrade(), UpgradeTypes::None);
+  }
+  ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  ASSERT_TRUE(academy->research(TechTypes::Stim_Packs));
+  ASSERT_TRUE(bay->upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+  EXPECT_EQ(bay->getUpgrade(), UpgradeTypes::Terran_Infantry_Weapons);  // at once, before the world applies it
+  s.m.step();
+  const int train = cc->getRemainingTrainTime(), research = academy->getRemainingResearchTime(),
+            upgrade = bay->getRemainingUpgradeTime();
+  // The frame the work began counts as its first.
+  EXPECT_EQ(train, UnitTypes::Terran_SCV.buildTime() - 1);
+  EXPECT_EQ(research, TechTypes::Stim_Packs.researchTime() - 1);
+  EXPECT_EQ(upgrade, UpgradeTypes::Terran_Infantry_Weapons.upgradeTime() - 1);
+  EXPECT_EQ(bay->getUpgrade(), UpgradeTypes::Terran_Infantry_Weapons);
+  s.m.step(100);
+  EXPECT_EQ(cc->getRemainingTrainTime(), train - 100);
+  EXPECT_EQ(academy->getRemainingResearchTime(), research - 100);
+  EXPECT_EQ(bay->getRemainingUpgradeTime(), upgrade - 100);
+  s.m.step(train - 100);
+  EXPECT_FALSE(cc->isTraining());
+  EXPECT_EQ(cc->getRemainingTrainTime(), 0);
+  s.m.step(research - train);
+  EXPECT_EQ(academy->getRemainingResearchTime(), 0);
+  EXPECT_TRUE(s.v().self()->hasResearched(TechTypes::Stim_Packs));
+  s.m.step(upgrade - research);
+  EXPECT_EQ(bay->getRemainingUpgradeTime(), 0);
+  EXPECT_EQ(bay->getUpgrade(), UpgradeTypes::None);
+  EXPECT_EQ(s.v().self()->getUpgradeLevel(UpgradeTypes::Terran_Infantry_Weapons), 1);
+}
+
+// What a unit was at the start is known for the map's units only; a larva names its Hatchery.
+TEST(UnitReadings, TheStartingStateAndALarvasHatchery)
+{
+  Scene s(Races::Zerg);
+  Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  Unit* drone = s.first(UnitTypes::Zerg_Drone);
+  Unit* larva = s.first(UnitTypes::Zerg_Larva);
+  ASSERT_NE(larva, nullptr);
+  EXPECT_EQ(larva->getHatchery(), hatchery);
+  EXPECT_EQ(drone->getHatchery(), nullptr);
+  EXPECT_EQ(hatchery->getHatchery(), nullptr);
+  // Once it morphs it is a larva no more, and names none.
+  ASSERT_TRUE(larva->morph(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
+  s.m.step();
+  ASSERT_EQ(larva->getType(), UnitTypes::Zerg_Egg);
+  EXPECT_EQ(larva->getHatchery(), nullptr);
+  Unit* field = *s.v().getStaticMinerals().begin();
+  EXPECT_EQ(field->getInitialType(), UnitTypes::Resource_Mineral_Field);
+  EXPECT_EQ(field->getInitialResources(), 1500);
+  EXPECT_EQ(field->getInitialPosition(), field->getPosition());
+  EXPECT_EQ(field->getResourceGroup(), 0);
+  EXPECT_TRUE(field->isInvincible());
+  EXPECT_FALSE(drone->isInvincible());
+  // The fields by the other start are of group 1, as the player there sees them.
+  int seen = 0;
+  for (Unit* other : s.m.view(s.enemy).getStaticMinerals())
+    if (other->exists())
+    {
+      ++seen;
+      EXPECT_EQ(other->getResourceGroup(), other->getTilePosition().y() > 32 ? 1 : 0);
+    }
+  EXPECT_GT(seen, 0);
+  Unit* pool = s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  EXPECT_EQ(pool->getInitialType(), UnitTypes::None);
+  EXPECT_EQ(pool->getInitialPosition(), Positions::None);
+  EXPECT_EQ(pool->getInitialHitPoints(), 0);
+}
+
+// A walking unit reads its velocity, its target and the frame of its last command.
+TEST(UnitReadings, AWalkingUnitsVelocityTargetAndLastCommand)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  EXPECT_FALSE(scv->isAccelerating());
+  EXPECT_EQ(scv->getSecondaryOrder(), Orders::Nothing);
+  EXPECT_TRUE(scv->isInterruptible());
+  s.m.step(5);
+  const int frame = s.v().getFrameCount();
+  const Position to(scv->getPosition().x(), scv->getPosition().y() + 600);
+  ASSERT_TRUE(scv->move(to));
+  s.m.step(10);
+  // Given at this frame, taken by the world at the next.
+  EXPECT_GE(scv->getLastCommandFrame(), frame);
+  EXPECT_LE(scv->getLastCommandFrame(), frame + 1);
+  EXPECT_EQ(scv->getOrderTargetPosition(), to);
+  EXPECT_TRUE(scv->isAccelerating());
+  EXPECT_GT(scv->getVelocityY(), 0.5);
+  EXPECT_NEAR(scv->getVelocityX(), 0.0, 1e-9);
+  EXPECT_NEAR(scv->getAngle(), M_PI / 2, 1e-9);  // straight south, along one axis
+  EXPECT_FALSE(scv->isStuck());
+
+  // Out of sight, nothing of it is read.
+  Unit* enemyScv = nullptr;
+  for (Unit* u : s.m.view(s.enemy).self()->getUnits())
+    if (u->getType() == UnitTypes::Terran_SCV)
+      enemyScv = u;
+  ASSERT_NE(enemyScv, nullptr);
+  Unit* unseen = s.v().getUnit(enemyScv->getID());
+  ASSERT_FALSE(unseen->exists());
+  EXPECT_EQ(unseen->getSecondaryOrder(), Orders::None);
+  EXPECT_FALSE(unseen->isInterruptible());
+  EXPECT_EQ(unseen->getLastCommandFrame(), 0);
+  EXPECT_EQ(unseen->getResourceGroup(), 0);
+  EXPECT_EQ(unseen->getRemainingTrainTime(), 0);
+}
+}  // namespace
