@@ -225,3 +225,25 @@ TEST(GameView, TextChatAndPingsAreKeptInOrder)
   EXPECT_EQ(v.settings().pings, (std::vector<Position>{Position(5, 6), Position(-7, 8)}));
 }
 }  // namespace
+
+namespace
+{
+// A building blocks placement on its tiles and no farther, on every side.
+TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
+{
+  test::Scene s(Races::Terran);
+  s.place(UnitTypes::Terran_Barracks, 30, 30);  // 4 x 3 tiles: 30-33, 30-32
+  struct Case
+  {
+    int tx, ty;
+    bool legal;
+  };
+  const Case depots[] = {  // 3 x 2 tiles
+      {34, 30, true}, {33, 30, false}, {27, 30, true}, {28, 30, false},
+      {30, 33, true}, {30, 32, false}, {30, 28, true}, {30, 29, false},
+  };
+  for (const Case& c : depots)
+    EXPECT_EQ(s.v().canBuildHere(nullptr, TilePosition(c.tx, c.ty), UnitTypes::Terran_Supply_Depot), c.legal)
+        << c.tx << "," << c.ty;
+}
+}  // namespace
