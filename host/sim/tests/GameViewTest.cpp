@@ -247,3 +247,22 @@ TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
         << c.tx << "," << c.ty;
 }
 }  // namespace
+
+namespace
+{
+// A building given research this frame takes no more research or upgrades until the world has
+// it, but its other commands still go: a Hatchery's larvae morph meanwhile.
+TEST(GameView, ResearchGivenThisFrameKeepsOnlyMoreResearchAndUpgradesOut)
+{
+  test::Scene s(Races::Zerg);
+  Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  ASSERT_TRUE(hatchery->research(TechTypes::Burrowing)) << s.v().getLastError().getName();
+  EXPECT_FALSE(hatchery->research(TechTypes::Burrowing));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
+  EXPECT_FALSE(hatchery->upgrade(UpgradeTypes::Antennae));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
+  EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
+  EXPECT_TRUE(hatchery->setRallyPoint(Position(400, 400))) << s.v().getLastError().getName();
+}
+}  // namespace
