@@ -199,3 +199,25 @@ TEST_F(Fight, AttackingWithinTwoCooldownsOfTheLastShotOrOnAnAttackOrder)
   EXPECT_FALSE(mine(marine)->isAttacking());
 }
 }  // namespace
+
+namespace
+{
+// A worker constructs by its order: on the way to place a building, building it, or inside the
+// Drone's building; no other order reads so.
+TEST(UnitReadings, AWorkerConstructsByItsOrder)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  UnitState& u = s.m.world().unit(scv->getID());
+  const std::pair<Order, bool> cases[] = {
+      {Orders::PlaceBuilding, true}, {Orders::ConstructingBuilding, true}, {Orders::IncompleteBuilding, true},
+      {Orders::Move, false},         {Orders::MoveToMinerals, false},      {Orders::PlayerGuard, false},
+      {Orders::Repair, false},
+  };
+  for (const auto& [order, constructing] : cases)
+  {
+    u.order = order;
+    EXPECT_EQ(scv->isConstructing(), constructing) << order.getName();
+  }
+}
+}  // namespace
