@@ -56,6 +56,8 @@ TEST(GameView, MapReadingsByWalkCellAndTile)
   EXPECT_FALSE(w.v().hasPath(Position(150, 10), Position(200, 10)));
   EXPECT_FALSE(w.v().hasPath(Position(10, 10), Positions::Unknown));
   EXPECT_FALSE(w.v().hasPath(Positions::None, Position(10, 10)));
+  EXPECT_FALSE(w.v().hasPath(Position(10, 10), Position(12 * 32, 10)));  // just off the right edge
+  EXPECT_FALSE(w.v().hasPath(Position(12 * 32, 10), Position(10, 10)));
 }
 
 // A marker tile (None, Unknown, Invalid: 1000 and beyond) is refused before anything else; a
