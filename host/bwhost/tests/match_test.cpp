@@ -1643,6 +1643,23 @@ TEST(Match, ScenarioSpawnsAndOrdersScriptedUnits)
   std::remove(scenario.c_str());
 }
 
+// A player whose last building falls is out by elimination, and the result says so.
+TEST(Match, APlayerWhoseBuildingsAllFallLosesByElimination)
+{
+  // Battlecruisers for player 0 by both starts: those by the Zerg's raze its base.
+  Outcome r = playScenario("bwscenario 1\nunit 0 Terran_Battlecruiser 384 480 8\n"
+                           "unit 0 Terran_Battlecruiser 1664 1560 8\n",
+                           "example", 900, "eliminated");
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::string zerg = player(r.json, 1), terran = player(r.json, 0);
+  EXPECT_EQ(valueOf(zerg, "result"), "loss") << zerg;
+  EXPECT_EQ(valueOf(zerg, "reason"), "lost every building") << zerg;
+  EXPECT_EQ(valueOf(terran, "result"), "win") << terran;
+  EXPECT_EQ(valueOf(terran, "reason"), "null") << terran;
+  EXPECT_EQ(valueOf(r.json, "end"), "elimination");
+  EXPECT_EQ(valueOf(r.json, "winner"), "0");
+}
+
 // The result counts the units a player made and lost: not the Scanner Sweeps, which the game
 // makes and removes as units, and a unit once for each type it completed as, however often a
 // Siege Tank changes back to a mode it held (every 50 frames here, from frame 50).

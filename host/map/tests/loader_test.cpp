@@ -141,6 +141,7 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
       {"bwmap 1\nchoke 0 0 0 0\n", "broken.map:2: 'choke' before 'size'"},
       {"bwmap 1\nname A\nname B\n", "broken.map:3: second 'name' (first at line 2)"},
       {"bwmap 1\nname\n", "broken.map:2: empty map name"},
+      {"bwmap 1\nname " + std::string(65, 'n') + "\n", "broken.map:2: map name longer than 64 characters"},
       {"bwmap 1\nbogus 1\n", "broken.map:2: unknown keyword 'bogus'"},
       {head + "............\n...........\n", "broken.map:6: terrain row 1 has 11 characters, expected 12"},
       {head + "............\n", "broken.map:5: 'terrain' ends after 1 of 6 rows"},
@@ -196,6 +197,14 @@ TEST(MapLoader, RejectsMalformedFilesWithFileAndLine)
           << "got: " << e.what() << "\nwant: " << c.expected;
     }
   }
+}
+
+// 64 characters are the most a map's name may have.
+TEST(MapLoader, ANameOf64CharactersIsTheLongest)
+{
+  const std::string name(64, 'n');
+  const MapData m = parseMap("bwmap 1\nname " + name + "\nsize 4 3\nterrain\n....\n....\n....\nstart 0 0\n", "long.map");
+  EXPECT_EQ(m.name, name);
 }
 
 // A unit placed by its centre may come within half its tiles of each edge, as a placed tile does.

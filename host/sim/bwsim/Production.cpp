@@ -369,6 +369,8 @@ void cancelMorph(World& world, int unit)
   if (u.morphFrom != UnitTypes::None)
   {
     world.changeType(unit, u.morphFrom);
+    // It regenerated toward the new type's maximum meanwhile.
+    u.hp256 = std::min(u.hp256, std::max(1, u.type.maxHitPoints()) << 8);
     u.morphFrom = UnitTypes::None;
     u.order = Orders::Nothing;
   }

@@ -56,6 +56,8 @@ TEST(GameView, MapReadingsByWalkCellAndTile)
   EXPECT_FALSE(w.v().hasPath(Position(150, 10), Position(200, 10)));
   EXPECT_FALSE(w.v().hasPath(Position(10, 10), Positions::Unknown));
   EXPECT_FALSE(w.v().hasPath(Positions::None, Position(10, 10)));
+  EXPECT_FALSE(w.v().hasPath(Position(10, 10), Position(12 * 32, 10)));  // just off the right edge
+  EXPECT_FALSE(w.v().hasPath(Position(12 * 32, 10), Position(10, 10)));
 }
 
 // A marker tile (None, Unknown, Invalid: 1000 and beyond) is refused before anything else; a
@@ -223,5 +225,46 @@ TEST(GameView, TextChatAndPingsAreKeptInOrder)
   EXPECT_EQ(v.chatSent()[1].text, "all");
   EXPECT_FALSE(v.chatSent()[1].toAllies);
   EXPECT_EQ(v.settings().pings, (std::vector<Position>{Position(5, 6), Position(-7, 8)}));
+}
+}  // namespace
+
+namespace
+{
+// A building blocks placement on its tiles and no farther, on every side.
+TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
+{
+  test::Scene s(Races::Terran);
+  s.place(UnitTypes::Terran_Barracks, 30, 30);  // 4 x 3 tiles: 30-33, 30-32
+  struct Case
+  {
+    int tx, ty;
+    bool legal;
+  };
+  const Case depots[] = {  // 3 x 2 tiles
+      {34, 30, true}, {33, 30, false}, {27, 30, true}, {28, 30, false},
+      {30, 33, true}, {30, 32, false}, {30, 28, true}, {30, 29, false},
+  };
+  for (const Case& c : depots)
+    EXPECT_EQ(s.v().canBuildHere(nullptr, TilePosition(c.tx, c.ty), UnitTypes::Terran_Supply_Depot), c.legal)
+        << c.tx << "," << c.ty;
+}
+}  // namespace
+
+namespace
+{
+// A building given research this frame takes no more research or upgrades until the world has
+// it, but its other commands still go: a Hatchery's larvae morph meanwhile.
+TEST(GameView, ResearchGivenThisFrameKeepsOnlyMoreResearchAndUpgradesOut)
+{
+  test::Scene s(Races::Zerg);
+  Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  ASSERT_TRUE(hatchery->research(TechTypes::Burrowing)) << s.v().getLastError().getName();
+  EXPECT_FALSE(hatchery->research(TechTypes::Burrowing));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
+  EXPECT_FALSE(hatchery->upgrade(UpgradeTypes::Antennae));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
+  EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
+  EXPECT_TRUE(hatchery->setRallyPoint(Position(400, 400))) << s.v().getLastError().getName();
 }
 }  // namespace

@@ -72,3 +72,29 @@ TEST_F(Fight, AMatrixTakesABlowOfPointsWholeAndEndsAtZero)
   }
 }
 }  // namespace
+
+namespace
+{
+// Without a matrix the shields take a blow of points first, read rounded up, then hit points.
+TEST_F(Fight, ABlowOfPointsTakesTheShieldsFirstReadRoundedUp)
+{
+  const int zealot = place(foe, UnitTypes::Protoss_Zealot, 300, 300);  // 60 shields, 100 hit points
+  UnitState& u = m.world().unit(zealot);
+  struct Blow
+  {
+    int points256;
+    int shields, hitPoints;  // after it
+  };
+  const Blow blows[] = {
+      {60 * 256 - (50 * 256 + 1), 51, 100},  // 50 and 1/256 left
+      {50 * 256, 1, 100},                   // 1/256 left
+      {1 + 30 * 256, 0, 70},
+  };
+  for (const Blow& b : blows)
+  {
+    combat::damagePoints(m.world(), kNoUnit, u, b.points256);
+    EXPECT_EQ(u.shields, b.shields) << b.points256;
+    EXPECT_EQ(u.hitPoints(), b.hitPoints) << b.points256;
+  }
+}
+}  // namespace

@@ -10,6 +10,7 @@
 
 using namespace BWAPI;
 using namespace bwsim;
+using bwsim::test::Fight;
 
 namespace
 {
@@ -131,5 +132,92 @@ TEST(UnitReadings, AWalkingUnitsVelocityTargetAndLastCommand)
   EXPECT_EQ(unseen->getLastCommandFrame(), 0);
   EXPECT_EQ(unseen->getResourceGroup(), 0);
   EXPECT_EQ(unseen->getRemainingTrainTime(), 0);
+}
+}  // namespace
+
+namespace
+{
+// A finished unit with nothing to do is idle by its order alone: a table of the orders that
+// read so and of some that do not.
+TEST(UnitReadings, IdleByTheOrdersOfAUnitWithNothingToDo)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  UnitState& u = s.m.world().unit(scv->getID());
+  const Order idle[] = {Orders::PlayerGuard, Orders::Guard,      Orders::Stop,    Orders::Nothing, Orders::PickupIdle,
+                        Orders::Larva,       Orders::Medic,      Orders::TowerGuard, Orders::Neutral, Orders::Critter};
+  const Order busy[] = {Orders::Move, Orders::AttackUnit, Orders::AttackMove, Orders::HoldPosition,
+                        Orders::Patrol, Orders::MoveToMinerals, Orders::Follow, Orders::Repair};
+  for (Order o : idle)
+  {
+    u.order = o;
+    EXPECT_TRUE(scv->isIdle()) << o.getName();
+  }
+  for (Order o : busy)
+  {
+    u.order = o;
+    EXPECT_FALSE(scv->isIdle()) << o.getName();
+  }
+  u.order = Orders::PlayerGuard;
+  u.completed = false;
+  EXPECT_FALSE(scv->isIdle());
+}
+}  // namespace
+
+namespace
+{
+// A unit with a target attacks within two of its cooldowns and two frames of its last shot, or
+// while it is ordered onto the target; by its order only when that is a fighting one.
+TEST_F(Fight, AttackingWithinTwoCooldownsOfTheLastShotOrOnAnAttackOrder)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 700, 300);
+  m.step(100);
+  const int cycle = 2 * UnitTypes::Terran_Marine.groundWeapon().damageCooldown() + 2;
+  struct Case
+  {
+    Order order;
+    int sinceShot;
+    bool attacking;
+  };
+  const Case cases[] = {
+      {Orders::PlayerGuard, cycle, true},      {Orders::PlayerGuard, cycle + 1, false},
+      {Orders::HoldPosition, 0, true},         {Orders::AttackMove, cycle, true},
+      {Orders::Patrol, cycle + 1, false},      {Orders::AttackUnit, cycle + 50, true},
+      {Orders::Move, 0, false},                {Orders::Nothing, 1, true},
+  };
+  UnitState& u = m.world().unit(marine);
+  for (const Case& c : cases)
+  {
+    u.target = ling;
+    u.order = c.order;
+    u.status.attackFrame = m.world().frame() - c.sinceShot;
+    EXPECT_EQ(mine(marine)->isAttacking(), c.attacking) << c.order.getName() << " " << c.sinceShot;
+  }
+  u.target = kNoUnit;
+  u.order = Orders::AttackUnit;
+  EXPECT_FALSE(mine(marine)->isAttacking());
+}
+}  // namespace
+
+namespace
+{
+// A worker constructs by its order: on the way to place a building, building it, or inside the
+// Drone's building; no other order reads so.
+TEST(UnitReadings, AWorkerConstructsByItsOrder)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  UnitState& u = s.m.world().unit(scv->getID());
+  const std::pair<Order, bool> cases[] = {
+      {Orders::PlaceBuilding, true}, {Orders::ConstructingBuilding, true}, {Orders::IncompleteBuilding, true},
+      {Orders::Move, false},         {Orders::MoveToMinerals, false},      {Orders::PlayerGuard, false},
+      {Orders::Repair, false},
+  };
+  for (const auto& [order, constructing] : cases)
+  {
+    u.order = order;
+    EXPECT_EQ(scv->isConstructing(), constructing) << order.getName();
+  }
 }
 }  // namespace
