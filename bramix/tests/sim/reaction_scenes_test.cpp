@@ -328,6 +328,46 @@ TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
   }
 }
 
+// With five turrets near home, more than six enemy flyers, a Barracks, a Factory and a Control
+// Tower done, at most 1200 minerals and below 390 supply, no more turrets are queued (the money goes
+// to units); any of those short, nine are.
+TEST_F(BramixReactionScene, TurretsAreHeldBackFromFiveNearHomeForAnArmyWithItsThreeProducers)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  const TilePosition home = Home.getHomeTilePosition();
+  const std::vector<Unit*> producers = {PlaceAt(Me, UnitTypes::Terran_Barracks, Spot(300, -200).x(), Spot(300, -200).y()),
+                                        PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y()),
+                                        PlaceAt(Me, UnitTypes::Terran_Control_Tower, Spot(-300, -200).x(), Spot(-300, -200).y())};
+  struct Case
+  {
+    int supply, turrets, airArmy, producers, queued;
+  };
+  for (const Case& c : {Case{389, 5, 7, 3, 0}, Case{390, 5, 7, 3, 9}, Case{389, 4, 7, 3, 9}, Case{389, 5, 6, 3, 9},
+                        Case{389, 5, 7, 2, 9}})
+  {
+    SCOPED_TRACE(std::to_string(c.supply) + " " + std::to_string(c.turrets) + " " + std::to_string(c.airArmy) + " " +
+                 std::to_string(c.producers));
+    if (c.producers < 3)
+    {
+      Match.world().killUnit(producers[2]->getID());
+      Match.step(1);
+    }
+    Queue->clearQueue();
+    Placer->turretRecords.clear();
+    for (int i = 0; i < c.turrets; ++i)
+      Placer->turretRecords[TilePosition(home.x() + i % 3, home.y() + 3 + i / 3)] = 4800;
+    EnemyMix.AirArmy = c.airArmy;
+    GiveMoney(900, 0);
+    Match.world().player(Me).supplyUsed[Races::Terran.getID()] = c.supply;
+    Refresh();
+    ASSERT_EQ(Own->getSupplyUsed(), c.supply);
+    ASSERT_EQ(ownCompletedBuildings(152, 154, 156).size(), static_cast<std::size_t>(c.producers));
+    Run(5040);
+    EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued);
+  }
+}
+
 TEST_F(BramixReactionScene, AgainstAnAirArmyACovertOpsWithGasToSpareHasAnIdleBarracksTrainAGhost)
 {
   AirThreatOfThreeWithABay();
