@@ -103,6 +103,36 @@ TEST_F(BramixReactionScene, AnEarlyMarineRushWithoutAFactoryQueuesMarinesAndABun
   EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Terran_Marine), 0);
 }
 
+// A Marine threat with a Factory done is met with Vultures: five of them, Charon Boosters and,
+// unless Spider Mines is researched, Ion Thrusters and Spider Mines.
+TEST_F(BramixReactionScene, AMarineThreatWithAFactoryQueuesVulturesAndTheirResearchUnlessTheMinesAreKnown)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  for (const bool mines : {false, true})
+  {
+    SCOPED_TRACE(mines);
+    if (mines)
+    {
+      std::vector<char>& researched = Match.world().player(Me).researched;
+      researched.resize(std::max<std::size_t>(researched.size(), TechTypes::Spider_Mines.getID() + 1));
+      researched[TechTypes::Spider_Mines.getID()] = 1;
+      // As at a match start: the research the profile keeps, read from the game.
+      Own->onStart();
+      ASSERT_TRUE(Own->hasResearched(TechTypes::Spider_Mines));
+      Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
+                                                       Repairers.get(), nullptr);
+    }
+    Queue->clearQueue();
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
+    Run(3000 + 2 * mines);
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Terran_Marine), 1);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Vulture), 5);
+    EXPECT_TRUE(Queued(UpgradeTypes::Charon_Boosters));
+    EXPECT_EQ(Queued(UpgradeTypes::Ion_Thrusters), !mines);
+    EXPECT_EQ(Queued(TechTypes::Spider_Mines), !mines);
+  }
+}
+
 TEST_F(BramixReactionScene, TheZealotFirebatBranchReachesLevelTwoAndStopsThere)
 {
   PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
