@@ -389,11 +389,15 @@ TEST_F(BramixReactionScene, TurretsAreHeldBackFromFiveNearHomeForAnArmyWithItsTh
       Placer->turretRecords[TilePosition(home.x() + i % 3, home.y() + 3 + i / 3)] = 4800;
     EnemyMix.AirArmy = c.airArmy;
     GiveMoney(900, 0);
-    Match.world().player(Me).supplyUsed[Races::Terran.getID()] = c.supply;
+    // The supply as the game reports it for this step only: the world checks its own count.
+    int& supply = Match.world().player(Me).supplyUsed[Races::Terran.getID()];
+    const int counted = supply;
+    supply = c.supply;
     Refresh();
     ASSERT_EQ(Own->getSupplyUsed(), c.supply);
     ASSERT_EQ(ownCompletedBuildings(152, 154, 156).size(), static_cast<std::size_t>(c.producers));
     Run(5040);
+    supply = counted;
     EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued);
   }
 }
