@@ -245,6 +245,52 @@ TEST_F(BramixDefenseAlarms, AfterFrame10000AFreshBaseAttackOrdersAVultureUntilFr
   parts.reset();
 }
 
+// An expansion alarm bids for the army near home and sends the held units to the attacked place
+// (only those that shoot flyers, against flyers only), unless the army waits at home at a
+// defended chokepoint within 736 of the place.
+TEST_F(BramixDefenseAlarms, AnExpansionAlarmSendsTheHeldUnitsUnlessTheArmyWaitsAtAChokepointNearBy)
+{
+  struct Case
+  {
+    bool flyersOnly;
+    int stage;
+    bool chokeNear, tankSent, goliathSent;
+  };
+  for (const Case& c : {Case{true, 0, true, false, true}, Case{false, 0, true, false, false},
+                        Case{false, 0, false, true, true}, Case{false, 1, true, true, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.flyersOnly) + " " + std::to_string(c.stage) + " " + std::to_string(c.chokeNear));
+    Load("Crossing.map");
+    Unit* tank = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -96, -96);
+    Unit* goliath = PlaceNearHome(Me, UnitTypes::Terran_Goliath, -32, -96);
+    for (Unit* unit : {tank, goliath})
+      Manager->addUnit(unit);
+    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(Depot->getTilePosition());
+    ASSERT_NE(choke, nullptr);
+    const Position attacked = choke->getCenter() + Position(0, c.chokeNear ? 700 : 800);
+    ASSERT_EQ(choke->getCenter().getApproxDistance(attacked) < 736, c.chokeNear);
+    State->defenseChokepoints = {choke};
+    State->defenseChokepointIndex = 0;
+    War.Stage = c.stage;
+    Manager->attackedPosition = attacked;
+    At(7201);
+    Manager->raiseExpansionAlarm(c.flyersOnly);
+    EXPECT_EQ(Manager->airAttack, c.flyersOnly);
+    EXPECT_EQ(Manager->maxDefenders, 999);
+    EXPECT_TRUE(Manager->withdrawWorkerBids);
+    for (const auto& [unit, sent] : {std::pair{tank, c.tankSent}, std::pair{goliath, c.goliathSent}})
+    {
+      EXPECT_EQ(BidOn(unit), 70.0) << unit->getType().getName();
+      const std::vector<bwsim::Command> commands = CommandsOf(unit);
+      EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Attack_Move.getID() &&
+                    Position(commands[0].x, commands[0].y) == attacked,
+                sent)
+          << unit->getType().getName();
+    }
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMeets)
 {
   Load("Crossing.map", Races::Terran);

@@ -2,6 +2,7 @@
 // the pocket's 256 px exit. Which border chokepoint is held, the worker wall in it, and the
 // tanks placed and sieged beside it.
 #include "DefenseScene.h"
+#include "SceneRandom.h"
 
 using namespace BWAPI;
 
@@ -374,6 +375,58 @@ TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFarth
       EXPECT_EQ(commands[0].type, c.command);
     }
     EXPECT_EQ(State->defenseState, c.distance <= 15 ? 1 : 0);
+    Unload();
+  }
+}
+
+// An idle placed Marine near the defended chokepoint: with a worker wall it walks up to the
+// chokepoint while the wall stands and it is farther than 35 pixels, steps 160 pixels back home
+// from 32 pixels while the wall is down, and holds otherwise; without a wall it walks 10 pixels
+// closer from beyond 60 pixels and holds nearer.
+TEST_F(BramixDefenseChokepoint, AnIdlePlacedUnitNearTheChokepointApproachesStepsBackOrHolds)
+{
+  enum class Order { Approach, Home, Closer, Hold };
+  struct Case
+  {
+    int chokeWorkers, defenseState, distance;
+    Order order;
+  };
+  for (const Case& c : {Case{1, 1, 36, Order::Approach}, Case{1, 1, 35, Order::Hold}, Case{1, 0, 32, Order::Home},
+                        Case{1, 0, 33, Order::Hold}, Case{0, 0, 61, Order::Closer}, Case{0, 0, 60, Order::Hold}})
+  {
+    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " +
+                 std::to_string(c.distance));
+    LoadCrossing();
+    Defend(Exit);
+    const Position centre = Exit->getCenter();
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, centre.x(), centre.y() + 100);
+    Truth(marine).y256 = (centre.y() + c.distance + UnitTypes::Terran_Marine.dimensionUp()) * 256;
+    Refresh();
+    ASSERT_EQ(marine->getDistance(centre), c.distance);
+    Manager->addUnit(marine);
+    Manager->ownedUnits[marine] = 1;
+    Manager->chokeWorkers = c.chokeWorkers;
+    State->defenseState = c.defenseState;
+    At(7224);
+    std::srand(SeedFor({{25, false}}));
+    Manager->placeDefensiveSiegeTanks();
+    const Position at = marine->getPosition();
+    const std::vector<bwsim::Command> commands = CommandsOf(marine);
+    ASSERT_EQ(commands.size(), 1u);
+    if (c.order == Order::Hold)
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Hold_Position.getID());
+    }
+    else
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+      const Position expected = c.order == Order::Approach ? getPositionTowards(15, false, at, centre)
+                                : c.order == Order::Home   ? getPositionTowards(160, false, at, Home->getHomePosition())
+                                                           : getPositionTowards(10, false, at, centre);
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), expected);
+    }
+    // Only the approach records where the unit stood.
+    EXPECT_EQ(chokeWorkerLastPositions.count(marine), c.order == Order::Approach ? 1u : 0u);
     Unload();
   }
 }

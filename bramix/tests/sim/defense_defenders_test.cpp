@@ -260,6 +260,32 @@ TEST_F(BramixDefenseDefenders, HomeDefendersAreOrderedUpToTheWantedCount)
   EXPECT_EQ(CommandsOf(tank)[0].type, UnitCommandTypes::Siege.getID());
 }
 
+// A home defender 96 pixels or more from its position walks there when unsieged and idle; when
+// sieged, the unsiege decision of the defence is made for it (its old siege ends).
+TEST_F(BramixDefenseDefenders, AHomeDefenderAwayFromItsPositionWalksThereOrUnsieges)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Tank_Siege_Mode);
+  const Position spot = Depot->getPosition() + Position(0, -160);
+  for (const auto& [type, command] : {std::pair{UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitCommandTypes::Attack_Move},
+                                      std::pair{UnitTypes::Terran_Siege_Tank_Siege_Mode, UnitCommandTypes::Unsiege}})
+  {
+    SCOPED_TRACE(type.getName());
+    Unit* tank = Place(Me, type, spot.x() + 200, spot.y());
+    ASSERT_GE(tank->getDistance(spot), 96);
+    setPositionDefender(tank, spot);
+    SiegeStartMap[tank] = 0;
+    At(7201);
+    EXPECT_TRUE(Manager->manageHomeDefenders(1, spot));
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].type, command.getID());
+    positionDefenders.erase(tank);
+    Match->world().killUnit(tank->getID());
+    Step();
+  }
+}
+
 TEST_F(BramixDefenseDefenders, AgainstZergPositionDefendersAreLookedAtOnlyWithSeventeenTanks)
 {
   Load("Crossing.map");

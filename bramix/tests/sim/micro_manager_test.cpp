@@ -201,6 +201,33 @@ TEST_F(BramixMicroScenes, AMarineFromElevenHitPointsStimsOnlyWithStimPacksResear
   }
 }
 
+// A Battlecruiser with 150 energy or more fires its Yamato Gun at a Spore Colony in reach, once
+// the Yamato Gun is researched.
+TEST_F(BramixMicroScenes, ABattlecruiserFromOneHundredFiftyEnergyFiresItsYamatoGunOnlyWithTheResearch)
+{
+  Research(TechTypes::Yamato_Gun);
+  const int cruiser = Put(Me, UnitTypes::Terran_Battlecruiser, 160, 224);
+  const int spore = Put(Foe, UnitTypes::Zerg_Spore_Colony, 420, 224);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  struct Case
+  {
+    bool researched;
+    int energy;
+    bool fires;
+  };
+  int frame = Round + 1;
+  for (const Case& c : {Case{true, 149, false}, Case{false, 200, false}, Case{true, 150, true}})
+  {
+    if (c.researched)
+      Techs.Techs.insert(TechTypes::Yamato_Gun);
+    else
+      Techs.Techs.clear();
+    S(cruiser).energy = c.energy;
+    EXPECT_EQ(Has(Run(frame), cruiser, bwsim::kUseTechUnit, spore), c.fires) << c.researched << " " << c.energy;
+    frame += 400;
+  }
+}
+
 class BramixMineClearing : public BramixMicroScenes
 {
 protected:

@@ -103,6 +103,36 @@ TEST_F(BramixReactionScene, AnEarlyMarineRushWithoutAFactoryQueuesMarinesAndABun
   EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Terran_Marine), 0);
 }
 
+// A Marine threat with a Factory done is met with Vultures: five of them, Charon Boosters and,
+// unless Spider Mines is researched, Ion Thrusters and Spider Mines.
+TEST_F(BramixReactionScene, AMarineThreatWithAFactoryQueuesVulturesAndTheirResearchUnlessTheMinesAreKnown)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  for (const bool mines : {false, true})
+  {
+    SCOPED_TRACE(mines);
+    if (mines)
+    {
+      std::vector<char>& researched = Match.world().player(Me).researched;
+      researched.resize(std::max<std::size_t>(researched.size(), TechTypes::Spider_Mines.getID() + 1));
+      researched[TechTypes::Spider_Mines.getID()] = 1;
+      // As at a match start: the research the profile keeps, read from the game.
+      Own->onStart();
+      ASSERT_TRUE(Own->hasResearched(TechTypes::Spider_Mines));
+      Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
+                                                       Repairers.get(), nullptr);
+    }
+    Queue->clearQueue();
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
+    Run(3000 + 2 * mines);
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Terran_Marine), 1);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Vulture), 5);
+    EXPECT_TRUE(Queued(UpgradeTypes::Charon_Boosters));
+    EXPECT_EQ(Queued(UpgradeTypes::Ion_Thrusters), !mines);
+    EXPECT_EQ(Queued(TechTypes::Spider_Mines), !mines);
+  }
+}
+
 TEST_F(BramixReactionScene, TheZealotFirebatBranchReachesLevelTwoAndStopsThere)
 {
   PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
@@ -325,6 +355,50 @@ TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
     GiveMoney(c.minerals, 0);
     Run(5040);
     EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued) << c.airArmy;
+  }
+}
+
+// With five turrets near home, more than six enemy flyers, a Barracks, a Factory and a Control
+// Tower done, at most 1200 minerals and below 390 supply, no more turrets are queued (the money goes
+// to units); any of those short, nine are.
+TEST_F(BramixReactionScene, TurretsAreHeldBackFromFiveNearHomeForAnArmyWithItsThreeProducers)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  const TilePosition home = Home.getHomeTilePosition();
+  const std::vector<Unit*> producers = {PlaceAt(Me, UnitTypes::Terran_Barracks, Spot(300, -200).x(), Spot(300, -200).y()),
+                                        PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y()),
+                                        PlaceAt(Me, UnitTypes::Terran_Control_Tower, Spot(-300, -200).x(), Spot(-300, -200).y())};
+  struct Case
+  {
+    int supply, turrets, airArmy, producers, queued;
+  };
+  for (const Case& c : {Case{389, 5, 7, 3, 0}, Case{390, 5, 7, 3, 9}, Case{389, 4, 7, 3, 9}, Case{389, 5, 6, 3, 9},
+                        Case{389, 5, 7, 2, 9}})
+  {
+    SCOPED_TRACE(std::to_string(c.supply) + " " + std::to_string(c.turrets) + " " + std::to_string(c.airArmy) + " " +
+                 std::to_string(c.producers));
+    if (c.producers < 3)
+    {
+      Match.world().killUnit(producers[2]->getID());
+      Match.step(1);
+    }
+    Queue->clearQueue();
+    Placer->turretRecords.clear();
+    for (int i = 0; i < c.turrets; ++i)
+      Placer->turretRecords[TilePosition(home.x() + i % 3, home.y() + 3 + i / 3)] = 4800;
+    EnemyMix.AirArmy = c.airArmy;
+    GiveMoney(900, 0);
+    // The supply as the game reports it for this step only: the world checks its own count.
+    int& supply = Match.world().player(Me).supplyUsed[Races::Terran.getID()];
+    const int counted = supply;
+    supply = c.supply;
+    Refresh();
+    ASSERT_EQ(Own->getSupplyUsed(), c.supply);
+    ASSERT_EQ(ownCompletedBuildings(152, 154, 156).size(), static_cast<std::size_t>(c.producers));
+    Run(5040);
+    supply = counted;
+    EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued);
   }
 }
 

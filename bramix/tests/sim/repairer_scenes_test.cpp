@@ -570,4 +570,31 @@ TEST_F(BramixRepairerScene, TheRepairTargetsAreRefreshedOnEvenFramesOnly)
         << frame;
   }
 }
+
+// However a repairer is released (named, by the draw with the minerals gone, or as the idle one),
+// it also leaves the repair targets: a damaged SCV among them is no longer one.
+TEST_F(BramixRepairerScene, AReleasedRepairerLeavesTheRepairTargetsHoweverItGoes)
+{
+  enum class Way { Named, Draw, Idle };
+  for (const Way way : {Way::Named, Way::Draw, Way::Idle})
+  {
+    SCOPED_TRACE(static_cast<int>(way));
+    Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+    Damage(scv, 0.5);
+    Repairers->repairers.clear();
+    Repairers->addUnit(scv);
+    Repairers->repairers[scv].state = way == Way::Idle ? RepairerState::Idle : RepairerState::RepairingUnit;
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(scv);
+    GiveMoney(way == Way::Draw ? 0 : 500, 0);
+    Refresh();
+    std::srand(SeedFor({{50, true}}));
+    EXPECT_TRUE(Repairers->releaseRepairer(way == Way::Named ? scv : nullptr));
+    EXPECT_FALSE(Repairers->hasUnit(scv));
+    EXPECT_TRUE(Repairers->repairTargets.empty());
+    Match.world().killUnit(scv->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
 }  // namespace

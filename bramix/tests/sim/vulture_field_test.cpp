@@ -59,6 +59,19 @@ protected:
 
   VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
 
+  // A base location more than 1920 by ground from home, outside the tile's region and more than
+  // 400 pixels from it: a distant expansion to guard.
+  BWTA::BaseLocation* DistantBase(TilePosition open)
+  {
+    BWTA::BaseLocation* far = nullptr;
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (getGroundDistance(Home->getHomeTilePosition(), location->getTilePosition()) > 1920 &&
+          !BWTA::getRegion(location->getTilePosition())->getPolygon().isInside(Corner(open)) &&
+          location->getPosition().getApproxDistance(Corner(open)) > 400)
+        far = location;
+    return far;
+  }
+
   int Count(const std::vector<bwsim::Command>& commands, UnitCommandType type)
   {
     int count = 0;
@@ -576,12 +589,7 @@ TEST_F(BramixVultureField, TheMineRunsHeadForADistantBaseABaseLocationAndTheBord
   Unit* vulture = Vulture(Corner(open) + Position(16, 16), VultureTask::GuardExpansion, 3);
   At(20000);
   EXPECT_FALSE(Vultures->guardExpansion(vulture));  // no distant Command Center
-  BWTA::BaseLocation* far = nullptr;
-  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
-    if (getGroundDistance(Home->getHomeTilePosition(), location->getTilePosition()) > 1920 &&
-        !BWTA::getRegion(location->getTilePosition())->getPolygon().isInside(Corner(open)) &&
-        location->getPosition().getApproxDistance(Corner(open)) > 400)
-      far = location;
+  BWTA::BaseLocation* far = DistantBase(open);
   ASSERT_NE(far, nullptr);
   Unit* centre = Place(Me, UnitTypes::Terran_Command_Center, far->getPosition());
   Issued();
@@ -641,5 +649,65 @@ TEST_F(BramixVultureField, TheMineRunsHeadForADistantBaseABaseLocationAndTheBord
   }
   EXPECT_TRUE(ran);
   EXPECT_EQ(Vultures->moveOrderFrames[vulture], 20372);
+}
+
+// A random mine spot lies within 384 pixels of the centre it is drawn around on each axis (its
+// tile corner within that and one tile), on either side of the map.
+TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  BWTA::BaseLocation* west = nullptr;
+  BWTA::BaseLocation* east = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+  {
+    if (west == nullptr || location->getPosition().x() < west->getPosition().x())
+      west = location;
+    if (east == nullptr || location->getPosition().x() > east->getPosition().x())
+      east = location;
+  }
+  ASSERT_NE(west, east);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  int runs = 0;
+  for (BWTA::BaseLocation* location : {west, east})
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+      const TilePosition centre = location->getTilePosition();
+      At(20000 + 100 * static_cast<int>(seed));
+      Issued();
+      std::srand(seed);
+      if (!Vultures->moveToRandomMineSpot(vulture, false, centre.x(), centre.y()))
+        continue;
+      ++runs;
+      const std::vector<bwsim::Command> issued = Issued();
+      ASSERT_EQ(issued.size(), 1u);
+      const Position spot(issued[0].x, issued[0].y);
+      EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384 + 32) << seed << " " << centre.x();
+      EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384 + 32) << seed << " " << centre.y();
+    }
+  EXPECT_GE(runs, 12);
+}
+
+// The guarding run is only for a Vulture with mines.
+TEST_F(BramixVultureField, WithoutMinesAVultureMakesNoGuardingRun)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  const TilePosition open = Middle();
+  BWTA::BaseLocation* far = DistantBase(open);
+  ASSERT_NE(far, nullptr);
+  Place(Me, UnitTypes::Terran_Command_Center, far->getPosition());
+  for (const int mines : {3, 0})
+  {
+    Unit* vulture = Vulture(Corner(open) + Position(16, 16), VultureTask::GuardExpansion, mines);
+    At(20000);
+    Issued();
+    std::srand(7);
+    EXPECT_EQ(Vultures->guardExpansion(vulture), mines > 0) << mines;
+    EXPECT_EQ(Issued().size(), mines > 0 ? 1u : 0u) << mines;
+    Match->world().killUnit(vulture->getID());
+    Match->step(1);
+    Refresh();
+  }
 }
 }  // namespace
