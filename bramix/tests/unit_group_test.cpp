@@ -221,6 +221,10 @@ TEST_F(BramixUnitGroup, NumbersOutsideTheTableFailAndTheirNegationsPass)
   }
   EXPECT_FALSE(UnitGroup::passesFilter(&alive, -1));
   EXPECT_TRUE(UnitGroup::passesFilter(&dead, -1));
+  // The last two numbers: no unit type, an unknown one.
+  EXPECT_TRUE(UnitGroup::passesFilter(&Add(UnitTypes::None), 216));
+  EXPECT_TRUE(UnitGroup::passesFilter(&Add(UnitTypes::Unknown), 217));
+  EXPECT_FALSE(UnitGroup::passesFilter(&Add(UnitTypes::Unknown), 216));
   // 16 asks whether the unit is detected; 0, never.
   EXPECT_TRUE(UnitGroup::passesFilter(&alive, 16));
   alive.Detected = false;

@@ -335,6 +335,29 @@ TEST_F(BramixBunkerManager, IdleInfantryBesideTheCornerCountsAsComing)
   }
 }
 
+// A full Bunker sends nobody and does not count as filling.
+TEST_F(BramixBunkerManager, ABunkerHoldingFourTakesNobody)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const std::vector<int> inside = Marines(4, 600, 600);
+  Add(Me, UnitTypes::Terran_Marine, 800, 670);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  for (const int loaded : {4, 3})
+  {
+    SCOPED_TRACE(loaded);
+    Settle();
+    for (int i = 0; i < loaded; ++i)
+      Load(inside[i], bunker);
+    for (int i = loaded; i < 4; ++i)
+      Park(inside[i]);
+    Pass(48 * (5 - loaded));
+    EXPECT_EQ(bunkerLoadingActive, loaded == 4 ? 0 : 1);
+    EXPECT_EQ(Issued().size(), loaded == 4 ? 0u : 1u);
+  }
+}
+
 TEST_F(BramixBunkerManager, SixteenLoadedFillNothingButForwardBunkersAreStillEmptied)
 {
   std::vector<int> full;

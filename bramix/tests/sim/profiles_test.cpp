@@ -465,6 +465,27 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
 }
 
+// Only the recorded depot's end ends the base: a second one destroyed beside it changes nothing.
+TEST_F(BramixAttackTarget, ABaseEndsWithItsRecordedDepotOnly)
+{
+  BWTA::BaseLocation* free = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (!base->isStartLocation())
+      free = base;
+  ASSERT_NE(free, nullptr);
+  Unit* recorded = Depot(free);
+  const int second = scene.Place(1, UnitTypes::Zerg_Hatchery, free->getPosition() + Position(0, 192));
+  scene.StepTo(gameState->frame + 2);
+  ASSERT_EQ(BWTA::getNearestBaseLocation(scene.Match.unit(0, second)->getTilePosition()), free);
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  scene.Match.world().killUnit(second);
+  scene.StepTo(gameState->frame + 2);
+  EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+  scene.Match.world().killUnit(recorded->getID());
+  scene.StepTo(gameState->frame + 2);
+  EXPECT_TRUE(enemyProfile->getEnemyBaseLocations().empty());
+}
+
 // A depot destroyed out of sight stays a base until its tile is seen without it.
 TEST_F(BramixAttackTarget, ADepotDestroyedOutOfSightIsForgottenOnceItsTileIsSeen)
 {

@@ -25,6 +25,7 @@ struct Piece
   int lockdownTimer = 0;
   bool irradiated = false;
   int matrixTimer = 5;
+  int energy = -1;  // -1: as placed
 };
 
 struct SpellCase
@@ -84,6 +85,8 @@ protected:
     state.status.stasisTimer = piece.stasised ? 100 : 0;
     state.status.lockdownTimer = piece.lockdownTimer;
     state.status.irradiateTimer = piece.irradiated ? 100 : 0;
+    if (piece.energy >= 0)
+      state.energy = piece.energy;
   }
 };
 
@@ -239,6 +242,21 @@ const SpellCase SpellCases[] = {
      {WithShields(HighTemplar, 32), WithShields(Shifted(HighTemplar, 30, 0), 32)}, -1, 0},
     {"EmpNeverOnACentreWith1Shield", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {WithShields(HighTemplar, 1), WithShields(Shifted(HighTemplar, 30, 0), 33)}, 1, bwsim::kUseTechPosition},
+    // Only own units that are no ready spellcasters keep a shock off their spot: not a Vessel.
+    {"EmpBesideAnOwnVesselWith100Energy", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0), SpareZergling, [] {
+        Piece vessel{true, UnitTypes::Terran_Science_Vessel, 120, 0};
+        vessel.energy = 100;
+        return vessel;
+      }()},
+     0, bwsim::kUseTechPosition},
+    {"NoEmpBesideAnOwnMedicWith65Energy", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0), SpareZergling, [] {
+        Piece medic{true, UnitTypes::Terran_Medic, 120, 0};
+        medic.energy = 65;
+        return medic;
+      }()},
+     -1, 0},
     // A locked-down Vessel beside the centre still weighs 2.
     {"EmpCountsALockedDownVesselBesideTheCentre", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, LockedDown({false, Vessel, 130, 0})}, 0, bwsim::kUseTechPosition},
@@ -490,6 +508,35 @@ TEST_F(BramixSpellOrders, AHealthyVesselMovesCloserAndCastsSixFramesLater)
   issued = Issued();
   ASSERT_EQ(issued.size(), 1u);
   EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+}
+
+// Two Dark Archons of weight 1 each make a centre only within 64 pixels of each other, edge to
+// centre.
+TEST_F(BramixSpellOrders, AShockCountsTheUnitsWithin64OfTheCentre)
+{
+  const int vessel = Add(Me, Vessel, CasterX, CasterY);
+  const int first = Add(Foe, UnitTypes::Protoss_Dark_Archon, CasterX + 100, CasterY);
+  const int second = Add(Foe, UnitTypes::Protoss_Dark_Archon, CasterX + 100, CasterY + 100);
+  Ready();
+  S(first).shields = S(second).shields = 0;
+  int frame = 1000;
+  for (const auto& [distance, casts] : {std::pair<int, bool>{64, true}, {65, false}})
+  {
+    SCOPED_TRACE(distance);
+    clearSpellOrderMemory();
+    for (int y = CasterY; y < CasterY + 200 && U(second)->getDistance(U(first)->getPosition()) != distance; ++y)
+      S(second).y256 = y * 256;
+    ASSERT_EQ(U(second)->getDistance(U(first)->getPosition()), distance);
+    S(vessel).energy = 100;
+    At(frame += 1000);
+    makeUnitGroup(U(vessel)).castEmpShockwave();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), casts ? 1u : 0u);
+    if (casts)
+    {
+      EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+    }
+  }
 }
 
 TEST_F(BramixSpellOrders, ACentreNearARecentShockWaits168FramesButNot169)

@@ -108,6 +108,94 @@ TEST_F(BramixSupportOrders, AMedicUnderFireGoesToTheFightersOnlyWhenNoneIsClose)
   EXPECT_EQ(issued[0].unit, leaving);
 }
 
+// A Medic goes to the fighters within 320 pixels of it unless one stands within 128 of its
+// centre; the Marine is put straight below it at the distance the rule measures.
+TEST_F(BramixSupportOrders, AMedicGoesToFightersWithin320UnlessOneIsWithin128)
+{
+  const int medic = Add(Me, UnitTypes::Terran_Medic, 1500, 400);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1500, 700);
+  Ready();
+  struct Case
+  {
+    int distance;
+    bool toCentre;  // measured to the Medic's centre, else edge to edge
+    bool goes;
+  };
+  const Case cases[] = {{128, true, false}, {129, true, true}, {320, false, true}, {321, false, false}};
+  int frame = 1000;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.distance);
+    const auto measured = [&] {
+      return c.toCentre ? U(marine)->getDistance(U(medic)->getPosition()) : U(marine)->getDistance(U(medic));
+    };
+    for (int y = 400; y < 800 && measured() != c.distance; ++y)
+      S(marine).y256 = y * 256;
+    ASSERT_EQ(measured(), c.distance);
+    At(frame += 100);
+    makeUnitGroup(U(medic)).retreatToNearbyFighters();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), c.goes ? 1u : 0u);
+    if (c.goes)
+    {
+      EXPECT_EQ(issued[0].type, bwsim::kRightClickPosition);
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), U(marine)->getPosition());
+    }
+  }
+}
+
+// A wounded Marine straight below the Medic, the ground distance between their tiles set:
+// walked to beyond 64 pixels edge to edge, when within 256 of the Medic's centre and within 256
+// by ground.
+TEST_F(BramixSupportOrders, AMedicWalksToAWoundedUnitFrom65PixelsWithin256AndByGround)
+{
+  const int medic = Add(Me, UnitTypes::Terran_Medic, 1500, 400);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1500, 700);
+  Ready();
+  Hp(marine, 20);
+  GroundDistanceCache distances;
+  struct Case
+  {
+    int distance;
+    bool toCentre;
+    int ground;
+    bool walks;
+  };
+  const Case cases[] = {
+      {64, false, 100, false}, {65, false, 100, true},  {256, true, 100, true},   {257, true, 100, false},
+      {150, false, 256, true}, {150, false, 257, false}, {150, false, -1, false},
+  };
+  int frame = 1000;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << c.distance << " " << c.ground);
+    // The order of the row before given and undone: standing where it was, aiming nowhere.
+    Match.step(1);
+    S(medic).x256 = 1500 * 256;
+    S(medic).y256 = 400 * 256;
+    S(medic).order = Orders::PlayerGuard;
+    S(medic).moving = false;
+    S(medic).hasTargetPosition = false;
+    Refresh();
+    const auto measured = [&] {
+      return c.toCentre ? U(marine)->getDistance(U(medic)->getPosition()) : U(marine)->getDistance(U(medic));
+    };
+    for (int y = 400; y < 800 && measured() != c.distance; ++y)
+      S(marine).y256 = y * 256;
+    ASSERT_EQ(measured(), c.distance);
+    distances.distances[U(medic)->getTilePosition()][U(marine)->getTilePosition()] = c.ground;
+    At(frame += 100);
+    makeUnitGroup(U(medic)).healNearbyWounded();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), c.walks ? 1u : 0u);
+    if (c.walks)
+    {
+      EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+    }
+  }
+  groundDistanceCache = nullptr;
+}
+
 TEST_F(BramixSupportOrders, AMedicWalksToTheFirstReachableWoundedUnitBeyond64Pixels)
 {
   const int near = Add(Me, UnitTypes::Terran_Medic, 1700, 1000);
