@@ -428,6 +428,25 @@ TEST_F(BramixPlanner, TheGateOpensOnlyWithBothMineralsAndGasOrAFileRequestBefore
     EXPECT_EQ(Queue.isTechTypeAllowed(TechTypes::Tank_Siege_Mode), allowed) << frame;
     EXPECT_EQ(Queue.isUpgradeTypeAllowed(UpgradeTypes::Charon_Boosters), allowed) << frame;
   }
+  // Poor, an army of more than 120 supply opens it: 58 Marines and a Valkyrie (which counts one
+  // less) make 121, 60 Marines 120.
+  GiveMoney(0, 0);
+  const Position yard = Depot->getPosition() + Position(-200, 150);
+  for (int i = 0; i < 58; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Marine, yard.x() + 16 * (i % 10), yard.y() + 16 * (i / 10));
+  Unit* valkyrie = PlaceAt(Me, UnitTypes::Terran_Valkyrie, yard.x(), yard.y() - 40);
+  ASSERT_NE(valkyrie, nullptr);
+  Match.step(1);
+  At(State->frame + 1);
+  EXPECT_EQ(Own->getOwnArmySize(), 121);
+  EXPECT_FALSE(Queue.isGateActive());
+  Match.world().killUnit(valkyrie->getID());
+  for (int i = 0; i < 2; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Marine, yard.x() + 16 * i, yard.y() + 100);
+  Match.step(1);
+  At(State->frame + 1);
+  EXPECT_EQ(Own->getOwnArmySize(), 120);
+  EXPECT_TRUE(Queue.isGateActive());
 }
 
 TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
