@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -176,6 +177,31 @@ TEST_F(BramixPlanner, LateWithoutGasIncomeACostlyUnitIsLeftOutAndFilesNoPrerequi
   State->frame = 9000;
   Queue.updatePlan();
   EXPECT_EQ(Wanted(UnitTypes::Terran_Factory, 60), 1);
+}
+
+TEST_F(BramixPlanner, ARefineryIsFiledOnlyForAStepWhoseGasIsMoreThanIsAtHand)
+{
+  Workers.gasIncomeRate = 0.1;  // else a step whose gas is not at hand is left out
+  // Infantry Weapons not yet started costs its base less one level's factor: 100 - 75.
+  const struct
+  {
+    const char* name;
+    std::function<void()> request;
+    int gas;
+  } cases[] = {
+      {"a Siege Tank", [this] { Queue.build(1, UnitTypes::Terran_Siege_Tank_Tank_Mode, 60, TilePositions::None); }, 100},
+      {"Stim Packs", [this] { Queue.research(TechTypes::Stim_Packs, 60); }, 100},
+      {"Infantry Weapons 1", [this] { Queue.upgrade(1, UpgradeTypes::Terran_Infantry_Weapons, 60); }, 25},
+  };
+  for (const auto& c : cases)
+    for (int atHand : {c.gas, c.gas - 1})
+    {
+      Queue.clearQueue();
+      c.request();
+      Match.world().player(Me).gatheredGas = atHand + Queue.usedGas;
+      Queue.updatePlan();
+      EXPECT_EQ(Wanted(UnitTypes::Terran_Refinery, 60), atHand < c.gas ? 1 : -1) << c.name << " with " << atHand << " gas";
+    }
 }
 
 TEST_F(BramixPlanner, AResearchWithoutItsResearcherQueuesItOnce)
