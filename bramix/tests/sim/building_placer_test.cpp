@@ -7,6 +7,7 @@
 #include "core/UnitGroup.h"
 #include "production/BuildingPlacer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -612,6 +613,41 @@ TEST_F(BramixPlacerEdges, AGroundedFactoryUpToThreeColumnsLeftOfASiteRefusesItAL
     Match.step(1);
     Refresh();
     EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(site.x() + c.column, site.y()), depot, false), c.allowed);
+  }
+}
+
+// On open ground of the flat map, an add-on standing where a building's add-on goes.
+TEST_F(BramixPlacerEdges, AnAddonThatFitsTheBuildingLetsItStandBesideItAnyOtherBlocksTheRoom)
+{
+  TilePosition site = TilePositions::None;
+  for (int y = 8; y < State->mapHeight - 8 && site == TilePositions::None; y += 4)
+    for (int x = 8; x < State->mapWidth - 12 && site == TilePositions::None; x += 4)
+      if (Placer->canBuildHereWithSpace(TilePosition(x, y), UnitTypes::Terran_Factory, false) &&
+          Broodwar->canBuildHere(nullptr, TilePosition(x, y), UnitTypes::Terran_Command_Center))
+        site = TilePosition(x, y);
+  ASSERT_NE(site, TilePositions::None);
+  const UnitType buildings[] = {UnitTypes::Terran_Command_Center, UnitTypes::Terran_Factory,
+                                UnitTypes::Terran_Starport, UnitTypes::Terran_Science_Facility};
+  const std::pair<UnitType, UnitType> fits[] = {{UnitTypes::Terran_Command_Center, UnitTypes::Terran_Comsat_Station},
+                                                {UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop},
+                                                {UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower},
+                                                {UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops},
+                                                {UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Physics_Lab}};
+  for (UnitType addon : {UnitTypes::Terran_Comsat_Station, UnitTypes::Terran_Machine_Shop, UnitTypes::Terran_Control_Tower,
+                         UnitTypes::Terran_Covert_Ops, UnitTypes::Terran_Physics_Lab})
+  {
+    const int id = Match.placeAtTile(Me, addon, site.x() + 4, site.y() + 1, true);
+    Match.step(1);
+    Refresh();
+    for (UnitType building : buildings)
+    {
+      const bool fitting = std::find(std::begin(fits), std::end(fits), std::pair{building, addon}) != std::end(fits);
+      EXPECT_EQ(Placer->canBuildHereWithSpace(site, building, false), fitting)
+          << building.getName() << " beside a " << addon.getName();
+    }
+    Match.world().killUnit(id);
+    Match.step(1);
+    Refresh();
   }
 }
 }  // namespace
