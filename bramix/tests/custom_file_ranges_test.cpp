@@ -1,8 +1,10 @@
-// The ranged commands of a build-order file at each end of their ranges and one past.
+// The ranged commands of a build-order file and the ranged keys of a settings file at each end
+// of their ranges and one past.
 #include "StrategyFixture.h"
 
 #include "core/GameState.h"
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -71,5 +73,64 @@ TEST_F(BramixCustomFileRanges, EachRangedCommandTakesBothEndsAndRefusesOnePastEi
       EXPECT_EQ(test.read(), test.high) << value;
     }
   }
+}
+TEST_F(BramixCustomFileRanges, EachRangedSettingsKeyTakesBothEndsAndRefusesOnePastEither)
+{
+  struct Case
+  {
+    std::string key;
+    int low, high;
+    std::function<int()> read;
+  };
+  auto reaction = [this](UnitType type) {
+    return [this, type] { return Strategy.Reactions.count(type) == 0 ? -1 : Strategy.Reactions[type] ? 1 : 0; };
+  };
+  const Case cases[] = {
+      {"gameSpeed", 0, 1024,
+       [this] {
+         const std::string& last = World.Game.Calls.empty() ? std::string("-1") : World.Game.Calls.back();
+         return std::stoi(last.substr(last.find(' ') + 1));
+       }},
+      {"homeDefendPositionDesiredDefenders", 0, 4, [this] { return Defense->homeDefenders; }},
+      {"enableAntiMarinesReaction", 0, 1, reaction(UnitTypes::Terran_Marine)},
+      {"enableAntiZealotsReaction", 0, 1, reaction(UnitTypes::Protoss_Zealot)},
+      {"enableAntiZerglingsReaction", 0, 1, reaction(UnitTypes::Zerg_Zergling)},
+      {"enableAntiLurkersReaction", 0, 1, reaction(UnitTypes::Zerg_Lurker)},
+      {"enableAntiDefilersReaction", 0, 1, reaction(UnitTypes::Zerg_Defiler)},
+  };
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(test.key);
+    CustomFilesLoader loader = Loader();
+    for (int value : {test.low, test.high})
+    {
+      Chat().clear();
+      EXPECT_TRUE(loader.parseSettingsLine(test.key + " " + std::to_string(value)));
+      EXPECT_TRUE(Chat().empty()) << value;
+      EXPECT_EQ(test.read(), value);
+    }
+    for (int value : {test.low - 1, test.high + 1})
+    {
+      Chat().clear();
+      EXPECT_TRUE(loader.parseSettingsLine(test.key + " " + std::to_string(value)));
+      EXPECT_EQ(Chat(), std::vector<std::string>{"ERROR: missing / invalid argument to " + test.key + ": " +
+                                                 std::to_string(value)});
+      EXPECT_EQ(test.read(), test.high) << value;
+    }
+  }
+  // Harassing is on for 1 only; the start time takes any number.
+  Chat().clear();
+  CustomFilesLoader loader = Loader();
+  for (const auto& [value, on] : {std::pair{1, true}, {2, false}, {-1, false}, {1, true}, {0, false}})
+  {
+    loader.parseSettingsLine("aggressiveHarass " + std::to_string(value));
+    EXPECT_EQ(Scout->aggressiveHarass, on) << value;
+  }
+  for (int value : {INT_MIN, INT_MAX})
+  {
+    loader.parseSettingsLine("autoMaintainWorkerCountStartTime " + std::to_string(value));
+    EXPECT_EQ(State->autoMaintainWorkerCountStartTime, value);
+  }
+  EXPECT_TRUE(Chat().empty());
 }
 }  // namespace

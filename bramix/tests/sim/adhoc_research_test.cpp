@@ -160,4 +160,18 @@ TEST_F(BramixAdhocResearch, LockdownNeverAgainstZerg)
   Settle();
   EXPECT_EQ(ops->getTech(), TechTypes::Lockdown);
 }
+
+// A pass of the manager runs the research, the training and the base buildings alike.
+TEST_F(BramixAdhocResearch, APassResearchesTrainsAndQueuesTheBaseBuildings)
+{
+  Unit* academy = Give(UnitTypes::Terran_Academy, 0);
+  Unit* factory = Give(UnitTypes::Terran_Factory, 1);
+  GiveMoney(5000, 5000);
+  At(7200);
+  Adhoc.onFrame();
+  Settle();
+  EXPECT_TRUE(academy->isResearching() || academy->isUpgrading());
+  EXPECT_FALSE(factory->getTrainingQueue().empty());
+  EXPECT_EQ(Priorities(UnitTypes::Terran_Comsat_Station), std::set<int>{90});
+}
 }  // namespace

@@ -119,17 +119,29 @@ TEST_F(BramixAdhocTraining, TheVultureShareFollowsTheEnemysRace)
   Unit* plain = Give(UnitTypes::Terran_Factory, 0);
   Unit* withShop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 1);
   At(9000);
-  // Against Zerg 2 of 11.
-  const int zerg = VultureChoices(1100);
-  EXPECT_GT(zerg, 140);
-  EXPECT_LT(zerg, 260);
-  // Against Protoss with 12 Dark Templars and Zealots 8 of 11.
-  Enemies.setEnemyRace(Races::Protoss);
-  Threats.Counts[UnitTypes::Protoss_Dark_Templar] = 5;
-  Threats.Counts[UnitTypes::Protoss_Zealot] = 7;
-  const int protoss = VultureChoices(1100);
-  EXPECT_GT(protoss, 740);
-  EXPECT_LT(protoss, 860);
+  // Of 1100 draws without money, about a hundred for each eleventh of the share.
+  const struct
+  {
+    Race race;
+    int darkTemplars, zealots, air, mech, share;
+  } cases[] = {
+      {Races::Zerg, 0, 0, 1, 0, 2},     {Races::Protoss, 0, 6, 1, 0, 5},  {Races::Protoss, 2, 5, 1, 0, 7},
+      {Races::Protoss, 5, 6, 1, 0, 7},  {Races::Protoss, 5, 7, 1, 0, 8},  {Races::Terran, 0, 0, 0, 0, 2},
+      {Races::Terran, 0, 0, 1, 1, 3},   {Races::Terran, 0, 0, 1, 2, 2},
+  };
+  for (const auto& c : cases)
+  {
+    Enemies.setEnemyRace(c.race);
+    Threats.Counts[UnitTypes::Protoss_Dark_Templar] = c.darkTemplars;
+    Threats.Counts[UnitTypes::Protoss_Zealot] = c.zealots;
+    Threats.Air = c.air;
+    Threats.Mech = c.mech;
+    const int vultures = VultureChoices(1100);
+    EXPECT_NEAR(vultures, 100 * c.share, 55) << c.race.getName() << " with " << c.darkTemplars << " Dark Templars, "
+                                             << c.zealots << " Zealots, air " << c.air << ", mech " << c.mech;
+  }
+  Threats.Air = 0;
+  Threats.Mech = 0;
 
   // Vultures go to both idle factories, a tank only to the one with a shop.
   GiveMoney(1000, 1000);

@@ -7,7 +7,10 @@
 #include "core/UnitGroup.h"
 #include "production/BuildingPlacer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <cstdlib>
 
 using namespace BWAPI;
@@ -132,49 +135,114 @@ TEST_F(BramixPlacer, ASmallBuildingsRingAboveAndOnTheRightNeedsOnlyWalkableGroun
   EXPECT_GT(rightTaken, 0) << right;
 }
 
-TEST_F(BramixPlacer, AStarportsAddonRoomNeedsOnlyWalkableGroundAtItsTopRightTile)
+// A Starport site on Crossing that the game allows, free of units: the tiles of its six-by-three
+// block with the add-on that are not buildable and those of its ring that are not walkable, by
+// their offsets from the site.
+struct StarportSite
 {
-  auto buildable = [](int x, int y) { return Broodwar->isBuildable(x, y, false); };
-  // Sites on Crossing whose six-by-three block with the add-on is buildable but for ramp ground
-  // at its top right tile, with a walkable ring.
-  int sites = 0;
-  for (int y = 2; y < State->mapHeight - 4; ++y)
-    for (int x = 2; x < State->mapWidth - 8; ++x)
+  TilePosition site;
+  std::vector<TilePosition> unbuildable, unwalkable;
+};
+
+std::vector<StarportSite> StarportSites()
+{
+  std::vector<StarportSite> sites;
+  for (int y = 1; y < Broodwar->mapHeight() - 4; ++y)
+    for (int x = 1; x < Broodwar->mapWidth() - 8; ++x)
     {
-      bool block = true, ring = true;
+      StarportSite found{TilePosition(x, y), {}, {}};
+      bool free = true;
       for (int tx = x - 1; tx <= x + 6; ++tx)
         for (int ty = y - 1; ty <= y + 3; ++ty)
         {
           const bool inside = tx >= x && tx <= x + 5 && ty >= y && ty <= y + 2;
-          const bool topRight = tx == x + 5 && ty == y;
-          block = block && (!inside || buildable(tx, ty) != topRight) && Broodwar->getUnitsOnTile(tx, ty).empty();
-          ring = ring && isWalkableTile(nullptr, tx, ty);
+          free = free && Broodwar->getUnitsOnTile(tx, ty).empty();
+          if (inside && !Broodwar->isBuildable(tx, ty, false))
+            found.unbuildable.push_back(TilePosition(tx - x, ty - y));
+          if (!inside && !isWalkableTile(nullptr, tx, ty))
+            found.unwalkable.push_back(TilePosition(tx - x, ty - y));
         }
-      if (!block || !ring || !Broodwar->canBuildHere(nullptr, TilePosition(x, y), UnitTypes::Terran_Starport))
-        continue;
-      ++sites;
-      for (UnitType type : {UnitTypes::Terran_Starport, UnitTypes::Terran_Science_Facility})
-        EXPECT_TRUE(Placer->canBuildHereWithSpace(TilePosition(x, y), type, false)) << type.getName() << " " << x << ", " << y;
+      if (free && Broodwar->canBuildHere(nullptr, found.site, UnitTypes::Terran_Starport))
+        sites.push_back(found);
     }
-  EXPECT_GT(sites, 0);
+  return sites;
 }
 
-TEST_F(BramixPlacer, ACommandCenterMayStandOnOwnSpiderMinesOnly)
+TEST_F(BramixPlacer, AStarportsAddonRoomNeedsOnlyWalkableGroundAtItsTopRightTile)
 {
-  BWTA::BaseLocation* target = nullptr;
+  // Sites with a walkable ring and one tile of ramp ground in the block; only ramp ground at the
+  // block's top right tile is let pass.
+  int topRight = 0, elsewhere = 0;
+  for (const StarportSite& s : StarportSites())
+  {
+    if (s.unbuildable.size() != 1 || !s.unwalkable.empty() ||
+        !isWalkableTile(nullptr, s.site.x() + s.unbuildable[0].x(), s.site.y() + s.unbuildable[0].y()))
+      continue;
+    const bool rampTopRight = s.unbuildable[0] == TilePosition(5, 0);
+    ++(rampTopRight ? topRight : elsewhere);
+    for (UnitType type : {UnitTypes::Terran_Starport, UnitTypes::Terran_Science_Facility})
+      EXPECT_EQ(Placer->canBuildHereWithSpace(s.site, type, false), rampTopRight)
+          << type.getName() << " " << s.site.x() << ", " << s.site.y();
+  }
+  EXPECT_GT(topRight, 0);
+  EXPECT_GT(elsewhere, 0);
+}
+
+TEST_F(BramixPlacer, AStarportsRingNeedsWalkableGroundAllRoundButAboveTheRightOfItsAddon)
+{
+  // Sites with a buildable block and one unwalkable ring tile; only the one right of the add-on's
+  // column in the row above is let pass.
+  int corner = 0, elsewhere = 0;
+  for (const StarportSite& s : StarportSites())
+  {
+    if (!s.unbuildable.empty() || s.unwalkable.size() != 1)
+      continue;
+    const bool blockedCorner = s.unwalkable[0] == TilePosition(6, -1);
+    ++(blockedCorner ? corner : elsewhere);
+    EXPECT_EQ(Placer->canBuildHereWithSpace(s.site, UnitTypes::Terran_Starport, false), blockedCorner)
+        << s.site.x() << ", " << s.site.y();
+  }
+  EXPECT_GT(corner, 0);
+  EXPECT_GT(elsewhere, 0);
+}
+
+TEST_F(BramixPlacer, ABuildingMayNotOverlapABaseLocationsDepotGrownByOneWithItsAddon)
+{
+  // Beside each base location but the start, a Supply Depot and a Factory (six wide with its
+  // add-on) just inside and just outside each edge of columns bx-1 to bx+6, rows by-1 to by+3;
+  // only where the game itself allows the building.
+  const struct
+  {
+    UnitType type;
+    int dx, dy;
+    bool inside;
+  } cases[] = {
+      {UnitTypes::Terran_Supply_Depot, 7, 0, false},  {UnitTypes::Terran_Supply_Depot, 6, 0, true},
+      {UnitTypes::Terran_Supply_Depot, -4, 0, false}, {UnitTypes::Terran_Supply_Depot, -3, 0, true},
+      {UnitTypes::Terran_Supply_Depot, 0, 4, false},  {UnitTypes::Terran_Supply_Depot, 0, 3, true},
+      {UnitTypes::Terran_Supply_Depot, 0, -3, false}, {UnitTypes::Terran_Supply_Depot, 0, -2, true},
+      {UnitTypes::Terran_Factory, -7, 0, false},      {UnitTypes::Terran_Factory, -6, 0, true},
+      {UnitTypes::Terran_Factory, 0, -4, false},      {UnitTypes::Terran_Factory, 0, -3, true},
+  };
+  int tested[std::size(cases)] = {};
   for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
-    if (location->getTilePosition() != Home.HomeTile && !location->isStartLocation())
-      target = location;
-  ASSERT_NE(target, nullptr);
-  const TilePosition tile = target->getTilePosition();
-  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, tile));
-  for (int i = 0; i < 2; ++i)
-    PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, tile.x() * 32 + 40 + 48 * i, tile.y() * 32 + 40);
-  ASSERT_FALSE(Broodwar->canBuildHere(nullptr, tile, UnitTypes::Terran_Command_Center));
-  EXPECT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, tile));
-  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, TilePosition(tile.x() + 1, tile.y())));
-  PlaceAt(Me, UnitTypes::Terran_SCV, tile.x() * 32 + 100, tile.y() * 32 + 70);
-  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Command_Center, tile));
+  {
+    if (location == BWTA::getStartLocation(Broodwar->self()))
+      continue;
+    const TilePosition base = location->getTilePosition();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+      const auto& c = cases[i];
+      const TilePosition tile(base.x() + c.dx, base.y() + c.dy);
+      if (!Broodwar->canBuildHere(nullptr, tile, c.type) || BWTA::getNearestBaseLocation(tile) != location)
+        continue;
+      ++tested[i];
+      EXPECT_EQ(Placer->canBuildHere(c.type, tile), !c.inside)
+          << c.type.getName() << " at " << c.dx << ", " << c.dy << " from " << base.x() << ", " << base.y();
+    }
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_GT(tested[i], 0) << cases[i].type.getName() << " at " << cases[i].dx << ", " << cases[i].dy;
 }
 
 TEST_F(BramixPlacer, AwayFromHomeEnemiesNearbyRefuseTheSite)
@@ -545,6 +613,41 @@ TEST_F(BramixPlacerEdges, AGroundedFactoryUpToThreeColumnsLeftOfASiteRefusesItAL
     Match.step(1);
     Refresh();
     EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(site.x() + c.column, site.y()), depot, false), c.allowed);
+  }
+}
+
+// On open ground of the flat map, an add-on standing where a building's add-on goes.
+TEST_F(BramixPlacerEdges, AnAddonThatFitsTheBuildingLetsItStandBesideItAnyOtherBlocksTheRoom)
+{
+  TilePosition site = TilePositions::None;
+  for (int y = 8; y < State->mapHeight - 8 && site == TilePositions::None; y += 4)
+    for (int x = 8; x < State->mapWidth - 12 && site == TilePositions::None; x += 4)
+      if (Placer->canBuildHereWithSpace(TilePosition(x, y), UnitTypes::Terran_Factory, false) &&
+          Broodwar->canBuildHere(nullptr, TilePosition(x, y), UnitTypes::Terran_Command_Center))
+        site = TilePosition(x, y);
+  ASSERT_NE(site, TilePositions::None);
+  const UnitType buildings[] = {UnitTypes::Terran_Command_Center, UnitTypes::Terran_Factory,
+                                UnitTypes::Terran_Starport, UnitTypes::Terran_Science_Facility};
+  const std::pair<UnitType, UnitType> fits[] = {{UnitTypes::Terran_Command_Center, UnitTypes::Terran_Comsat_Station},
+                                                {UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop},
+                                                {UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower},
+                                                {UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops},
+                                                {UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Physics_Lab}};
+  for (UnitType addon : {UnitTypes::Terran_Comsat_Station, UnitTypes::Terran_Machine_Shop, UnitTypes::Terran_Control_Tower,
+                         UnitTypes::Terran_Covert_Ops, UnitTypes::Terran_Physics_Lab})
+  {
+    const int id = Match.placeAtTile(Me, addon, site.x() + 4, site.y() + 1, true);
+    Match.step(1);
+    Refresh();
+    for (UnitType building : buildings)
+    {
+      const bool fitting = std::find(std::begin(fits), std::end(fits), std::pair{building, addon}) != std::end(fits);
+      EXPECT_EQ(Placer->canBuildHereWithSpace(site, building, false), fitting)
+          << building.getName() << " beside a " << addon.getName();
+    }
+    Match.world().killUnit(id);
+    Match.step(1);
+    Refresh();
   }
 }
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -176,6 +177,31 @@ TEST_F(BramixPlanner, LateWithoutGasIncomeACostlyUnitIsLeftOutAndFilesNoPrerequi
   State->frame = 9000;
   Queue.updatePlan();
   EXPECT_EQ(Wanted(UnitTypes::Terran_Factory, 60), 1);
+}
+
+TEST_F(BramixPlanner, ARefineryIsFiledOnlyForAStepWhoseGasIsMoreThanIsAtHand)
+{
+  Workers.gasIncomeRate = 0.1;  // else a step whose gas is not at hand is left out
+  // Infantry Weapons not yet started costs its base less one level's factor: 100 - 75.
+  const struct
+  {
+    const char* name;
+    std::function<void()> request;
+    int gas;
+  } cases[] = {
+      {"a Siege Tank", [this] { Queue.build(1, UnitTypes::Terran_Siege_Tank_Tank_Mode, 60, TilePositions::None); }, 100},
+      {"Stim Packs", [this] { Queue.research(TechTypes::Stim_Packs, 60); }, 100},
+      {"Infantry Weapons 1", [this] { Queue.upgrade(1, UpgradeTypes::Terran_Infantry_Weapons, 60); }, 25},
+  };
+  for (const auto& c : cases)
+    for (int atHand : {c.gas, c.gas - 1})
+    {
+      Queue.clearQueue();
+      c.request();
+      Match.world().player(Me).gatheredGas = atHand + Queue.usedGas;
+      Queue.updatePlan();
+      EXPECT_EQ(Wanted(UnitTypes::Terran_Refinery, 60), atHand < c.gas ? 1 : -1) << c.name << " with " << atHand << " gas";
+    }
 }
 
 TEST_F(BramixPlanner, AResearchWithoutItsResearcherQueuesItOnce)
@@ -428,6 +454,25 @@ TEST_F(BramixPlanner, TheGateOpensOnlyWithBothMineralsAndGasOrAFileRequestBefore
     EXPECT_EQ(Queue.isTechTypeAllowed(TechTypes::Tank_Siege_Mode), allowed) << frame;
     EXPECT_EQ(Queue.isUpgradeTypeAllowed(UpgradeTypes::Charon_Boosters), allowed) << frame;
   }
+  // Poor, an army of more than 120 supply opens it: 58 Marines and a Valkyrie (which counts one
+  // less) make 121, 60 Marines 120.
+  GiveMoney(0, 0);
+  const Position yard = Depot->getPosition() + Position(-200, 150);
+  for (int i = 0; i < 58; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Marine, yard.x() + 16 * (i % 10), yard.y() + 16 * (i / 10));
+  Unit* valkyrie = PlaceAt(Me, UnitTypes::Terran_Valkyrie, yard.x(), yard.y() - 40);
+  ASSERT_NE(valkyrie, nullptr);
+  Match.step(1);
+  At(State->frame + 1);
+  EXPECT_EQ(Own->getOwnArmySize(), 121);
+  EXPECT_FALSE(Queue.isGateActive());
+  Match.world().killUnit(valkyrie->getID());
+  for (int i = 0; i < 2; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Marine, yard.x() + 16 * i, yard.y() + 100);
+  Match.step(1);
+  At(State->frame + 1);
+  EXPECT_EQ(Own->getOwnArmySize(), 120);
+  EXPECT_TRUE(Queue.isGateActive());
 }
 
 TEST_F(BramixPlanner, ManyZerglingsMakeTheIdleBarracksTrainFirebats)
