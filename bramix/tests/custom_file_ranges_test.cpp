@@ -13,20 +13,42 @@ using namespace BWAPI;
 
 namespace
 {
+struct RangedCase
+{
+  std::string name;
+  int low, high;
+  std::function<int()> read;
+};
+
 class BramixCustomFileRanges : public StrategyFixture
 {
+protected:
+  // Each end is taken without a word; one past either is refused with the refusal and the
+  // value, and the last value taken stays.
+  void expectRange(const RangedCase& test, const std::function<bool(const std::string&)>& parse,
+                   const std::string& refusal)
+  {
+    for (int value : {test.low, test.high})
+    {
+      Chat().clear();
+      EXPECT_TRUE(parse(test.name + " " + std::to_string(value)));
+      EXPECT_TRUE(Chat().empty()) << value;
+      EXPECT_EQ(test.read(), value);
+    }
+    for (int value : {test.low - 1, test.high + 1})
+    {
+      Chat().clear();
+      EXPECT_TRUE(parse(test.name + " " + std::to_string(value)));
+      EXPECT_EQ(Chat(), std::vector<std::string>{refusal + std::to_string(value)});
+      EXPECT_EQ(test.read(), test.high) << value;
+    }
+  }
 };
 
 TEST_F(BramixCustomFileRanges, EachRangedCommandTakesBothEndsAndRefusesOnePastEither)
 {
-  struct Case
-  {
-    std::string command;
-    int low, high;
-    std::function<int()> read;
-  };
   auto field = [this](int GameState::*member) { return [this, member] { return State.get()->*member; }; };
-  const Case cases[] = {
+  const RangedCase cases[] = {
       {"armyStrengthL1", 0, 200, field(&GameState::armyStrengthL1)},
       {"armyStrengthL2Prepare", 0, 200, field(&GameState::armyStrengthL2Prepare)},
       {"armyStrengthL3Prepare", 0, 200, field(&GameState::armyStrengthL3Prepare)},
@@ -51,41 +73,21 @@ TEST_F(BramixCustomFileRanges, EachRangedCommandTakesBothEndsAndRefusesOnePastEi
       {"enableBunkerRepairers", 0, 1, [this] { return Repairer->bunkerRepairersEnabled ? 1 : 0; }},
       {"setRepairerCount", 0, 6, [this] { return static_cast<int>(Repairer->wantedRepairers); }},
   };
-  for (const Case& test : cases)
+  for (const RangedCase& test : cases)
   {
-    SCOPED_TRACE(test.command);
+    SCOPED_TRACE(test.name);
     CustomFilesLoader loader = Loader();
-    for (int value : {test.low, test.high})
-    {
-      Chat().clear();
-      EXPECT_TRUE(loader.parseBuildOrderLine(test.command + " " + std::to_string(value)));
-      EXPECT_TRUE(Chat().empty()) << value;
-      EXPECT_EQ(test.read(), value);
-    }
-    for (int value : {test.low - 1, test.high + 1})
-    {
-      Chat().clear();
-      EXPECT_TRUE(loader.parseBuildOrderLine(test.command + " " + std::to_string(value)));
-      const std::string message = (test.command == "expand" ? "ERROR: missing / invalid argument to expand cmd: "
-                                                            : "ERROR: missing / invalid argument to " + test.command + ": ") +
-                                  std::to_string(value);
-      EXPECT_EQ(Chat(), std::vector<std::string>{message});
-      EXPECT_EQ(test.read(), test.high) << value;
-    }
+    expectRange(test, [&](const std::string& line) { return loader.parseBuildOrderLine(line); },
+                test.name == "expand" ? "ERROR: missing / invalid argument to expand cmd: "
+                                      : "ERROR: missing / invalid argument to " + test.name + ": ");
   }
 }
 TEST_F(BramixCustomFileRanges, EachRangedSettingsKeyTakesBothEndsAndRefusesOnePastEither)
 {
-  struct Case
-  {
-    std::string key;
-    int low, high;
-    std::function<int()> read;
-  };
   auto reaction = [this](UnitType type) {
     return [this, type] { return Strategy.Reactions.count(type) == 0 ? -1 : Strategy.Reactions[type] ? 1 : 0; };
   };
-  const Case cases[] = {
+  const RangedCase cases[] = {
       {"gameSpeed", 0, 1024,
        [this] {
          const std::string& last = World.Game.Calls.empty() ? std::string("-1") : World.Game.Calls.back();
@@ -98,25 +100,12 @@ TEST_F(BramixCustomFileRanges, EachRangedSettingsKeyTakesBothEndsAndRefusesOnePa
       {"enableAntiLurkersReaction", 0, 1, reaction(UnitTypes::Zerg_Lurker)},
       {"enableAntiDefilersReaction", 0, 1, reaction(UnitTypes::Zerg_Defiler)},
   };
-  for (const Case& test : cases)
+  for (const RangedCase& test : cases)
   {
-    SCOPED_TRACE(test.key);
+    SCOPED_TRACE(test.name);
     CustomFilesLoader loader = Loader();
-    for (int value : {test.low, test.high})
-    {
-      Chat().clear();
-      EXPECT_TRUE(loader.parseSettingsLine(test.key + " " + std::to_string(value)));
-      EXPECT_TRUE(Chat().empty()) << value;
-      EXPECT_EQ(test.read(), value);
-    }
-    for (int value : {test.low - 1, test.high + 1})
-    {
-      Chat().clear();
-      EXPECT_TRUE(loader.parseSettingsLine(test.key + " " + std::to_string(value)));
-      EXPECT_EQ(Chat(), std::vector<std::string>{"ERROR: missing / invalid argument to " + test.key + ": " +
-                                                 std::to_string(value)});
-      EXPECT_EQ(test.read(), test.high) << value;
-    }
+    expectRange(test, [&](const std::string& line) { return loader.parseSettingsLine(line); },
+                "ERROR: missing / invalid argument to " + test.name + ": ");
   }
   // Harassing is on for 1 only; the start time takes any number.
   Chat().clear();
