@@ -66,6 +66,17 @@ TEST_F(BramixPaths, APathPointPastAWallOrOnOneIsTheTargetItself)
   EXPECT_TRUE(isGroundReachable(false, from, TilePosition(10, 11)));
 }
 
+// Where the ground distances hold no way to an open tile, the terrain's own path is not taken:
+// the point is the target itself.
+TEST_F(BramixPaths, APathPointToATileTheDistancesCallUnreachableIsTheTargetItself)
+{
+  Analyze();
+  const TilePosition from(2, 2), to(12, 2);
+  ASSERT_EQ(getPathPoint(0, from, to), Position(3 * 32, 2 * 32));
+  Distances.distances[from][to] = -1;
+  EXPECT_EQ(getPathPoint(0, from, to), Position(12 * 32, 2 * 32));
+}
+
 TEST_F(BramixPaths, APositionTowardsOrBeyondATargetStaysOnTheMap)
 {
   EXPECT_EQ(getPositionTowards(0, false, Position(5, 5), Position(300, 400)), Position(5, 5));

@@ -129,6 +129,36 @@ TEST_F(BramixAbilityOrders, AHiddenEnemyIsScannedOnlyForAFreeFighterInRangeAndFa
   EXPECT_TRUE(Issued().empty());
 }
 
+// A scan covers the hidden enemies nearer than 288 pixels to its centre; one at 288 is scanned anew.
+TEST_F(BramixAbilityOrders, ARecentScanCoversHiddenEnemiesNearerThan288Pixels)
+{
+  const int comsat = Comsat();
+  const int first = Add(Foe, UnitTypes::Zerg_Lurker, 1000, 800);
+  Add(Me, UnitTypes::Terran_Marine, 1000, 750);
+  const int inside = Add(Foe, UnitTypes::Zerg_Lurker, 1000 + 287 + UnitTypes::Zerg_Lurker.dimensionLeft(), 800);
+  Add(Me, UnitTypes::Terran_Marine, 1000 + 287 + UnitTypes::Zerg_Lurker.dimensionLeft(), 750);
+  const int edge = Add(Foe, UnitTypes::Zerg_Lurker, 1000 - 288 - UnitTypes::Zerg_Lurker.dimensionRight(), 800);
+  Add(Me, UnitTypes::Terran_Marine, 1000 - 288 - UnitTypes::Zerg_Lurker.dimensionRight(), 750);
+  Ready();
+  S(comsat).energy = 200;
+  for (int lurker : {first, inside, edge})
+    Hidden(lurker, false);
+  const Position centre = U(first)->getPosition();
+  ASSERT_EQ(U(inside)->getDistance(centre), 287);
+  ASSERT_EQ(U(edge)->getDistance(centre), 288);
+
+  At(1000);
+  makeUnitGroup(U(first)).scanCloakedEnemies();
+  ASSERT_EQ(Types(), std::vector<int>{bwsim::kUseTechPosition});
+  At(1100);
+  makeUnitGroup(U(inside)).scanCloakedEnemies();
+  EXPECT_TRUE(Issued().empty());
+  makeUnitGroup(U(edge)).scanCloakedEnemies();
+  const auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), U(edge)->getPosition());
+}
+
 TEST_F(BramixAbilityOrders, MarinesStimOnceIn49FramesAndReachFurtherWithU238Shells)
 {
   const int marine = Add(Me, UnitTypes::Terran_Marine, 400, 1200);

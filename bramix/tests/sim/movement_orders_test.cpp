@@ -394,8 +394,9 @@ TEST_F(BramixMovementOrders, ALoneFlyerWandersTowardsTheDefendedChokepointsCorne
   const Position at = U(vessel)->getPosition();
   const Position towardsChoke = getPositionTowards(256, false, at, Position(40 * 32, 10 * 32));
   const Position towardsHome = getPositionTowards(256, false, at, home);
+  // About one draw in three goes towards the chokepoint.
   int toChoke = 0, toHome = 0;
-  for (int k = 1; k <= 30; ++k)
+  for (int k = 1; k <= 300; ++k)
   {
     std::srand(k);
     Frame(48 * k);
@@ -406,9 +407,9 @@ TEST_F(BramixMovementOrders, ALoneFlyerWandersTowardsTheDefendedChokepointsCorne
     toChoke += to == towardsChoke;
     toHome += to == towardsHome;
   }
-  EXPECT_GT(toChoke, 0);
-  EXPECT_GT(toHome, toChoke);
-  EXPECT_EQ(toChoke + toHome, 30);
+  EXPECT_GE(toChoke, 88);
+  EXPECT_LE(toChoke, 112);
+  EXPECT_EQ(toChoke + toHome, 300);
 }
 
 TEST_F(BramixMovementOrders, InBionicPlayOnlyHealersFollowTheInfantry)

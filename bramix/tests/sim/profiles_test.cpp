@@ -721,6 +721,35 @@ TEST_P(BramixSeenStart, TheEnemyStartStaysKnownWhileABuildingStandsWithin256Pixe
 
 INSTANTIATE_TEST_SUITE_P(Gaps, BramixSeenStart, ::testing::Values(256, 257));
 
+// A possible enemy start, seen, with an enemy Spawning Pool whose edge lies the gap from the
+// start tile's top-left pixel: a building within 320 pixels keeps the start possible.
+class BramixPossibleStart : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(BramixPossibleStart, AStartStaysPossibleWhileAnEnemyBuildingStandsWithin320Pixels)
+{
+  const int gap = GetParam();
+  Scene scene("Quadrant", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);
+  BWTA::BaseLocation* other = FreeStart(scene);
+  ASSERT_NE(other, nullptr);
+  const TilePosition start = other->getTilePosition();
+  ASSERT_EQ(enemyProfile->getPossibleEnemyStartLocations().count(start), 1u);
+  const Position corner(start.x() * 32, start.y() * 32);
+  const int sx = corner.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
+  const int sy = corner.y() < Broodwar->mapHeight() * 16 ? 1 : -1;
+  const Position pool = Beyond(corner, UnitTypes::Zerg_Spawning_Pool, 0, gap, sx, sy);
+  scene.Place(1, UnitTypes::Zerg_Spawning_Pool, pool);
+  // Watchers that stay put, one on the start and one beside the pool.
+  scene.Place(0, UnitTypes::Terran_Missile_Turret, corner + Position(64, 48));
+  scene.Place(0, UnitTypes::Terran_Missile_Turret, pool + Position(sx * 96, 0));
+  scene.StepTo(2600);
+  ASSERT_TRUE(Broodwar->isVisible(start));
+  EXPECT_EQ(enemyProfile->getPossibleEnemyStartLocations().count(start), gap <= 320 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, BramixPossibleStart, ::testing::Values(320, 321));
+
 TEST(BramixProfiles, TheQueueHoldsThirtyTwoScvsFromFrame12000)
 {
   Scene scene("Crossing", {ScenePlayer("me", Races::Terran), ScenePlayer("enemy", Races::Zerg)}, 0);

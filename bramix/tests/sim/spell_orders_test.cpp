@@ -153,6 +153,7 @@ const UnitType Medic = UnitTypes::Terran_Medic, Vessel = UnitTypes::Terran_Scien
                Ghost = UnitTypes::Terran_Ghost, Cruiser = UnitTypes::Terran_Battlecruiser;
 const Piece HighTemplar{false, UnitTypes::Protoss_High_Templar, 100, 0};
 const Piece Dragoon{false, UnitTypes::Protoss_Dragoon, 150, 0};
+const Piece Hydralisk79{false, UnitTypes::Zerg_Hydralisk, 350, 0, 79};
 const Piece DarkArchon{false, UnitTypes::Protoss_Dark_Archon, 100, 0, -1, 0};
 
 const SpellCase SpellCases[] = {
@@ -384,6 +385,17 @@ const SpellCase SpellCases[] = {
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, -1, 0},
     {"AStrikeByAGhostAt26", &UnitGroup::launchNuke, Ghost, 26, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter}, 1, bwsim::kUseTechPosition},
+    // Below 950, four units around from 316 points on; three are never enough.
+    {"AStrikeOnFourHydralisksOf316", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Hydralisk79, Shifted(Hydralisk79, 30, 0), Shifted(Hydralisk79, 0, 30), Shifted(Hydralisk79, 30, 30),
+      Spotter},
+     1, bwsim::kUseTechPosition},
+    {"NoStrikeOnFourHydralisksOf315", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Hydralisk79, Shifted(Hydralisk79, 30, 0), Shifted(Hydralisk79, 0, 30),
+      WithHitPoints(Shifted(Hydralisk79, 30, 30), 78), Spotter},
+     -1, 0},
+    {"NoStrikeOnThreeZealotsOf480", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Shifted(Zealot, 250, -150), Shifted(Zealot, 280, -150), Shifted(Zealot, 250, -120), Spotter}, -1, 0},
     {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter, Shifted(Spotter, 20, 0),
       Shifted(Spotter, 40, 0)},
