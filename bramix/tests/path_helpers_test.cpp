@@ -4,6 +4,7 @@
 #include "core/GameState.h"
 #include "core/PathHelpers.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace BWAPI;
@@ -107,6 +108,29 @@ TEST_F(BramixPaths, TheWalkableMapCentreIsComputedOnceNoneToo)
   World.Map.Walls.clear();
   UseMap();
   EXPECT_EQ(getMapCenterWalkable(), Positions::None);
+  mapCenterWalkable = Positions::Invalid;
+}
+
+// Round a walled centre the search steps out along the diagonal, the farther tile of a step
+// first, for 16 steps.
+TEST_F(BramixPaths, AroundAWalledCentreTheFartherDiagonalTileOfTheFirstOpenStepWithin16)
+{
+  const std::pair<std::vector<int>, Position> rows[] = {
+      {{-16}, Position(0, 0)}, {{5, -5}, Position(21 * 32, 21 * 32)}, {{-5}, Position(11 * 32, 11 * 32)}};
+  for (const auto& [open, centre] : rows)
+  {
+    SCOPED_TRACE(::testing::PrintToString(centre));
+    World.Map.StartLocations = {TilePosition(2, 5)};
+    World.Map.Walls.clear();
+    for (int k = -16; k <= 15; ++k)
+      if (std::find(open.begin(), open.end(), k) == open.end())
+        World.Map.Walls.insert(TilePosition(16 + k, 16 + k));
+    UseMap();
+    Analyze();
+    GameState state;
+    mapCenterWalkable = Positions::Invalid;
+    EXPECT_EQ(getMapCenterWalkable(), centre);
+  }
   mapCenterWalkable = Positions::Invalid;
 }
 
@@ -222,5 +246,38 @@ TEST_F(BramixPaths, PerpendicularPointsLieOnTheCrossLineAimedNoNearerTheEdgeThan
   const auto [r1, r2] = getPerpendicularPoints(199, {Position(301, 100), Position(101, 300)});
   EXPECT_EQ(r1, getPositionTowards(199, false, Position(201, 200), Position(2, 2)));
   EXPECT_EQ(r2, getPositionTowards(199, false, Position(201, 200), Position(400, 399)));
+}
+// The points of a region's outline, taken as a ring: a first point that the ring's last passes
+// by on its way to the second is dropped, and so is a middle point that its neighbours are
+// nearer each other than to it, until none is left.
+TEST(BramixStraightenPoints, DetoursLeaveTheRing)
+{
+  const std::vector<Position> square{Position(0, 0), Position(400, 0), Position(400, 400), Position(0, 400)};
+  auto withAt = [&square](std::size_t at, Position point) {
+    std::vector<Position> points = square;
+    points.insert(points.begin() + static_cast<std::ptrdiff_t>(at), point);
+    return points;
+  };
+  const std::pair<std::vector<Position>, std::vector<Position>> rows[] = {
+      {square, square},
+      {{Position(0, 0), Position(0, 100)}, {Position(0, 0), Position(0, 100)}},
+      {{Position(0, 0), Position(100, 0), Position(200, 0)}, {Position(100, 0), Position(200, 0)}},
+      {withAt(0, Position(0, -100)), square},   // farther from the last than the second is
+      {withAt(0, Position(-100, 500)), square}, // farther from the second than the last is
+      {withAt(0, Position(-80, 0)), withAt(0, Position(-80, 0))},  // as far from the last as the second
+      {withAt(0, Position(90, 400)), withAt(0, Position(90, 400))},  // as far from the second as the last
+      {withAt(1, Position(600, 0)), square},    // past its next neighbour
+      {withAt(2, Position(400, 600)), square},  // past its next neighbour
+      {withAt(2, Position(400, -200)), square}, // behind its previous neighbour
+      {withAt(3, Position(-200, 400)), square}, // past its next neighbour, the last middle point
+      {withAt(2, Position(490, 400)), withAt(2, Position(490, 400))},  // as far as its next neighbour
+      {withAt(2, Position(490, 0)), withAt(2, Position(490, 0))},      // as far as its previous one
+  };
+  for (const auto& [points, straight] : rows)
+  {
+    std::vector<Position> result = points;
+    straightenPoints(result);
+    EXPECT_EQ(result, straight) << ::testing::PrintToString(points);
+  }
 }
 }  // namespace

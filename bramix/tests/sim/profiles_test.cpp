@@ -405,6 +405,41 @@ protected:
       scene.StepTo(gameState->frame + 1);
   }
 
+  // The base locations that are no start locations, in the terrain analysis' order.
+  static std::vector<BWTA::BaseLocation*> FreeBases()
+  {
+    std::vector<BWTA::BaseLocation*> free;
+    for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      if (!base->isStartLocation())
+        free.push_back(base);
+    return free;
+  }
+
+  // An enemy Hatchery on the base, recorded while an own Science Vessel watched, then destroyed
+  // out of sight once the watcher is gone: its tile.
+  TilePosition DepotLostOutOfSight(BWTA::BaseLocation* base)
+  {
+    const int hatchery = scene.Place(1, UnitTypes::Zerg_Hatchery, base->getPosition());
+    const int watcher = scene.Place(0, UnitTypes::Terran_Science_Vessel, base->getPosition() + Position(0, 96));
+    scene.StepTo(gameState->frame + 2);
+    const TilePosition tile = toTile(scene.Match.unit(0, hatchery)->getPosition());
+    Distance(scene.Match.unit(0, hatchery), 3000);
+    scene.Match.world().killUnit(watcher);
+    scene.StepTo(gameState->frame + 2);
+    EXPECT_FALSE(Broodwar->isVisible(tile));
+    scene.Match.world().killUnit(hatchery);
+    OffCheck();
+    return tile;
+  }
+
+  // An own Science Vessel over the base again.
+  void WatchAgain(BWTA::BaseLocation* base)
+  {
+    scene.Place(0, UnitTypes::Terran_Science_Vessel, base->getPosition() + Position(0, 96));
+    scene.StepTo(gameState->frame + 2);
+    OffCheck();
+  }
+
   Scene scene;
   WarManager* war = nullptr;
 };
@@ -424,10 +459,7 @@ TEST_F(BramixAttackTarget, OneKnownBaseIsTheTargetEvenWhenUnreachable)
 
 TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheLastThird)
 {
-  std::vector<BWTA::BaseLocation*> free;
-  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
-    if (!base->isStartLocation())
-      free.push_back(base);
+  const std::vector<BWTA::BaseLocation*> free = FreeBases();
   ASSERT_GE(free.size(), 3u);
   Unit* first = Depot(free[0]);
   Unit* second = Depot(free[1]);
@@ -494,26 +526,31 @@ TEST_F(BramixAttackTarget, ADepotDestroyedOutOfSightIsForgottenOnceItsTileIsSeen
     if (!base->isStartLocation())
       free = base;
   ASSERT_NE(free, nullptr);
-  const int hatchery = scene.Place(1, UnitTypes::Zerg_Hatchery, free->getPosition());
-  const int watcher = scene.Place(0, UnitTypes::Terran_Science_Vessel, free->getPosition() + Position(0, 96));
-  scene.StepTo(gameState->frame + 2);
-  const TilePosition tile = toTile(scene.Match.unit(0, hatchery)->getPosition());
-  Distance(scene.Match.unit(0, hatchery), 3000);
-  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
-  scene.Match.world().killUnit(watcher);
-  scene.StepTo(gameState->frame + 2);
-  ASSERT_FALSE(Broodwar->isVisible(tile));
-  scene.Match.world().killUnit(hatchery);
-  OffCheck();
+  const TilePosition tile = DepotLostOutOfSight(free);
   ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), tile);
 
-  scene.Place(0, UnitTypes::Terran_Science_Vessel, free->getPosition() + Position(0, 96));
-  scene.StepTo(gameState->frame + 2);
-  OffCheck();
+  WatchAgain(free);
   ASSERT_TRUE(Broodwar->isVisible(tile));
   EXPECT_NE(enemyProfile->getAttackTargetPosition(), tile);
   EXPECT_TRUE(enemyProfile->getEnemyBaseLocations().empty());
+}
+
+// The last of three bases' depots, destroyed out of sight and then seen gone, ends its own
+// base only.
+TEST_F(BramixAttackTarget, ADepotSeenGoneEndsItsOwnBaseAndNoOther)
+{
+  const std::vector<BWTA::BaseLocation*> free = FreeBases();
+  ASSERT_GE(free.size(), 3u);
+  for (int i = 0; i < 2; ++i)
+    Distance(Depot(free[i]), 3000);
+  const TilePosition tile = DepotLostOutOfSight(free[2]);
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 3u);
+
+  WatchAgain(free[2]);
+  ASSERT_TRUE(Broodwar->isVisible(tile));
+  enemyProfile->getAttackTargetPosition();
+  EXPECT_EQ(enemyProfile->getEnemyBaseLocations(), (std::set<BWTA::BaseLocation*>{free[0], free[1]}));
 }
 
 TEST_F(BramixAttackTarget, AnAttackTargetFallsBackOnTheLastKnownBuildingThenTheFirstStartLocation)
