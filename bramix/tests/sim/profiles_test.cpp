@@ -536,6 +536,37 @@ TEST_F(BramixAttackTarget, ADepotDestroyedOutOfSightIsForgottenOnceItsTileIsSeen
   EXPECT_TRUE(enemyProfile->getEnemyBaseLocations().empty());
 }
 
+// An enemy Hatchery the gap from a base location, seen: a base of the enemy within 512 pixels.
+class BramixDepotReach : public BramixAttackTarget, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(BramixDepotReach, AnEnemyDepotMakesABaseWithin512PixelsOfItsLocation)
+{
+  const int gap = GetParam();
+  BWTA::BaseLocation* base = FreeBases().front();
+  // The side on which the base location stays the nearest one to the depot.
+  Position at = Positions::None;
+  for (const Position offset : {Position(0, gap), Position(0, -gap), Position(gap, 0), Position(-gap, 0)})
+  {
+    const Position p = base->getPosition() + offset;
+    if (p.isValid() && BWTA::getNearestBaseLocation(TilePosition(p)) == base)
+    {
+      at = p;
+      break;
+    }
+  }
+  ASSERT_NE(at, Positions::None);
+  ASSERT_EQ(at.getApproxDistance(base->getPosition()), gap);
+  const int hatchery = scene.Place(1, UnitTypes::Zerg_Hatchery, at);
+  scene.Place(0, UnitTypes::Terran_Science_Vessel, at + Position(0, 96));
+  scene.StepTo(gameState->frame + 2);
+  ASSERT_NE(scene.Match.unit(0, hatchery), nullptr);
+  EXPECT_EQ(enemyProfile->getEnemyBaseLocations().count(base), gap <= 512 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, BramixDepotReach, ::testing::Values(512, 513));
+
 // The last of three bases' depots, destroyed out of sight and then seen gone, ends its own
 // base only.
 TEST_F(BramixAttackTarget, ADepotSeenGoneEndsItsOwnBaseAndNoOther)
