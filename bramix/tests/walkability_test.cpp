@@ -49,8 +49,12 @@ TEST_F(BramixWalkability, TheFileHoldsTheVersionThenTheKnownCellsColumnByColumn)
   isWalkableTile(Grid, 1, 2);
   isWalkableTile(Grid, 1, 0);
   isWalkableTile(Grid, 0, 5);
+  // Cells past the map's last column and row, left by a larger map, are not the map's.
+  Grid[0 * 256 + 16] = 1;
+  Grid[16 * 256 + 0] = 1;
   saveWalkability(Grid);
   EXPECT_EQ(Read(Path), "1\n0 5 1\n1 0 0\n1 2 1\n");
+  Grid[0 * 256 + 16] = Grid[16 * 256 + 0] = -1;
   EXPECT_FALSE(std::filesystem::exists(Path + ".tmp"));
 
   // Read back into a fresh grid: the same cells, asked of no one.
