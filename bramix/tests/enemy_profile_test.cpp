@@ -310,6 +310,13 @@ TEST_F(BramixEnemyWarStrategy, MoreAntiAirIsNeededUpToFourUnitsAgainstAnAirThrea
   EXPECT_TRUE(Strategy->needsAntiAir(94));
   ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
   EXPECT_FALSE(Strategy->needsAntiAir(94));
+  // Thirteen Goliaths are 52 supply: ten Mutalisks (40, counted 52) do not outweigh them, eleven do.
+  for (int i = 0; i < 10; ++i)
+    enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Zerg_Mutalisk));
+  EXPECT_FALSE(Strategy->needsAntiAir(94));
+  enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Zerg_Mutalisk));
+  EXPECT_TRUE(Strategy->needsAntiAir(94));
+  enemyUnits.clear();
   Me.Gas = 99;
   At(101);
   ownAntiAirUnits.clear();
