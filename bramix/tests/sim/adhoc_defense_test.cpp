@@ -109,9 +109,12 @@ TEST_F(BramixAdhocDefense, TheFirstBunkerTakesPriority71AloneAndTheNextComesOnTo
   EXPECT_EQ(Extra(UnitTypes::Terran_Bunker, 71, Tile), 1);
   EXPECT_EQ(Total(UnitTypes::Terran_Bunker, 71), 0);
 
-  SceneTraces().clear();
-  EXPECT_FALSE(Queue.hasPendingInQueue(UnitTypes::None));
-  EXPECT_TRUE(Traced("Invalid unit type passed in calling hasPendingInQueue()!"));
+  for (UnitType invalid : {UnitTypes::None, UnitTypes::Unknown})
+  {
+    SceneTraces().clear();
+    EXPECT_FALSE(Queue.hasPendingInQueue(invalid));
+    EXPECT_TRUE(Traced("Invalid unit type passed in calling hasPendingInQueue()!")) << invalid.getName();
+  }
 }
 
 TEST_F(BramixAdhocDefense, DuringAFastExpansionTheTileIsTheNaturalChokepoints)

@@ -103,6 +103,14 @@ TEST_F(BramixAdhocResearch, EngineeringBaysRaiseTheLevelsAndASecondBayIsQueuedFo
   GiveMoney(1300, 600);
   Adhoc.upgradeAndResearch();
   EXPECT_EQ(Total(UnitTypes::Terran_Engineering_Bay, 55), 2);
+
+  // Two landed bays, one still unfinished: none more.
+  Queue.removeUnitType(UnitTypes::Terran_Engineering_Bay);
+  Unfinished(UnitTypes::Terran_Engineering_Bay, 1);
+  At(7480);
+  GiveMoney(1300, 600);
+  Adhoc.upgradeAndResearch();
+  EXPECT_EQ(Total(UnitTypes::Terran_Engineering_Bay, 55), 0);
 }
 
 TEST_F(BramixAdhocResearch, TheVulturesResearchMinesFirstAndTheSpeedLater)

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -207,6 +209,12 @@ TEST_F(BramixAdhocTraining, TheAntiAirTossFollowsTheThreatsAndTheEnemysRace)
       {Races::Terran, 0, 0, 0, true, 1.0 / 3},
       {Races::Protoss, 0, 0, 0, true, 1.0 / 8},
       {Races::Zerg, 0, 0, 0, true, 1.0 / 6},
+      // A strong air threat: three in four at 4, then two in three at 3; half at 2 without
+      // Lurkers; one in six at 1; the race's draw last.
+      {Races::Protoss, 4, 0, 1, true, 0.75 + 0.25 * (2.0 / 3 + 1.0 / 3 * (1.0 / 6 + 5.0 / 6 / 8))},
+      {Races::Protoss, 3, 0, 1, true, 2.0 / 3 + 1.0 / 3 * (1.0 / 6 + 5.0 / 6 / 8)},
+      {Races::Protoss, 2, 0, 0, true, 0.5 + 0.5 * (1.0 / 6 + 5.0 / 6 / 8)},
+      {Races::Protoss, 2, 0, 1, true, 1.0 / 6 + 5.0 / 6 / 8},
   };
   At(9000);
   GiveMoney(0, 100);
@@ -306,5 +314,51 @@ TEST_F(BramixAdhocTraining, GhostsAreTrainedOnlyWhenRichInGasOrWithLockdownALarg
   SceneTraces().clear();
   Adhoc.trainGhosts();
   EXPECT_FALSE(Traced("training a Ghost manually"));
+}
+TEST_F(BramixAdhocTraining, LowOnGasTheTossPicksVulturesOrInfantryAndALoneBarracksLeavesTheFactoryVultures)
+{
+  Give(UnitTypes::Terran_Factory, 0);
+  const int second = GiveId(UnitTypes::Terran_Barracks, 1);
+  Give(UnitTypes::Terran_Barracks, 2);
+  At(9000);
+  GiveMoney(0, 0);
+  // Over many calls without money, so every producer stays idle: the Vulture and Marine orders.
+  const auto choices = [&](int calls) {
+    SceneTraces().clear();
+    for (int i = 0; i < calls; ++i)
+      Adhoc.trainWithLowGas();
+    return std::make_pair(TraceCount("training a Vulture manually"), TraceCount("training a Marine manually"));
+  };
+  const int calls = 2000;
+  // Vultures one time in four against Zerg, three in four else; infantry the rest.
+  Enemies.setEnemyRace(Races::Zerg);
+  auto [vultures, marines] = choices(calls);
+  EXPECT_NEAR(vultures, calls / 4, 120);
+  EXPECT_EQ(vultures + marines, calls);
+  Enemies.setEnemyRace(Races::Protoss);
+  std::tie(vultures, marines) = choices(calls);
+  EXPECT_NEAR(vultures, calls * 3 / 4, 120);
+  EXPECT_EQ(vultures + marines, calls);
+
+  // One landed Barracks: the Factory trains Vultures after the infantry too.
+  Enemies.setEnemyRace(Races::Zerg);
+  Match.world().unit(second).lifted = true;
+  std::tie(vultures, marines) = choices(calls);
+  EXPECT_NEAR(marines, calls * 3 / 4, 120);
+  EXPECT_EQ(vultures, calls);
+  Match.world().unit(second).lifted = false;
+
+  // The infantry at its limit, 24 Marines and 6 Firebats: Vultures always, unless the army still
+  // wants infantry.
+  Army(UnitTypes::Terran_Marine, 24);
+  Army(UnitTypes::Terran_Firebat, 5);
+  EXPECT_NEAR(choices(calls).first, calls / 4, 120);
+  Army(UnitTypes::Terran_Firebat, 1);
+  EXPECT_EQ(choices(calls), std::make_pair(calls, 0));
+  Play.Infantry = true;
+  std::tie(vultures, marines) = choices(calls);
+  EXPECT_NEAR(vultures, calls / 4, 120);
+  // The army's infantry order, then the idle Barracks'.
+  EXPECT_EQ(marines, 2 * (calls - vultures));
 }
 }  // namespace

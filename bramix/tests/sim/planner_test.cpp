@@ -291,6 +291,30 @@ TEST_F(BramixPlanner, AStepThatCanNeverBeMadeBooksNothingTheMoneyCheckCounts)
   EXPECT_TRUE(Queue.reservedSpending.empty());
 }
 
+TEST_F(BramixPlanner, TheMoneyCheckHoldsAStepBackOnlyForTheKindOfMoneyItSpends)
+{
+  GiveMoney(100, 100);
+  Workers.mineralIncomeRate = 0;
+  Workers.gasIncomeRate = 0;
+  // Minerals overdrawn, gas to spare: a step of gas alone passes, one of minerals does not.
+  Queue.usedMinerals = Resources.getMineralsTotal() + 10;
+  Queue.usedGas = Resources.getGasTotal() - 100;
+  EXPECT_TRUE(Queue.hasResources(State->frame, 0, 50));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 1, 50));
+  EXPECT_TRUE(Queue.reservedSpending.empty());
+  // Gas overdrawn, minerals to spare: the other way round.
+  Queue.usedMinerals = Resources.getMineralsTotal() - 100;
+  Queue.usedGas = Resources.getGasTotal() + 10;
+  EXPECT_TRUE(Queue.hasResources(State->frame, 50, 0));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 50, 1));
+  // Both to spare, to the last unit.
+  Queue.usedGas = Resources.getGasTotal() - 100;
+  EXPECT_TRUE(Queue.hasResources(State->frame, 100, 100));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 101, 100));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 100, 101));
+  EXPECT_TRUE(Queue.reservedSpending.empty());
+}
+
 TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
 {
   GiveMoney(500, 0);
