@@ -361,4 +361,23 @@ TEST_F(BramixAdhocTraining, LowOnGasTheTossPicksVulturesOrInfantryAndALoneBarrac
   // The army's infantry order, then the idle Barracks'.
   EXPECT_EQ(marines, 2 * (calls - vultures));
 }
+TEST_F(BramixAdhocTraining, GhostsNeedACompletedCovertOpsAndStopAtNine)
+{
+  Give(UnitTypes::Terran_Barracks, 0);
+  Enemies.setEnemyRace(Races::Protoss);
+  GiveMoney(1300, 800);
+  At(13000);
+  const auto trains = [&] {
+    SceneTraces().clear();
+    Adhoc.trainGhosts();
+    return Traced("training a Ghost manually");
+  };
+  EXPECT_FALSE(trains());
+  GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 1);
+  EXPECT_TRUE(trains());
+  Army(UnitTypes::Terran_Ghost, 8);
+  EXPECT_TRUE(trains());
+  Army(UnitTypes::Terran_Ghost, 1);
+  EXPECT_FALSE(trains());
+}
 }  // namespace

@@ -366,6 +366,68 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
   EXPECT_FALSE(Requested.isEngineeringBayDelayed(UnitTypes::Terran_Engineering_Bay));
 }
 
+TEST_F(BramixPlanner, TheBunkerTurretAndBayRulesHoldTheirTypeUpToTheirBoundsWhilePoor)
+{
+  struct Case
+  {
+    UnitType type;
+    int frame, expansionFrame, minerals;
+    bool delayed;
+  };
+  const Case cases[] = {
+      // A Bunker: always to 2880, then until the scripted expansion's frame, never from 6000.
+      {UnitTypes::Terran_Bunker, 2880, 100, 500, true},
+      {UnitTypes::Terran_Bunker, 2881, 0, 500, true},
+      {UnitTypes::Terran_Bunker, 2881, 2882, 500, true},
+      {UnitTypes::Terran_Bunker, 2882, 2882, 500, false},
+      {UnitTypes::Terran_Bunker, 5999, 13000, 500, true},
+      {UnitTypes::Terran_Bunker, 6000, 13000, 500, false},
+      {UnitTypes::Terran_Bunker, 2880, 100, 1200, false},
+      {UnitTypes::Terran_Marine, 2880, 100, 500, false},
+      // A Missile Turret: always to 6240, then to 9120 while no enemy gas is known.
+      {UnitTypes::Terran_Missile_Turret, 6240, 0, 500, true},
+      {UnitTypes::Terran_Missile_Turret, 9120, 0, 500, true},
+      {UnitTypes::Terran_Missile_Turret, 9121, 0, 500, false},
+      {UnitTypes::Terran_Missile_Turret, 6240, 0, 1200, false},
+      {UnitTypes::Terran_Bunker, 9000, 0, 500, false},
+      // An Engineering Bay: always to 5000, then while poor without a Barracks.
+      {UnitTypes::Terran_Engineering_Bay, 5000, 0, 500, true},
+      {UnitTypes::Terran_Engineering_Bay, 5001, 0, 280, true},
+      {UnitTypes::Terran_Engineering_Bay, 5001, 0, 281, false},
+      {UnitTypes::Terran_Engineering_Bay, 5000, 0, 1200, false},
+      {UnitTypes::Terran_Missile_Turret, 5000, 0, 500, true},
+  };
+  for (const Case& test : cases)
+  {
+    GiveMoney(test.minerals, 0);
+    At(test.frame);
+    State->expansionFrame = test.expansionFrame;
+    const bool delayed = Requested.isBunkerDelayed(test.type) || Requested.isMissileTurretDelayed(test.type) ||
+                         Requested.isEngineeringBayDelayed(test.type);
+    EXPECT_EQ(delayed, test.delayed) << test.type.getName() << " at " << test.frame << ", expansion at "
+                                     << test.expansionFrame << ", " << test.minerals << " minerals";
+  }
+}
+
+// Any enemy gas building lets the turret go between the two frames.
+class BramixPlannerEnemyGas : public BramixPlanner, public testing::WithParamInterface<UnitType>
+{
+};
+
+TEST_P(BramixPlannerEnemyGas, LetsTheTurretGoBetweenFrames6240And9120)
+{
+  GiveMoney(500, 0);
+  At(9120);
+  ASSERT_TRUE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+  ASSERT_NE(Enemy(GetParam(), -8, 4), nullptr);
+  At(9120);
+  EXPECT_FALSE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRace, BramixPlannerEnemyGas,
+                         testing::Values(UnitTypes::Terran_Refinery, UnitTypes::Protoss_Assimilator,
+                                         UnitTypes::Zerg_Extractor));
+
 TEST_F(BramixPlanner, AfterAnAlarmAnScvWaitsWithThirtyTwoWorkersOrWithTenWhenPoor)
 {
   struct Case
