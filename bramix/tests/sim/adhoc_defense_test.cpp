@@ -58,6 +58,10 @@ TEST_F(BramixAdhocDefense, PassesRunPast6000OrRichEvery240FramesAndTheStaticDefe
   AdhocBuildOrderManager fresh(State.get(), &Profile, &Resources, &Start, Placer.get(), &Bases, &Wanted, &Queue,
                                &Construction, &Defense, &War, &Threats, &Play);
   State->defenseChokepointTile = TilePositions::None;
+  GiveMoney(1200, 599);
+  At(3120);
+  fresh.onFrame();
+  EXPECT_EQ(fresh.lastRunFrame, -11111);
   GiveMoney(1200, 600);
   At(3120);
   fresh.onFrame();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -379,5 +380,78 @@ TEST_F(BramixAdhocTraining, GhostsNeedACompletedCovertOpsAndStopAtNine)
   EXPECT_TRUE(trains());
   Army(UnitTypes::Terran_Ghost, 1);
   EXPECT_FALSE(trains());
+}
+TEST_F(BramixAdhocTraining, VesselsComeWithMuchGasOrEightWarUnitsAndTheRacesSpellAtItsSupply)
+{
+  const auto trains = [&](Race race, int supply, std::set<TechType> researched, int gas) {
+    Enemies.setEnemyRace(race);
+    Profile.Supply = supply;
+    Profile.Researched = std::move(researched);
+    GiveMoney(1000, gas);
+    At(13000);
+    SceneTraces().clear();
+    Adhoc.trainScienceVessels();
+    return Traced("training a Science Vessel manually");
+  };
+  // Without a Science Facility never.
+  EXPECT_FALSE(trains(Races::Terran, 300, {}, 800));
+  Give(UnitTypes::Terran_Science_Facility, 0);
+  EXPECT_TRUE(trains(Races::Terran, 0, {}, 800));
+  EXPECT_FALSE(trains(Races::Terran, 300, {TechTypes::EMP_Shockwave}, 799));
+  Army(UnitTypes::Terran_Vulture, 8);
+  EXPECT_FALSE(trains(Races::Terran, 300, {TechTypes::EMP_Shockwave}, 799));
+  Army(UnitTypes::Terran_Marine, 7);
+  EXPECT_FALSE(trains(Races::Terran, 300, {TechTypes::EMP_Shockwave}, 799));
+  Army(UnitTypes::Terran_Marine, 1);
+  const struct
+  {
+    Race race;
+    int supply;
+    TechType spell;
+    bool trains;
+  } cases[] = {
+      {Races::Terran, 260, TechTypes::EMP_Shockwave, true},     {Races::Terran, 259, TechTypes::EMP_Shockwave, false},
+      {Races::Terran, 260, TechTypes::Irradiate, false},        {Races::Protoss, 220, TechTypes::EMP_Shockwave, true},
+      {Races::Protoss, 219, TechTypes::EMP_Shockwave, false},   {Races::Protoss, 220, TechTypes::Irradiate, false},
+      {Races::Zerg, 160, TechTypes::Irradiate, true},           {Races::Zerg, 159, TechTypes::Irradiate, false},
+      {Races::Zerg, 160, TechTypes::EMP_Shockwave, false},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(trains(test.race, test.supply, {test.spell}, 799), test.trains)
+        << test.race.getName() << " at " << test.supply << " with " << test.spell.getName();
+  // Seven Vessels are enough.
+  Army(UnitTypes::Terran_Science_Vessel, 6);
+  EXPECT_TRUE(trains(Races::Terran, 0, {}, 800));
+  Army(UnitTypes::Terran_Science_Vessel, 1);
+  EXPECT_FALSE(trains(Races::Terran, 0, {}, 800));
+}
+
+TEST_F(BramixAdhocTraining, TheDropshipWaitsFor300SupplyAndNoneOwnedAndTheMissileForAGhostAndAtMost384)
+{
+  GiveMoney(1400, 1000);
+  At(13000);
+  const auto dropship = [&](int supply) {
+    Queue.clearQueue();
+    Profile.Supply = supply;
+    Adhoc.trainDropship();
+    return Total(UnitTypes::Terran_Dropship, 61) == 1 && Adhoc.dropshipOrdered;
+  };
+  EXPECT_FALSE(dropship(299));
+  EXPECT_TRUE(dropship(300));
+  Army(UnitTypes::Terran_Dropship, 1);
+  EXPECT_FALSE(dropship(300));
+  EXPECT_FALSE(Adhoc.dropshipOrdered);
+
+  GiveWithAddon(UnitTypes::Terran_Command_Center, UnitTypes::Terran_Nuclear_Silo, 0);
+  const auto missile = [&](int supply) {
+    Profile.Supply = supply;
+    SceneTraces().clear();
+    Adhoc.trainNuclearMissiles();
+    return Traced("training a Nuclear Missile manually");
+  };
+  EXPECT_FALSE(missile(300));
+  Army(UnitTypes::Terran_Ghost, 1);
+  EXPECT_TRUE(missile(384));
+  EXPECT_FALSE(missile(385));
 }
 }  // namespace

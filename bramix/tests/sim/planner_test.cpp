@@ -414,7 +414,7 @@ class BramixPlannerEnemyGas : public BramixPlanner, public testing::WithParamInt
 {
 };
 
-TEST_P(BramixPlannerEnemyGas, LetsTheTurretGoBetweenFrames6240And9120)
+TEST_P(BramixPlannerEnemyGas, LetsTheTurretGoAfterFrame6240)
 {
   GiveMoney(500, 0);
   At(9120);
@@ -422,6 +422,10 @@ TEST_P(BramixPlannerEnemyGas, LetsTheTurretGoBetweenFrames6240And9120)
   ASSERT_NE(Enemy(GetParam(), -8, 4), nullptr);
   At(9120);
   EXPECT_FALSE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+  At(6241);
+  EXPECT_FALSE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+  At(6240);
+  EXPECT_TRUE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRace, BramixPlannerEnemyGas,
