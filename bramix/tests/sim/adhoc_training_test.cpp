@@ -438,6 +438,14 @@ TEST_F(BramixAdhocTraining, TheDropshipWaitsFor300SupplyAndNoneOwnedAndTheMissil
   };
   EXPECT_FALSE(dropship(299));
   EXPECT_TRUE(dropship(300));
+  // Held back by the queue's gate.
+  GiveMoney(1000, 500);
+  State->guardedUnitTypes.push_back(UnitTypes::Terran_Dropship);
+  State->firstMinMinerals[UnitTypes::Terran_Dropship] = 5000;
+  State->firstMinArmy[UnitTypes::Terran_Dropship] = 1000;
+  EXPECT_FALSE(dropship(300));
+  GiveMoney(1400, 1000);
+  EXPECT_TRUE(dropship(300));
   Army(UnitTypes::Terran_Dropship, 1);
   EXPECT_FALSE(dropship(300));
   EXPECT_FALSE(Adhoc.dropshipOrdered);
