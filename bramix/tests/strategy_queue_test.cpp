@@ -3,12 +3,17 @@
 
 #include "core/GameState.h"
 #include "core/MainManager.h"
+#include "military/TransportManager.h"
 #include "military/WarManagerStrategy.h"
 #include "production/BuildOrderManager.h"
+#include "production/BuildOrders.h"
 #include "production/StrategyManager.h"
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -74,6 +79,76 @@ TEST_F(BramixStrategyQueue, RowsOfOneTypeAndPriorityAddUpAndTheQueueCutsTheMarin
   buildOrderManager->clearQueue();
   strategy.buildOrderTvZ5();
   EXPECT_EQ(Additional(36, UnitTypes::Terran_Marine), 24);  // 220 asked, none owned
+}
+
+TEST_F(BramixStrategyQueue, AnOrderFilesEachRowByItsKindAndWritesEachGateToItsFamilysTables)
+{
+  Start();
+  buildOrderManager->clearQueue();
+  buildOrderManager->build(1, UnitTypes::Terran_Bunker, 30, TilePositions::None);
+  BuildOrder order;
+  order.settings = {{&GameState::rush, 1}, {&GameState::chokeSCVs, 4}};
+  order.performUnitsDropTime = 0;
+  order.unitsDropEarly = 0;
+  transportManager->unitsDropEarly = true;
+  order.gates = {gate(GateFamily::FirstUnit, UnitTypes::Terran_Wraith, 11, 12, 13),
+                 gate(GateFamily::Unit, UnitTypes::Terran_Wraith, 21, 22, 23),
+                 gate(GateFamily::Tech, TechTypes::Cloaking_Field, 31, 32, 33),
+                 gate(GateFamily::Upgrade, UpgradeTypes::Apollo_Reactor, 41, 42, 43)};
+  order.rows = {total(2, UnitTypes::Terran_Barracks, 40), add(3, UnitTypes::Terran_Factory, 40),
+                only(1, UnitTypes::Terran_Bunker, 39), research(TechTypes::Stim_Packs, 38),
+                upgrade(UpgradeTypes::Terran_Infantry_Weapons, 2, 37)};
+  Main().strategyManager->applyBuildOrder(order);
+
+  EXPECT_EQ(gameState->rush, 1);
+  EXPECT_EQ(gameState->chokeSCVs, 4);
+  EXPECT_EQ(transportManager->performUnitsDropTime, 0);
+  EXPECT_FALSE(transportManager->unitsDropEarly);
+  const auto tables = [](std::map<UnitType, int>& minerals, std::map<UnitType, int>& gas,
+                         std::map<UnitType, int>& army) {
+    return std::make_tuple(minerals[UnitTypes::Terran_Wraith], gas[UnitTypes::Terran_Wraith],
+                           army[UnitTypes::Terran_Wraith]);
+  };
+  EXPECT_EQ(tables(gameState->firstMinMinerals, gameState->firstMinGas, gameState->firstMinArmy),
+            std::make_tuple(11, 12, 13));
+  EXPECT_EQ(tables(gameState->moreMinMinerals, gameState->moreMinGas, gameState->moreMinArmy),
+            std::make_tuple(21, 22, 23));
+  EXPECT_EQ(std::make_tuple(gameState->techMinMinerals[TechTypes::Cloaking_Field],
+                            gameState->techMinGas[TechTypes::Cloaking_Field],
+                            gameState->techMinArmy[TechTypes::Cloaking_Field]),
+            std::make_tuple(31, 32, 33));
+  EXPECT_EQ(std::make_tuple(gameState->upgradeMinMinerals[UpgradeTypes::Apollo_Reactor],
+                            gameState->upgradeMinGas[UpgradeTypes::Apollo_Reactor],
+                            gameState->upgradeMinArmy[UpgradeTypes::Apollo_Reactor]),
+            std::make_tuple(41, 42, 43));
+
+  // A total, extra units, one at its priority alone (the Bunker at 30 goes), a research and a level.
+  EXPECT_EQ(LevelsInUse(), (std::vector<int>{37, 38, 39, 40}));
+  const auto& units = buildOrderManager->items.at(40).units.at(UnitTypes::Terran_SCV);
+  EXPECT_EQ(units.at(UnitTypes::Terran_Barracks).absoluteCount, 2);
+  EXPECT_TRUE(units.at(UnitTypes::Terran_Barracks).additional.empty());
+  EXPECT_EQ(units.at(UnitTypes::Terran_Factory).absoluteCount, 0);
+  EXPECT_EQ(Additional(40, UnitTypes::Terran_Factory), 3);
+  EXPECT_EQ(buildOrderManager->items.at(39).units.at(UnitTypes::Terran_SCV).at(UnitTypes::Terran_Bunker).absoluteCount,
+            1);
+  const auto& research = buildOrderManager->items.at(38).techs;
+  ASSERT_EQ(research.size(), 1u);
+  EXPECT_EQ(research.front().tech, TechTypes::Stim_Packs);
+  const auto& levels = buildOrderManager->items.at(37).techs;
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels.front().upgrade, UpgradeTypes::Terran_Infantry_Weapons);
+  EXPECT_EQ(levels.front().level, 2);
+
+  // -1 leaves the transport's fields as they are.
+  transportManager->performUnitsDropTime = 5000;
+  transportManager->unitsDropEarly = true;
+  Main().strategyManager->applyBuildOrder(BuildOrder());
+  EXPECT_EQ(transportManager->performUnitsDropTime, 5000);
+  EXPECT_TRUE(transportManager->unitsDropEarly);
+  order.unitsDropEarly = 1;
+  transportManager->unitsDropEarly = false;
+  Main().strategyManager->applyBuildOrder(order);
+  EXPECT_TRUE(transportManager->unitsDropEarly);
 }
 
 TEST_F(BramixStrategyQueue, TheCompiledInOrderFillsTheQueueFromItsFirstRow)

@@ -3,12 +3,43 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace BWAPI;
 
 namespace
 {
 class BramixAdhocCounts : public AdhocScene
 {
+protected:
+  struct Fleet
+  {
+    Unit *lab, *tower, *first, *second;
+  };
+  // Every count of the late fleet met, with a finished Physics Lab, Control Tower and two Armories.
+  Fleet FleetBuildings()
+  {
+    Unfinished(UnitTypes::Terran_Starport, 4);
+    Unfinished(UnitTypes::Terran_Control_Tower, 4);
+    Unfinished(UnitTypes::Terran_Science_Facility, 2);
+    Fleet fleet;
+    fleet.tower = GiveWithAddon(UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower, 0)->getAddon();
+    fleet.lab = Give(UnitTypes::Terran_Physics_Lab, 1);
+    fleet.first = Give(UnitTypes::Terran_Armory, 2);
+    fleet.second = Give(UnitTypes::Terran_Armory, 3);
+    return fleet;
+  }
+  // A rich pass at the supply, its commands taken.
+  void FleetPass(int supply)
+  {
+    At(7200);
+    Profile.Supply = supply;
+    GiveMoney(3000, 3000);
+    Adhoc.buildLateAirFleet();
+    Settle();
+  }
 };
 
 TEST_F(BramixAdhocCounts, TheFleetNeedsSupplyAndMoneyThenTheFirstShortCountEndsTheCall)
@@ -108,5 +139,143 @@ TEST_F(BramixAdhocCounts, FactoriesFollowTheBasesInMechanicalPlay)
   At(14001);
   for (int i = 0; i < 40; ++i)
     EXPECT_FALSE(Adhoc.maintainFactoryCount());
+}
+TEST_F(BramixAdhocCounts, TheFleetWaitsFor280SupplyAndABankOf1200MineralsAnd900Gas)
+{
+  const struct
+  {
+    int supply, minerals, gas;
+    bool runs;
+  } cases[] = {{280, 1200, 900, true}, {279, 1200, 900, false}, {280, 1199, 900, false}, {280, 1200, 899, false}};
+  for (const auto& test : cases)
+  {
+    Queue.clearQueue();
+    At(7200);
+    Profile.Supply = test.supply;
+    GiveMoney(test.minerals, test.gas);
+    Adhoc.buildLateAirFleet();
+    EXPECT_EQ(Total(UnitTypes::Terran_Armory, 56) == 2, test.runs)
+        << test.supply << " supply, " << test.minerals << " minerals, " << test.gas << " gas";
+  }
+}
+
+TEST_F(BramixAdhocCounts, TheFleetsCountsAreQueuedOneAtATimeInTheirOrder)
+{
+  const UnitType order[] = {UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower,
+                            UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Physics_Lab};
+  // Each step: what is added first, then the one count queued (priority 55) and its total.
+  const struct
+  {
+    std::vector<std::pair<UnitType, int>> added;
+    UnitType queued;
+    int total;
+  } steps[] = {
+      {{{UnitTypes::Terran_Armory, 1}, {UnitTypes::Terran_Starport, 4}}, UnitTypes::Terran_Starport, 6},
+      {{{UnitTypes::Terran_Armory, 1}, {UnitTypes::Terran_Starport, 1}, {UnitTypes::Terran_Control_Tower, 4}},
+       UnitTypes::Terran_Control_Tower, 6},
+      {{{UnitTypes::Terran_Control_Tower, 1}, {UnitTypes::Terran_Science_Facility, 1}},
+       UnitTypes::Terran_Science_Facility, 2},
+      {{{UnitTypes::Terran_Science_Facility, 1}}, UnitTypes::Terran_Physics_Lab, 1},
+      {{{UnitTypes::Terran_Physics_Lab, 1}}, UnitTypes::None, 0},
+  };
+  GiveMoney(3000, 3000);
+  Profile.Supply = 300;
+  for (const auto& step : steps)
+  {
+    for (const auto& [type, count] : step.added)
+      Unfinished(type, count);
+    Queue.clearQueue();
+    At(7200);
+    Adhoc.buildLateAirFleet();
+    const std::string name = step.queued.getName();
+    // Two Armories from the first step's one on.
+    EXPECT_EQ(Total(UnitTypes::Terran_Armory, 56), &step == &steps[0] ? 2 : 0) << name;
+    for (UnitType type : order)
+      EXPECT_EQ(Total(type, 55), type == step.queued ? step.total : 0) << name << ": " << type.getName();
+    // Without a finished Physics Lab the call ends there.
+    EXPECT_FALSE(Adhoc.lateAirPhase) << name;
+  }
+}
+
+TEST_F(BramixAdhocCounts, TheFleetsBattlecruisersStopAt389SupplyAndEachBuildingTakesItsNextWork)
+{
+  const Fleet fleet = FleetBuildings();
+  Profile.Researched = {TechTypes::Yamato_Gun, TechTypes::Cloaking_Field};
+  Profile.Levels[UpgradeTypes::Terran_Ship_Weapons] = 3;
+  FleetPass(388);
+  EXPECT_TRUE(Adhoc.lateAirPhase);
+  EXPECT_TRUE(Traced("training a BC manually"));
+  // Researched already: the upgrades instead; the weapons at their top, plating in one Armory.
+  EXPECT_EQ(fleet.lab->getUpgrade(), UpgradeTypes::Colossus_Reactor);
+  EXPECT_EQ(fleet.tower->getUpgrade(), UpgradeTypes::Apollo_Reactor);
+  EXPECT_EQ(fleet.first->getUpgrade(), UpgradeTypes::Terran_Ship_Plating);
+  EXPECT_EQ(fleet.second->getUpgrade(), UpgradeTypes::None);
+  EXPECT_FALSE(Traced("Upgrading ship weapons manually"));
+  EXPECT_EQ(TraceCount("Upgrading ship plating manually"), 1);
+}
+
+TEST_F(BramixAdhocCounts, TheFleetsPlatingAtItsTopLeavesTheSecondArmoryIdle)
+{
+  const Fleet fleet = FleetBuildings();
+  Profile.Levels[UpgradeTypes::Terran_Ship_Weapons] = 2;
+  Profile.Levels[UpgradeTypes::Terran_Ship_Plating] = 3;
+  FleetPass(300);
+  EXPECT_EQ(fleet.lab->getTech(), TechTypes::Yamato_Gun);
+  EXPECT_EQ(fleet.tower->getTech(), TechTypes::Cloaking_Field);
+  EXPECT_EQ(fleet.first->getUpgrade(), UpgradeTypes::Terran_Ship_Weapons);
+  EXPECT_EQ(fleet.second->getUpgrade(), UpgradeTypes::None);
+  EXPECT_FALSE(Traced("Upgrading ship plating manually"));
+}
+
+TEST_F(BramixAdhocCounts, BarracksAreKeptAtEightOrInInfantryPlayAtSixteenWithABankOf1600)
+{
+  // In rising counts owned.
+  const struct
+  {
+    int owned;
+    bool infantry;
+    int minerals, frame;
+    int queued;  // the wanted total at 55; 0 for none
+  } cases[] = {
+      {5, false, 1600, 14400, 8}, {5, false, 1600, 14401, 0}, {5, false, 1599, 14400, 0}, {6, false, 1600, 14400, 0},
+      {6, true, 1600, 14400, 16}, {13, true, 1600, 14640, 16}, {13, true, 1599, 14640, 0}, {14, true, 1600, 14400, 0},
+  };
+  int owned = 0;
+  for (const auto& test : cases)
+  {
+    Unfinished(UnitTypes::Terran_Barracks, test.owned - owned);
+    owned = test.owned;
+    Queue.clearQueue();
+    Play.Infantry = test.infantry;
+    GiveMoney(test.minerals, 0);
+    At(test.frame);
+    Adhoc.maintainBarracksCount();
+    EXPECT_EQ(Total(UnitTypes::Terran_Barracks, 55), test.queued)
+        << test.owned << " owned, infantry " << test.infantry << ", " << test.minerals << " minerals, frame "
+        << test.frame;
+  }
+}
+
+TEST_F(BramixAdhocCounts, WithoutBarracksOneIsQueuedOnTheCheckFrameAndAnEngineeringBayPastFrame10000)
+{
+  GiveMoney(0, 0);
+  At(9840);
+  Adhoc.maintainBarracksCount();
+  EXPECT_EQ(Total(UnitTypes::Terran_Barracks, 70), 1);
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Engineering_Bay).empty());
+  Queue.clearQueue();
+  At(10000);
+  Adhoc.ensureEngineeringBay();
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Engineering_Bay).empty());
+  At(10001);
+  Adhoc.maintainBarracksCount();
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Barracks).empty());
+  EXPECT_EQ(Total(UnitTypes::Terran_Engineering_Bay, 65), 1);
+  // An unfinished bay is owned already.
+  Queue.clearQueue();
+  Unfinished(UnitTypes::Terran_Engineering_Bay, 1);
+  At(10001);
+  Adhoc.ensureEngineeringBay();
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Engineering_Bay).empty());
 }
 }  // namespace

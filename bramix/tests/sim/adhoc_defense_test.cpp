@@ -58,6 +58,10 @@ TEST_F(BramixAdhocDefense, PassesRunPast6000OrRichEvery240FramesAndTheStaticDefe
   AdhocBuildOrderManager fresh(State.get(), &Profile, &Resources, &Start, Placer.get(), &Bases, &Wanted, &Queue,
                                &Construction, &Defense, &War, &Threats, &Play);
   State->defenseChokepointTile = TilePositions::None;
+  GiveMoney(1200, 599);
+  At(3120);
+  fresh.onFrame();
+  EXPECT_EQ(fresh.lastRunFrame, -11111);
   GiveMoney(1200, 600);
   At(3120);
   fresh.onFrame();
@@ -109,9 +113,12 @@ TEST_F(BramixAdhocDefense, TheFirstBunkerTakesPriority71AloneAndTheNextComesOnTo
   EXPECT_EQ(Extra(UnitTypes::Terran_Bunker, 71, Tile), 1);
   EXPECT_EQ(Total(UnitTypes::Terran_Bunker, 71), 0);
 
-  SceneTraces().clear();
-  EXPECT_FALSE(Queue.hasPendingInQueue(UnitTypes::None));
-  EXPECT_TRUE(Traced("Invalid unit type passed in calling hasPendingInQueue()!"));
+  for (UnitType invalid : {UnitTypes::None, UnitTypes::Unknown})
+  {
+    SceneTraces().clear();
+    EXPECT_FALSE(Queue.hasPendingInQueue(invalid));
+    EXPECT_TRUE(Traced("Invalid unit type passed in calling hasPendingInQueue()!")) << invalid.getName();
+  }
 }
 
 TEST_F(BramixAdhocDefense, DuringAFastExpansionTheTileIsTheNaturalChokepoints)

@@ -50,6 +50,24 @@ TEST_F(BramixAdhocResearch, ShortOfMoneyOnlyTheMechanicalArmysResearchRuns)
   EXPECT_TRUE(Traced("Upgrading Tank Siege Mode manually because we have many siege tanks"));
 }
 
+TEST_F(BramixAdhocResearch, TheListsWaitForABankOf840MineralsAnd600Gas)
+{
+  const struct
+  {
+    int minerals, gas;
+    bool starts;
+  } cases[] = {{840, 599, false}, {839, 600, false}, {840, 600, true}};
+  Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  for (const auto& test : cases)
+  {
+    GiveMoney(test.minerals, test.gas);
+    At(7000);
+    Adhoc.upgradeAndResearch();
+    Settle();
+    EXPECT_EQ(shop->getUpgrade() == UpgradeTypes::Ion_Thrusters, test.starts) << test.minerals << "/" << test.gas;
+  }
+}
+
 TEST_F(BramixAdhocResearch, IdleMachineShopsTakeTheListsInOrder)
 {
   Unit* first = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
@@ -103,6 +121,14 @@ TEST_F(BramixAdhocResearch, EngineeringBaysRaiseTheLevelsAndASecondBayIsQueuedFo
   GiveMoney(1300, 600);
   Adhoc.upgradeAndResearch();
   EXPECT_EQ(Total(UnitTypes::Terran_Engineering_Bay, 55), 2);
+
+  // Two landed bays, one still unfinished: none more.
+  Queue.removeUnitType(UnitTypes::Terran_Engineering_Bay);
+  Unfinished(UnitTypes::Terran_Engineering_Bay, 1);
+  At(7480);
+  GiveMoney(1300, 600);
+  Adhoc.upgradeAndResearch();
+  EXPECT_EQ(Total(UnitTypes::Terran_Engineering_Bay, 55), 0);
 }
 
 TEST_F(BramixAdhocResearch, TheVulturesResearchMinesFirstAndTheSpeedLater)

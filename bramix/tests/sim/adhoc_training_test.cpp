@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -207,6 +210,12 @@ TEST_F(BramixAdhocTraining, TheAntiAirTossFollowsTheThreatsAndTheEnemysRace)
       {Races::Terran, 0, 0, 0, true, 1.0 / 3},
       {Races::Protoss, 0, 0, 0, true, 1.0 / 8},
       {Races::Zerg, 0, 0, 0, true, 1.0 / 6},
+      // A strong air threat: three in four at 4, then two in three at 3; half at 2 without
+      // Lurkers; one in six at 1; the race's draw last.
+      {Races::Protoss, 4, 0, 1, true, 0.75 + 0.25 * (2.0 / 3 + 1.0 / 3 * (1.0 / 6 + 5.0 / 6 / 8))},
+      {Races::Protoss, 3, 0, 1, true, 2.0 / 3 + 1.0 / 3 * (1.0 / 6 + 5.0 / 6 / 8)},
+      {Races::Protoss, 2, 0, 0, true, 0.5 + 0.5 * (1.0 / 6 + 5.0 / 6 / 8)},
+      {Races::Protoss, 2, 0, 1, true, 1.0 / 6 + 5.0 / 6 / 8},
   };
   At(9000);
   GiveMoney(0, 100);
@@ -306,5 +315,151 @@ TEST_F(BramixAdhocTraining, GhostsAreTrainedOnlyWhenRichInGasOrWithLockdownALarg
   SceneTraces().clear();
   Adhoc.trainGhosts();
   EXPECT_FALSE(Traced("training a Ghost manually"));
+}
+TEST_F(BramixAdhocTraining, LowOnGasTheTossPicksVulturesOrInfantryAndALoneBarracksLeavesTheFactoryVultures)
+{
+  Give(UnitTypes::Terran_Factory, 0);
+  const int second = GiveId(UnitTypes::Terran_Barracks, 1);
+  Give(UnitTypes::Terran_Barracks, 2);
+  At(9000);
+  GiveMoney(0, 0);
+  // Over many calls without money, so every producer stays idle: the Vulture and Marine orders.
+  const auto choices = [&](int calls) {
+    SceneTraces().clear();
+    for (int i = 0; i < calls; ++i)
+      Adhoc.trainWithLowGas();
+    return std::make_pair(TraceCount("training a Vulture manually"), TraceCount("training a Marine manually"));
+  };
+  const int calls = 2000;
+  // Vultures one time in four against Zerg, three in four else; infantry the rest.
+  Enemies.setEnemyRace(Races::Zerg);
+  auto [vultures, marines] = choices(calls);
+  EXPECT_NEAR(vultures, calls / 4, 120);
+  EXPECT_EQ(vultures + marines, calls);
+  Enemies.setEnemyRace(Races::Protoss);
+  std::tie(vultures, marines) = choices(calls);
+  EXPECT_NEAR(vultures, calls * 3 / 4, 120);
+  EXPECT_EQ(vultures + marines, calls);
+
+  // One landed Barracks: the Factory trains Vultures after the infantry too.
+  Enemies.setEnemyRace(Races::Zerg);
+  Match.world().unit(second).lifted = true;
+  std::tie(vultures, marines) = choices(calls);
+  EXPECT_NEAR(marines, calls * 3 / 4, 120);
+  EXPECT_EQ(vultures, calls);
+  Match.world().unit(second).lifted = false;
+
+  // The infantry at its limit, 24 Marines and 6 Firebats: Vultures always, unless the army still
+  // wants infantry.
+  Army(UnitTypes::Terran_Marine, 24);
+  Army(UnitTypes::Terran_Firebat, 5);
+  EXPECT_NEAR(choices(calls).first, calls / 4, 120);
+  Army(UnitTypes::Terran_Firebat, 1);
+  EXPECT_EQ(choices(calls), std::make_pair(calls, 0));
+  Play.Infantry = true;
+  std::tie(vultures, marines) = choices(calls);
+  EXPECT_NEAR(vultures, calls / 4, 120);
+  // The army's infantry order, then the idle Barracks'.
+  EXPECT_EQ(marines, 2 * (calls - vultures));
+}
+TEST_F(BramixAdhocTraining, GhostsNeedACompletedCovertOpsAndStopAtNine)
+{
+  Give(UnitTypes::Terran_Barracks, 0);
+  Enemies.setEnemyRace(Races::Protoss);
+  GiveMoney(1300, 800);
+  At(13000);
+  const auto trains = [&] {
+    SceneTraces().clear();
+    Adhoc.trainGhosts();
+    return Traced("training a Ghost manually");
+  };
+  EXPECT_FALSE(trains());
+  GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 1);
+  EXPECT_TRUE(trains());
+  Army(UnitTypes::Terran_Ghost, 8);
+  EXPECT_TRUE(trains());
+  Army(UnitTypes::Terran_Ghost, 1);
+  EXPECT_FALSE(trains());
+}
+TEST_F(BramixAdhocTraining, VesselsComeWithMuchGasOrEightWarUnitsAndTheRacesSpellAtItsSupply)
+{
+  const auto trains = [&](Race race, int supply, std::set<TechType> researched, int gas) {
+    Enemies.setEnemyRace(race);
+    Profile.Supply = supply;
+    Profile.Researched = std::move(researched);
+    GiveMoney(1000, gas);
+    At(13000);
+    SceneTraces().clear();
+    Adhoc.trainScienceVessels();
+    return Traced("training a Science Vessel manually");
+  };
+  // Without a Science Facility never.
+  EXPECT_FALSE(trains(Races::Terran, 300, {}, 800));
+  Give(UnitTypes::Terran_Science_Facility, 0);
+  EXPECT_TRUE(trains(Races::Terran, 0, {}, 800));
+  EXPECT_FALSE(trains(Races::Terran, 300, {TechTypes::EMP_Shockwave}, 799));
+  Army(UnitTypes::Terran_Vulture, 8);
+  EXPECT_FALSE(trains(Races::Terran, 300, {TechTypes::EMP_Shockwave}, 799));
+  Army(UnitTypes::Terran_Marine, 7);
+  EXPECT_FALSE(trains(Races::Terran, 300, {TechTypes::EMP_Shockwave}, 799));
+  Army(UnitTypes::Terran_Marine, 1);
+  const struct
+  {
+    Race race;
+    int supply;
+    TechType spell;
+    bool trains;
+  } cases[] = {
+      {Races::Terran, 260, TechTypes::EMP_Shockwave, true},     {Races::Terran, 259, TechTypes::EMP_Shockwave, false},
+      {Races::Terran, 260, TechTypes::Irradiate, false},        {Races::Protoss, 220, TechTypes::EMP_Shockwave, true},
+      {Races::Protoss, 219, TechTypes::EMP_Shockwave, false},   {Races::Protoss, 220, TechTypes::Irradiate, false},
+      {Races::Zerg, 160, TechTypes::Irradiate, true},           {Races::Zerg, 159, TechTypes::Irradiate, false},
+      {Races::Zerg, 160, TechTypes::EMP_Shockwave, false},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(trains(test.race, test.supply, {test.spell}, 799), test.trains)
+        << test.race.getName() << " at " << test.supply << " with " << test.spell.getName();
+  // Seven Vessels are enough.
+  Army(UnitTypes::Terran_Science_Vessel, 6);
+  EXPECT_TRUE(trains(Races::Terran, 0, {}, 800));
+  Army(UnitTypes::Terran_Science_Vessel, 1);
+  EXPECT_FALSE(trains(Races::Terran, 0, {}, 800));
+}
+
+TEST_F(BramixAdhocTraining, TheDropshipWaitsFor300SupplyAndNoneOwnedAndTheMissileForAGhostAndAtMost384)
+{
+  GiveMoney(1400, 1000);
+  At(13000);
+  const auto dropship = [&](int supply) {
+    Queue.clearQueue();
+    Profile.Supply = supply;
+    Adhoc.trainDropship();
+    return Total(UnitTypes::Terran_Dropship, 61) == 1 && Adhoc.dropshipOrdered;
+  };
+  EXPECT_FALSE(dropship(299));
+  EXPECT_TRUE(dropship(300));
+  // Held back by the queue's gate.
+  GiveMoney(1000, 500);
+  State->guardedUnitTypes.push_back(UnitTypes::Terran_Dropship);
+  State->firstMinMinerals[UnitTypes::Terran_Dropship] = 5000;
+  State->firstMinArmy[UnitTypes::Terran_Dropship] = 1000;
+  EXPECT_FALSE(dropship(300));
+  GiveMoney(1400, 1000);
+  EXPECT_TRUE(dropship(300));
+  Army(UnitTypes::Terran_Dropship, 1);
+  EXPECT_FALSE(dropship(300));
+  EXPECT_FALSE(Adhoc.dropshipOrdered);
+
+  GiveWithAddon(UnitTypes::Terran_Command_Center, UnitTypes::Terran_Nuclear_Silo, 0);
+  const auto missile = [&](int supply) {
+    Profile.Supply = supply;
+    SceneTraces().clear();
+    Adhoc.trainNuclearMissiles();
+    return Traced("training a Nuclear Missile manually");
+  };
+  EXPECT_FALSE(missile(300));
+  Army(UnitTypes::Terran_Ghost, 1);
+  EXPECT_TRUE(missile(384));
+  EXPECT_FALSE(missile(385));
 }
 }  // namespace

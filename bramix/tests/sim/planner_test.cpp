@@ -291,6 +291,30 @@ TEST_F(BramixPlanner, AStepThatCanNeverBeMadeBooksNothingTheMoneyCheckCounts)
   EXPECT_TRUE(Queue.reservedSpending.empty());
 }
 
+TEST_F(BramixPlanner, TheMoneyCheckHoldsAStepBackOnlyForTheKindOfMoneyItSpends)
+{
+  GiveMoney(100, 100);
+  Workers.mineralIncomeRate = 0;
+  Workers.gasIncomeRate = 0;
+  // Minerals overdrawn, gas to spare: a step of gas alone passes, one of minerals does not.
+  Queue.usedMinerals = Resources.getMineralsTotal() + 10;
+  Queue.usedGas = Resources.getGasTotal() - 100;
+  EXPECT_TRUE(Queue.hasResources(State->frame, 0, 50));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 1, 50));
+  EXPECT_TRUE(Queue.reservedSpending.empty());
+  // Gas overdrawn, minerals to spare: the other way round.
+  Queue.usedMinerals = Resources.getMineralsTotal() - 100;
+  Queue.usedGas = Resources.getGasTotal() + 10;
+  EXPECT_TRUE(Queue.hasResources(State->frame, 50, 0));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 50, 1));
+  // Both to spare, to the last unit.
+  Queue.usedGas = Resources.getGasTotal() - 100;
+  EXPECT_TRUE(Queue.hasResources(State->frame, 100, 100));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 101, 100));
+  EXPECT_FALSE(Queue.hasResources(State->frame, 100, 101));
+  EXPECT_TRUE(Queue.reservedSpending.empty());
+}
+
 TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
 {
   GiveMoney(500, 0);
@@ -341,6 +365,72 @@ TEST_F(BramixPlanner, TheEarlyRulesHoldTypesBackByFrameMoneyAndWhatTheEnemyHas)
   State->frame = 6000;
   EXPECT_FALSE(Requested.isEngineeringBayDelayed(UnitTypes::Terran_Engineering_Bay));
 }
+
+TEST_F(BramixPlanner, TheBunkerTurretAndBayRulesHoldTheirTypeUpToTheirBoundsWhilePoor)
+{
+  struct Case
+  {
+    UnitType type;
+    int frame, expansionFrame, minerals;
+    bool delayed;
+  };
+  const Case cases[] = {
+      // A Bunker: always to 2880, then until the scripted expansion's frame, never from 6000.
+      {UnitTypes::Terran_Bunker, 2880, 100, 500, true},
+      {UnitTypes::Terran_Bunker, 2881, 0, 500, true},
+      {UnitTypes::Terran_Bunker, 2881, 2882, 500, true},
+      {UnitTypes::Terran_Bunker, 2882, 2882, 500, false},
+      {UnitTypes::Terran_Bunker, 5999, 13000, 500, true},
+      {UnitTypes::Terran_Bunker, 6000, 13000, 500, false},
+      {UnitTypes::Terran_Bunker, 2880, 100, 1200, false},
+      {UnitTypes::Terran_Marine, 2880, 100, 500, false},
+      // A Missile Turret: always to 6240, then to 9120 while no enemy gas is known.
+      {UnitTypes::Terran_Missile_Turret, 6240, 0, 500, true},
+      {UnitTypes::Terran_Missile_Turret, 9120, 0, 500, true},
+      {UnitTypes::Terran_Missile_Turret, 9121, 0, 500, false},
+      {UnitTypes::Terran_Missile_Turret, 6240, 0, 1200, false},
+      {UnitTypes::Terran_Bunker, 9000, 0, 500, false},
+      // An Engineering Bay: always to 5000, then while poor without a Barracks.
+      {UnitTypes::Terran_Engineering_Bay, 5000, 0, 500, true},
+      {UnitTypes::Terran_Engineering_Bay, 5001, 0, 280, true},
+      {UnitTypes::Terran_Engineering_Bay, 5001, 0, 281, false},
+      {UnitTypes::Terran_Engineering_Bay, 5000, 0, 1200, false},
+      {UnitTypes::Terran_Missile_Turret, 5000, 0, 500, true},
+  };
+  for (const Case& test : cases)
+  {
+    GiveMoney(test.minerals, 0);
+    At(test.frame);
+    State->expansionFrame = test.expansionFrame;
+    const bool delayed = Requested.isBunkerDelayed(test.type) || Requested.isMissileTurretDelayed(test.type) ||
+                         Requested.isEngineeringBayDelayed(test.type);
+    EXPECT_EQ(delayed, test.delayed) << test.type.getName() << " at " << test.frame << ", expansion at "
+                                     << test.expansionFrame << ", " << test.minerals << " minerals";
+  }
+}
+
+// Any enemy gas building lets the turret go between the two frames.
+class BramixPlannerEnemyGas : public BramixPlanner, public testing::WithParamInterface<UnitType>
+{
+};
+
+TEST_P(BramixPlannerEnemyGas, LetsTheTurretGoAfterFrame6240)
+{
+  GiveMoney(500, 0);
+  At(9120);
+  ASSERT_TRUE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+  ASSERT_NE(Enemy(GetParam(), -8, 4), nullptr);
+  At(9120);
+  EXPECT_FALSE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+  At(6241);
+  EXPECT_FALSE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+  At(6240);
+  EXPECT_TRUE(Requested.isMissileTurretDelayed(UnitTypes::Terran_Missile_Turret));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRace, BramixPlannerEnemyGas,
+                         testing::Values(UnitTypes::Terran_Refinery, UnitTypes::Protoss_Assimilator,
+                                         UnitTypes::Zerg_Extractor));
 
 TEST_F(BramixPlanner, AfterAnAlarmAnScvWaitsWithThirtyTwoWorkersOrWithTenWhenPoor)
 {
