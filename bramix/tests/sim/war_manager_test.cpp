@@ -392,6 +392,17 @@ TEST_F(BramixWarManager, TheZerglingFloodHoldsBackOnlyAnEarlyFirstWaveStillAtHom
     War->warManagerStrategy = &Strategy;
     EXPECT_EQ(State->attackHold, c.hold) << c.frame << " " << c.zerglings << " " << c.stage;
   }
+  // Only a Zergling's sighting asks, and only while no hold is set yet.
+  Unit* hydralisk = Place(Foe, UnitTypes::Zerg_Hydralisk, 1, 300, 0)[0];
+  At(12000);
+  EnemyMix->Zerglings = 20;
+  War->attackStage = AttackStage::Mobilize;
+  State->attackHold = 1;
+  War->onUnitShow(hydralisk);
+  EXPECT_EQ(State->attackHold, 1);
+  State->attackHold = 3;
+  War->onUnitShow(zergling);
+  EXPECT_EQ(State->attackHold, 3);
 }
 
 class BramixWarManagerProtoss : public BramixWarManager
@@ -705,6 +716,35 @@ TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotR
   }
 }
 
+// Idle and position-holding war units make up the wave; units on the move do not.
+TEST_F(BramixWarManager, AFirstWaveGathersIdleAndHoldingUnitsButNotMovingOnes)
+{
+  DefendHomeChokepoint();
+  std::vector<Unit*> marines = Place(Me, UnitTypes::Terran_Marine, 6, 200, 200);
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  State->armyStrengthL2Prepare = 6;
+  War->attackMode = AttackMode::MassAttack;
+  // An armed enemy in sight: the units by the border are not counted instead.
+  Place(Foe, UnitTypes::Zerg_Zergling, 1, 200, 420);
+  for (const int order : {UnitCommandTypes::Move.getID(), UnitCommandTypes::Hold_Position.getID()})
+  {
+    for (std::size_t i = 0; i < marines.size(); ++i)
+      if (order == UnitCommandTypes::Move.getID())
+        marines[i]->move(Position(Base.x() + 900, Base.y() + 200 + 24 * static_cast<int>(i)));
+      else
+        marines[i]->holdPosition();
+    Step(2);
+    At(5000);
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    War->onFrame();
+    const bool holding = order == UnitCommandTypes::Hold_Position.getID();
+    EXPECT_EQ(War->getAttackStage(), holding ? AttackStage::Advance : AttackStage::Mobilize) << order;
+    EXPECT_EQ(War->squadron.size(), holding ? 6u : 0u) << order;
+  }
+}
+
 TEST_F(BramixWarManager, StuckUnitsAtTheBorderLaunchWhenNoArmedEnemyIsSeen)
 {
   BWTA::Chokepoint* chokepoint = DefendHomeChokepoint();
@@ -822,6 +862,21 @@ TEST_F(BramixWarManager, TheScoutingBarracksLiftsOnlyWithNoMarinesPlannedAndNotW
   War->liftScoutBuilding();
   EXPECT_TRUE(Issued().empty());
   Defense->earlyBaseAttack = 0;
+  War->liftScoutBuilding();
+  const std::vector<bwsim::Command> lift = IssuedTo(barracks);
+  ASSERT_EQ(lift.size(), 1u);
+  EXPECT_EQ(lift[0].type, UnitCommandTypes::Lift.getID());
+  EXPECT_EQ(State->scoutBuildingState, 2);
+}
+
+// Without a build order manager there is no Marine plan to wait for.
+TEST_F(BramixWarManager, WithoutABuildOrderManagerTheScoutingBarracksLifts)
+{
+  Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
+  State->useScoutBarracks = 1;
+  State->scoutBuildingState = 1;
+  buildOrderManager = nullptr;
+  ForgetCommands();
   War->liftScoutBuilding();
   const std::vector<bwsim::Command> lift = IssuedTo(barracks);
   ASSERT_EQ(lift.size(), 1u);
