@@ -376,6 +376,42 @@ TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)
   }
 }
 
+TEST_F(BramixAgentTest, TheLightFightersAreMarinesFirebatsVulturesAndGoliaths)
+{
+  for (UnitType type : {UnitTypes::Terran_Marine, UnitTypes::Terran_Firebat, UnitTypes::Terran_Vulture,
+                        UnitTypes::Terran_Goliath})
+    EXPECT_TRUE(isLightFighter(type)) << type.getName();
+  for (UnitType type : {UnitTypes::Terran_Medic, UnitTypes::Terran_Ghost, UnitTypes::Terran_Siege_Tank_Tank_Mode,
+                        UnitTypes::Terran_SCV, UnitTypes::Terran_Wraith, UnitTypes::Zerg_Zergling})
+    EXPECT_FALSE(isLightFighter(type)) << type.getName();
+}
+
+// In range means within the ground weapon's reach; near, within 96 more. Without a ground weapon
+// a unit is neither, however close.
+TEST_F(BramixAgentTest, GroundWeaponRangeAndNearItNeedAGroundWeapon)
+{
+  struct Case
+  {
+    UnitType type;
+    int distance;
+    bool in, near;
+  };
+  const int reach = UnitTypes::Terran_Goliath.groundWeapon().maxRange();
+  const Case cases[] = {
+      {UnitTypes::Terran_Goliath, reach, true, true},       {UnitTypes::Terran_Goliath, reach + 1, false, true},
+      {UnitTypes::Terran_Goliath, reach + 96, false, true}, {UnitTypes::Terran_Goliath, reach + 97, false, false},
+      {UnitTypes::Terran_Valkyrie, 10, false, false},       {UnitTypes::Terran_Science_Vessel, 10, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance));
+    IUnitAgent* agent = IUnitAgent::factory(&Make(&World.Own, c.type), false);
+    const Position at(100 + c.distance, 100);
+    EXPECT_EQ(agent->isInGroundWeaponRange(at), c.in);
+    EXPECT_EQ(agent->isNearGroundWeaponRange(at), c.near);
+  }
+}
+
 TEST_F(BramixAgentTest, FromLatencyFiveTheAttackFrameIsNoAttackAnimation)
 {
   Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);

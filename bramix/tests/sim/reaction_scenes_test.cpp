@@ -56,6 +56,16 @@ protected:
     return orders;
   }
 
+  // The priority the research or upgrade is queued at; -1 when it is not.
+  int PriorityOf(TechType tech, UpgradeType upgrade = UpgradeTypes::None) const
+  {
+    for (const auto& [level, requests] : Queue->items)
+      for (const BuildOrderManager::TechUpgradeItem& item : requests.techs)
+        if (tech != TechTypes::None ? item.tech == tech : item.upgrade == upgrade)
+          return level;
+    return -1;
+  }
+
   Position Spot(int dx, int dy) const
   {
     return Position(Depot->getPosition().x() + dx, Depot->getPosition().y() + dy);
@@ -130,6 +140,9 @@ TEST_F(BramixReactionScene, AMarineThreatWithAFactoryQueuesVulturesAndTheirResea
     EXPECT_TRUE(Queued(UpgradeTypes::Charon_Boosters));
     EXPECT_EQ(Queued(UpgradeTypes::Ion_Thrusters), !mines);
     EXPECT_EQ(Queued(TechTypes::Spider_Mines), !mines);
+    EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Charon_Boosters), 41);
+    EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Ion_Thrusters), mines ? -1 : 96);
+    EXPECT_EQ(PriorityOf(TechTypes::Spider_Mines), mines ? -1 : 95);
   }
 }
 
@@ -208,6 +221,88 @@ TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAny
     EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), level) << zerglings;
   }
   EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 2);
+}
+
+// Once the first Zergling reaction has run, twelve Zerglings on a multiple of 240 frames ask for
+// six Firebats while fewer than six stand; that second step runs once.
+TEST_F(BramixReactionScene, TheSecondZerglingStepTakesLevelOneTwelveZerglingsAndAMultipleOf240)
+{
+  struct Case
+  {
+    int level, zerglings, frame, firebats, queued, after;
+  };
+  const Case cases[] = {{1, 12, 14400, 0, 6, 2}, {1, 11, 14400, 0, 0, 1}, {1, 12, 14402, 0, 0, 1},
+                        {2, 12, 14400, 0, 0, 2}, {1, 12, 14400, 6, 0, 1}, {1, 12, 14400, 5, 6, 2}};
+  int standing = 0;
+  for (const Case& c : cases)
+  {
+    while (standing < c.firebats)
+    {
+      PlaceAt(Me, UnitTypes::Terran_Firebat, Spot(200 + 30 * standing, 100).x(), Spot(200, 100).y());
+      ++standing;
+    }
+    while (standing > c.firebats)
+    {
+      Match.world().killUnit(ownUnits(102).last()->getID());
+      Match.step(1);
+      Refresh();
+      --standing;
+    }
+    ASSERT_EQ(ownUnits(102).size(), static_cast<std::size_t>(c.firebats));
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Zerg_Zergling, c.level);
+    EnemyMix.Counts[UnitTypes::Zerg_Zergling] = c.zerglings;
+    Run(c.frame);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), c.queued)
+        << c.level << " " << c.zerglings << " " << c.frame << " " << c.firebats;
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), c.after)
+        << c.level << " " << c.zerglings << " " << c.frame << " " << c.firebats;
+  }
+}
+
+// The first air reaction at air threat three adds two Marines for a loaded-or-not Bunker that
+// has fewer than two beside it, from 170 minerals.
+TEST_F(BramixReactionScene, AtAirThreatThreeABunkerWithFewerThanTwoMarinesGetsTwoFrom170Minerals)
+{
+  struct Case
+  {
+    int air, minerals, marines;
+    bool bunker;
+    int queued;
+  };
+  const Case cases[] = {{3, 170, 1, true, 2}, {3, 169, 1, true, 0}, {2, 170, 1, true, 0},
+                        {3, 170, 1, false, 0}, {3, 170, 2, true, 0}};
+  Unit* bunker = nullptr;
+  int marines = 0;
+  for (const Case& c : cases)
+  {
+    if (c.bunker && bunker == nullptr)
+      bunker = PlaceAt(Me, UnitTypes::Terran_Bunker, Spot(0, 300).x(), Spot(0, 300).y());
+    if (!c.bunker && bunker != nullptr)
+    {
+      Match.world().killUnit(bunker->getID());
+      Match.step(1);
+      Refresh();
+      bunker = nullptr;
+    }
+    while (marines < c.marines)
+    {
+      PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200 + 30 * marines, 100).x(), Spot(200, 100).y());
+      ++marines;
+    }
+    GiveMoney(c.minerals, 0);
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(Own->getMinerals(), c.minerals);
+    Queue->clearQueue();
+    Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
+                                                     Repairers.get(), nullptr);
+    EnemyMix.AirThreat = c.air;
+    Run(5002);
+    ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+    EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), c.queued)
+        << c.air << " " << c.minerals << " " << c.marines << " " << c.bunker;
+  }
 }
 
 TEST_F(BramixReactionScene, ZerglingsCancelTheExpansionFromSevenUpToFrame4500AndFromNineLater)
@@ -323,6 +418,61 @@ TEST_F(BramixReactionScene, TheLateAirStepTakesFourAirUnitsAgainstAtMostFourOnTh
     EnemyMix.GroundArmy = c.groundArmy;
     Run(frame += 2);
     EXPECT_EQ(Reactions->getAntiAirStage(), c.stage) << c.airArmy << " " << c.groundArmy;
+  }
+}
+
+// Any one of the kinds is enough for the late air step, but only at air threat three.
+struct LateAirCase
+{
+  const char* name;
+  int air, mutalisks, wraiths, carriers, stage;
+};
+
+class BramixLateAirStep : public BramixReactionScene, public ::testing::WithParamInterface<LateAirCase>
+{
+};
+
+TEST_P(BramixLateAirStep, TheLateAirStepTakesSixMutalisksThreeWraithsOrACarrierAtAirThreatThree)
+{
+  const LateAirCase& c = GetParam();
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  EnemyMix.AirThreat = c.air;
+  EnemyMix.AirArmy = 3;
+  EnemyMix.GroundArmy = 4;
+  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = c.mutalisks;
+  EnemyMix.Counts[UnitTypes::Terran_Wraith] = c.wraiths;
+  EnemyMix.Counts[UnitTypes::Protoss_Carrier] = c.carriers;
+  Run(5000);
+  EXPECT_EQ(Reactions->getAntiAirStage(), c.stage);
+}
+
+const LateAirCase LateAirCases[] = {
+    {"FiveMutalisksTwoWraiths", 3, 5, 2, 0, 1}, {"SixMutalisks", 3, 6, 0, 0, 2},
+    {"ThreeWraiths", 3, 0, 3, 0, 2},            {"ACarrier", 3, 0, 0, 1, 2},
+    {"AllAtAirThreatTwo", 2, 6, 3, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixLateAirStep, ::testing::ValuesIn(LateAirCases),
+                         [](const ::testing::TestParamInfo<LateAirCase>& row) { return row.param.name; });
+
+// A Marine rush sighted on a multiple of 24 calls the expansion off up to frame 6000; a Marine
+// threat does at any frame of the check.
+TEST_F(BramixReactionScene, AMarineRushCancelsTheExpansionOnlyUpToFrame6000)
+{
+  EnemyMix.Rushing.insert(UnitTypes::Terran_Marine);
+  struct Case
+  {
+    int frame;
+    bool threat, cancelled;
+  };
+  const Case cases[] = {{6000, false, true}, {6024, false, false}, {5990, false, false}, {8002, true, true}};
+  for (const Case& c : cases)
+  {
+    State->expansionFrame = 9000;
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, c.threat ? 1 : 0);
+    Run(c.frame);
+    EXPECT_EQ(State->expansionFrame, c.cancelled ? 0 : 9000) << c.frame << " " << c.threat;
   }
 }
 
