@@ -2,6 +2,7 @@
 // of the production queue, and when.
 #include "MilitaryScene.h"
 
+#include "core/EnemyProfile.h"
 #include "core/PlayerProfileResources.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
@@ -428,6 +429,11 @@ struct LateAirCase
   int air, mutalisks, wraiths, carriers, stage;
 };
 
+void PrintTo(const LateAirCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
 class BramixLateAirStep : public BramixReactionScene, public ::testing::WithParamInterface<LateAirCase>
 {
 };
@@ -473,6 +479,125 @@ TEST_F(BramixReactionScene, AMarineRushCancelsTheExpansionOnlyUpToFrame6000)
     Reactions->setThreatValue(UnitTypes::Terran_Marine, c.threat ? 1 : 0);
     Run(c.frame);
     EXPECT_EQ(State->expansionFrame, c.cancelled ? 0 : 9000) << c.frame << " " << c.threat;
+  }
+}
+
+// The first air reaction: turrets by the threat (twice it, at least three, two more against an
+// air army); from threat two Goliaths and a Valkyrie with an Armory, else an Armory with a
+// Factory. A drop threat counts from two.
+struct FirstAirCase
+{
+  const char* name;
+  int air, drop, airArmy;
+  UnitType building;
+  int stage, turrets, goliaths, valkyries, armories;
+};
+
+void PrintTo(const FirstAirCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixFirstAirReaction : public BramixReactionScene, public ::testing::WithParamInterface<FirstAirCase>
+{
+};
+
+TEST_P(BramixFirstAirReaction, TurretsGoByTheThreatAndTheAntiAirUnitsByTheBuildings)
+{
+  const FirstAirCase& c = GetParam();
+  if (c.building != UnitTypes::None)
+    PlaceAt(Me, c.building, Spot(0, -300).x(), Spot(0, -300).y());
+  EnemyMix.AirThreat = c.air;
+  EnemyMix.DropThreat = c.drop;
+  EnemyMix.AirArmy = c.airArmy;
+  EnemyMix.GroundArmy = 5;
+  Run(5002);
+  EXPECT_EQ(Reactions->getAntiAirStage(), c.stage);
+  EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.turrets);
+  EXPECT_EQ(Queued(101, UnitTypes::Terran_Engineering_Bay), c.stage == 1 ? 1 : 0);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Goliath), c.goliaths);
+  EXPECT_EQ(Queued(94, UnitTypes::Terran_Valkyrie), c.valkyries);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Armory), c.armories);
+}
+
+const UnitType NoBuilding = UnitTypes::None, Armory = UnitTypes::Terran_Armory, Factory = UnitTypes::Terran_Factory;
+
+const FirstAirCase FirstAirCases[] = {
+    {"NoThreat", 0, 1, 0, NoBuilding, 0, 0, 0, 0, 0},
+    {"DropThreatTwo", 0, 2, 0, NoBuilding, 1, 3, 0, 0, 0},
+    {"AirThreatOne", 1, 0, 0, Armory, 1, 3, 0, 0, 0},
+    {"AirThreatTwo", 2, 0, 0, NoBuilding, 1, 4, 0, 0, 0},
+    {"AirThreatTwoWithAnAirArmy", 2, 0, 1, NoBuilding, 1, 6, 0, 0, 0},
+    {"AirThreatTwoWithAnArmory", 2, 0, 0, Armory, 1, 4, 4, 1, 0},
+    {"AirThreatTwoWithAFactory", 2, 0, 0, Factory, 1, 4, 0, 0, 1},
+    {"AirThreatThreeWithAnArmoryAndAnAirArmy", 3, 0, 1, Armory, 1, 8, 8, 1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixFirstAirReaction, ::testing::ValuesIn(FirstAirCases),
+                         [](const ::testing::TestParamInfo<FirstAirCase>& row) { return row.param.name; });
+
+// A Defiler seen on a multiple of 24 frames turns the army mecha: five tanks while fewer stand,
+// two Factories with Machine Shops and Siege Mode, no Academy.
+TEST_F(BramixReactionScene, ADefilerSightingOnAMultipleOf24AsksForTanksFactoriesAndSiegeMode)
+{
+  struct Case
+  {
+    int defilers, frame, tanks;
+    bool triggered;
+  };
+  const Case cases[] = {{0, 5016, 0, false}, {1, 5018, 0, false}, {1, 5016, 0, true}, {1, 5040, 4, true},
+                        {1, 5064, 5, true}};
+  // The tanks' agents read the enemy's race.
+  EnemyProfile enemies(State.get(), Own.get(), &Home);
+  enemyProfile = &enemies;
+  int standing = 0;
+  for (const Case& c : cases)
+  {
+    while (standing < c.tanks)
+    {
+      PlaceAt(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, Spot(200 + 40 * standing, 150).x(), Spot(200, 150).y());
+      ++standing;
+    }
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Zerg_Defiler, 0);
+    EnemyMix.Counts[UnitTypes::Zerg_Defiler] = c.defilers;
+    Run(c.frame);
+    SCOPED_TRACE(std::to_string(c.defilers) + " at " + std::to_string(c.frame) + " with " + std::to_string(c.tanks));
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Defiler), c.triggered ? 1 : 0);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Siege_Tank_Tank_Mode), c.triggered && c.tanks < 5 ? 5 : 0);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Factory), c.triggered ? 2 : 0);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Machine_Shop), c.triggered ? 2 : 0);
+    EXPECT_EQ(PriorityOf(TechTypes::Tank_Siege_Mode), c.triggered ? 97 : -1);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Academy), 0);
+  }
+  enemyProfile = nullptr;
+}
+
+// Zealots: more than three on a multiple of 24 up to frame 6000 call the expansion off; more
+// than seven on a multiple of 24 set off the reaction (with an Academy: Firebats).
+TEST_F(BramixReactionScene, ZealotCountsCancelTheExpansionFromFourAndSetOffTheReactionFromEight)
+{
+  PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+  GiveMoney(0, 0);
+  Match.step(1);
+  Refresh();
+  struct Case
+  {
+    int zealots, frame;
+    bool cancelled, triggered;
+  };
+  const Case cases[] = {{4, 4800, true, false},  {3, 4800, false, false}, {4, 6024, false, false},
+                        {4, 4802, false, false}, {8, 6024, false, true},  {7, 6024, false, false},
+                        {8, 6026, false, false}};
+  for (const Case& c : cases)
+  {
+    State->expansionFrame = 9000;
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Protoss_Zealot, 0);
+    EnemyMix.Counts[UnitTypes::Protoss_Zealot] = c.zealots;
+    Run(c.frame);
+    EXPECT_EQ(State->expansionFrame, c.cancelled ? 0 : 9000) << c.zealots << " at " << c.frame;
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), c.triggered ? 6 : 0) << c.zealots << " at " << c.frame;
   }
 }
 
