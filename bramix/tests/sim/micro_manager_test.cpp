@@ -360,19 +360,25 @@ struct VesselCase
   const char* name;
   Race race;
   bool matrix;
+  int energy = 200;
 };
+
+void PrintTo(const VesselCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class BramixVesselSpells : public BramixMicroScenes, public ::testing::WithParamInterface<VesselCase>
 {
 };
 
-TEST_P(BramixVesselSpells, AVesselWith200EnergyAndNoResearchShieldsAWoundedGoliathByTheEnemyRace)
+TEST_P(BramixVesselSpells, AVesselWithoutResearchShieldsAWoundedGoliathFromTheEnergyOfTheEnemyRace)
 {
   const int vessel = Put(Me, UnitTypes::Terran_Science_Vessel, 160, 224);
   const int goliath = Put(Me, UnitTypes::Terran_Goliath, 200, 224);
   Put(Foe, UnitTypes::Terran_Marine, 420, 224);
   Hp(goliath, 50);
-  S(vessel).energy = 200;
+  S(vessel).energy = GetParam().energy;
   Refresh();
   Enemies->setEnemyRace(GetParam().race);
   const std::vector<bwsim::Command> issued = Run(Round + 1);
@@ -390,6 +396,10 @@ const VesselCase VesselCases[] = {
     {"Terran", Races::Terran, true},
     {"Protoss", Races::Protoss, true},
     {"Random", Races::Random, false},
+    {"TerranBelow200", Races::Terran, false, 199},
+    {"ProtossBelow200", Races::Protoss, false, 199},
+    {"ZergFrom100", Races::Zerg, true, 100},
+    {"ZergBelow100", Races::Zerg, false, 99},
 };
 
 INSTANTIATE_TEST_SUITE_P(Races, BramixVesselSpells, ::testing::ValuesIn(VesselCases),
