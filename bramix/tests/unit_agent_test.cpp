@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -374,6 +375,33 @@ TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)
     unit.HitPoints = c.hitPoints;
     EXPECT_EQ(IUnitAgent::factory(&unit, false)->isLowHealth(), c.low);
   }
+}
+
+// The combat lists: every seen enemy but loaded, stasised ones and Interceptors is a target;
+// the ground targets leave the flyers out; the detectors are the enemy's.
+TEST_F(BramixAgentTest, TheCombatListsLeaveOutInterceptorsAndUnitsOutOfPlay)
+{
+  Body& zealot = Make(&World.Foe, UnitTypes::Protoss_Zealot);
+  Body& reaver = Make(&World.Foe, UnitTypes::Protoss_Reaver);
+  Body& interceptor = Make(&World.Foe, UnitTypes::Protoss_Interceptor);
+  Body& scout = Make(&World.Foe, UnitTypes::Protoss_Scout);
+  Body& observer = Make(&World.Foe, UnitTypes::Protoss_Observer);
+  Body& loaded = Make(&World.Foe, UnitTypes::Protoss_Dragoon);
+  loaded.Status = "loaded";
+  Body& stasised = Make(&World.Foe, UnitTypes::Protoss_Archon);
+  stasised.Status = "stasised";
+  Body& tank = Make(&World.Own, UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  for (Body* body : {&zealot, &reaver, &interceptor, &scout, &observer, &loaded, &stasised})
+    enemyUnits.push_back(body);
+  ownSiegeTanks.push_back(&tank);
+  refreshCombatLists();
+  const auto same = [](const UnitGroup& group, std::vector<Unit*> units) {
+    return std::vector<Unit*>(group.begin(), group.end()) == units;
+  };
+  EXPECT_TRUE(same(enemyTargets, {&zealot, &reaver, &scout, &observer}));
+  EXPECT_TRUE(same(enemyGroundTargets, {&zealot, &reaver}));
+  EXPECT_TRUE(same(enemyDetectors, {&observer}));
+  EXPECT_TRUE(same(siegeTanksSnapshot, {&tank}));
 }
 
 TEST_F(BramixAgentTest, TheLightFightersAreMarinesFirebatsVulturesAndGoliaths)
