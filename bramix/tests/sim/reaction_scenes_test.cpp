@@ -633,6 +633,37 @@ TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
   }
 }
 
+// Rich, the turrets are added six at a time up to sixteen; otherwise one fixed count is asked
+// for: six without an air army, with one at least nine (its size up to fourteen).
+TEST_F(BramixReactionScene, RichTheTurretsAddUpSixAtATimeToSixteenElseOneCountIsAsked)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  struct Case
+  {
+    int airArmy, minerals;
+    std::vector<int> queued;  // after each of three checks
+  };
+  const Case cases[] = {{0, 1300, {6, 6, 6}}, {0, 1301, {6, 12, 16}}, {10, 1200, {10, 10, 10}},
+                        {10, 1201, {6, 12, 16}}};
+  int frame = 5040;
+  for (const Case& c : cases)
+  {
+    Queue->clearQueue();
+    Placer->turretRecords.clear();
+    EnemyMix.AirArmy = c.airArmy;
+    GiveMoney(c.minerals, 0);
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(Own->getMinerals(), c.minerals);
+    for (std::size_t i = 0; i < c.queued.size(); ++i)
+    {
+      Run(frame += 120);
+      EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued[i]) << c.airArmy << " " << c.minerals << " " << i;
+    }
+  }
+}
+
 // With five turrets near home, more than six enemy flyers, a Barracks, a Factory and a Control
 // Tower done, at most 1200 minerals and below 390 supply, no more turrets are queued (the money goes
 // to units); any of those short, nine are.
