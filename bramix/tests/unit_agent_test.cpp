@@ -583,5 +583,18 @@ TEST_F(BramixAgentTest, OnlyAnIdleOrHoldingUnitIsSentOnAndALongAttackMoveStopsEv
   }
   EXPECT_GT(holds, 5);
   EXPECT_LT(holds, 50);
+  // Over many multiples of 960 the share is one in ten, near enough to tell it from one in
+  // eleven or nine.
+  std::srand(5);
+  holds = 0;
+  for (int i = 1; i <= 20000; ++i)
+  {
+    frameCopy = 960 * (200 + i);
+    const std::size_t before = marine.Commands.size();
+    agent->stopIdleAttackMove(false);
+    holds += marine.Commands.size() != before ? 1 : 0;
+  }
+  EXPECT_GT(holds, 1900);
+  EXPECT_LT(holds, 2100);
 }
 }  // namespace
