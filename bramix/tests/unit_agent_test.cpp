@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -376,6 +377,69 @@ TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)
   }
 }
 
+// The combat lists: every seen enemy but loaded, stasised ones and Interceptors is a target;
+// the ground targets leave the flyers out; the detectors are the enemy's.
+TEST_F(BramixAgentTest, TheCombatListsLeaveOutInterceptorsAndUnitsOutOfPlay)
+{
+  Body& zealot = Make(&World.Foe, UnitTypes::Protoss_Zealot);
+  Body& reaver = Make(&World.Foe, UnitTypes::Protoss_Reaver);
+  Body& interceptor = Make(&World.Foe, UnitTypes::Protoss_Interceptor);
+  Body& scout = Make(&World.Foe, UnitTypes::Protoss_Scout);
+  Body& observer = Make(&World.Foe, UnitTypes::Protoss_Observer);
+  Body& loaded = Make(&World.Foe, UnitTypes::Protoss_Dragoon);
+  loaded.Status = "loaded";
+  Body& stasised = Make(&World.Foe, UnitTypes::Protoss_Archon);
+  stasised.Status = "stasised";
+  Body& tank = Make(&World.Own, UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  for (Body* body : {&zealot, &reaver, &interceptor, &scout, &observer, &loaded, &stasised})
+    enemyUnits.push_back(body);
+  ownSiegeTanks.push_back(&tank);
+  refreshCombatLists();
+  const auto same = [](const UnitGroup& group, std::vector<Unit*> units) {
+    return std::vector<Unit*>(group.begin(), group.end()) == units;
+  };
+  EXPECT_TRUE(same(enemyTargets, {&zealot, &reaver, &scout, &observer}));
+  EXPECT_TRUE(same(enemyGroundTargets, {&zealot, &reaver}));
+  EXPECT_TRUE(same(enemyDetectors, {&observer}));
+  EXPECT_TRUE(same(siegeTanksSnapshot, {&tank}));
+}
+
+TEST_F(BramixAgentTest, TheLightFightersAreMarinesFirebatsVulturesAndGoliaths)
+{
+  for (UnitType type : {UnitTypes::Terran_Marine, UnitTypes::Terran_Firebat, UnitTypes::Terran_Vulture,
+                        UnitTypes::Terran_Goliath})
+    EXPECT_TRUE(isLightFighter(type)) << type.getName();
+  for (UnitType type : {UnitTypes::Terran_Medic, UnitTypes::Terran_Ghost, UnitTypes::Terran_Siege_Tank_Tank_Mode,
+                        UnitTypes::Terran_SCV, UnitTypes::Terran_Wraith, UnitTypes::Zerg_Zergling})
+    EXPECT_FALSE(isLightFighter(type)) << type.getName();
+}
+
+// In range means within the ground weapon's reach; near, within 96 more. Without a ground weapon
+// a unit is neither, however close.
+TEST_F(BramixAgentTest, GroundWeaponRangeAndNearItNeedAGroundWeapon)
+{
+  struct Case
+  {
+    UnitType type;
+    int distance;
+    bool in, near;
+  };
+  const int reach = UnitTypes::Terran_Goliath.groundWeapon().maxRange();
+  const Case cases[] = {
+      {UnitTypes::Terran_Goliath, reach, true, true},       {UnitTypes::Terran_Goliath, reach + 1, false, true},
+      {UnitTypes::Terran_Goliath, reach + 96, false, true}, {UnitTypes::Terran_Goliath, reach + 97, false, false},
+      {UnitTypes::Terran_Valkyrie, 10, false, false},       {UnitTypes::Terran_Science_Vessel, 10, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance));
+    IUnitAgent* agent = IUnitAgent::factory(&Make(&World.Own, c.type), false);
+    const Position at(100 + c.distance, 100);
+    EXPECT_EQ(agent->isInGroundWeaponRange(at), c.in);
+    EXPECT_EQ(agent->isNearGroundWeaponRange(at), c.near);
+  }
+}
+
 TEST_F(BramixAgentTest, FromLatencyFiveTheAttackFrameIsNoAttackAnimation)
 {
   Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);
@@ -519,5 +583,18 @@ TEST_F(BramixAgentTest, OnlyAnIdleOrHoldingUnitIsSentOnAndALongAttackMoveStopsEv
   }
   EXPECT_GT(holds, 5);
   EXPECT_LT(holds, 50);
+  // Over many multiples of 960 the share is one in ten, near enough to tell it from one in
+  // eleven or nine.
+  std::srand(5);
+  holds = 0;
+  for (int i = 1; i <= 20000; ++i)
+  {
+    frameCopy = 960 * (200 + i);
+    const std::size_t before = marine.Commands.size();
+    agent->stopIdleAttackMove(false);
+    holds += marine.Commands.size() != before ? 1 : 0;
+  }
+  EXPECT_GT(holds, 1900);
+  EXPECT_LT(holds, 2100);
 }
 }  // namespace

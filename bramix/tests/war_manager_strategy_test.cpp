@@ -141,6 +141,37 @@ TEST_F(BramixWarStrategy, TheFirstMechaAnswerOfAFrameHoldsForTheFrame)
   EXPECT_LT(vetoed, 140);
 }
 
+// Randomized early on, bionic play is vetoed one frame in three; with a surplus it holds only
+// when the surplus draw (one in three) lets it pass, and against heavy units only on the one-in-
+// nine draw.
+TEST_F(BramixWarStrategy, RandomizedBionicPlayHoldsTwoFramesInThreeLessWithASurplusOrHeavyEnemies)
+{
+  Strategy->setToBionic();
+  struct Case
+  {
+    bool surplus, heavy;
+    int low, high;  // bionic frames of 900
+  };
+  const Case cases[] = {{false, false, 540, 660}, {true, false, 160, 240}, {false, true, 40, 100}};
+  for (const Case& c : cases)
+  {
+    Mix->Heavy = c.heavy;
+    Profile->Minerals = c.surplus ? 3600 : 0;
+    Profile->Gas = c.surplus ? 1800 : 0;
+    Profile->Supply = c.surplus ? 371 : 0;
+    std::srand(5);
+    int bionic = 0;
+    for (int i = 0; i < 900; ++i)
+    {
+      NextFrame();
+      ASSERT_EQ(Strategy->hasResourceSurplus(), c.surplus);
+      bionic += Strategy->isBionic(true) ? 1 : 0;
+    }
+    EXPECT_GE(bionic, c.low) << c.surplus << " " << c.heavy;
+    EXPECT_LE(bionic, c.high) << c.surplus << " " << c.heavy;
+  }
+}
+
 TEST_F(BramixWarStrategy, LateInTheMatchBionicPlayNeedsFiveMedicsAndAgainstHeavyUnitsSixteenInfantry)
 {
   Strategy->setToBionic();

@@ -142,6 +142,26 @@ protected:
     Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 10;
     Truth(unit).status.attackFrame = Truth(unit).status.attackFrameEnd = -1000;
   }
+  // A sieged tank and, the offset to its right, a Zealot; against Protoss.
+  std::pair<Unit*, Unit*> SiegedTankAndZealot(int dx)
+  {
+    Load("Crossing.map", Races::Protoss);
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + dx, 224);
+    EXPECT_TRUE(unit->isSieged());
+    return {unit, zealot};
+  }
+  // Whether the sieged tank, its weapon cooling down and its siege that many frames old, is
+  // ordered to unsiege by its check.
+  bool UnsiegesCoolingDown(IUnitAgentSiegeTank* tank, Unit* unit, int age)
+  {
+    CoolDown(unit);
+    Refresh();
+    EXPECT_FALSE(tank->isWeaponReady());
+    SiegeStartMap[unit] = State->frame - age;
+    tank->updateUnsiege(0, false);
+    return unit->getLastCommand().getType() == UnitCommandTypes::Unsiege;
+  }
   // The maneuver of a unit outside the home region with its weapon ready, the fall-back's draw
   // of one in ten answering no.
   bool ReadyManeuver(Unit* unit)
@@ -697,22 +717,37 @@ TEST_F(BramixAgentScenes, ASiegedTankStaysForTheWarManagersMarksUnlessDefensiveA
 // it is more than 120 frames old.
 TEST_F(BramixAgentScenes, ASiegedTankCoolingDownLeavesAMeleeAttackerInRangeOnlyAfter120Frames)
 {
-  Load("Crossing.map", Races::Protoss);
-  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
-  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 100, 224);
+  const auto [unit, zealot] = SiegedTankAndZealot(100);
   IUnitAgentSiegeTank* tank = Tank(unit);
-  ASSERT_TRUE(unit->isSieged());
   ASSERT_TRUE(unit->isInWeaponRange(zealot));
   ASSERT_LE(zealot->getDistance(unit->getPosition()), 128);
   for (const auto& [age, leaves] : {std::pair{120, false}, std::pair{121, true}})
   {
-    CoolDown(unit);
-    Refresh();
-    ASSERT_FALSE(tank->isWeaponReady());
-    SiegeStartMap[unit] = State->frame - age;
-    tank->updateUnsiege(0, false);
-    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Unsiege, leaves) << age;
+    EXPECT_EQ(UnsiegesCoolingDown(tank, unit, age), leaves) << age;
     EXPECT_EQ(SiegeStartMap[unit], State->frame - age);
+  }
+}
+
+// The melee attacker it leaves must stand within 128 of the tank's centre; one farther off in
+// range is no reason to unsiege.
+TEST_F(BramixAgentScenes, ASiegedTankLeavesAMeleeAttackerOnlyWithin128OfItsCentre)
+{
+  const auto [unit, zealot] = SiegedTankAndZealot(150);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  for (const auto& [reach, leaves] : {std::pair{129, false}, std::pair{128, true}})
+  {
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      Truth(zealot).order = Orders::HoldPosition;
+      const int off = reach - static_cast<int>(zealot->getDistance(unit->getPosition()));
+      if (off == 0)
+        break;
+      Match->world().setPosition(zealot->getID(), zealot->getPosition().x() + off, zealot->getPosition().y());
+      Step();
+    }
+    ASSERT_EQ(zealot->getDistance(unit->getPosition()), reach);
+    ASSERT_TRUE(unit->isInWeaponRange(zealot));
+    EXPECT_EQ(UnsiegesCoolingDown(tank, unit, 121), leaves) << reach;
   }
 }
 

@@ -152,6 +152,42 @@ TEST_F(BramixMicroScenes, WithNoEnemyInSightAMarineClearsANeutralObstacleFromFra
   EXPECT_TRUE(Has(Run(6048), marine, bwsim::kAttackUnit, obstacle));
 }
 
+// Obstacles are cleared by Marines and Goliaths only; the other fighters leave them.
+TEST_F(BramixMicroScenes, OnlyAMarineOrAGoliathClearsANeutralObstacle)
+{
+  const int obstacle = Put(Match.world().neutralPlayer(), UnitTypes::Terran_Supply_Depot, 300, 320);
+  int frame = Round + 6000;
+  for (const auto& [type, clears] :
+       {std::pair{UnitTypes::Terran_Vulture, false}, std::pair{UnitTypes::Terran_Siege_Tank_Tank_Mode, false},
+        std::pair{UnitTypes::Terran_Firebat, false}, std::pair{UnitTypes::Terran_Goliath, true},
+        std::pair{UnitTypes::Terran_Marine, true}})
+  {
+    const int unit = Put(Me, type, 160, 224);
+    EXPECT_EQ(Has(Run(frame), unit, bwsim::kAttackUnit, obstacle), clears) << type.getName();
+    Match.world().killUnit(unit);
+    Ready();
+    frame += 48;
+  }
+}
+
+// With a target to follow the army to, an idle Science Vessel follows an army unit; one on its
+// way somewhere is left to go on. Without a target none is sent.
+TEST_F(BramixMicroScenes, WithAKnownTargetOnlyAnIdleVesselFollowsTheArmy)
+{
+  const int goliath = Put(Me, UnitTypes::Terran_Goliath, 160, 224);
+  const int idle = Put(Me, UnitTypes::Terran_Science_Vessel, 160, 300);
+  const int moving = Put(Me, UnitTypes::Terran_Science_Vessel, 220, 300);
+  Match.command(Me, UnitCommand::move(U(moving), Position(Depot.x() + 900, Depot.y() + 300)));
+  Ready();
+  ASSERT_TRUE(U(moving)->isMoving());
+  War->targetUnknown = 1;
+  EXPECT_FALSE(Has(Run(Round + 2), idle, bwsim::kFollow));
+  War->targetUnknown = 0;
+  const std::vector<bwsim::Command> issued = Run(Round + 4);
+  EXPECT_TRUE(Has(issued, idle, bwsim::kFollow, goliath));
+  EXPECT_FALSE(Has(issued, moving, bwsim::kFollow));
+}
+
 TEST_F(BramixMicroScenes, AFighterOutOfRangeManeuversSkippingOneCallIn99OnlyWithASurplus)
 {
   // The Zergling, seen by an SCV, stands beyond 512 of the Marine: the maneuver ends after its
@@ -324,19 +360,25 @@ struct VesselCase
   const char* name;
   Race race;
   bool matrix;
+  int energy = 200;
 };
+
+void PrintTo(const VesselCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class BramixVesselSpells : public BramixMicroScenes, public ::testing::WithParamInterface<VesselCase>
 {
 };
 
-TEST_P(BramixVesselSpells, AVesselWith200EnergyAndNoResearchShieldsAWoundedGoliathByTheEnemyRace)
+TEST_P(BramixVesselSpells, AVesselWithoutResearchShieldsAWoundedGoliathFromTheEnergyOfTheEnemyRace)
 {
   const int vessel = Put(Me, UnitTypes::Terran_Science_Vessel, 160, 224);
   const int goliath = Put(Me, UnitTypes::Terran_Goliath, 200, 224);
   Put(Foe, UnitTypes::Terran_Marine, 420, 224);
   Hp(goliath, 50);
-  S(vessel).energy = 200;
+  S(vessel).energy = GetParam().energy;
   Refresh();
   Enemies->setEnemyRace(GetParam().race);
   const std::vector<bwsim::Command> issued = Run(Round + 1);
@@ -354,6 +396,10 @@ const VesselCase VesselCases[] = {
     {"Terran", Races::Terran, true},
     {"Protoss", Races::Protoss, true},
     {"Random", Races::Random, false},
+    {"TerranBelow200", Races::Terran, false, 199},
+    {"ProtossBelow200", Races::Protoss, false, 199},
+    {"ZergFrom100", Races::Zerg, true, 100},
+    {"ZergBelow100", Races::Zerg, false, 99},
 };
 
 INSTANTIATE_TEST_SUITE_P(Races, BramixVesselSpells, ::testing::ValuesIn(VesselCases),

@@ -2,6 +2,7 @@
 // of the production queue, and when.
 #include "MilitaryScene.h"
 
+#include "core/EnemyProfile.h"
 #include "core/PlayerProfileResources.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
@@ -54,6 +55,16 @@ protected:
       orders += pending[i].unit == producer->getID() && pending[i].type == UnitCommandTypes::Train.getID() &&
                 pending[i].extra == type.getID();
     return orders;
+  }
+
+  // The priority the research or upgrade is queued at; -1 when it is not.
+  int PriorityOf(TechType tech, UpgradeType upgrade = UpgradeTypes::None) const
+  {
+    for (const auto& [level, requests] : Queue->items)
+      for (const BuildOrderManager::TechUpgradeItem& item : requests.techs)
+        if (tech != TechTypes::None ? item.tech == tech : item.upgrade == upgrade)
+          return level;
+    return -1;
   }
 
   Position Spot(int dx, int dy) const
@@ -130,6 +141,9 @@ TEST_F(BramixReactionScene, AMarineThreatWithAFactoryQueuesVulturesAndTheirResea
     EXPECT_TRUE(Queued(UpgradeTypes::Charon_Boosters));
     EXPECT_EQ(Queued(UpgradeTypes::Ion_Thrusters), !mines);
     EXPECT_EQ(Queued(TechTypes::Spider_Mines), !mines);
+    EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Charon_Boosters), 41);
+    EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Ion_Thrusters), mines ? -1 : 96);
+    EXPECT_EQ(PriorityOf(TechTypes::Spider_Mines), mines ? -1 : 95);
   }
 }
 
@@ -208,6 +222,88 @@ TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAny
     EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), level) << zerglings;
   }
   EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 2);
+}
+
+// Once the first Zergling reaction has run, twelve Zerglings on a multiple of 240 frames ask for
+// six Firebats while fewer than six stand; that second step runs once.
+TEST_F(BramixReactionScene, TheSecondZerglingStepTakesLevelOneTwelveZerglingsAndAMultipleOf240)
+{
+  struct Case
+  {
+    int level, zerglings, frame, firebats, queued, after;
+  };
+  const Case cases[] = {{1, 12, 14400, 0, 6, 2}, {1, 11, 14400, 0, 0, 1}, {1, 12, 14402, 0, 0, 1},
+                        {2, 12, 14400, 0, 0, 2}, {1, 12, 14400, 6, 0, 1}, {1, 12, 14400, 5, 6, 2}};
+  int standing = 0;
+  for (const Case& c : cases)
+  {
+    while (standing < c.firebats)
+    {
+      PlaceAt(Me, UnitTypes::Terran_Firebat, Spot(200 + 30 * standing, 100).x(), Spot(200, 100).y());
+      ++standing;
+    }
+    while (standing > c.firebats)
+    {
+      Match.world().killUnit(ownUnits(102).last()->getID());
+      Match.step(1);
+      Refresh();
+      --standing;
+    }
+    ASSERT_EQ(ownUnits(102).size(), static_cast<std::size_t>(c.firebats));
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Zerg_Zergling, c.level);
+    EnemyMix.Counts[UnitTypes::Zerg_Zergling] = c.zerglings;
+    Run(c.frame);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), c.queued)
+        << c.level << " " << c.zerglings << " " << c.frame << " " << c.firebats;
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), c.after)
+        << c.level << " " << c.zerglings << " " << c.frame << " " << c.firebats;
+  }
+}
+
+// The first air reaction at air threat three adds two Marines for a loaded-or-not Bunker that
+// has fewer than two beside it, from 170 minerals.
+TEST_F(BramixReactionScene, AtAirThreatThreeABunkerWithFewerThanTwoMarinesGetsTwoFrom170Minerals)
+{
+  struct Case
+  {
+    int air, minerals, marines;
+    bool bunker;
+    int queued;
+  };
+  const Case cases[] = {{3, 170, 1, true, 2}, {3, 169, 1, true, 0}, {2, 170, 1, true, 0},
+                        {3, 170, 1, false, 0}, {3, 170, 2, true, 0}};
+  Unit* bunker = nullptr;
+  int marines = 0;
+  for (const Case& c : cases)
+  {
+    if (c.bunker && bunker == nullptr)
+      bunker = PlaceAt(Me, UnitTypes::Terran_Bunker, Spot(0, 300).x(), Spot(0, 300).y());
+    if (!c.bunker && bunker != nullptr)
+    {
+      Match.world().killUnit(bunker->getID());
+      Match.step(1);
+      Refresh();
+      bunker = nullptr;
+    }
+    while (marines < c.marines)
+    {
+      PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200 + 30 * marines, 100).x(), Spot(200, 100).y());
+      ++marines;
+    }
+    GiveMoney(c.minerals, 0);
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(Own->getMinerals(), c.minerals);
+    Queue->clearQueue();
+    Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
+                                                     Repairers.get(), nullptr);
+    EnemyMix.AirThreat = c.air;
+    Run(5002);
+    ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+    EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), c.queued)
+        << c.air << " " << c.minerals << " " << c.marines << " " << c.bunker;
+  }
 }
 
 TEST_F(BramixReactionScene, ZerglingsCancelTheExpansionFromSevenUpToFrame4500AndFromNineLater)
@@ -326,6 +422,185 @@ TEST_F(BramixReactionScene, TheLateAirStepTakesFourAirUnitsAgainstAtMostFourOnTh
   }
 }
 
+// Any one of the kinds is enough for the late air step, but only at air threat three.
+struct LateAirCase
+{
+  const char* name;
+  int air, mutalisks, wraiths, carriers, stage;
+};
+
+void PrintTo(const LateAirCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixLateAirStep : public BramixReactionScene, public ::testing::WithParamInterface<LateAirCase>
+{
+};
+
+TEST_P(BramixLateAirStep, TheLateAirStepTakesSixMutalisksThreeWraithsOrACarrierAtAirThreatThree)
+{
+  const LateAirCase& c = GetParam();
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  EnemyMix.AirThreat = c.air;
+  EnemyMix.AirArmy = 3;
+  EnemyMix.GroundArmy = 4;
+  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = c.mutalisks;
+  EnemyMix.Counts[UnitTypes::Terran_Wraith] = c.wraiths;
+  EnemyMix.Counts[UnitTypes::Protoss_Carrier] = c.carriers;
+  Run(5000);
+  EXPECT_EQ(Reactions->getAntiAirStage(), c.stage);
+}
+
+const LateAirCase LateAirCases[] = {
+    {"FiveMutalisksTwoWraiths", 3, 5, 2, 0, 1}, {"SixMutalisks", 3, 6, 0, 0, 2},
+    {"ThreeWraiths", 3, 0, 3, 0, 2},            {"ACarrier", 3, 0, 0, 1, 2},
+    {"AllAtAirThreatTwo", 2, 6, 3, 1, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixLateAirStep, ::testing::ValuesIn(LateAirCases),
+                         [](const ::testing::TestParamInfo<LateAirCase>& row) { return row.param.name; });
+
+// A Marine rush sighted on a multiple of 24 calls the expansion off up to frame 6000; a Marine
+// threat does at any frame of the check.
+TEST_F(BramixReactionScene, AMarineRushCancelsTheExpansionOnlyUpToFrame6000)
+{
+  EnemyMix.Rushing.insert(UnitTypes::Terran_Marine);
+  struct Case
+  {
+    int frame;
+    bool threat, cancelled;
+  };
+  const Case cases[] = {{6000, false, true}, {6024, false, false}, {5990, false, false}, {8002, true, true}};
+  for (const Case& c : cases)
+  {
+    State->expansionFrame = 9000;
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, c.threat ? 1 : 0);
+    Run(c.frame);
+    EXPECT_EQ(State->expansionFrame, c.cancelled ? 0 : 9000) << c.frame << " " << c.threat;
+  }
+}
+
+// The first air reaction: turrets by the threat (twice it, at least three, two more against an
+// air army); from threat two Goliaths and a Valkyrie with an Armory, else an Armory with a
+// Factory. A drop threat counts from two.
+struct FirstAirCase
+{
+  const char* name;
+  int air, drop, airArmy;
+  UnitType building;
+  int stage, turrets, goliaths, valkyries, armories;
+};
+
+void PrintTo(const FirstAirCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixFirstAirReaction : public BramixReactionScene, public ::testing::WithParamInterface<FirstAirCase>
+{
+};
+
+TEST_P(BramixFirstAirReaction, TurretsGoByTheThreatAndTheAntiAirUnitsByTheBuildings)
+{
+  const FirstAirCase& c = GetParam();
+  if (c.building != UnitTypes::None)
+    PlaceAt(Me, c.building, Spot(0, -300).x(), Spot(0, -300).y());
+  EnemyMix.AirThreat = c.air;
+  EnemyMix.DropThreat = c.drop;
+  EnemyMix.AirArmy = c.airArmy;
+  EnemyMix.GroundArmy = 5;
+  Run(5002);
+  EXPECT_EQ(Reactions->getAntiAirStage(), c.stage);
+  EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.turrets);
+  EXPECT_EQ(Queued(101, UnitTypes::Terran_Engineering_Bay), c.stage == 1 ? 1 : 0);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Goliath), c.goliaths);
+  EXPECT_EQ(Queued(94, UnitTypes::Terran_Valkyrie), c.valkyries);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Armory), c.armories);
+}
+
+const UnitType NoBuilding = UnitTypes::None, Armory = UnitTypes::Terran_Armory, Factory = UnitTypes::Terran_Factory;
+
+const FirstAirCase FirstAirCases[] = {
+    {"NoThreat", 0, 1, 0, NoBuilding, 0, 0, 0, 0, 0},
+    {"DropThreatTwo", 0, 2, 0, NoBuilding, 1, 3, 0, 0, 0},
+    {"AirThreatOne", 1, 0, 0, Armory, 1, 3, 0, 0, 0},
+    {"AirThreatTwo", 2, 0, 0, NoBuilding, 1, 4, 0, 0, 0},
+    {"AirThreatTwoWithAnAirArmy", 2, 0, 1, NoBuilding, 1, 6, 0, 0, 0},
+    {"AirThreatTwoWithAnArmory", 2, 0, 0, Armory, 1, 4, 4, 1, 0},
+    {"AirThreatTwoWithAFactory", 2, 0, 0, Factory, 1, 4, 0, 0, 1},
+    {"AirThreatThreeWithAnArmoryAndAnAirArmy", 3, 0, 1, Armory, 1, 8, 8, 1, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixFirstAirReaction, ::testing::ValuesIn(FirstAirCases),
+                         [](const ::testing::TestParamInfo<FirstAirCase>& row) { return row.param.name; });
+
+// A Defiler seen on a multiple of 24 frames turns the army mecha: five tanks while fewer stand,
+// two Factories with Machine Shops and Siege Mode, no Academy.
+TEST_F(BramixReactionScene, ADefilerSightingOnAMultipleOf24AsksForTanksFactoriesAndSiegeMode)
+{
+  struct Case
+  {
+    int defilers, frame, tanks;
+    bool triggered;
+  };
+  const Case cases[] = {{0, 5016, 0, false}, {1, 5018, 0, false}, {1, 5016, 0, true}, {1, 5040, 4, true},
+                        {1, 5064, 5, true}};
+  // The tanks' agents read the enemy's race.
+  EnemyProfile enemies(State.get(), Own.get(), &Home);
+  enemyProfile = &enemies;
+  int standing = 0;
+  for (const Case& c : cases)
+  {
+    while (standing < c.tanks)
+    {
+      PlaceAt(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, Spot(200 + 40 * standing, 150).x(), Spot(200, 150).y());
+      ++standing;
+    }
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Zerg_Defiler, 0);
+    EnemyMix.Counts[UnitTypes::Zerg_Defiler] = c.defilers;
+    Run(c.frame);
+    SCOPED_TRACE(std::to_string(c.defilers) + " at " + std::to_string(c.frame) + " with " + std::to_string(c.tanks));
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Defiler), c.triggered ? 1 : 0);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Siege_Tank_Tank_Mode), c.triggered && c.tanks < 5 ? 5 : 0);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Factory), c.triggered ? 2 : 0);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Machine_Shop), c.triggered ? 2 : 0);
+    EXPECT_EQ(PriorityOf(TechTypes::Tank_Siege_Mode), c.triggered ? 97 : -1);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Academy), 0);
+  }
+  enemyProfile = nullptr;
+}
+
+// Zealots: more than three on a multiple of 24 up to frame 6000 call the expansion off; more
+// than seven on a multiple of 24 set off the reaction (with an Academy: Firebats).
+TEST_F(BramixReactionScene, ZealotCountsCancelTheExpansionFromFourAndSetOffTheReactionFromEight)
+{
+  PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+  GiveMoney(0, 0);
+  Match.step(1);
+  Refresh();
+  struct Case
+  {
+    int zealots, frame;
+    bool cancelled, triggered;
+  };
+  const Case cases[] = {{4, 4800, true, false},  {3, 4800, false, false}, {4, 6024, false, false},
+                        {4, 4802, false, false}, {8, 6024, false, true},  {7, 6024, false, false},
+                        {8, 6026, false, false}};
+  for (const Case& c : cases)
+  {
+    State->expansionFrame = 9000;
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Protoss_Zealot, 0);
+    EnemyMix.Counts[UnitTypes::Protoss_Zealot] = c.zealots;
+    Run(c.frame);
+    EXPECT_EQ(State->expansionFrame, c.cancelled ? 0 : 9000) << c.zealots << " at " << c.frame;
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), c.triggered ? 6 : 0) << c.zealots << " at " << c.frame;
+  }
+}
+
 TEST_F(BramixReactionScene, KnownCarriersLeaveTheBayAndTurretsOut)
 {
   EnemyMix.AirThreat = 1;
@@ -355,6 +630,37 @@ TEST_F(BramixReactionScene, MoreTurretsAgainstAnAirArmyOnlyBelowNineNearHome)
     GiveMoney(c.minerals, 0);
     Run(5040);
     EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued) << c.airArmy;
+  }
+}
+
+// Rich, the turrets are added six at a time up to sixteen; otherwise one fixed count is asked
+// for: six without an air army, with one at least nine (its size up to fourteen).
+TEST_F(BramixReactionScene, RichTheTurretsAddUpSixAtATimeToSixteenElseOneCountIsAsked)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  struct Case
+  {
+    int airArmy, minerals;
+    std::vector<int> queued;  // after each of three checks
+  };
+  const Case cases[] = {{0, 1300, {6, 6, 6}}, {0, 1301, {6, 12, 16}}, {10, 1200, {10, 10, 10}},
+                        {10, 1201, {6, 12, 16}}};
+  int frame = 5040;
+  for (const Case& c : cases)
+  {
+    Queue->clearQueue();
+    Placer->turretRecords.clear();
+    EnemyMix.AirArmy = c.airArmy;
+    GiveMoney(c.minerals, 0);
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(Own->getMinerals(), c.minerals);
+    for (std::size_t i = 0; i < c.queued.size(); ++i)
+    {
+      Run(frame += 120);
+      EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), c.queued[i]) << c.airArmy << " " << c.minerals << " " << i;
+    }
   }
 }
 

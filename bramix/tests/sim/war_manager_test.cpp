@@ -238,6 +238,20 @@ protected:
     return chokepoint;
   }
 
+  // A mass attack on the enemy start from the defended home chokepoint, four tanks strong
+  // enough for either wave, at frame 5000.
+  std::vector<Unit*> FourTanksReadyToLaunch()
+  {
+    DefendHomeChokepoint();
+    Enemies->Start = EnemyStart();
+    Enemies->Target = EnemyStart();
+    War->attackMode = AttackMode::MassAttack;
+    State->armyStrengthL2Prepare = State->armyStrengthL3Prepare = 4;
+    std::vector<Unit*> tanks = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 4, 200, 200);
+    At(5000);
+    return tanks;
+  }
+
   Idle MyModule, FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0;
@@ -392,6 +406,17 @@ TEST_F(BramixWarManager, TheZerglingFloodHoldsBackOnlyAnEarlyFirstWaveStillAtHom
     War->warManagerStrategy = &Strategy;
     EXPECT_EQ(State->attackHold, c.hold) << c.frame << " " << c.zerglings << " " << c.stage;
   }
+  // Only a Zergling's sighting asks, and only while no hold is set yet.
+  Unit* hydralisk = Place(Foe, UnitTypes::Zerg_Hydralisk, 1, 300, 0)[0];
+  At(12000);
+  EnemyMix->Zerglings = 20;
+  War->attackStage = AttackStage::Mobilize;
+  State->attackHold = 1;
+  War->onUnitShow(hydralisk);
+  EXPECT_EQ(State->attackHold, 1);
+  State->attackHold = 3;
+  War->onUnitShow(zergling);
+  EXPECT_EQ(State->attackHold, 3);
 }
 
 class BramixWarManagerProtoss : public BramixWarManager
@@ -705,6 +730,35 @@ TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotR
   }
 }
 
+// Idle and position-holding war units make up the wave; units on the move do not.
+TEST_F(BramixWarManager, AFirstWaveGathersIdleAndHoldingUnitsButNotMovingOnes)
+{
+  DefendHomeChokepoint();
+  std::vector<Unit*> marines = Place(Me, UnitTypes::Terran_Marine, 6, 200, 200);
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  State->armyStrengthL2Prepare = 6;
+  War->attackMode = AttackMode::MassAttack;
+  // An armed enemy in sight: the units by the border are not counted instead.
+  Place(Foe, UnitTypes::Zerg_Zergling, 1, 200, 420);
+  for (const int order : {UnitCommandTypes::Move.getID(), UnitCommandTypes::Hold_Position.getID()})
+  {
+    for (std::size_t i = 0; i < marines.size(); ++i)
+      if (order == UnitCommandTypes::Move.getID())
+        marines[i]->move(Position(Base.x() + 900, Base.y() + 200 + 24 * static_cast<int>(i)));
+      else
+        marines[i]->holdPosition();
+    Step(2);
+    At(5000);
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    War->onFrame();
+    const bool holding = order == UnitCommandTypes::Hold_Position.getID();
+    EXPECT_EQ(War->getAttackStage(), holding ? AttackStage::Advance : AttackStage::Mobilize) << order;
+    EXPECT_EQ(War->squadron.size(), holding ? 6u : 0u) << order;
+  }
+}
+
 TEST_F(BramixWarManager, StuckUnitsAtTheBorderLaunchWhenNoArmedEnemyIsSeen)
 {
   BWTA::Chokepoint* chokepoint = DefendHomeChokepoint();
@@ -730,13 +784,7 @@ TEST_F(BramixWarManager, StuckUnitsAtTheBorderLaunchWhenNoArmedEnemyIsSeen)
 
 TEST_F(BramixWarManager, TheLaunchSetsTheRepairersByWaveAndWorkers)
 {
-  DefendHomeChokepoint();
-  Enemies->Start = EnemyStart();
-  Enemies->Target = EnemyStart();
-  War->attackMode = AttackMode::MassAttack;
-  State->armyStrengthL2Prepare = State->armyStrengthL3Prepare = 4;
-  Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 4, 200, 200);
-  At(5000);
+  FourTanksReadyToLaunch();
   // The start's 4 workers and 7 more: 11, too few to change the count of a later wave.
   Place(Me, UnitTypes::Terran_SCV, 7, -200, 300);
   State->attackHold = 2;
@@ -758,6 +806,85 @@ TEST_F(BramixWarManager, TheLaunchSetsTheRepairersByWaveAndWorkers)
   War->attackStage = AttackStage::Mobilize;
   War->onFrame();
   EXPECT_EQ(static_cast<int>(Repairers->wantedRepairers), 3);
+}
+
+// The repairers a launch asks for: a later wave 1, 3 or 5 from 12, 15 or 25 workers; the first
+// wave 3 from 15 workers with four mechanical units and no rush, else 1 from 12. Fewer than 12
+// workers leave the count as it was.
+TEST_F(BramixWarManager, TheLaunchsRepairersStepWithTheWorkersAtTwelveFifteenAndTwentyFive)
+{
+  const std::vector<Unit*> tanks = FourTanksReadyToLaunch();
+  std::vector<Unit*> extra;
+  const auto workers = [&](int count) {
+    while (static_cast<int>(ownWorkers.size()) < count)
+      extra.push_back(Place(Me, UnitTypes::Terran_SCV, 1, -200 + 24 * static_cast<int>(extra.size() % 8),
+                            300 + 24 * static_cast<int>(extra.size() / 8))[0]);
+    while (static_cast<int>(ownWorkers.size()) > count)
+    {
+      Match.world().killUnit(extra.back()->getID());
+      extra.pop_back();
+      Step();
+    }
+    At(5000);
+  };
+  // The repairers wanted after a launch of the wave, seven before it.
+  const auto launch = [&](int wave, int rush) {
+    State->attackHold = wave;
+    State->rush = rush;
+    Repairers->wantedRepairers = 7;
+    War->attackStage = AttackStage::Mobilize;
+    War->onFrame();
+    EXPECT_EQ(War->getAttackStage(), AttackStage::Advance) << wave;
+    return static_cast<int>(Repairers->wantedRepairers);
+  };
+  struct Case
+  {
+    int wave, workers, rush, wanted;
+  };
+  const Case cases[] = {{2, 11, 0, 7}, {2, 12, 0, 1}, {2, 14, 0, 1}, {2, 15, 0, 3}, {2, 24, 0, 3},
+                        {2, 25, 0, 5}, {1, 25, 0, 3}, {1, 15, 0, 3}, {1, 15, 1, 1}, {1, 14, 0, 1},
+                        {1, 12, 1, 1}, {1, 11, 0, 7}};
+  for (const Case& c : cases)
+  {
+    workers(c.workers);
+    ASSERT_EQ(static_cast<int>(ownWorkers.size()), c.workers);
+    EXPECT_EQ(launch(c.wave, c.rush), c.wanted) << c.wave << " " << c.workers << " " << c.rush;
+  }
+  // Three mechanical units of the four gathered are too few for three.
+  workers(15);
+  Match.world().killUnit(tanks[0]->getID());
+  Place(Me, UnitTypes::Terran_Marine, 1, 200, 260);
+  At(5000);
+  EXPECT_EQ(launch(1, 0), 1);
+}
+
+class MechaStrategy : public SceneStrategy
+{
+public:
+  using SceneStrategy::SceneStrategy;
+  bool isMecha(bool) override { return true; }
+};
+
+TEST_F(BramixWarManager, TheArmyRadiusGrowsAtTwentyAndTwentySevenWarUnitsAndIsWidestForMecha)
+{
+  int placed = 0;
+  for (const auto& [units, radius] : {std::pair{19, 288}, std::pair{20, 352}, std::pair{26, 352}, std::pair{27, 416}})
+  {
+    if (units > placed)
+      Place(Me, UnitTypes::Terran_Marine, units - placed, 200, 200 + 24 * (placed / 6 + 1));
+    placed = units;
+    ASSERT_EQ(static_cast<int>(ownWarUnits.size()), units);
+    EXPECT_EQ(War->getArmyRadius(), radius) << units;
+  }
+  for (Unit* marine : ownWarUnits)
+    Match.world().killUnit(marine->getID());
+  Step();
+  ASSERT_TRUE(ownWarUnits.empty());
+  EXPECT_EQ(War->getArmyRadius(), 288);
+  MechaStrategy mecha(false, false);
+  War->warManagerStrategy = &mecha;
+  EXPECT_EQ(War->getArmyRadius(), 416);
+  War->warManagerStrategy = &Strategy;
 }
 
 TEST_F(BramixWarManager, ChokeWorkersAreAskedWhileTheArmyWaitsAndReleasedLateOrAtTheLaunch)
@@ -822,6 +949,21 @@ TEST_F(BramixWarManager, TheScoutingBarracksLiftsOnlyWithNoMarinesPlannedAndNotW
   War->liftScoutBuilding();
   EXPECT_TRUE(Issued().empty());
   Defense->earlyBaseAttack = 0;
+  War->liftScoutBuilding();
+  const std::vector<bwsim::Command> lift = IssuedTo(barracks);
+  ASSERT_EQ(lift.size(), 1u);
+  EXPECT_EQ(lift[0].type, UnitCommandTypes::Lift.getID());
+  EXPECT_EQ(State->scoutBuildingState, 2);
+}
+
+// Without a build order manager there is no Marine plan to wait for.
+TEST_F(BramixWarManager, WithoutABuildOrderManagerTheScoutingBarracksLifts)
+{
+  Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
+  State->useScoutBarracks = 1;
+  State->scoutBuildingState = 1;
+  buildOrderManager = nullptr;
+  ForgetCommands();
   War->liftScoutBuilding();
   const std::vector<bwsim::Command> lift = IssuedTo(barracks);
   ASSERT_EQ(lift.size(), 1u);

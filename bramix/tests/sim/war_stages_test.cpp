@@ -146,6 +146,7 @@ struct AdvanceCase
   int supply, prepare, air;
   std::vector<std::pair<UnitType, int>> army;  // type, count, all at the checkpoint
   bool calledOff;
+  int wave = 1;
 };
 
 void PrintTo(const AdvanceCase& c, std::ostream* out)
@@ -173,6 +174,7 @@ TEST_P(BramixAdvanceCancel, TheFirstWaveIsCalledOffWhenSpentOrOutnumberedInTheAi
   Path(1, checkpoint);
   Self->Supply = c.supply;
   State->armyStrengthL2Prepare = c.prepare;
+  State->attackHold = c.wave;
   EnemyMix->Air = c.air;
   At(2401);
   War->updateAdvance(Target);
@@ -190,6 +192,17 @@ const AdvanceCase AdvanceCases[] = {
     {"TwoMarinesAndAGoliathAgainstFiveInTheAir", 100, 0, 5, {{Marine, 2}, {Goliath, 1}}, true},
     {"ThreeMarinesAndAGoliathAgainstFiveInTheAir", 100, 0, 5, {{Marine, 3}, {Goliath, 1}}, false},
     {"OneMarineAgainstOneInTheAir", 100, 0, 1, {{Marine, 1}}, false},
+    // A later wave: spent below eight war units and three short of its size, with fewer than
+    // four Battlecruisers and no ground unit at the checkpoint.
+    {"LaterWaveOfSevenFlyers", 100, 20, 0, {{Wraith, 7}}, true, 2},
+    {"LaterWaveOfEightFlyers", 100, 20, 0, {{Wraith, 8}}, false, 2},
+    {"LaterWaveOfSevenFlyersOnlyThreeShort", 100, 10, 0, {{Wraith, 7}}, false, 2},
+    {"LaterWaveOfSevenFlyersFourShort", 100, 11, 0, {{Wraith, 7}}, true, 2},
+    {"LaterWaveOfSixFlyersAndAGroundUnit", 100, 20, 0, {{Wraith, 6}, {Marine, 1}}, false, 2},
+    {"LaterWaveWithThreeBattlecruisers", 100, 20, 0, {{Battlecruiser, 3}}, true, 2},
+    {"LaterWaveWithFourBattlecruisers", 100, 20, 0, {{Battlecruiser, 4}}, false, 2},
+    {"LaterWaveOfSevenFlyersAbove330Supply", 331, 20, 0, {{Wraith, 7}}, false, 2},
+    {"LaterWaveOfSevenFlyersAt330Supply", 330, 20, 0, {{Wraith, 7}}, true, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BramixAdvanceCancel, ::testing::ValuesIn(AdvanceCases),
