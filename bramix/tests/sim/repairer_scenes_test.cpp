@@ -4,11 +4,14 @@
 #include "MilitaryScene.h"
 #include "SceneRandom.h"
 
+#include "core/EnemyProfile.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -432,6 +435,49 @@ TEST_F(BramixRepairerScene, ABunkerIsFoundFromFartherThanABarracks)
   EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, towards(bunker, 850)), bunker);
   EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 511)), barracks);
   EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 512)), nullptr);
+}
+
+// Enemy attacking buildings as the test places them, counted by approximate distance.
+class RepairSceneEnemies : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  int countEnemyBuildingsNear(int radius, Position center, std::string kind) override
+  {
+    int count = 0;
+    if (kind == "enemy_land_attacking_buildings")
+      for (Position at : Defences)
+        count += at.getApproxDistance(center) <= radius ? 1 : 0;
+    return count;
+  }
+  std::vector<Position> Defences;
+};
+
+// A target within 416 pixels of an enemy defence is skipped and its repair put off for 480
+// frames; one a pixel farther is found.
+TEST_F(BramixRepairerScene, ATargetWithin416PixelsOfAnEnemyDefenceIsPutOff)
+{
+  RepairSceneEnemies enemies(State.get(), Own.get(), &Home);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Repairers->repairTargets.push_back(barracks);
+  const Position at = barracks->getPosition();
+  for (const auto& [distance, found] : {std::pair{416, false}, std::pair{417, true}})
+  {
+    enemies.Defences = {Position(at.x() + distance, at.y())};
+    Repairers->lastRepairOrder[barracks] = 0;
+    At(2000);
+    EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::None, at), found ? barracks : nullptr) << distance;
+    EXPECT_EQ(Repairers->lastRepairOrder[barracks], found ? 0 : 2000) << distance;
+  }
+  // Put off: with the defence gone it waits out the 480 frames.
+  enemies.Defences.clear();
+  Repairers->lastRepairOrder[barracks] = 2000;
+  for (const auto& [frame, found] : {std::pair{2479, false}, std::pair{2480, true}})
+  {
+    At(frame);
+    EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::None, at), found ? barracks : nullptr) << frame;
+  }
+  enemyProfile = nullptr;
 }
 
 TEST_F(BramixRepairerScene, ATargetThatMovesIsBarredFor120Frames)

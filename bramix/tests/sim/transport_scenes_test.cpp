@@ -249,6 +249,82 @@ TEST_F(BramixTransportScene, ALoadedDropshipUnderAttackPutsAUnitDown)
   }
 }
 
+// An idle empty Dropship more than 160 pixels from the defence position flies home, checked on
+// frames of 120 only; a loaded one ferries.
+TEST_F(BramixTransportScene, AnIdleDropshipAwayFromTheDefenceReturnsHomeOnAFrameOf120)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  const Position at = ship->getPosition();
+  // The point that far right of the Dropship's edge.
+  const auto beside = [&](int distance) {
+    const Position guess(at.x() + ship->getType().dimensionRight() + distance, at.y());
+    return Position(guess.x() + distance - static_cast<int>(ship->getDistance(guess)), at.y());
+  };
+  struct Case
+  {
+    int distance, frame;
+    bool moving;
+    TransportState next;
+  } cases[] = {{161, 1200, false, TransportState::ReturnHome}, {160, 1200, false, TransportState::Idle},
+               {161, 1212, false, TransportState::Idle}, {161, 1200, true, TransportState::Idle}};
+  for (const Case& c : cases)
+  {
+    if (c.moving)
+      ASSERT_TRUE(ship->move(Position(at.x(), at.y() + 400)));
+    else
+      ship->stop();
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(ship->isIdle(), !c.moving);
+    State->defensePosition = beside(c.distance);
+    ASSERT_EQ(static_cast<int>(ship->getDistance(State->defensePosition)), c.distance);
+    Transports->transports[ship].state = TransportState::Idle;
+    At(c.frame);
+    Transports->performDrop();
+    EXPECT_EQ(Transports->transports[ship].state, c.next) << c.distance << " " << c.frame << " " << c.moving;
+  }
+}
+
+// A drop under way turns back once the enemy start has a defence within 576 pixels, by the way
+// it came; without a route it is given up.
+TEST_F(BramixTransportScene, ADefenceAtTheEnemyStartTurnsADropBackTheWayItCame)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  const Position start(3000, 2000);
+  struct Case
+  {
+    TransportState from, back;
+  } cases[] = {{TransportState::DropLoading, TransportState::ReturnHome},
+               {TransportState::DropToWaypoint, TransportState::ReturnHome},
+               {TransportState::DropToCorner, TransportState::ReturnToWaypoint},
+               {TransportState::DropToBase, TransportState::ReturnToCorner}};
+  for (const Case& c : cases)
+    for (const int distance : {576, 577})
+    {
+      Transports->enemyStartPosition = start;
+      Enemies->Defences = {Position(start.x() + distance, start.y())};
+      Transports->transports[ship].state = c.from;
+      At(1200);
+      Transports->performDrop();
+      if (distance == 576)
+      {
+        EXPECT_EQ(Transports->transports[ship].state, c.back) << static_cast<int>(c.from);
+      }
+      else
+      {
+        EXPECT_NE(Transports->transports[ship].state, c.back) << static_cast<int>(c.from);
+      }
+      // No enemy start: no route, and the drop is given up.
+      Enemies->Defences.clear();
+      Transports->enemyStartPosition = Positions::None;
+      Transports->dropPosition = Positions::None;
+      Transports->transports[ship].state = c.from;
+      At(1212);
+      Transports->performDrop();
+      EXPECT_EQ(Transports->transports[ship].state, TransportState::Idle) << static_cast<int>(c.from);
+    }
+}
+
 // An idle Dropship has come by the waypoint when it is within 64 pixels of it or of the
 // midpoint between it and the drop corner.
 TEST_F(BramixTransportScene, AnIdleDropshipWithin64PixelsOfTheWaypointOrTheMidpointHasArrived)
