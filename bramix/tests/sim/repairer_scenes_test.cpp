@@ -551,6 +551,41 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
   EXPECT_EQ(Repairers->lastBuildAttempt[homeScv], 0);
 }
 
+// With aggressive Bunkers, an idle repairer out in the field by the army's checkpoint builds a
+// Bunker beside Marines, given a Barracks and 200 minerals, and only where none is placed yet.
+TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMarines)
+{
+  Own_(UnitTypes::Terran_Barracks, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  State->aggressiveBunkers = 1;
+  const Position field = OpenField();
+  struct Case
+  {
+    int minerals, checkpoint;
+    bool marine, builds;
+  } cases[] = {{199, 100, true, false}, {500, 500, true, false}, {500, 100, false, false},
+               {500, 100, true, true}, {500, 100, true, false}};
+  int frame = 9201;
+  for (const Case& c : cases)
+  {
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    ASSERT_NE(BWTA::getRegion(scv->getTilePosition()), Home.HomeRegion);
+    Unit* marine = c.marine ? PlaceBeside(scv, UnitTypes::Terran_Marine, 60) : nullptr;
+    Repairers->addUnit(scv);
+    GiveMoney(c.minerals, 0);
+    War.Checkpoint = Position(field.x() + c.checkpoint, field.y());
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds) << c.minerals << " " << c.checkpoint;
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Build, c.builds) << c.minerals << " " << c.checkpoint;
+    Match.world().killUnit(scv->getID());
+    if (marine != nullptr)
+      Match.world().killUnit(marine->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
+
 TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
 {
   Unit* scv = Own_(UnitTypes::Terran_SCV, MapCenter());
