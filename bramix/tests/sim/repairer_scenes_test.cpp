@@ -507,18 +507,37 @@ TEST_F(BramixRepairerScene, ATargetThatMovesIsBarredFor120Frames)
   }
 }
 
+// A target seen moving is not ordered for 120 frames after.
+TEST_F(BramixRepairerScene, NoRepairIsOrderedOnATargetSeenMovingWithin120Frames)
+{
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Damage(vulture, 0.5);
+  Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 20);
+  Repairers->addUnit(scv);
+  Repairers->repairTargets.push_back(vulture);
+  Repairers->lastSeenMoving[vulture] = 880;
+  for (const auto& [frame, ordered] : {std::pair{1000, false}, std::pair{1001, true}})
+  {
+    At(frame);
+    EXPECT_EQ(Repairers->orderRepair(scv, vulture), ordered) << frame;
+    EXPECT_EQ(Repairers->repairers[scv].target, ordered ? vulture : nullptr) << frame;
+  }
+}
+
 TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
 {
   Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
-  Repairers->turretStage = 1;
-  // Each case on its own spot: the placer remembers the turrets it has placed.
+  // Each case on its own spot: the placer remembers the turrets it has placed. Without the
+  // turret stage, or with less than 1000 minerals and the checkpoint 256 pixels away, none.
   struct Case
   {
     int minerals;
     int spot;
-    bool withCheckpoint;
+    int checkpoint;
     bool builds;
-  } cases[] = {{1300, 0, false, true}, {900, 6, false, false}, {900, 6, true, true}};
+    int stage = 1;
+  } cases[] = {{1300, 0, 0, true}, {900, 6, 0, false}, {900, 6, 100, true}, {900, 9, 300, false},
+               {1300, 3, 0, false, 0}};
   // Past the frames that hold early turrets back.
   int frame = 9201;
   for (const Case& c : cases)
@@ -528,7 +547,8 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     ASSERT_NE(BWTA::getRegion(scv->getTilePosition()), Home.HomeRegion);
     Repairers->addUnit(scv);
     GiveMoney(c.minerals, 0);
-    War.Checkpoint = c.withCheckpoint ? Position(field.x() + 100, field.y()) : Positions::None;
+    War.Checkpoint = c.checkpoint > 0 ? Position(field.x() + c.checkpoint, field.y()) : Positions::None;
+    Repairers->turretStage = c.stage;
     frame += 400;
     At(frame);
     Repairers->employIdleRepairer(scv);
@@ -541,6 +561,7 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     }
     Match.world().killUnit(scv->getID());
   }
+  Repairers->turretStage = 1;
   // At home nothing is built.
   Unit* homeScv = Own_(UnitTypes::Terran_SCV, Position(Home.getHomePosition().x() - 100, Home.getHomePosition().y()));
   Repairers->addUnit(homeScv);
