@@ -391,7 +391,8 @@ TEST_F(BramixDefenseChokepoint, AnIdlePlacedUnitNearTheChokepointApproachesSteps
     int chokeWorkers, defenseState, distance;
     Order order;
   };
-  for (const Case& c : {Case{1, 1, 36, Order::Approach}, Case{1, 1, 35, Order::Hold}, Case{1, 0, 32, Order::Home},
+  for (const Case& c : {Case{1, 1, 36, Order::Approach}, Case{1, 1, 35, Order::Hold}, Case{1, 1, 32, Order::Hold},
+                        Case{1, 0, 32, Order::Home},
                         Case{1, 0, 33, Order::Hold}, Case{0, 0, 61, Order::Closer}, Case{0, 0, 60, Order::Hold}})
   {
     SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " +
