@@ -431,4 +431,39 @@ TEST_F(BramixDefenseChokepoint, AnIdlePlacedUnitNearTheChokepointApproachesSteps
     Unload();
   }
 }
+// A held unit 224 pixels or more from the defended chokepoint, idle, is given up on frames of
+// 96; one still walking, nearer, or on another frame is kept.
+TEST_F(BramixDefenseChokepoint, AnIdleUnitFarFromTheChokepointIsGivenUpOnFramesOf96)
+{
+  struct Case
+  {
+    int distance, frame;
+    bool walking, givenUp;
+  };
+  for (const Case& c : {Case{224, 7296, false, true}, Case{223, 7296, false, false}, Case{400, 7296, true, false},
+                        Case{400, 7224, false, false}, Case{400, 7296, false, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.frame) + " " + std::to_string(c.walking));
+    LoadCrossing();
+    Defend(Exit);
+    const Position centre = Exit->getCenter();
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, centre.x(), centre.y() + 100);
+    Truth(marine).y256 = (centre.y() + c.distance + UnitTypes::Terran_Marine.dimensionUp()) * 256;
+    Refresh();
+    ASSERT_EQ(marine->getDistance(centre), c.distance);
+    if (c.walking)
+    {
+      ASSERT_TRUE(marine->move(centre));
+      Step();
+      ASSERT_TRUE(marine->isMoving());
+    }
+    Manager->addUnit(marine);
+    Manager->ownedUnits[marine] = 1;
+    Manager->chokeWorkers = 0;
+    At(c.frame);
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(Manager->ownedUnits[marine], c.givenUp ? 0 : 1);
+    Unload();
+  }
+}
 }  // namespace

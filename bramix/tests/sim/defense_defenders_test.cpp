@@ -57,6 +57,29 @@ TEST_F(BramixDefenseDefenders, SevenWorkersAreTheLeastTheEconomyKeeps)
   EXPECT_EQ(Manager->heldWorkers, 1);
 }
 
+// A worker is taken while the wall lacks one or the defenders are short, up to three per
+// intruder, and none while three army units roam.
+TEST_F(BramixDefenseDefenders, AWorkerIsTakenForTheWallOrShortDefendersUpToThreePerIntruder)
+{
+  Load("Crossing.map");
+  Intruder();
+  struct Case
+  {
+    int held, chokeWorkers, maxDefenders, roaming;
+    bool taken;
+  };
+  for (const Case& c : {Case{0, 1, 0, 0, true}, Case{1, 1, 0, 0, false}, Case{1, 0, 1, 0, true},
+                        Case{1, 0, 0, 0, false}, Case{2, 0, 999, 0, true}, Case{3, 0, 999, 0, false},
+                        Case{0, 1, 999, 3, false}, Case{0, 1, 999, 2, true}})
+  {
+    Manager->heldWorkers = c.held;
+    Manager->chokeWorkers = c.chokeWorkers;
+    Manager->maxDefenders = c.maxDefenders;
+    Manager->roamingUnits = c.roaming;
+    EXPECT_EQ(Manager->canTakeWorker(), c.taken) << c.held << " " << c.chokeWorkers << " " << c.maxDefenders << " " << c.roaming;
+  }
+}
+
 TEST_F(BramixDefenseDefenders, HeldWorkersHurtOrFarAwayAreAllReleasedInOnePass)
 {
   Load("Crossing.map");
