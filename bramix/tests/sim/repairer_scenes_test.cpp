@@ -607,6 +607,19 @@ TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMa
   }
 }
 
+// A turret needs a completed Engineering Bay.
+TEST_F(BramixRepairerScene, WithoutAnEngineeringBayNoTurretIsBuilt)
+{
+  Repairers->turretStage = 1;
+  Unit* scv = Own_(UnitTypes::Terran_SCV, OpenField());
+  Repairers->addUnit(scv);
+  GiveMoney(1300, 0);
+  At(9601);
+  Repairers->employIdleRepairer(scv);
+  EXPECT_NE(Repairers->repairers[scv].state, RepairerState::Building);
+  EXPECT_EQ(Repairers->lastBuildAttempt[scv], 0);
+}
+
 TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
 {
   Unit* scv = Own_(UnitTypes::Terran_SCV, MapCenter());
