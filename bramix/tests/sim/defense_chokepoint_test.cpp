@@ -60,6 +60,18 @@ protected:
     return HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, 100), 1);
   }
 
+  // On Crossing with the exit defended: a Marine below it, its edge that far from the centre.
+  Unit* MarineBelowExit(int distance)
+  {
+    LoadCrossing();
+    Defend(Exit);
+    const Position centre = Exit->getCenter();
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, centre.x(), centre.y() + 100);
+    Truth(marine).y256 = (centre.y() + distance + UnitTypes::Terran_Marine.dimensionUp()) * 256;
+    Refresh();
+    return marine;
+  }
+
   // A worker put down the distance short of the spot (to its left), walking to it or idle.
   Unit* WorkerShortOf(Position spot, int distance, bool walking)
   {
@@ -171,8 +183,8 @@ TEST_F(BramixDefenseChokepoint, TwoWallWorkersStandNineteenAndSeventeenPixelsInF
       const std::vector<bwsim::Command> commands = CommandsOf(workers[i]);
       ASSERT_EQ(commands.size(), 1u) << c.workers << " " << i;
       EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Position.getID());
-      EXPECT_NEAR(from[i].getApproxDistance(Position(commands[0].x, commands[0].y)), i < 2 ? c.in[i] : 0, 1)
-          << c.workers << " " << i;
+      const Position spot = i < 2 ? getPositionTowards(c.in[i], false, from[i], from[1 - i]) : centre;
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), spot) << c.workers << " " << i;
     }
   }
 }
@@ -391,17 +403,14 @@ TEST_F(BramixDefenseChokepoint, AnIdlePlacedUnitNearTheChokepointApproachesSteps
     int chokeWorkers, defenseState, distance;
     Order order;
   };
-  for (const Case& c : {Case{1, 1, 36, Order::Approach}, Case{1, 1, 35, Order::Hold}, Case{1, 0, 32, Order::Home},
+  for (const Case& c : {Case{1, 1, 36, Order::Approach}, Case{1, 1, 35, Order::Hold}, Case{1, 1, 32, Order::Hold},
+                        Case{1, 0, 32, Order::Home},
                         Case{1, 0, 33, Order::Hold}, Case{0, 0, 61, Order::Closer}, Case{0, 0, 60, Order::Hold}})
   {
     SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " +
                  std::to_string(c.distance));
-    LoadCrossing();
-    Defend(Exit);
+    Unit* marine = MarineBelowExit(c.distance);
     const Position centre = Exit->getCenter();
-    Unit* marine = Place(Me, UnitTypes::Terran_Marine, centre.x(), centre.y() + 100);
-    Truth(marine).y256 = (centre.y() + c.distance + UnitTypes::Terran_Marine.dimensionUp()) * 256;
-    Refresh();
     ASSERT_EQ(marine->getDistance(centre), c.distance);
     Manager->addUnit(marine);
     Manager->ownedUnits[marine] = 1;
@@ -427,6 +436,37 @@ TEST_F(BramixDefenseChokepoint, AnIdlePlacedUnitNearTheChokepointApproachesSteps
     }
     // Only the approach records where the unit stood.
     EXPECT_EQ(chokeWorkerLastPositions.count(marine), c.order == Order::Approach ? 1u : 0u);
+    Unload();
+  }
+}
+// A held unit 224 pixels or more from the defended chokepoint, idle, is given up on frames of
+// 96; one still walking, nearer, or on another frame is kept.
+TEST_F(BramixDefenseChokepoint, AnIdleUnitFarFromTheChokepointIsGivenUpOnFramesOf96)
+{
+  struct Case
+  {
+    int distance, frame;
+    bool walking, givenUp;
+  };
+  for (const Case& c : {Case{224, 7296, false, true}, Case{223, 7296, false, false}, Case{400, 7296, true, false},
+                        Case{400, 7224, false, false}, Case{400, 7296, false, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.frame) + " " + std::to_string(c.walking));
+    Unit* marine = MarineBelowExit(c.distance);
+    const Position centre = Exit->getCenter();
+    ASSERT_EQ(marine->getDistance(centre), c.distance);
+    if (c.walking)
+    {
+      ASSERT_TRUE(marine->move(centre));
+      Step();
+      ASSERT_TRUE(marine->isMoving());
+    }
+    Manager->addUnit(marine);
+    Manager->ownedUnits[marine] = 1;
+    Manager->chokeWorkers = 0;
+    At(c.frame);
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(Manager->ownedUnits[marine], c.givenUp ? 0 : 1);
     Unload();
   }
 }

@@ -5,6 +5,7 @@
 #include <BWTA.h>
 
 #include <set>
+#include <string>
 
 using namespace BWAPI;
 
@@ -54,6 +55,29 @@ TEST_F(BramixDefenseDefenders, SevenWorkersAreTheLeastTheEconomyKeeps)
   OfferWorkers();
   EXPECT_EQ(HeldWorkers(), 1);
   EXPECT_EQ(Manager->heldWorkers, 1);
+}
+
+// A worker is taken while the wall lacks one or the defenders are short, up to three per
+// intruder, and none while three army units roam.
+TEST_F(BramixDefenseDefenders, AWorkerIsTakenForTheWallOrShortDefendersUpToThreePerIntruder)
+{
+  Load("Crossing.map");
+  Intruder();
+  struct Case
+  {
+    int held, chokeWorkers, maxDefenders, roaming;
+    bool taken;
+  };
+  for (const Case& c : {Case{0, 1, 0, 0, true}, Case{1, 1, 0, 0, false}, Case{1, 0, 1, 0, true},
+                        Case{1, 0, 0, 0, false}, Case{2, 0, 999, 0, true}, Case{3, 0, 999, 0, false},
+                        Case{0, 1, 999, 3, false}, Case{0, 1, 999, 2, true}})
+  {
+    Manager->heldWorkers = c.held;
+    Manager->chokeWorkers = c.chokeWorkers;
+    Manager->maxDefenders = c.maxDefenders;
+    Manager->roamingUnits = c.roaming;
+    EXPECT_EQ(Manager->canTakeWorker(), c.taken) << c.held << " " << c.chokeWorkers << " " << c.maxDefenders << " " << c.roaming;
+  }
 }
 
 TEST_F(BramixDefenseDefenders, HeldWorkersHurtOrFarAwayAreAllReleasedInOnePass)
@@ -243,6 +267,45 @@ TEST_F(BramixDefenseDefenders, AWorkerFarFromTheMineralLineGoesBackToMining)
   ASSERT_EQ(CommandsOf(far).size(), 1u);
   EXPECT_TRUE(CommandsOf(far)[0].type == UnitCommandTypes::Right_Click_Unit.getID() ||
               CommandsOf(far)[0].type == UnitCommandTypes::Right_Click_Position.getID());
+}
+
+// A held worker with a Reaver within 350 pixels of it, or two Lurkers, is left where it stands;
+// otherwise one far from the mineral line goes back to mining.
+TEST_F(BramixDefenseDefenders, AWorkerBesideAReaverOrTwoLurkersIsLeftWhereItStands)
+{
+  struct Case
+  {
+    UnitType enemy;
+    int count, distance;
+    bool kept;
+  };
+  for (const Case& c : {Case{UnitTypes::Protoss_Reaver, 1, 350, true}, Case{UnitTypes::Protoss_Reaver, 1, 351, false},
+                        Case{UnitTypes::Zerg_Lurker, 2, 350, true}, Case{UnitTypes::Zerg_Lurker, 2, 351, false},
+                        Case{UnitTypes::Zerg_Lurker, 1, 350, false}})
+  {
+    SCOPED_TRACE(c.enemy.getName() + " " + std::to_string(c.count) + " " + std::to_string(c.distance));
+    Load("Crossing.map", c.enemy.getRace());
+    const Position line = Home->getMineralLinePosition();
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, line.x() + 400, line.y() + 400);
+    ASSERT_GE(worker->getDistance(line), 512);
+    const Position at = worker->getPosition();
+    // One to the right of the worker, a second to its left, each that far from its centre.
+    for (int i = 0; i < c.count; ++i)
+    {
+      const int side = i == 0 ? 1 : -1;
+      const int edge = i == 0 ? c.enemy.dimensionLeft() : c.enemy.dimensionRight();
+      // The eyes on it, beyond it.
+      Place(Me, UnitTypes::Terran_Marine, at.x() + side * (c.distance + 2 * edge + 60), at.y());
+      Unit* enemy = Place(Foe, c.enemy, at.x() + side * (c.distance + edge), at.y());
+      ASSERT_EQ(enemy->getDistance(at), c.distance);
+    }
+    Manager->addUnit(worker);
+    Manager->heldWorkers = 1;
+    At(7001);
+    Manager->assignDefenders(true, false, Positions::None);
+    EXPECT_EQ(Manager->hasUnit(worker), c.kept);
+    Unload();
+  }
 }
 
 TEST_F(BramixDefenseDefenders, HomeDefendersAreOrderedUpToTheWantedCount)

@@ -4,11 +4,14 @@
 #include "MilitaryScene.h"
 #include "SceneRandom.h"
 
+#include "core/EnemyProfile.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -434,6 +437,49 @@ TEST_F(BramixRepairerScene, ABunkerIsFoundFromFartherThanABarracks)
   EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 512)), nullptr);
 }
 
+// Enemy attacking buildings as the test places them, counted by approximate distance.
+class RepairSceneEnemies : public EnemyProfile
+{
+public:
+  using EnemyProfile::EnemyProfile;
+  int countEnemyBuildingsNear(int radius, Position center, std::string kind) override
+  {
+    int count = 0;
+    if (kind == "enemy_land_attacking_buildings")
+      for (Position at : Defences)
+        count += at.getApproxDistance(center) <= radius ? 1 : 0;
+    return count;
+  }
+  std::vector<Position> Defences;
+};
+
+// A target within 416 pixels of an enemy defence is skipped and its repair put off for 480
+// frames; one a pixel farther is found.
+TEST_F(BramixRepairerScene, ATargetWithin416PixelsOfAnEnemyDefenceIsPutOff)
+{
+  RepairSceneEnemies enemies(State.get(), Own.get(), &Home);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  Repairers->repairTargets.push_back(barracks);
+  const Position at = barracks->getPosition();
+  for (const auto& [distance, found] : {std::pair{416, false}, std::pair{417, true}})
+  {
+    enemies.Defences = {Position(at.x() + distance, at.y())};
+    Repairers->lastRepairOrder[barracks] = 0;
+    At(2000);
+    EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::None, at), found ? barracks : nullptr) << distance;
+    EXPECT_EQ(Repairers->lastRepairOrder[barracks], found ? 0 : 2000) << distance;
+  }
+  // Put off: with the defence gone it waits out the 480 frames.
+  enemies.Defences.clear();
+  Repairers->lastRepairOrder[barracks] = 2000;
+  for (const auto& [frame, found] : {std::pair{2479, false}, std::pair{2480, true}})
+  {
+    At(frame);
+    EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::None, at), found ? barracks : nullptr) << frame;
+  }
+  enemyProfile = nullptr;
+}
+
 TEST_F(BramixRepairerScene, ATargetThatMovesIsBarredFor120Frames)
 {
   Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
@@ -461,18 +507,37 @@ TEST_F(BramixRepairerScene, ATargetThatMovesIsBarredFor120Frames)
   }
 }
 
+// A target seen moving is not ordered for 120 frames after.
+TEST_F(BramixRepairerScene, NoRepairIsOrderedOnATargetSeenMovingWithin120Frames)
+{
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Damage(vulture, 0.5);
+  Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 20);
+  Repairers->addUnit(scv);
+  Repairers->repairTargets.push_back(vulture);
+  Repairers->lastSeenMoving[vulture] = 880;
+  for (const auto& [frame, ordered] : {std::pair{1000, false}, std::pair{1001, true}})
+  {
+    At(frame);
+    EXPECT_EQ(Repairers->orderRepair(scv, vulture), ordered) << frame;
+    EXPECT_EQ(Repairers->repairers[scv].target, ordered ? vulture : nullptr) << frame;
+  }
+}
+
 TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
 {
   Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
-  Repairers->turretStage = 1;
-  // Each case on its own spot: the placer remembers the turrets it has placed.
+  // Each case on its own spot: the placer remembers the turrets it has placed. Without the
+  // turret stage, or with less than 1000 minerals and the checkpoint 256 pixels away, none.
   struct Case
   {
     int minerals;
     int spot;
-    bool withCheckpoint;
+    int checkpoint;
     bool builds;
-  } cases[] = {{1300, 0, false, true}, {900, 6, false, false}, {900, 6, true, true}};
+    int stage = 1;
+  } cases[] = {{1300, 0, 0, true}, {900, 6, 0, false}, {900, 6, 100, true}, {900, 9, 300, false},
+               {1300, 3, 0, false, 0}};
   // Past the frames that hold early turrets back.
   int frame = 9201;
   for (const Case& c : cases)
@@ -482,7 +547,8 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     ASSERT_NE(BWTA::getRegion(scv->getTilePosition()), Home.HomeRegion);
     Repairers->addUnit(scv);
     GiveMoney(c.minerals, 0);
-    War.Checkpoint = c.withCheckpoint ? Position(field.x() + 100, field.y()) : Positions::None;
+    War.Checkpoint = c.checkpoint > 0 ? Position(field.x() + c.checkpoint, field.y()) : Positions::None;
+    Repairers->turretStage = c.stage;
     frame += 400;
     At(frame);
     Repairers->employIdleRepairer(scv);
@@ -495,6 +561,7 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     }
     Match.world().killUnit(scv->getID());
   }
+  Repairers->turretStage = 1;
   // At home nothing is built.
   Unit* homeScv = Own_(UnitTypes::Terran_SCV, Position(Home.getHomePosition().x() - 100, Home.getHomePosition().y()));
   Repairers->addUnit(homeScv);
@@ -503,6 +570,54 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
   Repairers->employIdleRepairer(homeScv);
   EXPECT_NE(Repairers->repairers[homeScv].state, RepairerState::Building);
   EXPECT_EQ(Repairers->lastBuildAttempt[homeScv], 0);
+}
+
+// With aggressive Bunkers, an idle repairer out in the field by the army's checkpoint builds a
+// Bunker beside Marines, given a Barracks and 200 minerals, and only where none is placed yet.
+TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMarines)
+{
+  Own_(UnitTypes::Terran_Barracks, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  State->aggressiveBunkers = 1;
+  const Position field = OpenField();
+  struct Case
+  {
+    int minerals, checkpoint;
+    bool marine, builds;
+  } cases[] = {{199, 100, true, false}, {500, 500, true, false}, {500, 100, false, false},
+               {500, 100, true, true}, {500, 100, true, false}};
+  int frame = 9201;
+  for (const Case& c : cases)
+  {
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    ASSERT_NE(BWTA::getRegion(scv->getTilePosition()), Home.HomeRegion);
+    Unit* marine = c.marine ? PlaceBeside(scv, UnitTypes::Terran_Marine, 60) : nullptr;
+    Repairers->addUnit(scv);
+    GiveMoney(c.minerals, 0);
+    War.Checkpoint = Position(field.x() + c.checkpoint, field.y());
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds) << c.minerals << " " << c.checkpoint;
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Build, c.builds) << c.minerals << " " << c.checkpoint;
+    Match.world().killUnit(scv->getID());
+    if (marine != nullptr)
+      Match.world().killUnit(marine->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
+
+// A turret needs a completed Engineering Bay.
+TEST_F(BramixRepairerScene, WithoutAnEngineeringBayNoTurretIsBuilt)
+{
+  Repairers->turretStage = 1;
+  Unit* scv = Own_(UnitTypes::Terran_SCV, OpenField());
+  Repairers->addUnit(scv);
+  GiveMoney(1300, 0);
+  At(9601);
+  Repairers->employIdleRepairer(scv);
+  EXPECT_NE(Repairers->repairers[scv].state, RepairerState::Building);
+  EXPECT_EQ(Repairers->lastBuildAttempt[scv], 0);
 }
 
 TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)

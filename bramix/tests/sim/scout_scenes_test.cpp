@@ -97,6 +97,8 @@ TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
     Arb.setBid(Scouts.get(), unit, 100.0);
     Arb.update();
     EXPECT_EQ(Scouts->hasUnit(unit), taken) << unit->getType().getName() << " " << hitPoints;
+    // A taken unit keeps its bid; a declined one loses it.
+    EXPECT_EQ(BidOf(Scouts.get(), unit), taken ? 100.0 : -1.0) << unit->getType().getName() << " " << hitPoints;
     Arb.setBid(Scouts.get(), unit, 0.0);
     Arb.update();
   }
@@ -164,6 +166,41 @@ TEST_F(BramixScoutScene, WithoutAggressiveHarassACirclingScoutAttacksNoWorker)
     At(1204);
     Scouts->update();
     EXPECT_EQ(Scouts->scouts[scv].state, aggressive ? ScoutState::HarassingWorkers : ScoutState::CirclingBase);
+  }
+}
+
+// A harassing scout goes for a worker within 400 pixels on frames of four; hurt below 25 hit
+// points or with the harassment off it goes idle.
+TEST_F(BramixScoutScene, AHarassingScoutGoesForAWorkerOnFramesOfFourWhileHealthyAndAllowed)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  Unit* drone = PlaceBeside(scv, UnitTypes::Zerg_Drone, 100, Foe);
+  Scouts->wantedScouts = 1;
+  struct Case
+  {
+    int frame, hitPoints;
+    bool aggressive;
+    ScoutState next;
+    bool attacks;
+  } cases[] = {{1205, 60, true, ScoutState::HarassingWorkers, false},
+               {1208, 60, true, ScoutState::HarassingWorkers, true},
+               {1208, 24, true, ScoutState::Idle, false},
+               {1208, 25, true, ScoutState::HarassingWorkers, true},
+               {1208, 60, false, ScoutState::Idle, false}};
+  for (const Case& c : cases)
+  {
+    scv->stop();
+    Match.world().unit(scv->getID()).hp256 = c.hitPoints * 256;
+    Match.step(1);
+    Refresh();
+    Scouts->aggressiveHarass = c.aggressive;
+    Scouts->scouts[scv] = {-1, scv->getPosition(), ScoutState::HarassingWorkers};
+    At(c.frame);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, c.next) << c.frame << " " << c.hitPoints << " " << c.aggressive;
+    const UnitCommand order = scv->getLastCommand();
+    EXPECT_EQ(order.getType() == UnitCommandTypes::Right_Click_Unit && order.getTarget() == drone, c.attacks)
+        << c.frame << " " << c.hitPoints << " " << c.aggressive;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "military/TransportManager.h"
 
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 using namespace BWAPI;
@@ -70,6 +71,13 @@ protected:
   void At(int frame) { State->frame = frame; }
   // Open ground east of the start.
   Position Spot() const { return Position(Depot->getPosition().x() + 640, Depot->getPosition().y()); }
+  // The point that far right of the unit's edge.
+  static Position RightOf(Unit* unit, int distance)
+  {
+    const Position at = unit->getPosition();
+    const Position guess(at.x() + unit->getType().dimensionRight() + distance, at.y());
+    return Position(guess.x() + distance - static_cast<int>(unit->getDistance(guess)), at.y());
+  }
   Position getNearestChoke() const
   {
     BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(EnemyStart);
@@ -247,6 +255,208 @@ TEST_F(BramixTransportScene, ALoadedDropshipUnderAttackPutsAUnitDown)
     Match.step(1);
     EXPECT_EQ(ship->getLoadedUnits().size(), hit ? 0u : 1u) << hit;
   }
+}
+
+// An idle empty Dropship more than 160 pixels from the defence position flies home, checked on
+// frames of 120 only; a loaded one ferries.
+TEST_F(BramixTransportScene, AnIdleDropshipAwayFromTheDefenceReturnsHomeOnAFrameOf120)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  const Position at = ship->getPosition();
+  struct Case
+  {
+    int distance, frame;
+    bool moving;
+    TransportState next;
+  } cases[] = {{161, 1200, false, TransportState::ReturnHome}, {160, 1200, false, TransportState::Idle},
+               {161, 1212, false, TransportState::Idle}, {161, 1200, true, TransportState::Idle}};
+  for (const Case& c : cases)
+  {
+    if (c.moving)
+      ASSERT_TRUE(ship->move(Position(at.x(), at.y() + 400)));
+    else
+      ship->stop();
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(ship->isIdle(), !c.moving);
+    State->defensePosition = RightOf(ship, c.distance);
+    ASSERT_EQ(static_cast<int>(ship->getDistance(State->defensePosition)), c.distance);
+    Transports->transports[ship].state = TransportState::Idle;
+    At(c.frame);
+    Transports->performDrop();
+    EXPECT_EQ(Transports->transports[ship].state, c.next) << c.distance << " " << c.frame << " " << c.moving;
+  }
+}
+
+// A drop under way turns back once the enemy start has a defence within 576 pixels, by the way
+// it came; without a route it is given up.
+TEST_F(BramixTransportScene, ADefenceAtTheEnemyStartTurnsADropBackTheWayItCame)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  const Position start(3000, 2000);
+  struct Case
+  {
+    TransportState from, back;
+  } cases[] = {{TransportState::DropLoading, TransportState::ReturnHome},
+               {TransportState::DropToWaypoint, TransportState::ReturnHome},
+               {TransportState::DropToCorner, TransportState::ReturnToWaypoint},
+               {TransportState::DropToBase, TransportState::ReturnToCorner}};
+  for (const Case& c : cases)
+    for (const int distance : {576, 577})
+    {
+      Transports->enemyStartPosition = start;
+      Enemies->Defences = {Position(start.x() + distance, start.y())};
+      Transports->transports[ship].state = c.from;
+      At(1200);
+      Transports->performDrop();
+      if (distance == 576)
+      {
+        EXPECT_EQ(Transports->transports[ship].state, c.back) << static_cast<int>(c.from);
+      }
+      else
+      {
+        EXPECT_NE(Transports->transports[ship].state, c.back) << static_cast<int>(c.from);
+      }
+      // No enemy start: no route, and the drop is given up.
+      Enemies->Defences.clear();
+      Transports->enemyStartPosition = Positions::None;
+      Transports->dropPosition = Positions::None;
+      Transports->transports[ship].state = c.from;
+      At(1212);
+      Transports->performDrop();
+      EXPECT_EQ(Transports->transports[ship].state, TransportState::Idle) << static_cast<int>(c.from);
+    }
+}
+
+// The drop takes own Vultures and Goliaths, but neither a raider nor one already in the enemy's
+// main; an idle Dropship with room calls one aboard, and both are ordered.
+TEST_F(BramixTransportScene, TheDropTakesVulturesAndGoliathsButNoRaiderAndCallsOneAboard)
+{
+  Enemies->Start = EnemyStart;
+  Unit* vulture = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x(), Spot().y());
+  Unit* goliath = PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x() + 60, Spot().y());
+  Unit* raider = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 120, Spot().y());
+  PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x() + 180, Spot().y());
+  const Position start(EnemyStart.x() * 32 + 64, EnemyStart.y() * 32 + 128);
+  ASSERT_EQ(BWTA::getRegion(TilePosition(start)), BWTA::getRegion(EnemyStart));
+  Unit* inMain = PlaceAt(Me, UnitTypes::Terran_Vulture, start.x(), start.y());
+  Vultures->vultureTasks[raider] = VultureTask::AggressionScouting;
+  Refresh();
+  const UnitGroup units = Transports->getDropUnits();
+  EXPECT_EQ(std::set<Unit*>(units.begin(), units.end()), (std::set<Unit*>{vulture, goliath}));
+
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y() + 100);
+  ASSERT_TRUE(ship->isIdle());
+  std::srand(3);
+  Transports->loadDropUnit(ship);
+  const UnitCommand order = ship->getLastCommand();
+  ASSERT_EQ(order.getType(), UnitCommandTypes::Right_Click_Unit);
+  Unit* called = order.getTarget();
+  EXPECT_TRUE(called == vulture || called == goliath);
+  EXPECT_EQ(called->getLastCommand().getType(), UnitCommandTypes::Right_Click_Unit);
+  EXPECT_EQ(called->getLastCommand().getTarget(), ship);
+  EXPECT_NE(inMain->getLastCommand().getType(), UnitCommandTypes::Right_Click_Unit);
+}
+
+// With four Vultures and Goliaths and a Starport the drop asks for a Control Tower, with one a Dropship, and with a Dropship
+// for nothing more.
+TEST_F(BramixTransportScene, WithAStarportTheDropAsksForATowerThenADropship)
+{
+  // Four to drop, a Goliath among them.
+  for (int i = 0; i < 3; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 40 * i, Spot().y());
+  PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x() + 120, Spot().y());
+  PlaceAt(Me, UnitTypes::Terran_Starport, Spot().x(), Spot().y() + 300);
+  struct Step
+  {
+    UnitType added;
+    int towers, dropships;
+  } steps[] = {{UnitTypes::None, 1, 0}, {UnitTypes::Terran_Control_Tower, 0, 1}, {UnitTypes::Terran_Dropship, 0, 0}};
+  for (const Step& step : steps)
+  {
+    if (step.added != UnitTypes::None)
+      PlaceAt(Me, step.added, Spot().x() + 300, Spot().y() + 300);
+    Queue->clearQueue();
+    At(1200);
+    Transports->requestDropUnits();
+    EXPECT_EQ(Queued(66, UnitTypes::Terran_Vulture), 0) << step.added.getName();
+    EXPECT_EQ(Queued(66, UnitTypes::Terran_Starport), 0) << step.added.getName();
+    EXPECT_EQ(Queued(66, UnitTypes::Terran_Control_Tower), step.towers) << step.added.getName();
+    EXPECT_EQ(Queued(66, UnitTypes::Terran_Dropship), step.dropships) << step.added.getName();
+  }
+}
+
+// The enemy start is read every 24 frames; an unknown one leaves the drop without a target.
+TEST_F(BramixTransportScene, TheEnemyStartIsReadOnFramesOf24AndAnUnknownOneIsNone)
+{
+  struct Step
+  {
+    int frame;
+    TilePosition start;
+    Position read;
+  } steps[] = {{24, TilePositions::None, Positions::None},
+               {48, TilePosition(10, 20), Position(320, 640)},
+               {60, TilePosition(30, 20), Position(320, 640)},
+               {72, TilePositions::Unknown, Positions::None},
+               {96, TilePositions::Invalid, Positions::None}};
+  for (const Step& step : steps)
+  {
+    Enemies->Start = step.start;
+    At(step.frame);
+    Transports->update();
+    EXPECT_EQ(Transports->enemyStartPosition, step.read) << step.frame;
+  }
+}
+
+// An idle Dropship is home with its centre within 160 pixels of the defence position; farther it is sent there.
+TEST_F(BramixTransportScene, AnIdleDropshipIsHomeWithin160PixelsOfTheDefence)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  for (const auto& [distance, home] : {std::pair{160, true}, std::pair{161, false}})
+  {
+    ship->stop();
+    Match.step(1);
+    // Measured from the Dropship's centre.
+    State->defensePosition = Position(ship->getPosition().x() + distance, ship->getPosition().y());
+    EXPECT_EQ(Transports->flyHome(ship), home) << distance;
+    EXPECT_EQ(ship->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position, !home) << distance;
+  }
+}
+
+// A listed unit is ferried once it has been free for 480 frames; one heading for an enemy
+// defence within 384 pixels of its target counts as busy.
+TEST_F(BramixTransportScene, AFerryTakesAUnitFree480FramesAndNoneHeadingForADefence)
+{
+  Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x(), Spot().y() + 200);
+  const Position target(Spot().x() + 600, Spot().y() + 200);
+  ASSERT_TRUE(marine->attack(target));
+  Match.step(1);
+  Refresh();
+  ASSERT_EQ(marine->getTargetPosition(), target);
+  Transports->ferryList = makeUnitGroup(marine);
+  struct Case
+  {
+    int defence, frame;
+    bool taken;
+    int busySince;
+  } cases[] = {{384, 1000, false, 1000}, {385, 1479, false, 1000}, {385, 1480, true, 1000}};
+  for (const Case& c : cases)
+  {
+    Enemies->Defences = {Position(target.x() + c.defence, target.y())};
+    At(c.frame);
+    EXPECT_EQ(Transports->findFerryCandidate(), c.taken ? marine : nullptr) << c.defence << " " << c.frame;
+    EXPECT_EQ(Transports->lastBusyFrame[marine], c.busySince) << c.defence << " " << c.frame;
+  }
+
+  // A ferrying Dropship with room goes for it and is to put it down at its target.
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Transports->transports[ship].state = TransportState::Ferrying;
+  At(1490);
+  Transports->performDrop();
+  EXPECT_EQ(ship->getLastCommand().getType(), UnitCommandTypes::Right_Click_Unit);
+  EXPECT_EQ(ship->getLastCommand().getTarget(), marine);
+  EXPECT_EQ(Transports->transports[ship].destination, target);
+  EXPECT_EQ(Transports->lastBusyFrame[marine], 1490);
 }
 
 // An idle Dropship has come by the waypoint when it is within 64 pixels of it or of the

@@ -710,4 +710,38 @@ TEST_F(BramixVultureField, WithoutMinesAVultureMakesNoGuardingRun)
     Refresh();
   }
 }
+
+// A Vulture already within 256 pixels of the distant Command Center makes no run to it.
+TEST_F(BramixVultureField, AVultureWithin256PixelsOfTheDistantCentreMakesNoRunToIt)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  BWTA::BaseLocation* far = DistantBase(Middle());
+  ASSERT_NE(far, nullptr);
+  Unit* centre = Place(Me, UnitTypes::Terran_Command_Center, far->getPosition());
+  const UnitType cc = UnitTypes::Terran_Command_Center, vulture = UnitTypes::Terran_Vulture;
+  // Beside the centre, on the side of the map's middle.
+  const int side = centre->getPosition().x() < State->mapWidth * 16 ? 1 : -1;
+  for (const auto& [distance, runs] : {std::pair{256, false}, std::pair{257, true}})
+  {
+    const int edge = side > 0 ? cc.dimensionRight() + vulture.dimensionLeft() : cc.dimensionLeft() + vulture.dimensionRight();
+    Unit* unit = Vulture(centre->getPosition() + Position(side * (edge + distance), 0), VultureTask::GuardExpansion, 3);
+    const int off = distance - unit->getDistance(centre);
+    if (off != 0)
+    {
+      Match->world().setPosition(unit->getID(), unit->getPosition().x() + side * off, unit->getPosition().y());
+      Match->step(1);
+      Refresh();
+    }
+    ASSERT_EQ(unit->getDistance(centre), distance);
+    At(20000);
+    Issued();
+    std::srand(SeedFor({{5, true}, {5, true}}));
+    EXPECT_EQ(Vultures->guardExpansion(unit), runs) << distance;
+    EXPECT_EQ(Issued().size(), runs ? 1u : 0u) << distance;
+    Match->world().killUnit(unit->getID());
+    Match->step(1);
+    Refresh();
+  }
+}
 }  // namespace

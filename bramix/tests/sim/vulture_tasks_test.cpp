@@ -279,6 +279,23 @@ TEST_F(BramixVultureTasks, TheFirstUpkeepMakesGroupsZeroAndOneThatNeverShareATar
   EXPECT_GT(targeted, 0);
 }
 
+// The frame's update starts the raid groups from the raid start frame on, and only with a
+// Vulture held.
+TEST_F(BramixVultureTasks, TheRaidGroupsStartAtTheRaidStartFrameWithAVultureHeld)
+{
+  Vultures->raidStartFrame = 11000;
+  At(11000);
+  Vultures->update();
+  EXPECT_TRUE(Vultures->raidGroups.empty());
+  Vulture(InMain(), VultureTask::Unassigned);
+  for (const auto& [frame, groups] : {std::pair{10999, 0u}, std::pair{11000, 2u}})
+  {
+    At(frame);
+    Vultures->update();
+    EXPECT_EQ(Vultures->raidGroups.size(), groups) << frame;
+  }
+}
+
 TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIsNeverChosen)
 {
   Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
