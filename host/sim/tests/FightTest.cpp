@@ -258,6 +258,27 @@ TEST_F(Fight, BunkerTakesFourMarinesAndFiresWithThem)
   EXPECT_FALSE(mine(marines[0])->isLoaded());
 }
 
+// A Marine in a Bunker reaches a tile further than its own range (128), from the Bunker's box:
+// an Overlord 150 from it is shot, one 175 from it is not.
+TEST_F(Fight, ABunkerAddsATileToTheRangeOfTheMarinesInIt)
+{
+  for (const int gap : {150, 175})
+  {
+    SCOPED_TRACE(gap);
+    const int bunker = place(me, UnitTypes::Terran_Bunker, 300, 200 + (gap - 150) * 20);
+    const int marine = place(me, UnitTypes::Terran_Marine, at(bunker).x(), at(bunker).bottom() + 30);
+    m.step();
+    ASSERT_TRUE(mine(marine)->rightClick(mine(bunker)));
+    ASSERT_TRUE(runUntil(100, [&] { return at(marine).inside; }));
+    const int overlord = place(foe, UnitTypes::Zerg_Overlord,
+                               at(bunker).right() + gap + UnitTypes::Zerg_Overlord.dimensionLeft(), at(bunker).y());
+    ASSERT_EQ(at(overlord).left() - at(bunker).right(), gap);
+    const int full = at(overlord).hp256;
+    runUntil(90, [&] { return at(overlord).hp256 < full; });
+    EXPECT_EQ(at(overlord).hp256 < full, gap <= 160);
+  }
+}
+
 TEST_F(Fight, RepairAndHealRestoreHitPointsAtTheirCost)
 {
   m.world().player(me).minerals = 500;

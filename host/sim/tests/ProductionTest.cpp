@@ -59,6 +59,30 @@ TEST_P(Training, ChargesAtQueueTimeAndTheTraineeExistsUntilItComesOut)
   EXPECT_EQ(s.rec.of(trainee->getID()).back(), "complete");
 }
 
+// A trainee starts at a tenth of its hit points and gains the other nine tenths evenly over its
+// build time: about half and a twentieth at half time, full as it comes out.
+TEST_P(Training, TheTraineesHitPointsGrowEvenlyFromATenth)
+{
+  const TrainCase& c = GetParam();
+  Scene s(c.race);
+  Unit* producer = s.first(c.producer);
+  ASSERT_TRUE(producer->train(c.unit)) << s.v().getLastError().getName();
+  s.m.step();
+  ASSERT_NE(producer->getBuildUnit(), nullptr);
+  const UnitState& trainee = s.m.world().unit(producer->getBuildUnit()->getID());
+  const double full = c.unit.maxHitPoints() * 256.0;
+  EXPECT_NEAR(trainee.hp256 / full, 0.1, 0.01);
+  for (const double part : {0.25, 0.5, 0.75})
+  {
+    const int elapsed = c.unit.buildTime() - trainee.remainingBuildTime;
+    s.m.step(static_cast<int>(c.unit.buildTime() * part) - elapsed);
+    const double done = 1.0 - static_cast<double>(trainee.remainingBuildTime) / c.unit.buildTime();
+    EXPECT_NEAR(trainee.hp256 / full, 0.1 + 0.9 * done, 0.02) << part;
+  }
+  s.m.step(c.unit.buildTime());
+  EXPECT_EQ(trainee.hp256, c.unit.maxHitPoints() * 256);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Races, Training,
     ::testing::Values(TrainCase{"SCV", Races::Terran, UnitTypes::Terran_Command_Center, UnitTypes::Terran_SCV},
@@ -409,6 +433,25 @@ TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
     }
     EXPECT_EQ(scv->getOrder(), Orders::PlayerGuard);
     EXPECT_EQ(s.rec.of(building->getID()).back(), "complete");
+  }
+}
+
+// Only a Terran building is finished by an SCV: a right click on an unfinished building of
+// another race the player owns (a Pylon or a Hatchery won with a mind-controlled worker) is a
+// follow, as on any unit of its own.
+TEST(Terran, ScvFollowsAnUnfinishedBuildingOfAnotherRace)
+{
+  for (const UnitType type : {UnitTypes::Protoss_Pylon, UnitTypes::Zerg_Hatchery})
+  {
+    SCOPED_TRACE(type.getName());
+    Scene s(Races::Terran, 500, 0);
+    Unit* scv = s.first(UnitTypes::Terran_SCV);
+    Unit* building = s.place(type, 20, 20, false);
+    ASSERT_TRUE(scv->rightClick(building)) << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_EQ(scv->getOrder(), Orders::Follow);
+    EXPECT_FALSE(scv->isConstructing());
+    EXPECT_EQ(building->getBuildUnit(), nullptr);
   }
 }
 
