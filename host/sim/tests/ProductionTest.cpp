@@ -338,6 +338,9 @@ TEST(Zerg, LairMorphKeepsTheHatcheryCompleteAndStillMeetsHatcheryNeeds)
   EXPECT_EQ(hatchery->getBuildType(), UnitTypes::Zerg_Lair);
   EXPECT_EQ(s.rec.of(hatchery->getID()).back(), "morph");
   EXPECT_EQ(s.v().self()->completedUnitCount(UnitTypes::Zerg_Hatchery), 0);
+  // Busy with its morph, the Lair upgrades nothing yet.
+  EXPECT_FALSE(hatchery->upgrade(UpgradeTypes::Ventral_Sacs));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
   // During the morph it still is the Hatchery for requirements, not yet a Lair.
   EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Evolution_Chamber));
   EXPECT_FALSE(s.v().canMake(nullptr, UnitTypes::Zerg_Spire));
