@@ -244,6 +244,22 @@ TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
   EXPECT_EQ(places.count(freed.x()), 1u);
 }
 
+// Every Zerg depot (Hatchery, Lair, Hive) grows a larva on its timer, up to three.
+TEST(Zerg, EachDepotGrowsLarvaeOnItsTimer)
+{
+  for (const UnitType depot : {UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hive})
+  {
+    SCOPED_TRACE(depot.getName());
+    Scene s(Races::Zerg);
+    Unit* d = s.place(depot, 30, 30);
+    EXPECT_EQ(d->getLarva().size(), 0u);
+    s.m.step(production::kLarvaFrames + 1);
+    EXPECT_EQ(d->getLarva().size(), 1u);
+    s.m.step(3 * production::kLarvaFrames);
+    EXPECT_EQ(d->getLarva().size(), 3u);
+  }
+}
+
 TEST(Zerg, ZerglingsComeTwoFromOneEgg)
 {
   Scene s(Races::Zerg);

@@ -259,14 +259,19 @@ TEST_F(Fight, EachCastersCapRisesWithItsOwnEnergyUpgradeOnly)
   EXPECT_EQ(abilities::energyUpgrade(Terran_Marine), UpgradeTypes::None);
 }
 
-// A caster gains a point of energy every 32 frames.
+// A caster gains a point of energy every 32 frames; an unfinished one gains none.
 TEST_F(Fight, EnergyGrowsAPointEvery32Frames)
 {
   const int vessel = place(me, UnitTypes::Terran_Science_Vessel, 300, 300);
-  m.world().unit(vessel).energy = 50;
-  m.world().unit(vessel).status.energyFrac = 0;
+  const int unfinished = m.place(me, UnitTypes::Terran_Science_Vessel, 600, 300, false);
+  for (int id : {vessel, unfinished})
+  {
+    m.world().unit(id).energy = 50;
+    m.world().unit(id).status.energyFrac = 0;
+  }
   m.step(320);
   EXPECT_EQ(at(vessel).energy, 60);
+  EXPECT_EQ(at(unfinished).energy, 50);
   m.step(31);
   EXPECT_EQ(at(vessel).energy, 60);
   m.step(1);

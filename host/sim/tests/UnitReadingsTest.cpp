@@ -133,6 +133,32 @@ TEST(UnitReadings, AWalkingUnitsVelocityTargetAndLastCommand)
   EXPECT_EQ(unseen->getLastCommandFrame(), 0);
   EXPECT_EQ(unseen->getResourceGroup(), 0);
   EXPECT_EQ(unseen->getRemainingTrainTime(), 0);
+  // Whatever it holds in truth.
+  UnitState& truth = s.m.world().unit(enemyScv->getID());
+  truth.velocityX256 = truth.velocityY256 = 512;
+  truth.energy = truth.shields = truth.orderTimer = 7;
+  truth.remainingBuildTime = truth.remainingTrainTime = 9;
+  truth.remainingResearchTime = truth.remainingUpgradeTime = 9;
+  truth.lastCommandFrame = 3;
+  EXPECT_EQ(unseen->getVelocityX(), 0.0);
+  EXPECT_EQ(unseen->getVelocityY(), 0.0);
+  const std::pair<const char*, int> readings[] = {
+      {"hit points", unseen->getHitPoints()},       {"shields", unseen->getShields()},
+      {"energy", unseen->getEnergy()},              {"resources", unseen->getResources()},
+      {"order timer", unseen->getOrderTimer()},     {"build time", unseen->getRemainingBuildTime()},
+      {"train time", unseen->getRemainingTrainTime()}, {"research time", unseen->getRemainingResearchTime()},
+      {"upgrade time", unseen->getRemainingUpgradeTime()}, {"last command", unseen->getLastCommandFrame()},
+      {"interceptors", unseen->getInterceptorCount()}, {"scarabs", unseen->getScarabCount()},
+  };
+  for (const auto& [name, value] : readings)
+    EXPECT_EQ(value, 0) << name;
+  EXPECT_EQ(unseen->getLeft(), Positions::Unknown.x());
+  EXPECT_EQ(unseen->getTop(), Positions::Unknown.y());
+  EXPECT_EQ(unseen->getRight(), Positions::Unknown.x());
+  EXPECT_EQ(unseen->getBottom(), Positions::Unknown.y());
+  EXPECT_EQ(unseen->getBuildUnit(), nullptr);
+  EXPECT_EQ(unseen->getAddon(), nullptr);
+  EXPECT_EQ(unseen->getRallyUnit(), nullptr);
 }
 }  // namespace
 
