@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 using namespace BWAPI;
@@ -547,15 +548,21 @@ class Research : public ::testing::TestWithParam<WorkCase>
 {
 };
 
-TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
+// The case's building, powered or on creep as its race needs.
+Unit* researcher(Scene& s, const WorkCase& c)
 {
-  const WorkCase& c = GetParam();
-  Scene s(c.race, 2000, 2000);
   if (c.race == Races::Protoss)
     s.place(UnitTypes::Protoss_Pylon, 20, 12);
   if (c.race == Races::Zerg)
     s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
-  Unit* b = s.place(c.building, 14, 13);
+  return s.place(c.building, 14, 13);
+}
+
+TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
+{
+  const WorkCase& c = GetParam();
+  Scene s(c.race, 2000, 2000);
+  Unit* b = researcher(s, c);
   if (c.tech != TechTypes::None)
   {
     ASSERT_TRUE(b->research(c.tech)) << s.v().getLastError().getName();
@@ -588,6 +595,35 @@ TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
     EXPECT_FALSE(b->upgrade(c.upgrade));
     EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
   }
+}
+
+// Research and an upgrade's first level are refused a mineral or a gas short of their price,
+// and taken with it exactly.
+TEST_P(Research, TakenOnlyWithTheWholePrice)
+{
+  const WorkCase& c = GetParam();
+  Scene s(c.race, 0, 0);
+  Unit* b = researcher(s, c);
+  PlayerState& p = s.m.world().player(s.me);
+  const auto check = [&](int minerals, int gas, const std::function<bool()>& start) {
+    p.minerals = minerals - 1;
+    p.gas = gas;
+    EXPECT_FALSE(start());
+    EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Minerals);
+    p.minerals = minerals;
+    p.gas = gas - 1;
+    EXPECT_FALSE(start());
+    EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Gas);
+    p.gas = gas;
+    EXPECT_TRUE(start()) << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_EQ(p.minerals, 0);
+    EXPECT_EQ(p.gas, 0);
+    s.m.step(4000);
+  };
+  if (c.tech != TechTypes::None)
+    check(c.tech.mineralPrice(), c.tech.gasPrice(), [&] { return b->research(c.tech); });
+  check(c.upgrade.mineralPrice(1), c.upgrade.gasPrice(1), [&] { return b->upgrade(c.upgrade); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
