@@ -78,6 +78,25 @@ TEST(Cancel, AMorphCalledOffGivesBackItsPriceAndTheUnitItWas)
   }
 }
 
+// Only a morph under way can be called off: not a Drone on its way to build, nor one idle.
+TEST(Cancel, NothingButAMorphIsCalledOffAsOne)
+{
+  Scene s(Races::Zerg);
+  Unit* walking = s.first(UnitTypes::Zerg_Drone);
+  ASSERT_TRUE(walking->build(TilePosition(14, 11), UnitTypes::Zerg_Spawning_Pool));
+  s.m.step();
+  ASSERT_EQ(walking->getBuildType(), UnitTypes::Zerg_Spawning_Pool);
+  EXPECT_FALSE(walking->cancelMorph());
+  EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_State);
+  for (Unit* u : s.v().self()->getUnits())
+    if (u != walking && u->getType() == UnitTypes::Zerg_Drone)
+    {
+      EXPECT_FALSE(u->cancelMorph());
+      EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_State);
+      break;
+    }
+}
+
 // An add-on called off while it is built goes, with three quarters of its price back, and the
 // building may start another.
 TEST(Cancel, AnAddonCalledOffGoesWithThreeQuartersOfItsPrice)

@@ -100,5 +100,48 @@ TEST(GroundCollision, NearbyCheckMovesACrowdAsTheFullCheckDoes)
   EXPECT_GT(blocked, 5000);
   EXPECT_GT(moved, 20000);
 }
+
+// A Marine walled in by eight holding Marines cannot step at all. Within 64 of its destination
+// it counts as arrived after eight blocked frames, after every order alike; farther off it walks
+// through them instead, to its destination.
+TEST(GroundCollision, AWalledInUnitArrivesAfterEightFramesNearItsGoalOrWalksThrough)
+{
+  World w(Terrain(40, 40), 5);
+  const int a = w.addPlayer({"a", Races::Terran, -1, false, false});
+  w.start();
+  const UnitType marine = UnitTypes::Terran_Marine;
+  const int walker = w.createUnit(marine, a, 500, 500);
+  const int sx = marine.dimensionLeft() + marine.dimensionRight() + 1;
+  const int sy = marine.dimensionUp() + marine.dimensionDown() + 1;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx != 0 || dy != 0)
+        w.submit(Command{a, w.createUnit(marine, a, 500 + dx * sx, 500 + dy * sy), kHoldPosition, -1, 0, 0});
+  w.step();
+  const UnitState& u = w.unit(walker);
+  for (const int away : {40, 20, 64, 40})
+  {
+    SCOPED_TRACE(away);
+    w.submit(Command{a, walker, kMove, -1, 500 + away, 500});
+    int frames = 0;
+    do
+    {
+      w.step();
+      ++frames;
+    } while (u.moving && frames < 20);
+    EXPECT_EQ(frames, 8);
+    EXPECT_EQ(u.x(), 500);
+    EXPECT_EQ(u.status.blockedFrames, 0);
+  }
+  w.submit(Command{a, walker, kMove, -1, 566, 500});
+  for (int f = 0; f < 8; ++f)
+    w.step();
+  EXPECT_TRUE(u.moving);
+  EXPECT_GT(u.status.ghostFrames, 0);
+  for (int f = 0; f < 40 && u.moving; ++f)
+    w.step();
+  EXPECT_EQ(u.x(), 566);
+  EXPECT_EQ(u.y(), 500);
+}
 }  // namespace
 }  // namespace bwsim

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace BWAPI;
 
 namespace bwsim
@@ -119,6 +121,34 @@ TEST(Damage, SplashBandsAndWhoTheyStrike)
   EXPECT_TRUE(splashHitsOwn(WeaponTypes::Spider_Mines));
   EXPECT_FALSE(splashHitsOwn(WeaponTypes::Flame_Thrower));
   EXPECT_FALSE(splashHitsOwn(WeaponTypes::Subterranean_Spines));
+}
+
+// A missile, spore or bolt takes its flight at its speed (px a frame), a frame at the least;
+// shells, beams and blades strike at once.
+TEST(Damage, FlightFramesFollowEachMissilesSpeed)
+{
+  using namespace WeaponTypes;
+  const std::pair<int, std::vector<WeaponType>> bySpeed[] = {
+      {8, {Acid_Spore}},
+      {10, {Corrosive_Acid}},
+      {12, {Glave_Wurm, Phase_Disruptor, Phase_Disruptor_Cannon, STS_Photon_Cannon, STA_Photon_Cannon}},
+      {14, {Halo_Rockets, Seeker_Spores}},
+      {16, {Fragmentation_Grenade, Hellfire_Missile_Pack, Gemini_Missiles, Longbolt_Missile, Needle_Spines,
+            Anti_Matter_Missiles, Pulse_Cannon}},
+  };
+  for (const auto& [speed, weapons] : bySpeed)
+    for (WeaponType weapon : weapons)
+    {
+      SCOPED_TRACE(weapon.getName());
+      EXPECT_EQ(flightFrames(weapon, -5), 1);
+      EXPECT_EQ(flightFrames(weapon, 0), 1);
+      EXPECT_EQ(flightFrames(weapon, speed), 1);
+      EXPECT_EQ(flightFrames(weapon, speed + 1), 2);
+      EXPECT_EQ(flightFrames(weapon, 10 * speed), 10);
+      EXPECT_EQ(flightFrames(weapon, 10 * speed + 1), 11);
+    }
+  for (WeaponType weapon : {Gauss_Rifle, Claws, Psi_Blades, Arclite_Shock_Cannon, Burst_Lasers})
+    EXPECT_EQ(flightFrames(weapon, 200), 0) << weapon.getName();
 }
 
 TEST(Damage, CooldownsWithStimAndAdrenalGlands)

@@ -258,6 +258,27 @@ TEST_F(Fight, BunkerTakesFourMarinesAndFiresWithThem)
   EXPECT_FALSE(mine(marines[0])->isLoaded());
 }
 
+// A Marine in a Bunker reaches a tile further than its own range (128), from the Bunker's box:
+// an Overlord 150 from it is shot, one 175 from it is not.
+TEST_F(Fight, ABunkerAddsATileToTheRangeOfTheMarinesInIt)
+{
+  for (const int gap : {150, 175})
+  {
+    SCOPED_TRACE(gap);
+    const int bunker = place(me, UnitTypes::Terran_Bunker, 300, 200 + (gap - 150) * 20);
+    const int marine = place(me, UnitTypes::Terran_Marine, at(bunker).x(), at(bunker).bottom() + 30);
+    m.step();
+    ASSERT_TRUE(mine(marine)->rightClick(mine(bunker)));
+    ASSERT_TRUE(runUntil(100, [&] { return at(marine).inside; }));
+    const int overlord = place(foe, UnitTypes::Zerg_Overlord,
+                               at(bunker).right() + gap + UnitTypes::Zerg_Overlord.dimensionLeft(), at(bunker).y());
+    ASSERT_EQ(at(overlord).left() - at(bunker).right(), gap);
+    const int full = at(overlord).hp256;
+    runUntil(90, [&] { return at(overlord).hp256 < full; });
+    EXPECT_EQ(at(overlord).hp256 < full, gap <= 160);
+  }
+}
+
 TEST_F(Fight, RepairAndHealRestoreHitPointsAtTheirCost)
 {
   m.world().player(me).minerals = 500;
@@ -304,6 +325,38 @@ TEST_F(Fight, AMedicHealsNoMachineAndNotItself)
   m.step(200);
   for (int id : {medic, vulture})
     EXPECT_EQ(at(id).hitPoints(), 20) << at(id).type.getName();
+}
+
+// An SCV repairs and a Medic heals an ally's units as their own; an enemy's, never.
+TEST(Allies, RepairAndHealServeAnAllyAndNoEnemy)
+{
+  TestMatch m(Terrain(40, 40));
+  const int me = m.addPlayer({"me", Races::Terran, 1, false, false});
+  const int ally = m.addPlayer({"ally", Races::Terran, 1, false, false});
+  const int foe = m.addPlayer({"foe", Races::Terran, 2, false, false});
+  m.start();
+  m.world().player(me).minerals = m.world().player(me).gas = 500;
+  const int scv = m.place(me, UnitTypes::Terran_SCV, 400, 400);
+  const int medic = m.place(me, UnitTypes::Terran_Medic, 400, 800);
+  const int allyVulture = m.place(ally, UnitTypes::Terran_Vulture, 460, 400);
+  const int foeVulture = m.place(foe, UnitTypes::Terran_Vulture, 340, 400);
+  const int allyMarine = m.place(ally, UnitTypes::Terran_Marine, 440, 800);
+  const int foeMarine = m.place(foe, UnitTypes::Terran_Marine, 360, 800);
+  for (int id : {allyVulture, foeVulture, allyMarine, foeMarine})
+  {
+    m.world().unit(id).hp256 = 20 * 256;
+    m.world().unit(id).status.groundCooldown = 100000;  // no fight among them
+    m.world().unit(id).status.airCooldown = 100000;
+  }
+  m.step();
+  Unit* repairer = m.unit(me, scv);
+  EXPECT_FALSE(repairer->repair(m.unit(me, foeVulture)));
+  ASSERT_TRUE(repairer->repair(m.unit(me, allyVulture))) << m.view(me).getLastError().getName();
+  m.step(200);
+  EXPECT_GT(m.world().unit(allyVulture).hitPoints(), 20);
+  EXPECT_GT(m.world().unit(allyMarine).hitPoints(), 20);
+  EXPECT_EQ(m.world().unit(foeMarine).hitPoints(), 20);
+  EXPECT_TRUE(m.world().unit(medic).alive);
 }
 
 class Cliff : public Fight

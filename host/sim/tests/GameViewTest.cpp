@@ -48,6 +48,10 @@ TEST(GameView, MapReadingsByWalkCellAndTile)
   EXPECT_EQ(w.v().getGroundHeight(4, 0), 0);
   EXPECT_EQ(w.v().getGroundHeight(6, 0), 1);
   EXPECT_EQ(w.v().getGroundHeight(11, 5), 2);
+  // Off the map the ground reads low, whatever lies at the edge.
+  EXPECT_EQ(w.v().getGroundHeight(12, 5), 0);
+  EXPECT_EQ(w.v().getGroundHeight(11, 6), 0);
+  EXPECT_EQ(w.v().getGroundHeight(-1, 0), 0);
   EXPECT_FALSE(w.v().isBuildable(0, 3));
   EXPECT_TRUE(w.v().isBuildable(0, 4));
   // Paths only within one side of the wall; an unknown position has none.

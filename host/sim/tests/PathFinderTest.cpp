@@ -1,4 +1,5 @@
 #include "bwsim/PathFinder.h"
+#include "bwsim/PathRegions.h"
 #include "bwsim/Pathing.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/World.h"
@@ -411,6 +412,103 @@ TEST(PathFinder, BlockersOpenAndCloseTheWay)
   // Taking away what was never placed changes nothing.
   pf.unblockBox(0, 0, 100, 100);
   EXPECT_TRUE(pf.passablePixel(50, 50));
+}
+
+// A box reaching over the map's edges blocks the cells it covers up to the edge, and only
+// those; taken away, it leaves them free again.
+TEST(PathFinder, BoxesOverTheMapsEdgesBlockTheEdgeCells)
+{
+  struct Case
+  {
+    int left, top, right, bottom;
+    PathPoint blocked[2];  // cells (walk cells) it covers
+    PathPoint freeCells[2];  // cells beside it
+  };
+  const Case cases[] = {
+      {-20, -20, 10, 10, {{0, 0}, {1, 1}}, {{2, 0}, {0, 2}}},
+      {0, 0, 7, 7, {{0, 0}, {0, 0}}, {{1, 0}, {0, 1}}},
+      {500, 500, 600, 600, {{62, 62}, {63, 63}}, {{61, 63}, {63, 61}}},
+      {504, 0, 511, 7, {{63, 0}, {63, 0}}, {{62, 0}, {63, 1}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << " " << c.right << "," << c.bottom);
+    PathFinder pf;
+    pf.init(Terrain(16, 16));
+    pf.blockBox(c.left, c.top, c.right, c.bottom);
+    for (const PathPoint& p : c.blocked)
+      EXPECT_FALSE(pf.passable(p.x, p.y)) << p.x << "," << p.y;
+    for (const PathPoint& p : c.freeCells)
+      EXPECT_TRUE(pf.passable(p.x, p.y)) << p.x << "," << p.y;
+    pf.unblockBox(c.left, c.top, c.right, c.bottom);
+    for (const PathPoint& p : c.blocked)
+      EXPECT_TRUE(pf.passable(p.x, p.y)) << p.x << "," << p.y;
+  }
+}
+
+// A long way through a serpentine of walls takes more than 65,536 cells of search: found whole
+// with the search's own budget, cut short (ending nearer the goal than it began) with that many.
+TEST(PathFinder, TheDefaultBudgetFindsALongSerpentineWay)
+{
+  Terrain t(160, 160);
+  const int cells = 160 * 4, bands = 8;
+  for (int k = 1; k < bands; ++k)
+    for (int wy = cells * k / bands; wy < cells * k / bands + 2; ++wy)
+      for (int wx = (k % 2 ? 0 : 24); wx < (k % 2 ? cells - 24 : cells); ++wx)
+        t.setWalkable(wx, wy, false);
+  t.computeComponents();
+  PathFinder pf;
+  pf.init(t);
+  const PathPoint from{40, 40}, to{40, 160 * 32 - 40};
+  std::vector<PathPoint> path;
+  ASSERT_TRUE(pf.find(from.x, from.y, to.x, to.y, path));
+  EXPECT_GT(pf.lastExpanded(), 1 << 16);
+  expectWalkable(pf, from.x, from.y, path);
+  EXPECT_TRUE(path.back().x == to.x && path.back().y == to.y);
+  pf.forgetRecent();
+  EXPECT_FALSE(pf.find(from.x, from.y, to.x, to.y, path, 1 << 16));
+  expectWalkable(pf, from.x, from.y, path);
+  EXPECT_GT(path.back().y, from.y + 160);
+}
+
+// A sector's region numbers freed when it joins up are taken again by the next sector that
+// splits: the count of regions stays, and every region keeps a number of its own.
+TEST(PathRegions, FreedRegionNumbersAreReused)
+{
+  const int w = 2 * PathRegions::kSector, h = PathRegions::kSector;
+  std::vector<uint8_t> free(static_cast<size_t>(w) * h, 1);
+  auto wall = [&](int x, uint8_t value) {
+    for (int y = 0; y < h; ++y)
+      free[static_cast<size_t>(y) * w + x] = value;
+  };
+  PathRegions regions;
+  regions.init(w, h);
+  wall(8, 0);  // the first sector in two
+  regions.refresh(free);
+  EXPECT_EQ(regions.regionCount(), 3);
+  EXPECT_NE(regions.region(2), regions.region(12));
+
+  wall(8, 1);
+  regions.touch(8, 0, 8, h - 1);
+  regions.refresh(free);
+  EXPECT_EQ(regions.region(2), regions.region(12));
+  EXPECT_EQ(regions.regionCount(), 3);
+
+  wall(24, 0);  // now the second one
+  regions.touch(24, 0, 24, h - 1);
+  regions.refresh(free);
+  EXPECT_EQ(regions.regionCount(), 3);
+  const int left = regions.region(2), middle = regions.region(18), right = regions.region(28);
+  for (int r : {left, middle, right})
+  {
+    EXPECT_GE(r, 0);
+    EXPECT_LT(r, 3);
+  }
+  EXPECT_NE(left, middle);
+  EXPECT_NE(middle, right);
+  EXPECT_NE(left, right);
+  EXPECT_EQ(regions.component(2), regions.component(18));
+  EXPECT_NE(regions.component(18), regions.component(28));
 }
 
 // A crowd ordered across a map while a building goes up on its way and another comes down

@@ -6,6 +6,8 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace BWAPI;
 using namespace bwsim;
 
@@ -136,5 +138,24 @@ TEST(PlayerReadings, OnlyRealTypesAndTechsAreAvailable)
     EXPECT_FALSE(reader->isUnitAvailable(UnitTypes::None));
     EXPECT_FALSE(reader->isUnitAvailable(UnitTypes::Unknown));
   }
+}
+
+// Each slot plays in the game's colour for it (red, blue, teal, purple, orange, brown, white,
+// yellow), as every player reads it; the neutral player has none.
+TEST(PlayerReadings, EachSlotHasItsColour)
+{
+  TestMatch m(Terrain(64, 64));
+  const int colours[] = {111, 165, 159, 164, 179, 19, 255, 135};
+  for (int i = 0; i < 8; ++i)
+    m.addPlayer({"p" + std::to_string(i), Races::Terran, -1, false, false});
+  m.start();
+  for (int reader : {0, 5})
+    for (int i = 0; i < 8; ++i)
+    {
+      Player* p = m.view(reader).getPlayer(i);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->getColor(), Color(colours[i])) << reader << " reads " << i;
+    }
+  EXPECT_EQ(m.view(0).neutral()->getColor(), Color(0));
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 using namespace BWAPI;
@@ -57,6 +58,30 @@ TEST_P(Training, ChargesAtQueueTimeAndTheTraineeExistsUntilItComesOut)
   EXPECT_FALSE(producer->isTraining());
   EXPECT_EQ(s.v().self()->completedUnitCount(c.unit), 5);
   EXPECT_EQ(s.rec.of(trainee->getID()).back(), "complete");
+}
+
+// A trainee starts at a tenth of its hit points and gains the other nine tenths evenly over its
+// build time: about half and a twentieth at half time, full as it comes out.
+TEST_P(Training, TheTraineesHitPointsGrowEvenlyFromATenth)
+{
+  const TrainCase& c = GetParam();
+  Scene s(c.race);
+  Unit* producer = s.first(c.producer);
+  ASSERT_TRUE(producer->train(c.unit)) << s.v().getLastError().getName();
+  s.m.step();
+  ASSERT_NE(producer->getBuildUnit(), nullptr);
+  const UnitState& trainee = s.m.world().unit(producer->getBuildUnit()->getID());
+  const double full = c.unit.maxHitPoints() * 256.0;
+  EXPECT_NEAR(trainee.hp256 / full, 0.1, 0.01);
+  for (const double part : {0.25, 0.5, 0.75})
+  {
+    const int elapsed = c.unit.buildTime() - trainee.remainingBuildTime;
+    s.m.step(static_cast<int>(c.unit.buildTime() * part) - elapsed);
+    const double done = 1.0 - static_cast<double>(trainee.remainingBuildTime) / c.unit.buildTime();
+    EXPECT_NEAR(trainee.hp256 / full, 0.1 + 0.9 * done, 0.02) << part;
+  }
+  s.m.step(c.unit.buildTime());
+  EXPECT_EQ(trainee.hp256, c.unit.maxHitPoints() * 256);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,6 +245,22 @@ TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
   EXPECT_EQ(places.count(freed.x()), 1u);
 }
 
+// Every Zerg depot (Hatchery, Lair, Hive) grows a larva on its timer, up to three.
+TEST(Zerg, EachDepotGrowsLarvaeOnItsTimer)
+{
+  for (const UnitType depot : {UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hive})
+  {
+    SCOPED_TRACE(depot.getName());
+    Scene s(Races::Zerg);
+    Unit* d = s.place(depot, 30, 30);
+    EXPECT_EQ(d->getLarva().size(), 0u);
+    s.m.step(production::kLarvaFrames + 1);
+    EXPECT_EQ(d->getLarva().size(), 1u);
+    s.m.step(3 * production::kLarvaFrames);
+    EXPECT_EQ(d->getLarva().size(), 3u);
+  }
+}
+
 TEST(Zerg, ZerglingsComeTwoFromOneEgg)
 {
   Scene s(Races::Zerg);
@@ -314,6 +355,9 @@ TEST(Zerg, LairMorphKeepsTheHatcheryCompleteAndStillMeetsHatcheryNeeds)
   EXPECT_EQ(hatchery->getBuildType(), UnitTypes::Zerg_Lair);
   EXPECT_EQ(s.rec.of(hatchery->getID()).back(), "morph");
   EXPECT_EQ(s.v().self()->completedUnitCount(UnitTypes::Zerg_Hatchery), 0);
+  // Busy with its morph, the Lair upgrades nothing yet.
+  EXPECT_FALSE(hatchery->upgrade(UpgradeTypes::Ventral_Sacs));
+  EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
   // During the morph it still is the Hatchery for requirements, not yet a Lair.
   EXPECT_TRUE(s.v().canMake(nullptr, UnitTypes::Zerg_Evolution_Chamber));
   EXPECT_FALSE(s.v().canMake(nullptr, UnitTypes::Zerg_Spire));
@@ -412,6 +456,25 @@ TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
   }
 }
 
+// Only a Terran building is finished by an SCV: a right click on an unfinished building of
+// another race the player owns (a Pylon or a Hatchery won with a mind-controlled worker) is a
+// follow, as on any unit of its own.
+TEST(Terran, ScvFollowsAnUnfinishedBuildingOfAnotherRace)
+{
+  for (const UnitType type : {UnitTypes::Protoss_Pylon, UnitTypes::Zerg_Hatchery})
+  {
+    SCOPED_TRACE(type.getName());
+    Scene s(Races::Terran, 500, 0);
+    Unit* scv = s.first(UnitTypes::Terran_SCV);
+    Unit* building = s.place(type, 20, 20, false);
+    ASSERT_TRUE(scv->rightClick(building)) << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_EQ(scv->getOrder(), Orders::Follow);
+    EXPECT_FALSE(scv->isConstructing());
+    EXPECT_EQ(building->getBuildUnit(), nullptr);
+  }
+}
+
 TEST(Terran, CancelledConstructionRefundsThreeQuarters)
 {
   struct Case
@@ -485,15 +548,21 @@ class Research : public ::testing::TestWithParam<WorkCase>
 {
 };
 
-TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
+// The case's building, powered or on creep as its race needs.
+Unit* researcher(Scene& s, const WorkCase& c)
 {
-  const WorkCase& c = GetParam();
-  Scene s(c.race, 2000, 2000);
   if (c.race == Races::Protoss)
     s.place(UnitTypes::Protoss_Pylon, 20, 12);
   if (c.race == Races::Zerg)
     s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
-  Unit* b = s.place(c.building, 14, 13);
+  return s.place(c.building, 14, 13);
+}
+
+TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
+{
+  const WorkCase& c = GetParam();
+  Scene s(c.race, 2000, 2000);
+  Unit* b = researcher(s, c);
   if (c.tech != TechTypes::None)
   {
     ASSERT_TRUE(b->research(c.tech)) << s.v().getLastError().getName();
@@ -526,6 +595,35 @@ TEST_P(Research, ChargedAtOnceDoneAfterItsTimeAndRefusedTwice)
     EXPECT_FALSE(b->upgrade(c.upgrade));
     EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Tech);
   }
+}
+
+// Research and an upgrade's first level are refused a mineral or a gas short of their price,
+// and taken with it exactly.
+TEST_P(Research, TakenOnlyWithTheWholePrice)
+{
+  const WorkCase& c = GetParam();
+  Scene s(c.race, 0, 0);
+  Unit* b = researcher(s, c);
+  PlayerState& p = s.m.world().player(s.me);
+  const auto check = [&](int minerals, int gas, const std::function<bool()>& start) {
+    p.minerals = minerals - 1;
+    p.gas = gas;
+    EXPECT_FALSE(start());
+    EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Minerals);
+    p.minerals = minerals;
+    p.gas = gas - 1;
+    EXPECT_FALSE(start());
+    EXPECT_EQ(s.v().getLastError(), Errors::Insufficient_Gas);
+    p.gas = gas;
+    EXPECT_TRUE(start()) << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_EQ(p.minerals, 0);
+    EXPECT_EQ(p.gas, 0);
+    s.m.step(4000);
+  };
+  if (c.tech != TechTypes::None)
+    check(c.tech.mineralPrice(), c.tech.gasPrice(), [&] { return b->research(c.tech); });
+  check(c.upgrade.mineralPrice(1), c.upgrade.gasPrice(1), [&] { return b->upgrade(c.upgrade); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,10 +2,13 @@
 // sweep, in the running simulation.
 #include "Fixtures.h"
 
+#include "bwsim/Abilities.h"
+
 #include <BWAPI/Game.h>
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -228,6 +231,51 @@ TEST_F(Fight, AReactorRaisesTheEnergyCapOfItsOwnersUnits)
   EXPECT_EQ(m.view(me).self()->maxEnergy(UnitTypes::Terran_Ghost), 200);
   m.step(1700);
   EXPECT_EQ(mine(vessel)->getEnergy(), 250);
+}
+
+// Each caster's energy cap is 200, and 250 with its own reactor (or amulet, node, jewel...): no
+// other upgrade raises it.
+TEST_F(Fight, EachCastersCapRisesWithItsOwnEnergyUpgradeOnly)
+{
+  using namespace UnitTypes;
+  using namespace UpgradeTypes;
+  const std::pair<UnitType, UpgradeType> casters[] = {
+      {Terran_Science_Vessel, Titan_Reactor},   {Terran_Ghost, Moebius_Reactor},
+      {Terran_Wraith, Apollo_Reactor},          {Terran_Battlecruiser, Colossus_Reactor},
+      {Terran_Medic, Caduceus_Reactor},         {Zerg_Queen, Gamete_Meiosis},
+      {Zerg_Defiler, Metasynaptic_Node},        {Protoss_High_Templar, Khaydarin_Amulet},
+      {Protoss_Arbiter, Khaydarin_Core},        {Protoss_Corsair, Argus_Jewel},
+      {Protoss_Dark_Archon, Argus_Talisman}};
+  for (const auto& [caster, reactor] : casters)
+  {
+    SCOPED_TRACE(reactor.getName());
+    PlayerState& p = m.world().player(me);
+    std::fill(p.upgradeLevel.begin(), p.upgradeLevel.end(), 0);
+    upgrade(me, reactor);
+    for (const auto& other : casters)
+      EXPECT_EQ(m.view(me).self()->maxEnergy(other.first), other.first == caster ? 250 : 200)
+          << other.first.getName();
+  }
+  EXPECT_EQ(abilities::energyUpgrade(Terran_Marine), UpgradeTypes::None);
+}
+
+// A caster gains a point of energy every 32 frames; an unfinished one gains none.
+TEST_F(Fight, EnergyGrowsAPointEvery32Frames)
+{
+  const int vessel = place(me, UnitTypes::Terran_Science_Vessel, 300, 300);
+  const int unfinished = m.place(me, UnitTypes::Terran_Science_Vessel, 600, 300, false);
+  for (int id : {vessel, unfinished})
+  {
+    m.world().unit(id).energy = 50;
+    m.world().unit(id).status.energyFrac = 0;
+  }
+  m.step(320);
+  EXPECT_EQ(at(vessel).energy, 60);
+  EXPECT_EQ(at(unfinished).energy, 50);
+  m.step(31);
+  EXPECT_EQ(at(vessel).energy, 60);
+  m.step(1);
+  EXPECT_EQ(at(vessel).energy, 61);
 }
 }  // namespace
 }  // namespace bwsim

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -132,6 +133,32 @@ TEST(UnitReadings, AWalkingUnitsVelocityTargetAndLastCommand)
   EXPECT_EQ(unseen->getLastCommandFrame(), 0);
   EXPECT_EQ(unseen->getResourceGroup(), 0);
   EXPECT_EQ(unseen->getRemainingTrainTime(), 0);
+  // Whatever it holds in truth.
+  UnitState& truth = s.m.world().unit(enemyScv->getID());
+  truth.velocityX256 = truth.velocityY256 = 512;
+  truth.energy = truth.shields = truth.orderTimer = 7;
+  truth.remainingBuildTime = truth.remainingTrainTime = 9;
+  truth.remainingResearchTime = truth.remainingUpgradeTime = 9;
+  truth.lastCommandFrame = 3;
+  EXPECT_EQ(unseen->getVelocityX(), 0.0);
+  EXPECT_EQ(unseen->getVelocityY(), 0.0);
+  const std::pair<const char*, int> readings[] = {
+      {"hit points", unseen->getHitPoints()},       {"shields", unseen->getShields()},
+      {"energy", unseen->getEnergy()},              {"resources", unseen->getResources()},
+      {"order timer", unseen->getOrderTimer()},     {"build time", unseen->getRemainingBuildTime()},
+      {"train time", unseen->getRemainingTrainTime()}, {"research time", unseen->getRemainingResearchTime()},
+      {"upgrade time", unseen->getRemainingUpgradeTime()}, {"last command", unseen->getLastCommandFrame()},
+      {"interceptors", unseen->getInterceptorCount()}, {"scarabs", unseen->getScarabCount()},
+  };
+  for (const auto& [name, value] : readings)
+    EXPECT_EQ(value, 0) << name;
+  EXPECT_EQ(unseen->getLeft(), Positions::Unknown.x());
+  EXPECT_EQ(unseen->getTop(), Positions::Unknown.y());
+  EXPECT_EQ(unseen->getRight(), Positions::Unknown.x());
+  EXPECT_EQ(unseen->getBottom(), Positions::Unknown.y());
+  EXPECT_EQ(unseen->getBuildUnit(), nullptr);
+  EXPECT_EQ(unseen->getAddon(), nullptr);
+  EXPECT_EQ(unseen->getRallyUnit(), nullptr);
 }
 }  // namespace
 
@@ -218,6 +245,81 @@ TEST(UnitReadings, AWorkerConstructsByItsOrder)
   {
     u.order = order;
     EXPECT_EQ(scv->isConstructing(), constructing) << order.getName();
+  }
+}
+
+// A command reads at once, in the issuing player's view, as the order and order target the
+// world gives the unit when it applies the command: a module that checks its order in the same
+// frame must not see the old one.
+TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
+{
+  struct Case
+  {
+    const char* name;
+    int carrying;  // what the SCV holds before the command
+    Order order;
+    // Gives the command; returns the unit expected as the order target (null for none).
+    std::function<Unit*(Scene& s, Unit* scv)> give;
+  };
+  auto cc = [](Scene& s) { return s.first(UnitTypes::Terran_Command_Center); };
+  auto field = [](Scene& s) { return *s.v().getMinerals().begin(); };
+  const Case cases[] = {
+      {"move", 0, Orders::Move, [](Scene&, Unit* scv) { return scv->move(Position(600, 600)) ? nullptr : scv; }},
+      {"attack move", 0, Orders::AttackMove,
+       [](Scene&, Unit* scv) { return scv->attack(Position(600, 600)) ? nullptr : scv; }},
+      {"patrol", 0, Orders::Patrol, [](Scene&, Unit* scv) { return scv->patrol(Position(600, 600)) ? nullptr : scv; }},
+      {"hold", 0, Orders::HoldPosition, [](Scene&, Unit* scv) { return scv->holdPosition() ? nullptr : scv; }},
+      {"gather", 0, Orders::MoveToMinerals,
+       [&](Scene& s, Unit* scv) { return scv->gather(field(s)) ? field(s) : nullptr; }},
+      {"click a field", 0, Orders::MoveToMinerals,
+       [&](Scene& s, Unit* scv) { return scv->rightClick(field(s)) ? field(s) : nullptr; }},
+      {"gather with minerals", 1, Orders::ReturnMinerals,
+       [&](Scene& s, Unit* scv) { return scv->gather(field(s)) ? cc(s) : nullptr; }},
+      {"click the depot with minerals", 1, Orders::ReturnMinerals,
+       [&](Scene& s, Unit* scv) { return scv->rightClick(cc(s)) ? cc(s) : nullptr; }},
+      {"click the depot with gas", 2, Orders::ReturnGas,
+       [&](Scene& s, Unit* scv) { return scv->rightClick(cc(s)) ? cc(s) : nullptr; }},
+      {"return minerals", 1, Orders::ReturnMinerals,
+       [&](Scene& s, Unit* scv) { return scv->returnCargo() ? cc(s) : nullptr; }},
+      {"return gas", 2, Orders::ReturnGas, [&](Scene& s, Unit* scv) { return scv->returnCargo() ? cc(s) : nullptr; }},
+      {"click the depot empty", 0, Orders::Follow,
+       [&](Scene& s, Unit* scv) { return scv->rightClick(cc(s)) ? cc(s) : nullptr; }},
+      {"click an own unit", 0, Orders::Follow,
+       [](Scene& s, Unit* scv) {
+         Unit* marine = s.place(UnitTypes::Terran_Marine, 12, 14);
+         return scv->rightClick(marine) ? marine : nullptr;
+       }},
+      {"follow", 0, Orders::Follow,
+       [](Scene& s, Unit* scv) {
+         Unit* marine = s.place(UnitTypes::Terran_Marine, 12, 14);
+         return scv->follow(marine) ? marine : nullptr;
+       }},
+      {"click an unfinished building", 0, Orders::ConstructingBuilding,
+       [](Scene& s, Unit* scv) {
+         Unit* depot = s.place(UnitTypes::Terran_Supply_Depot, 14, 12, false);
+         return scv->rightClick(depot) ? depot : nullptr;
+       }},
+      {"click an enemy", 0, Orders::AttackUnit,
+       [](Scene& s, Unit* scv) {
+         const int id = s.m.place(s.enemy, UnitTypes::Zerg_Zergling, 420, 380);
+         s.m.step();
+         Unit* ling = s.m.unit(s.me, id);
+         EXPECT_TRUE(ling && ling->exists());
+         return scv->rightClick(ling) ? ling : nullptr;
+       }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Scene s(Races::Terran);
+    Unit* scv = s.first(UnitTypes::Terran_SCV);
+    s.m.world().unit(scv->getID()).carrying = c.carrying;
+    Unit* target = c.give(s, scv);
+    EXPECT_EQ(scv->getOrder(), c.order);
+    EXPECT_EQ(scv->getOrderTarget(), target);
+    s.m.step();
+    EXPECT_EQ(scv->getOrder(), c.order);
+    EXPECT_EQ(scv->getOrderTarget(), target);
   }
 }
 }  // namespace

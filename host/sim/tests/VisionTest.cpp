@@ -278,6 +278,45 @@ TEST(Creep, SpreadsFromANewColonyAndRecedesWhenItsSourceDies)
   EXPECT_FALSE(v.hasCreep(-1, 3));
 }
 
+// Grown in full, the creep around a depot reaches 10 tiles beside its footprint and 6 above and
+// below it, around a colony 6 and 4: every tile to that reach, none further.
+class CreepReach : public test::Fight
+{
+};
+
+TEST_F(CreepReach, ItsSourcesSpanAroundTheFootprint)
+{
+  struct Case
+  {
+    UnitType type;
+    int across, down;
+    int left, top;
+  };
+  // Far enough apart that their creep does not meet.
+  for (const Case& c : {Case{UnitTypes::Zerg_Hatchery, 10, 6, 18, 18}, Case{UnitTypes::Zerg_Creep_Colony, 6, 4, 30, 5}})
+  {
+    SCOPED_TRACE(c.type.getName());
+    m.placeAtTile(foe, c.type, c.left, c.top);
+    m.step(Creep::kSpreadPeriod * 24);
+    GameView& v = m.view(foe);
+    const int left = c.left, top = c.top, right = left + c.type.tileWidth() - 1, bottom = top + c.type.tileHeight() - 1;
+    for (int x = left; x <= right; ++x)
+    {
+      EXPECT_TRUE(v.hasCreep(x, top - c.down)) << x;
+      EXPECT_FALSE(v.hasCreep(x, top - c.down - 1)) << x;
+      EXPECT_TRUE(v.hasCreep(x, bottom + c.down)) << x;
+      EXPECT_FALSE(v.hasCreep(x, bottom + c.down + 1)) << x;
+    }
+    for (int y = top; y <= bottom; ++y)
+    {
+      EXPECT_TRUE(v.hasCreep(left - c.across, y)) << y;
+      EXPECT_FALSE(v.hasCreep(left - c.across - 1, y)) << y;
+      EXPECT_TRUE(v.hasCreep(right + c.across, y)) << y;
+      EXPECT_FALSE(v.hasCreep(right + c.across + 1, y)) << y;
+    }
+  }
+}
+
 // Creep spreads only onto buildable ground: a column of unbuildable tiles beside a Creep Colony,
 // in the rows of its footprint, stays bare while the ground on the other side is covered.
 class CreepBeside : public test::Fight

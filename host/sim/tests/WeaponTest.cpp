@@ -2,10 +2,13 @@
 // land after their flight, Stim Packs and the speed upgrades.
 #include "Fixtures.h"
 
+#include "bwsim/Abilities.h"
+
 #include <BWAPI/Game.h>
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace BWAPI;
@@ -235,6 +238,40 @@ TEST_F(Fight, SpeedUpgradesQuickenTheirUnits)
     EXPECT_GT(at(fast).x() - 100, (at(plain).x() - 100) * 5 / 4) << c.type.getName();
     y += 150;
   }
+}
+
+// Each speed upgrade quickens its own type by the game's factor, for its owner, and no other.
+TEST_F(Fight, EachSpeedUpgradeQuickensItsTypeByItsFactor)
+{
+  struct Case
+  {
+    UnitType type;
+    UpgradeType upgrade;
+    double factor;
+  };
+  const Case cases[] = {{UnitTypes::Zerg_Zergling, UpgradeTypes::Metabolic_Boost, 1.5},
+                        {UnitTypes::Zerg_Hydralisk, UpgradeTypes::Muscular_Augments, 1.5},
+                        {UnitTypes::Zerg_Ultralisk, UpgradeTypes::Anabolic_Synthesis, 1.25},
+                        {UnitTypes::Zerg_Overlord, UpgradeTypes::Pneumatized_Carapace, 4.0},
+                        {UnitTypes::Terran_Vulture, UpgradeTypes::Ion_Thrusters, 1.5},
+                        {UnitTypes::Protoss_Zealot, UpgradeTypes::Leg_Enhancements, 1.5},
+                        {UnitTypes::Protoss_Shuttle, UpgradeTypes::Gravitic_Drive, 1.5},
+                        {UnitTypes::Protoss_Observer, UpgradeTypes::Gravitic_Boosters, 1.5},
+                        {UnitTypes::Protoss_Scout, UpgradeTypes::Gravitic_Thrusters, 4.0 / 3.0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.upgrade.getName());
+    PlayerState& p = m.world().player(foe);
+    std::fill(p.upgradeLevel.begin(), p.upgradeLevel.end(), 0);
+    upgrade(foe, c.upgrade);
+    for (const Case& other : cases)
+    {
+      const double expected = other.type.topSpeed() * (other.type == c.type ? c.factor : 1.0);
+      EXPECT_NEAR(m.view(foe).self()->topSpeed(other.type), expected, 1e-9) << other.type.getName();
+      EXPECT_DOUBLE_EQ(m.view(me).self()->topSpeed(other.type), other.type.topSpeed()) << other.type.getName();
+    }
+  }
+  EXPECT_EQ(abilities::speedUpgrade(UnitTypes::Terran_Marine), UpgradeTypes::None);
 }
 }  // namespace
 }  // namespace bwsim

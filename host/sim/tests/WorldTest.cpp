@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -287,3 +289,68 @@ TEST_F(Fight, AreaQueriesFindWhatAScanOfEveryUnitFinds)
 }
 
 }  // namespace
+
+// The state hash covers every field it names: two worlds that differ only in one of them hash
+// apart (a lockstep host compares the hashes to find where two processes part).
+TEST(Determinism, StateHashTellsApartWorldsThatDifferInOneField)
+{
+  struct Case
+  {
+    const char* field;
+    std::function<void(World&)> change;
+  };
+  auto unitOf = [](World& w) -> UnitState& { return w.unit(0); };
+  const std::vector<Case> cases = {
+      {"type", [&](World& w) { unitOf(w).type = UnitTypes::Terran_Firebat; }},
+      {"player", [&](World& w) { unitOf(w).player = 1; }},
+      {"x256", [&](World& w) { unitOf(w).x256 += 1; }},
+      {"y256", [&](World& w) { unitOf(w).y256 += 1; }},
+      {"alive", [&](World& w) { unitOf(w).alive = false; }},
+      {"completed", [&](World& w) { unitOf(w).completed = false; }},
+      {"hp256", [&](World& w) { unitOf(w).hp256 -= 1; }},
+      {"resources", [&](World& w) { unitOf(w).resources = 8; }},
+      {"order", [&](World& w) { unitOf(w).order = Orders::Move; }},
+      {"orderTarget", [&](World& w) { unitOf(w).orderTarget = 1; }},
+      {"orderTimer", [&](World& w) { unitOf(w).orderTimer = 3; }},
+      {"remainingBuildTime", [&](World& w) { unitOf(w).remainingBuildTime = 5; }},
+      {"remainingTrainTime", [&](World& w) { unitOf(w).remainingTrainTime = 5; }},
+      {"queueSize", [&](World& w) { unitOf(w).queueSize = 1; }},
+      {"carrying", [&](World& w) { unitOf(w).carrying = 1; }},
+      {"lifted", [&](World& w) { unitOf(w).lifted = true; }},
+      {"missile target", [](World& w) { w.missiles()[0].target = 1; }},
+      {"missile landing", [](World& w) { w.missiles()[0].landFrame += 1; }},
+      {"nuke landing", [](World& w) { w.nukes()[0].landFrame += 1; }},
+      {"nuke over", [](World& w) { w.nukes()[0].over = true; }},
+      {"minerals", [](World& w) { w.player(1).minerals += 1; }},
+      {"gas", [](World& w) { w.player(1).gas += 1; }},
+      {"gathered minerals", [](World& w) { w.player(1).gatheredMinerals += 1; }},
+      {"gathered gas", [](World& w) { w.player(1).gatheredGas += 1; }},
+      {"supply used 0", [](World& w) { w.player(1).supplyUsed[0] += 1; }},
+      {"supply used 1", [](World& w) { w.player(1).supplyUsed[1] += 1; }},
+      {"supply used 2", [](World& w) { w.player(1).supplyUsed[2] += 1; }},
+  };
+  auto made = [] {
+    auto w = std::make_unique<World>(Terrain(16, 16), 3);
+    w->addPlayer({"a", Races::Terran, -1, false, false});
+    w->addPlayer({"b", Races::Zerg, -1, false, false});
+    w->start();
+    w->createUnit(UnitTypes::Terran_Marine, 0, 200, 200);
+    w->createUnit(UnitTypes::Zerg_Zergling, 1, 260, 200);
+    Missile missile;
+    missile.target = 0;
+    missile.landFrame = 12;
+    w->missiles().push_back(missile);
+    NukeStrike nuke;
+    nuke.landFrame = 300;
+    w->nukes().push_back(nuke);
+    return w;
+  };
+  const uint64_t base = made()->stateHash();
+  EXPECT_EQ(made()->stateHash(), base);
+  for (const Case& c : cases)
+  {
+    auto w = made();
+    c.change(*w);
+    EXPECT_NE(w->stateHash(), base) << c.field;
+  }
+}
