@@ -355,3 +355,32 @@ TEST(SnapshotColours, TerrainAndResourcesHaveTheirColours)
     EXPECT_EQ(rgb(img, p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
 }
 }  // namespace
+
+namespace
+{
+// What a player saw once and sees no more is dimmed; what it never saw is black; what it sees
+// shows as the map panel does, without the units it saw there before.
+TEST(SnapshotColours, FogDimsWhatWasSeenAndHidesWhatWasNot)
+{
+  // Very high ground: its every channel shows a dimming by an eighth of a shade off.
+  bwsim::World world(bwsim::Terrain::fromRows(std::vector<std::string>(8, std::string(32, '^'))));
+  addPlayers(world, {"me"}, BWAPI::Races::Terran);
+  world.start();
+  const int gone = world.createUnit(BWAPI::UnitTypes::Terran_Marine, 0, 48, 48);  // tile 1, 1
+  world.createUnit(BWAPI::UnitTypes::Terran_Marine, 0, 528, 208);                 // tile 16, 6
+  world.step();
+  world.killUnit(gone);
+  world.step();
+  const Image img = renderSnapshot(world, {});
+  const int panel = 128 + 4;
+  const Probe probes[] = {
+      {8, 8, {150, 150, 105}, "the map panel"},
+      {panel + 8, 8, {67, 67, 47}, "seen once: dimmed"},
+      {panel + 6, 6, {67, 67, 47}, "where the dead unit stood: dimmed, no unit"},
+      {panel + 80, 20, {150, 150, 105}, "seen now"},
+      {panel + 120, 28, {0, 0, 0}, "never seen"},
+  };
+  for (const Probe& p : probes)
+    EXPECT_EQ(rgb(img, p.x, p.y), p.colour) << p.what;
+}
+}  // namespace
