@@ -324,4 +324,15 @@ TEST(Image, PngFileReadsBackAsThePicture)
   EXPECT_NE(img.writePng(testing::TempDir()), "");
   EXPECT_NE(img.writePng(testing::TempDir() + "bwhost_no_such_dir_" + std::to_string(getpid()) + "/x.png"), "");
 }
+// Words cover exactly their 5 x 7 cells from their corner, a column apart, nothing above or before.
+TEST(Image, TextCoversExactlyItsCells)
+{
+  Image img(14, 10);
+  EXPECT_EQ(img.text(1, 2, "TU", kInk), 13);
+  EXPECT_EQ(picture(img), (std::vector<std::string>{"..............", "..............", ".#####.#...#..",
+                                                    "...#...#...#..", "...#...#...#..", "...#...#...#..",
+                                                    "...#...#...#..", "...#...#...#..", "...#....###...",
+                                                    ".............."}));
+  EXPECT_EQ(img.text(-20, -20, "", kInk), -20);
+}
 }  // namespace

@@ -474,3 +474,37 @@ TEST_F(MapFiles, OnlyARegularFileIsRead)
   }
 }
 }  // namespace
+
+namespace
+{
+// A unit type's name is a letter, then letters, digits and '_'; a name of that form that is no
+// unit type's constant is unknown.
+TEST(MapLoader, AUnitTypeNameIsALetterThenLettersDigitsOrUnderscores)
+{
+  struct Case
+  {
+    const char* name;
+    const char* expected;  // empty: loads
+  };
+  const Case cases[] = {
+      {"Zerg_Zergling", ""},
+      {"Critter_Bengalaas", ""},
+      {"Protoss_Zealot", ""},
+      {"zerg_Zergling", "b.map:16: unknown unit type 'zerg_Zergling' (expected a BWAPI unit type constant such as Critter_Bengalaas)"},
+      {"a", "b.map:16: unknown unit type 'a' (expected a BWAPI unit type constant such as Critter_Bengalaas)"},
+      {"Zz09_", "b.map:16: unknown unit type 'Zz09_' (expected a BWAPI unit type constant such as Critter_Bengalaas)"},
+      {"@Zerg", "b.map:16: bad unit type name '@Zerg'"},
+      {"[Zerg", "b.map:16: bad unit type name '[Zerg'"},
+      {"`Zerg", "b.map:16: bad unit type name '`Zerg'"},
+      {"{Zerg", "b.map:16: bad unit type name '{Zerg'"},
+      {"Zerg/", "b.map:16: bad unit type name 'Zerg/'"},
+      {"Zerg:", "b.map:16: bad unit type name 'Zerg:'"},
+      {"Zerg@", "b.map:16: bad unit type name 'Zerg@'"},
+      {"Zerg[", "b.map:16: bad unit type name 'Zerg['"},
+      {"Zerg`", "b.map:16: bad unit type name 'Zerg`'"},
+      {"Zerg{", "b.map:16: bad unit type name 'Zerg{'"},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(refusal(plainMap() + "start 0 0\nneutral " + k.name + " at 200 200\n"), k.expected) << k.name;
+}
+}  // namespace
