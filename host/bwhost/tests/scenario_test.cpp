@@ -97,6 +97,13 @@ TEST(ScenarioLimits, PlayersCountFromZero)
   }
 }
 
+// Research has no place: it is on any map.
+TEST(ScenarioLimits, ResearchLiesOnEveryMap)
+{
+  const Scenario s = parseScenario("bwscenario 1\nresearch 0 Stim_Packs\n", "r.txt");
+  EXPECT_NO_THROW(s.checkPlaces(1, 1));
+}
+
 // A group stands in rows of five, centred on its point across and growing down, a unit's size
 // (and two pixels) apart: for a Marine 18 across and 21 down.
 TEST(ScenarioLimits, AGroupStandsInRowsOfFive)

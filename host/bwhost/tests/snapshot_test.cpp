@@ -336,10 +336,16 @@ TEST(SnapshotColours, TerrainAndResourcesHaveTheirColours)
   world.createUnit(BWAPI::UnitTypes::Resource_Vespene_Geyser, world.neutralPlayer(), 160, 96);  // tiles 3-6, 2-3
   world.creep().set(1, 0, true);
   world.creep().set(0, 1, true);
+  world.creep().set(3, 0, true);
+  world.creep().set(5, 0, true);
+  world.creep().set(7, 0, true);
   const Image img = renderSnapshot(world, {});
   const Probe probes[] = {
       {0, 0, {80, 100, 60}, "low ground"},
       {5, 0, {95, 75, 90}, "low ground under creep"},
+      {13, 0, {112, 87, 100}, "high ground under creep"},
+      {21, 0, {130, 100, 112}, "very high ground under creep"},
+      {29, 0, {85, 62, 82}, "unbuildable ground under creep"},
       {9, 2, {115, 125, 80}, "high ground"},
       {17, 3, {150, 150, 105}, "very high ground"},
       {25, 1, {60, 75, 45}, "unbuildable low ground"},

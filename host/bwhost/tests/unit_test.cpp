@@ -601,6 +601,11 @@ TEST(GameFolders, CacheNamesOnlyForAHexHash)
   for (const std::string& bad : std::vector<std::string>{"", kHash.substr(1), kHash + "0", "0123456789ABCDEF0123456789abcdef01234567",
                                  "../../../../../../../../../../../../../etc", std::string(39, 'a') + "/"})
     EXPECT_TRUE(GameFolders::cacheNames(bad).empty()) << bad;
+  // Each hex digit's range on both sides: '/' and ':' around the digits, '`' and 'g' around a-f.
+  for (const char* end : {"/", ":", "`", "g", "G", "F"})
+    EXPECT_TRUE(GameFolders::cacheNames(kHash.substr(1) + end).empty()) << end;
+  for (const char* end : {"0", "9", "a", "f"})
+    EXPECT_EQ(GameFolders::cacheNames(kHash.substr(1) + end).size(), 4u) << end;
 }
 
 // Folders compare by what they are, whatever the path: through links, with dot steps, and
