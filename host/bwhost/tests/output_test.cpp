@@ -185,4 +185,24 @@ TEST_F(OutputPaths, AFifoOrAnOwnDescriptorIsWrittenInto)
   EXPECT_EQ(writeOutput(socketPath, "x"), "cannot write " + socketPath + ": No such device or address");
   ::close(sock);
 }
+int openDescriptors()
+{
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Every write, done, failed or abandoned, closes what it opened.
+TEST_F(OutputPaths, NoWriteLeavesADescriptorOpen)
+{
+  const int before = openDescriptors();
+  EXPECT_EQ(writeOutput(at("new"), "a"), "");
+  EXPECT_EQ(writeOutput(at("link"), "b"), "");
+  EXPECT_NE(writeOutput(at("folder"), "c"), "");
+  EXPECT_NE(writeOutput("/dev/full", "d"), "");
+  EXPECT_EQ(writeOutput("/dev/null", "e"), "");
+  {
+    OutputFile dropped(at("file"));
+    std::fputs("f", dropped.file());
+  }
+  EXPECT_EQ(openDescriptors(), before);
+}
 }  // namespace
