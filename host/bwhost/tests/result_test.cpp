@@ -32,7 +32,8 @@ MatchResult twoPlayers()
   a.crashed = true;
   a.why = "crashed at frame 9";
   a.times.addStart(2500);
-  a.times.addFrame(56000);
+  a.times.addFrame(55000);  // each limit's count takes only frames past it
+  a.times.addFrame(1000000);
   a.mineralsGathered = 8;
   a.gasGathered = 16;
   a.kills = 3;
@@ -46,7 +47,7 @@ MatchResult twoPlayers()
   a.lost = {{"Zerg_Drone", 4}};
   PlayerResult b = player(1, "Bo", "Terran", "idle", "win");
   b.left = true;
-  b.times.addFrame(10000001);
+  b.times.addFrame(10000000);
   r.players = {a, b};
   r.chat = {{7, 1, "gl hf", true}};
   r.screen = {{8, 0, "on screen", false}};
@@ -74,9 +75,9 @@ TEST(ResultText, TheJsonHoldsEveryField)
             "      \"left\": false,\n"
             "      \"reason\": \"crashed at frame 9\",\n"
             "      \"frame_time_ms\": {\n"
-            "        \"mean\": 56.000,\n"
-            "        \"p99\": 56.000,\n"
-            "        \"max\": 56.000\n"
+            "        \"mean\": 527.500,\n"
+            "        \"p99\": 1000.000,\n"
+            "        \"max\": 1000.000\n"
             "      },\n"
             "      \"start_time_ms\": 2.500,\n"
             "      \"frames_over_55ms\": 1,\n"
@@ -118,14 +119,14 @@ TEST(ResultText, TheJsonHoldsEveryField)
             "      \"left\": true,\n"
             "      \"reason\": null,\n"
             "      \"frame_time_ms\": {\n"
-            "        \"mean\": 10000.001,\n"
-            "        \"p99\": 10000.001,\n"
-            "        \"max\": 10000.001\n"
+            "        \"mean\": 10000.000,\n"
+            "        \"p99\": 10000.000,\n"
+            "        \"max\": 10000.000\n"
             "      },\n"
             "      \"start_time_ms\": 0.000,\n"
             "      \"frames_over_55ms\": 1,\n"
             "      \"frames_over_1s\": 1,\n"
-            "      \"frames_over_10s\": 1,\n"
+            "      \"frames_over_10s\": 0,\n"
             "      \"minerals_gathered\": 0,\n"
             "      \"gas_gathered\": 0,\n"
             "      \"kills\": 0,\n"
@@ -162,10 +163,10 @@ TEST(ResultText, TheSummaryNamesTheWinnerAndEachPlayersTimes)
   MatchResult r = twoPlayers();
   EXPECT_EQ(resultSummary(r),
             "Duel: Bo (player 1) won by elimination at frame 1234\n"
-            "  0 Ann                  Zerg    loss frame ms mean 56.00 p99 56.00 max 56.00, onStart 2.5 ms, over "
+            "  0 Ann                  Zerg    loss frame ms mean 527.50 p99 1000.00 max 1000.00, onStart 2.5 ms, over "
             "55ms/1s/10s 1/0/0: crashed at frame 9\n"
             "  1 Bo                   Terran  win  frame ms mean 10000.00 p99 10000.00 max 10000.00, onStart 0.0 ms, "
-            "over 55ms/1s/10s 1/1/1\n");
+            "over 55ms/1s/10s 1/1/0\n");
   r.winner = -1;
   r.end = "frame-limit";
   const std::string summary = resultSummary(r);
