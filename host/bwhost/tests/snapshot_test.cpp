@@ -322,6 +322,10 @@ TEST(SnapshotColours, EachPlayerHasItsColourAndItsColoursName)
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < w; ++x)
         ASSERT_EQ(rgb(img, ox + x, h + y), rgb(caption, x, y)) << "player " << p << "'s caption at " << x << "," << y;
+    // Words too long for the panel stop at its edge.
+    for (int y = 0; y < 20; ++y)
+      for (int x = ox - 4; x < ox; ++x)
+        ASSERT_EQ(rgb(img, x, h + y), (std::vector<int>{20, 20, 20})) << "the gap before panel " << p + 1 << " at " << x;
   }
 }
 

@@ -730,6 +730,24 @@ TEST_F(FolderFixture, OutputKeysNameOneFileUnderEveryPath)
   EXPECT_TRUE(outputKey("/dev/null").characterDevice);
 }
 
+// The game folder's lock and every file copied in or back are closed once the folders go.
+TEST_F(FolderFixture, TheFoldersLeaveNoDescriptorOpen)
+{
+  const auto open = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  writeFile(caches / (kHash + ".bwta"), "analysis");
+  const auto before = open();
+  {
+    GameFolders folders(games.string(), data.string(), caches.string(), kHash, {0, 1});
+    writeFile(fs::path(folders.make(0)) / "bwapi-data" / "BWTA" / (kHash + ".bwta"), "new");
+    folders.make(1);
+    EXPECT_TRUE(folders.finish().empty());
+  }
+  EXPECT_EQ(open(), before);
+  EXPECT_EQ(readFile(caches / (kHash + ".bwta")), "analysis");
+}
+
 TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
 {
   writeFile(caches / (kHash + "_walkability.bwta"), "walk");
