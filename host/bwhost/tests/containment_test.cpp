@@ -1,5 +1,5 @@
-// Whether a library's loadable segments fit the address space a player's memory limit leaves,
-// read from the library's ELF header.
+// A player process's memory limit, and whether a library's loadable segments, read from its ELF
+// header, fit the address space that limit leaves.
 #include "Containment.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,31 @@ std::string library(const std::vector<Segment>& segments, bool goodMagic = true,
   return bytes.substr(0, bytes.size() - cut);
 }
 
+// What this process takes now and a margin, in bytes: room for a limit that lets it run on.
+rlim_t inUseWith(rlim_t margin)
+{
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r"))
+  {
+    if (std::fscanf(f, "%ld", &pages) != 1)
+      pages = 0;
+    std::fclose(f);
+  }
+  return pages == 0 ? 0 : static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + margin;
+}
+
+// Runs `check` in a child process: its exit code, or -1 when it did not exit.
+int inChild(const std::function<int()>& check)
+{
+  const pid_t child = ::fork();
+  if (child == 0)
+    ::_exit(check());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
 bool overLimit(const std::string& bytes)
 {
   const std::string path = testing::TempDir() + "bwhost_span_" + std::to_string(::getpid()) + ".so";
@@ -80,32 +106,19 @@ TEST(LibrarySpan, ALibraryTooWideForTheAddressSpaceLeftIsOverTheLimit)
       {library({}), false},
       {library({{PT_LOAD, 0x5000, 0}}), false},
   };
-  // Each case in a child of its own, under the limit.
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0)
-  {
-    long pages = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r"))
-    {
-      if (std::fscanf(f, "%ld", &pages) != 1)
-        pages = 0;
-      std::fclose(f);
-    }
-    const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+  // The cases in a child, under the limit.
+  const int wrong = inChild([&] {
+    const rlim_t room = inUseWith(rlim_t(256) << 20);
     rlimit r{room, room};
-    if (pages == 0 || ::setrlimit(RLIMIT_AS, &r) != 0)
-      ::_exit(100);
-    int wrong = 0;
+    if (room == 0 || ::setrlimit(RLIMIT_AS, &r) != 0)
+      return 100;
+    int bits = 0;
     for (size_t i = 0; i < std::size(cases); ++i)
       if (overLimit(cases[i].bytes) != cases[i].over)
-        wrong |= 1 << i;
-    ::_exit(wrong);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the cases wrongly judged, one bit each (100: no limit set)";
+        bits |= 1 << i;
+    return bits;
+  });
+  EXPECT_EQ(wrong, 0) << "the cases wrongly judged, one bit each (100: no limit set)";
   // With no limit nothing is over it.
   rlimit none{};
   ASSERT_EQ(::getrlimit(RLIMIT_AS, &none), 0);
@@ -113,5 +126,32 @@ TEST(LibrarySpan, ALibraryTooWideForTheAddressSpaceLeftIsOverTheLimit)
   {
     EXPECT_FALSE(overLimit(cases[1].bytes));
   }
+}
+// A player's limit is set hard as well as soft, never above a hard limit already there, and
+// the player cannot raise it again.
+TEST(PlayerLimits, AMemoryLimitIsSetHardNeverRaisedAndCannotBeRaised)
+{
+  if (!memoryLimitApplies())
+    GTEST_SKIP() << "no memory limit in this build";
+  const int result = inChild([] {
+    const rlim_t room = inUseWith(rlim_t(1) << 30) >> 20 << 20, less = room - (rlim_t(256) << 20);
+    rlimit hard{room, room}, r{};
+    if (room == 0 || ::setrlimit(RLIMIT_AS, &hard) != 0)
+      return 100;
+    limitPlayer(1 << 30);  // a petabyte: above the hard limit there
+    if (::getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur != room || r.rlim_max != room)
+      return 1;
+    limitPlayer(static_cast<int>(less >> 20));
+    if (::getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur != less || r.rlim_max != less)
+      return 2;
+    limitPlayer(0);  // no limit asked: the one there stays
+    if (::getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur != less || r.rlim_max != less)
+      return 3;
+    rlimit raised{RLIM_INFINITY, RLIM_INFINITY};
+    if (::setrlimit(RLIMIT_AS, &raised) == 0)
+      return 4;
+    return 0;
+  });
+  EXPECT_EQ(result, 0) << "1: raised past the hard limit, 2: not set, 3: changed by 0, 4: the player raised it";
 }
 }  // namespace library_span
