@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace bwhost;
@@ -26,6 +32,22 @@ struct OutputPaths : testing::Test
   }
   void TearDown() override { fs::remove_all(root); }
   std::string at(const std::string& name) const { return (root / name).string(); }
+  std::string read(const std::string& name) const
+  {
+    std::ifstream f(root / name, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  // The names in the test's folder: no temporary is ever left behind.
+  std::vector<std::string> names() const
+  {
+    std::vector<std::string> out;
+    for (const fs::directory_entry& e : fs::directory_iterator(root))
+      out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
 };
 
 TEST_F(OutputPaths, TheProblemIsTheOneTheWriteWouldMeet)
@@ -59,5 +81,128 @@ TEST_F(OutputPaths, TheProblemIsTheOneTheWriteWouldMeet)
   EXPECT_EQ(outputPath(at("link")), at("file"));
   EXPECT_FALSE(outputKey(at(tooLong)).known());
   EXPECT_TRUE(outputKey(at("new.json")).known());
+}
+// A regular file is replaced whole, keeping its permissions; a link at the path stays a link and
+// its file is what changes.
+TEST_F(OutputPaths, ARegularFileIsReplacedWholeAndALinkStaysALink)
+{
+  ASSERT_EQ(writeOutput(at("new.json"), "one"), "");
+  EXPECT_EQ(read("new.json"), "one");
+  ::chmod(at("file").c_str(), 0640);
+  const ino_t before = inputKey(at("file")).inode;
+  ASSERT_EQ(writeOutput(at("link"), "two"), "");
+  EXPECT_EQ(read("file"), "two");
+  EXPECT_TRUE(fs::is_symlink(root / "link"));
+  EXPECT_NE(inputKey(at("file")).inode, before);  // a new file renamed over the old
+  EXPECT_EQ(fs::status(root / "file").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // A relative link is read from the link's own folder.
+  fs::create_symlink("../file", root / "folder" / "up");
+  ASSERT_EQ(writeOutput(at("folder/up"), "three"), "");
+  EXPECT_EQ(read("file"), "three");
+  ASSERT_EQ(writeOutput(at("file"), ""), "");
+  EXPECT_EQ(read("file"), "");
+  EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder", "link", "loop", "new.json"}));
+}
+
+// A file not finished, or one whose write failed, leaves the old file as it was.
+TEST_F(OutputPaths, AnUnfinishedOrFailedWriteLeavesTheOldFile)
+{
+  {
+    OutputFile out(at("file"));
+    ASSERT_NE(out.file(), nullptr);
+    EXPECT_EQ(out.error(), "");
+    std::fputs("dropped", out.file());
+  }
+  EXPECT_EQ(read("file"), "x");
+  {
+    OutputFile out(at("file"));
+    std::fputs("dropped", out.file());
+    out.fail("the first fault");
+    out.fail(ENOSPC);
+    EXPECT_EQ(out.error(), "cannot write " + at("file") + ": the first fault");
+    EXPECT_EQ(out.finish(), "cannot write " + at("file") + ": the first fault");
+  }
+  EXPECT_EQ(read("file"), "x");
+  {
+    OutputFile out(at("fresh"));
+    out.fail(ENOSPC);
+    EXPECT_EQ(out.finish(), "cannot write " + at("fresh") + ": No space left on device");
+  }
+  EXPECT_EQ(names(), (std::vector<std::string>{"file", "folder", "link", "loop"}));
+  OutputFile folder(at("folder"));
+  EXPECT_EQ(folder.file(), nullptr);
+  EXPECT_EQ(folder.error(), "cannot write " + at("folder") + ": Is a directory");
+  EXPECT_EQ(writeOutput(at("missing/x"), "x"), "cannot write " + at("missing/x") + ": No such file or directory");
+  EXPECT_EQ(writeOutput("/dev/full", "x"), "cannot write /dev/full: No space left on device");
+}
+
+// What is not a regular file is written into: a FIFO stays one, and one of bwhost's own
+// descriptors is written through, by any of the names /proc gives it; one open only for reading,
+// or a socket, is refused.
+TEST_F(OutputPaths, AFifoOrAnOwnDescriptorIsWrittenInto)
+{
+  const std::string fifo = at("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(outputProblem(fifo), "");
+  ASSERT_EQ(writeOutput(fifo, "through the fifo"), "");
+  char got[64] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 16);
+  EXPECT_EQ(std::string(got), "through the fifo");
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(root / "fifo"));
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string pid = std::to_string(::getpid()), w = std::to_string(ends[1]), r = std::to_string(ends[0]);
+  const std::vector<std::string> paths{"/dev/fd/" + w, "/proc/self/fd/" + w, "/proc/" + pid + "/fd/" + w,
+                                       "/proc/" + pid + "/task/" + pid + "/fd/" + w, "/proc/thread-self/fd/" + w};
+  for (const std::string& path : paths)
+  {
+    EXPECT_EQ(outputProblem(path), "") << path;
+    EXPECT_EQ(outputPath(path), "") << path;  // no file to name
+    EXPECT_EQ(outputKey(path) == outputKey("/dev/fd/" + w), true) << path;
+    ASSERT_EQ(writeOutput(path, path), "") << path;
+    std::string text(path.size(), '\0');
+    EXPECT_EQ(::read(ends[0], &text[0], text.size()), static_cast<ssize_t>(text.size())) << path;
+    EXPECT_EQ(text, path);
+  }
+  EXPECT_EQ(outputProblem("/dev/fd/" + r), "Bad file descriptor");
+  EXPECT_EQ(outputProblem("/proc/self/fd/" + r), "Bad file descriptor");
+  ::close(ends[0]);
+  ::close(ends[1]);
+
+  const std::string socketPath = at("socket");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(outputProblem(socketPath), "a socket, which cannot be opened");
+  EXPECT_EQ(writeOutput(socketPath, "x"), "cannot write " + socketPath + ": No such device or address");
+  ::close(sock);
+}
+int openDescriptors()
+{
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Every write, done, failed or abandoned, closes what it opened.
+TEST_F(OutputPaths, NoWriteLeavesADescriptorOpen)
+{
+  const int before = openDescriptors();
+  EXPECT_EQ(writeOutput(at("new"), "a"), "");
+  EXPECT_EQ(writeOutput(at("link"), "b"), "");
+  EXPECT_NE(writeOutput(at("folder"), "c"), "");
+  EXPECT_NE(writeOutput("/dev/full", "d"), "");
+  EXPECT_EQ(writeOutput("/dev/null", "e"), "");
+  {
+    OutputFile dropped(at("file"));
+    std::fputs("f", dropped.file());
+  }
+  EXPECT_EQ(openDescriptors(), before);
 }
 }  // namespace

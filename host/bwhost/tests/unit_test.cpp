@@ -601,6 +601,11 @@ TEST(GameFolders, CacheNamesOnlyForAHexHash)
   for (const std::string& bad : std::vector<std::string>{"", kHash.substr(1), kHash + "0", "0123456789ABCDEF0123456789abcdef01234567",
                                  "../../../../../../../../../../../../../etc", std::string(39, 'a') + "/"})
     EXPECT_TRUE(GameFolders::cacheNames(bad).empty()) << bad;
+  // Each hex digit's range on both sides: '/' and ':' around the digits, '`' and 'g' around a-f.
+  for (const char* end : {"/", ":", "`", "g", "G", "F"})
+    EXPECT_TRUE(GameFolders::cacheNames(kHash.substr(1) + end).empty()) << end;
+  for (const char* end : {"0", "9", "a", "f"})
+    EXPECT_EQ(GameFolders::cacheNames(kHash.substr(1) + end).size(), 4u) << end;
 }
 
 // Folders compare by what they are, whatever the path: through links, with dot steps, and
@@ -723,6 +728,24 @@ TEST_F(FolderFixture, OutputKeysNameOneFileUnderEveryPath)
   EXPECT_FALSE(outputKey((root / "new").string()) == inputKey((root / "new").string()));  // no file to read
   EXPECT_FALSE(outputKey((root / "none" / "new").string()).known());
   EXPECT_TRUE(outputKey("/dev/null").characterDevice);
+}
+
+// The game folder's lock and every file copied in or back are closed once the folders go.
+TEST_F(FolderFixture, TheFoldersLeaveNoDescriptorOpen)
+{
+  const auto open = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  writeFile(caches / (kHash + ".bwta"), "analysis");
+  const auto before = open();
+  {
+    GameFolders folders(games.string(), data.string(), caches.string(), kHash, {0, 1});
+    writeFile(fs::path(folders.make(0)) / "bwapi-data" / "BWTA" / (kHash + ".bwta"), "new");
+    folders.make(1);
+    EXPECT_TRUE(folders.finish().empty());
+  }
+  EXPECT_EQ(open(), before);
+  EXPECT_EQ(readFile(caches / (kHash + ".bwta")), "analysis");
 }
 
 TEST_F(FolderFixture, WithoutCachesNothingIsCopiedAndTemporaryFoldersGo)
