@@ -45,6 +45,10 @@ TEST(BramixBidHeap, OrderAndBookkeeping)
        [](Heap& h) { h.set(1, 100); h.set(2, 10); h.set(3, 90); h.set(4, 50); }, 1, 100, 4},
       {"of equal children the earlier rises", [](Heap& h) { h.set(1, 100); h.set(2, 50); h.set(3, 50); h.set(1, 10); },
        2, 50, 3},
+      {"a bid set again stays above an equal left child", [](Heap& h) { h.set(1, 50); h.set(2, 50); h.set(1, 50); },
+       1, 50, 2},
+      {"and above an equal right child",
+       [](Heap& h) { h.set(1, 50); h.set(2, 40); h.set(3, 50); h.set(1, 50); }, 1, 50, 3},
       {"pop takes the top", [](Heap& h) { h.set(1, 10); h.set(2, 70); h.set(3, 40); h.pop(); }, 3, 40, 2},
   };
   for (const Case& c : cases)

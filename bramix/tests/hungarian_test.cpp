@@ -49,6 +49,15 @@ TEST(BramixHungarian, SolvesTheWorkedMatrices)
       {"the first column reduced too",
        {{2, 1, 0, 0, 2}, {2, 1, 2, 2, 1}, {1, 2, 2, 0, 1}, {1, 2, 0, 1, 2}, {2, 1, 1, 2, 1}},
        {{0, 2}, {1, 1}, {2, 3}, {3, 0}, {4, 4}}},
+      // Row 0 and column 0 count among the lines as well: row 3 stays unassigned.
+      {"lines reach n early with row and column 0 in them",
+       {{1, 1, 1, 0, 1}, {1, 1, 1, 1, 0}, {1, 0, 0, 0, 1}, {1, 1, 1, 1, 0}, {1, 0, 0, 0, 1}},
+       {{0, 0}, {1, 4}, {2, 1}, {4, 2}}},
+      // After the rows, the forced columns send the rows round again before any free choice.
+      {"forced columns, then rows again", {{3, 3, 1, 2}, {2, 4, 4, 3}, {0, 2, 1, 4}, {1, 4, 1, 1}},
+       {{0, 2}, {1, 0}, {2, 1}, {3, 3}}},
+      // The least uncovered cost is far above the first guess at it.
+      {"costs in the billions", {{0, 2e9, 3e9}, {0, 4e9, 5e9}, {2e9, 0, 0}}, {{0, 1}, {1, 0}, {2, 2}}},
       {"not square", {{1, 2, 3}, {4, 5, 6}}, {}},
   };
   for (const SolverCase& c : cases)
