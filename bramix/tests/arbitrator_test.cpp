@@ -77,6 +77,7 @@ TEST(BramixBidHeap, OrderAndBookkeeping)
   // One past the last pair is outside the heap too.
   EXPECT_EQ(heap.percolateUp(1), -1);
   EXPECT_EQ(heap.percolateDown(1), -1);
+  EXPECT_EQ(heap.percolateUp(-1), -1);
   EXPECT_EQ(heap.percolateDown(-1), -1);
   EXPECT_EQ(heap.percolateDown(0), 0);
   EXPECT_TRUE(heap.erase(7));
