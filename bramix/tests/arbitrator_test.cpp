@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,12 @@ TEST(BramixBidHeap, OrderAndBookkeeping)
        1, 100, 5},
       {"a new pair rises past a parent below the top",
        [](Heap& h) { h.set(1, 100); h.set(2, 10); h.set(3, 90); h.set(4, 50); }, 1, 100, 4},
+      {"of equal children the earlier rises", [](Heap& h) { h.set(1, 100); h.set(2, 50); h.set(3, 50); h.set(1, 10); },
+       2, 50, 3},
+      {"a bid set again stays above an equal left child", [](Heap& h) { h.set(1, 50); h.set(2, 50); h.set(1, 50); },
+       1, 50, 2},
+      {"and above an equal right child",
+       [](Heap& h) { h.set(1, 50); h.set(2, 40); h.set(3, 50); h.set(1, 50); }, 1, 50, 3},
       {"pop takes the top", [](Heap& h) { h.set(1, 10); h.set(2, 70); h.set(3, 40); h.pop(); }, 3, 40, 2},
   };
   for (const Case& c : cases)
@@ -65,11 +74,77 @@ TEST(BramixBidHeap, OrderAndBookkeeping)
   heap.pop();
   EXPECT_FALSE(heap.erase(7));
   heap.set(7, 20);
+  // One past the last pair is outside the heap too.
+  EXPECT_EQ(heap.percolateUp(1), -1);
+  EXPECT_EQ(heap.percolateDown(1), -1);
+  EXPECT_EQ(heap.percolateUp(-1), -1);
+  EXPECT_EQ(heap.percolateDown(-1), -1);
+  EXPECT_EQ(heap.percolateDown(0), 0);
   EXPECT_TRUE(heap.erase(7));
   EXPECT_TRUE(heap.empty());
   EXPECT_TRUE(heap.positions.empty());
   EXPECT_EQ(heap.percolateUp(0), -1);
   EXPECT_EQ(heap.percolateDown(3), -1);
+}
+
+// Random sets, pushes, erases and pops on up to nine controllers with few distinct bids (so
+// ties are common), checked after each step against a plain map of the bids.
+TEST(BramixBidHeap, AgreesWithAMapOfTheBidsUnderRandomChanges)
+{
+  for (unsigned seed = 1; seed <= 40; ++seed)
+  {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Heap heap;
+    std::map<int, double> model;
+    for (int step = 0; step < 200; ++step)
+    {
+      const int controller = below(9);
+      const double bid = 10.0 * below(6);
+      switch (below(5))
+      {
+      case 0:
+        heap.push({controller, bid});
+        model.try_emplace(controller, bid);
+        break;
+      case 1:
+        EXPECT_EQ(heap.erase(controller), model.erase(controller) == 1);
+        break;
+      case 2:
+        if (!heap.empty())
+        {
+          EXPECT_EQ(model.at(heap.top().first), heap.top().second);
+          model.erase(heap.top().first);
+        }
+        heap.pop();
+        break;
+      default:
+        EXPECT_TRUE(heap.set(controller, bid));
+        model[controller] = bid;
+      }
+      ASSERT_EQ(heap.size(), static_cast<int>(model.size())) << "step " << step;
+      ASSERT_EQ(heap.positions.size(), model.size());
+      for (std::size_t i = 0; i < heap.entries.size(); ++i)
+      {
+        const auto& [who, what] = heap.entries[i];
+        ASSERT_EQ(heap.positions.at(who), static_cast<int>(i)) << "step " << step;
+        ASSERT_EQ(model.at(who), what) << "step " << step;
+        EXPECT_EQ(heap.get(who), what);
+        if (i > 0)
+        {
+          ASSERT_GE(heap.entries[(i - 1) / 2].second, what) << "step " << step << ", place " << i;
+        }
+      }
+      if (!model.empty())
+      {
+        double highest = 0;
+        for (const auto& [who, what] : model)
+          highest = std::max(highest, what);
+        EXPECT_EQ(heap.top().second, highest);
+      }
+    }
+  }
 }
 
 class Named : public Arbitrator::Controller<Unit*, double>

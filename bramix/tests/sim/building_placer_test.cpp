@@ -289,6 +289,30 @@ TEST_F(BramixPlacer, AwayFromHomeEnemiesNearbyRefuseTheSite)
   }
 }
 
+TEST_F(BramixPlacer, WhileDefendingOnlyACommandCenterIsPlacedOutsideTheHomeRegion)
+{
+  // The base location nearest home by ground, in a region of its own.
+  BWTA::BaseLocation* main = BWTA::getNearestBaseLocation(Home.HomeTile);
+  BWTA::BaseLocation* other = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location->getRegion() != Home.HomeRegion &&
+        (other == nullptr || location->getGroundDistance(main) < other->getGroundDistance(main)))
+      other = location;
+  ASSERT_NE(other, nullptr);
+  const TilePosition seed = other->getTilePosition();
+  for (int defenseState : {0, 1})
+  {
+    SCOPED_TRACE(defenseState);
+    State->defenseState = defenseState;
+    Placer->failedSearches.clear();
+    State->alternativePlacement = false;
+    const TilePosition depot = Placer->getBuildLocation(seed, UnitTypes::Terran_Supply_Depot, 0);
+    ASSERT_NE(depot, TilePositions::None);
+    EXPECT_EQ(BWTA::getRegion(depot), defenseState != 0 ? Home.HomeRegion : other->getRegion());
+    EXPECT_EQ(Placer->getBuildLocation(seed, UnitTypes::Terran_Command_Center, 0), seed);
+  }
+}
+
 TEST_F(BramixPlacer, TurretRecordsLeave1200FramesAfterAcceptanceAtAMultipleOf120)
 {
   Placer->turretRecords[TilePosition(10, 10)] = 120;

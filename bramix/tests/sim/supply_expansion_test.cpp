@@ -196,6 +196,10 @@ TEST_F(BramixSupplyAndExpansion, Frames14000And19000ExpandOnceTheEarlierRungsPas
 {
   Add(UnitTypes::Terran_SCV, 6);  // 10 workers, no base counted yet
   EXPECT_TRUE(ExpandsAt(14000, 100));
+  // Within 720 frames of the last one the fixed frame still waits for the money.
+  State->lastExpansionFrame = 14000 - 200;
+  Queue.clearQueue();
+  EXPECT_FALSE(ExpandsAt(14000, 100));
   State->lastExpansionFrame = 0;
   Queue.clearQueue();
   EXPECT_FALSE(ExpandsAt(14001, 100));

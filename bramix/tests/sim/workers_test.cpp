@@ -266,4 +266,39 @@ TEST_F(BramixWorkers, TheIncomeIsTwoFortyFifthsAFramePerWorkerOnItsResource)
   EXPECT_DOUBLE_EQ(Workers.mineralIncomeRate, 10 * 2.0 / 45);
   EXPECT_DOUBLE_EQ(Workers.gasIncomeRate, 2.0 / 45);
 }
+
+// A worker with cargo is looked after while it returns it or stands guard, at most once in 24
+// frames.
+TEST_F(BramixWorkers, CargoIsCheckedOnlyOnTheWayBackOrOnGuard)
+{
+  ActiveBase(Main, Depot);
+  Hold(1);
+  Unit* scv = Scvs[0];
+  const struct
+  {
+    Order order;
+    int carrying;
+  } cases[] = {{Orders::ReturnMinerals, 1}, {Orders::ReturnGas, 2}, {Orders::PlayerGuard, 1}};
+  int frame = 100;
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.order.getName());
+    bwsim::UnitState& state = Match.world().unit(scv->getID());
+    state.order = test.order;
+    state.carrying = test.carrying;
+    state.target = state.orderTarget = bwsim::kNoUnit;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.lastCargoCheckFrame = frame - 25;
+    Match.step(1);
+    At(frame);
+    ASSERT_EQ(scv->getOrder(), test.order);
+    Workers.update();
+    EXPECT_EQ(record.lastCargoCheckFrame, frame);
+    // Not again within 24 frames of the check.
+    record.lastCargoCheckFrame = frame - 24;
+    Workers.update();
+    EXPECT_EQ(record.lastCargoCheckFrame, frame - 24);
+    frame += 100;
+  }
+}
 }  // namespace
