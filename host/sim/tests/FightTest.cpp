@@ -312,6 +312,10 @@ TEST_F(Fight, RepairAndHealRestoreHitPointsAtTheirCost)
   }));
   EXPECT_TRUE(healed);
   EXPECT_NEAR(energy - at(medic).energy, 15, 2);  // one energy per two points, less regeneration
+  // A whole Marine is let go: the Medic stands again.
+  m.step(2);
+  EXPECT_FALSE(mine(marine)->isBeingHealed());
+  EXPECT_EQ(at(medic).order, Orders::PlayerGuard);
 }
 
 // A Medic heals only organic units: not a machine beside it, not itself.
