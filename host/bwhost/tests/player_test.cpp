@@ -167,6 +167,44 @@ TEST(PlayerSetup, ScenarioOrderForATypeMovesOnlyThatType)
   EXPECT_EQ(others, 0);
 }
 
+// An order for all a player's units moves none of another player's, nor a building of its own,
+// even one lifted off and free to fly.
+TEST(PlayerSetup, ScenarioOrderMovesOnlyThePlayersOwnUnitsThatWalk)
+{
+  MatchConfig config = onCrossing("bwscenario 1\nunit 0 Terran_Barracks 700 700\nunit 0 Terran_Marine 700 900 2\n"
+                                  "unit 1 Zerg_Zergling 900 900 2\nmove 60 0 2000 700\n");
+  std::unique_ptr<bwsim::World> world = makeWorld(config);
+  int barracks = -1;
+  for (int id = 0; id < world->unitCount(); ++id)
+    if (world->unit(id).type == BWAPI::UnitTypes::Terran_Barracks)
+      barracks = id;
+  ASSERT_GE(barracks, 0);
+  bwsim::Command lift;
+  lift.player = 0;
+  lift.unit = barracks;
+  lift.type = bwsim::kLift;
+  world->submit(lift);
+  for (int frame = 1; frame <= 60; ++frame)
+  {
+    world->step();
+    applyScenario(*world, config.scenario, world->frame());
+  }
+  ASSERT_TRUE(world->unit(barracks).lifted);
+  world->step();
+  int marines = 0, strays = 0;
+  for (int id = 0; id < world->unitCount(); ++id)
+  {
+    const bwsim::UnitState& u = world->unit(id);
+    if (!u.alive || u.order != BWAPI::Orders::Move)
+      continue;
+    marines += u.player == 0 && u.type == BWAPI::UnitTypes::Terran_Marine;
+    strays += u.player != 0 || u.type.isBuilding();
+  }
+  EXPECT_EQ(marines, 2);
+  EXPECT_EQ(strays, 0);
+  EXPECT_EQ(world->unit(barracks).x(), 700);
+}
+
 // A scenario's units count from the frame they appear, in the counts the players' views of that
 // frame read, before any later step brings the counts up to date.
 TEST(PlayerSetup, ScenarioUnitsCountFromTheFrameTheyAppear)
