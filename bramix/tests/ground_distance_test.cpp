@@ -2,6 +2,10 @@
 // what it keeps, and its file.
 #include "FakeMap.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 using namespace BWAPI;
 
 namespace
@@ -77,6 +81,24 @@ TEST_F(BramixGroundDistance, ARoundTripKeepsEveryPairInKeyOrderNoPathToo)
   loadGroundDistances();
   EXPECT_EQ(Distances.distances, written);
   EXPECT_TRUE(World.Map.Screen.empty());
+}
+
+TEST_F(BramixGroundDistance, WithoutACacheOrWithoutAFileNameNothingIsSaved)
+{
+  Analyze();
+  getGroundDistance(B, A);
+  groundDistanceCache = nullptr;
+  saveGroundDistances();
+  groundDistanceCache = &Distances;
+  EXPECT_FALSE(std::filesystem::exists(Path));
+
+  const std::string name = groundDistanceFilePath;
+  groundDistanceFilePath[0] = '\0';
+  saveGroundDistances();
+  std::snprintf(groundDistanceFilePath, sizeof groundDistanceFilePath, "%s", name.c_str());
+  EXPECT_FALSE(std::filesystem::exists(Path));
+  saveGroundDistances();
+  EXPECT_TRUE(std::filesystem::exists(Path));
 }
 
 // "1", then a pair for each of `sources` distinct sources.

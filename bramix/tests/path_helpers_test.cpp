@@ -177,21 +177,29 @@ TEST_F(BramixPaths, RandomMapPositionsAreClampedToTheColumnsAndRowsOfTheMap)
   }
 }
 
-// Without a way between the two points the position is the first draw within 224 pixels of
-// the centre, whatever its way.
-TEST_F(BramixPaths, WithoutADirectWayTheReachablePositionIsTheFirstDrawWithin224)
+// The position is the first draw within 224 pixels of the centre: without a way between the
+// two points whatever its way, with one when every point is as near by ground.
+TEST_F(BramixPaths, TheReachablePositionIsTheFirstFittingDrawWithin224)
 {
   const TilePosition from(2, 28), to(28, 28);
-  Distances.distances[from][to] = -1;
   const Position center(16 * 32, 12 * 32);
-  for (unsigned seed = 1; seed <= 40; ++seed)
+  for (const int direct : {-1, 500})
   {
-    SCOPED_TRACE(seed);
-    std::srand(seed);
-    const Position drawn = getRandomMapPosition(224, center);
-    std::srand(seed);
-    EXPECT_EQ(getRandomReachablePosition(center, Position(from.x() * 32, from.y() * 32), Position(to.x() * 32, to.y() * 32)),
-              drawn);
+    Distances.distances.clear();
+    Distances.distances[from][to] = direct;
+    if (direct != -1)
+      for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y)
+          Distances.distances[TilePosition(x, y)][to] = direct;
+    for (unsigned seed = 1; seed <= 200; ++seed)
+    {
+      SCOPED_TRACE(testing::Message() << "direct " << direct << " seed " << seed);
+      std::srand(seed);
+      const Position drawn = getRandomMapPosition(224, center);
+      std::srand(seed);
+      EXPECT_EQ(getRandomReachablePosition(center, Position(from.x() * 32, from.y() * 32), Position(to.x() * 32, to.y() * 32)),
+                drawn);
+    }
   }
 }
 

@@ -482,6 +482,44 @@ TEST_F(BramixPlacer, AfterTheFirstTooFarCandidateAFarSiteIsTakenInTheLastPass)
   EXPECT_TRUE(State->alternativePlacement);
 }
 
+TEST_F(BramixPlacer, WhileAWallIsOrderedTheLatePlainPassesKeepToTheHomeRegion)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  TilePosition outside = TilePositions::None;
+  for (int y = 2; y < State->mapHeight - 2 && outside == TilePositions::None; ++y)
+    for (int x = 2; x < State->mapWidth - 2 && outside == TilePositions::None; ++x)
+    {
+      const TilePosition tile(x, y);
+      BWTA::Region* region = BWTA::getRegion(tile);
+      if (region != nullptr && region != Home.HomeRegion && Placer->canBuildHere(depot, tile))
+        outside = tile;
+    }
+  ASSERT_NE(outside, TilePositions::None);
+  const TilePosition inside = OpenSite(depot);
+  ASSERT_EQ(BWTA::getRegion(inside), Home.HomeRegion);
+
+  // No wall, the tight wall, the loose wall.
+  for (int wall = 0; wall < 3; ++wall)
+  {
+    State->buildTerranWall = wall == 1;
+    State->buildLooseTerranWall = wall == 2;
+    for (int pass : {2, 3})
+      for (bool plain : {true, false})
+      {
+        SCOPED_TRACE(testing::Message() << "wall " << wall << " pass " << pass << " plain " << plain);
+        for (TilePosition tile : {outside, inside})
+        {
+          const bool plainWallTest = wall != 0 && plain && tile == outside;
+          const bool fits = plain ? Placer->canBuildHere(depot, tile) : Placer->canBuildHereWithSpace(tile, depot, false);
+          EXPECT_EQ(Placer->isSuitableLocation(tile, depot, pass, 0, plain, BWTA::getRegion(tile), false, pixelOf(tile),
+                                               tile),
+                    fits && !plainWallTest)
+              << tile.x() << ", " << tile.y();
+        }
+      }
+  }
+}
+
 TEST_F(BramixPlacer, ACandidateIsTooFarPast1200PixelsOrPast500WithMoreThan900ByGround)
 {
   const UnitType depot = UnitTypes::Terran_Supply_Depot;

@@ -543,19 +543,26 @@ TEST_F(BramixConstruction, AnEnemyBuildingOtherThanARefineryAtTheSiteCancelsIt)
   }
   enemyProfile = nullptr;
 }
-TEST_F(BramixConstruction, AWorkerCarryingMineralsGetsNoBidUntilItHasDroppedThem)
+TEST_F(BramixConstruction, AWorkerCarryingMineralsOrGasGetsNoBidUntilItHasDroppedThem)
 {
+  ASSERT_GE(Scvs.size(), 3u);
   Unit* scv = Scvs.front();
   scv->rightClick(mineralFields.getNearest(false, scv->getPosition()));
   for (int frame = 0; frame < 1000 && !scv->isCarryingMinerals(); ++frame)
     Frame();
   ASSERT_TRUE(scv->isCarryingMinerals());
+  // Gas in hand keeps a worker out too, though it has stopped gathering.
+  Unit* gas = Scvs[1];
+  Match.world().unit(gas->getID()).carrying = 2;
   ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
   task.position = scv->getPosition();
   Refresh();
+  ASSERT_TRUE(gas->isCarryingGas());
+  ASSERT_FALSE(gas->isGatheringGas());
   Construction.update();
   Construction.update();
   EXPECT_EQ(BidOn(scv), 0);
+  EXPECT_EQ(BidOn(gas), 0);
   EXPECT_GT(BidOn(Scvs.back()), 0);
 }
 TEST_F(BramixConstruction, ALostBuilderOrBuildingLeavesItsTaskAndALostBuildingFreesItsFootprint)

@@ -426,6 +426,34 @@ TEST_F(BramixBunkerManager, AForwardBunkerIsEmptiedAndKeptEmptyUnlessAnEnemyIsIn
   EXPECT_EQ(bunkerLoadingActive, 1);
 }
 
+// A forward Bunker guarding a mineral field within 448 pixels stays manned.
+TEST_F(BramixBunkerManager, AForwardBunkerBesideAMineralFieldIsNotEmptied)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 1800, 400);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1800, 1000);
+  const int field = Match.place(Match.world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, 1800, 900);
+  Ready();
+  Remember();
+  const Position at = U(bunker)->getPosition();
+  War.checkpoint = Position(at.x() - 400, at.y());
+  State->defenseChokepointTile = TilePosition(at.x() / 32, (at.y() + 400) / 32);
+  int frame = 0;
+  for (const auto& [distance, emptied] : {std::pair<int, bool>{448, false}, {449, true}})
+  {
+    SCOPED_TRACE(distance);
+    for (int y = 1000; y > 600 && U(field)->getDistance(at) != distance; --y)
+      S(field).y256 = y * 256;
+    Settle();
+    ASSERT_EQ(U(field)->getDistance(at), distance);
+    Manager = std::make_unique<BunkerManager>(Home.get(), &Plan);
+    Pass(frame += 48);
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].unit, emptied ? bunker : marine);
+    EXPECT_EQ(issued[0].type, emptied ? bwsim::kUnloadAll : bwsim::kAttackMove);
+  }
+}
+
 TEST_F(BramixBunkerManager, NoBunkerIsEmptiedAtRandomBeforeFrame10000)
 {
   const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);

@@ -172,6 +172,31 @@ TEST_F(BramixProducers, TenMedicsOr75WorkersStopOnlyThoseTypes)
   EXPECT_TRUE(Depot->isTraining());
 }
 
+TEST_F(BramixProducers, NineGhostsStopTheGhostsAndEightLeaveThemTraining)
+{
+  Building(UnitTypes::Terran_Academy);
+  Unit* facility = Building(UnitTypes::Terran_Science_Facility);
+  ASSERT_NE(facility, nullptr);
+  const TilePosition at = facility->getTilePosition();
+  const int ops = Match.placeAtTile(Me, UnitTypes::Terran_Covert_Ops, at.x() + 4, at.y() + 1);
+  Match.world().unit(facility->getID()).addon = ops;
+  Match.world().unit(ops).addonParent = facility->getID();
+  Unit* barracks = Building(UnitTypes::Terran_Barracks);
+  for (int i = 0; i < 9; ++i)
+    Match.place(Me, UnitTypes::Terran_Ghost, Depot->getPosition().x() - 200 + 20 * i, Depot->getPosition().y() + 120);
+  for (int i = 0; i < 4; ++i)
+    Building(UnitTypes::Terran_Supply_Depot);
+  Production.train(UnitTypes::Terran_Ghost, false);
+  Frame(5);
+  ASSERT_EQ(ownUnits.ofType(UnitTypes::Terran_Ghost).size(), 9u);
+  EXPECT_EQ(Production.getBuildType(barracks), UnitTypes::Terran_Ghost);
+  EXPECT_FALSE(barracks->isTraining());
+
+  Match.world().killUnit(ownUnits.ofType(UnitTypes::Terran_Ghost)[0]->getID());
+  Frame(8);
+  EXPECT_TRUE(barracks->isTraining());
+}
+
 TEST_F(BramixProducers, ARefusedTrainIsRetriedOnlyAfterTheThrottle)
 {
   Unit* barracks = Building(UnitTypes::Terran_Barracks);

@@ -578,4 +578,43 @@ TEST_F(BramixSpellOrders, ACentreNearARecentShockWaits168FramesButNot169)
   ASSERT_EQ(issued.size(), 1u);
   EXPECT_EQ(Position(issued[0].x, issued[0].y), U(second)->getPosition());
 }
+
+// A shock would drain the casters loaded in an own Bunker: a centre within 64 of an own unit
+// with 65 energy or more that cannot cast now is passed over for the next one; a caster free
+// to act is no reason.
+TEST_F(BramixSpellOrders, AShockSparesACentreNearALoadedOwnCasterWith65Energy)
+{
+  const int vessel = Add(Me, Vessel, CasterX, CasterY);
+  const int first = Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 100, CasterY);
+  const int second = Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 190, CasterY);
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, CasterX + 100, CasterY + 60);
+  const int medic = Add(Me, UnitTypes::Terran_Medic, CasterX + 100, CasterY + 60);
+  Ready();
+  S(first).shields = S(second).shields = 0;
+  int frame = 1000;
+  const struct
+  {
+    int energy;
+    bool loaded, spared;
+  } cases[] = {{65, true, true}, {64, true, false}, {200, false, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.energy << (c.loaded ? " loaded" : " free"));
+    clearSpellOrderMemory();
+    S(medic).status.transport = c.loaded ? bunker : bwsim::kNoUnit;
+    S(medic).x256 = (CasterX + 100) * 256;
+    S(medic).y256 = (CasterY + 60) * 256;
+    S(vessel).energy = 200;
+    S(medic).energy = c.energy;
+    At(frame += 1000);
+    ASSERT_EQ(U(medic)->isLoaded(), c.loaded);
+    ASSERT_LE(U(medic)->getDistance(U(first)->getPosition()), 64);
+    ASSERT_GT(U(medic)->getDistance(U(second)->getPosition()), 64);
+    makeUnitGroup(U(vessel)).castEmpShockwave();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+    EXPECT_EQ(Position(issued[0].x, issued[0].y), U(c.spared ? second : first)->getPosition());
+  }
+}
 }  // namespace
