@@ -870,6 +870,41 @@ TEST_F(BramixAgentScenes, FarFromEnemiesATankJoinsASiegedTankOnlyWithin192Pixels
   }
 }
 
+// Far from enemies, against Zerg, a tank joins a sieged neighbour with an enemy near it while
+// one sieged tank at most stands within 96 pixels of its centre; with two there it stays as it is.
+TEST_F(BramixAgentScenes, FarFromEnemiesATankCrowdedBySiegedTanksJoinsNone)
+{
+  Load("Crossing.map", Races::Terran);
+  Enemies->setEnemyRace(Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  int row = 0;
+  for (const auto& [close, joins] : {std::pair{1, true}, std::pair{2, false}})
+  {
+    SCOPED_TRACE(close);
+    const int y = 100 + 200 * row++;
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, y);
+    std::vector<Unit*> gone = {unit};
+    for (int i = 0; i < close; ++i)
+      gone.push_back(Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 + 56 * (i == 0), y + 56 * (i == 1)));
+    Unit* marine = Place(Foe, UnitTypes::Terran_Marine, 160 + 56 + 360, y);
+    gone.push_back(marine);
+    // Seen by an SCV beyond it.
+    gone.push_back(Place(Me, UnitTypes::Terran_SCV, 160 + 56 + 420, y));
+    Refresh();
+    ASSERT_EQ(State->tankSiegeCount, 1);
+    for (int i = 1; i <= close; ++i)
+      ASSERT_LE(unit->getPosition().getDistance(gone[i]->getPosition()), 96.0);
+    ASSERT_TRUE(enemyGroundTargets.inRadius(384, false, unit->getPosition()).empty());
+    ASSERT_LE(gone[1]->getDistance(marine), 384);
+    std::srand(SeedFor({{24, true}, {2 * siegeChanceDivisor, false}}));
+    EXPECT_EQ(Tank(unit)->updateSiege(), joins);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, joins);
+    for (Unit* dead : gone)
+      Match->world().killUnit(dead->getID());
+    Step();
+  }
+}
+
 // The threat check reaches 512 pixels: beyond, the unit is left alone for the next four frames,
 // even when an attacker comes up in between.
 TEST_F(BramixAgentScenes, AnAttackerWithin512PixelsKeepsTheManeuverOpenOneFartherShutsItForFourFrames)

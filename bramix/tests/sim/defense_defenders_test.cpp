@@ -217,6 +217,39 @@ TEST_F(BramixDefenseDefenders, WithoutAPositionToDefendOnlyEnemiesAtHomeAreTarge
   }
 }
 
+// Without a position to defend and no enemy near, an idle held unit 200 pixels or more from
+// the mineral line, the fallback with no chokepoint defended, walks back to it; a nearer one stays.
+TEST_F(BramixDefenseDefenders, AnIdleHeldUnitFarFromTheFallbackWalksBackToIt)
+{
+  Load("Crossing.map");
+  ASSERT_EQ(State->currentDefenseChokepoint(), nullptr);
+  const Position fallback = Home->getMineralLinePosition();
+  for (const int distance : {120, 400})
+  {
+    Fresh();
+    // On the line from the mineral line past the depot.
+    const Position out = Depot->getPosition() - fallback;
+    const double length = fallback.getDistance(Depot->getPosition());
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, fallback.x() + static_cast<int>(out.x() * distance / length),
+                         fallback.y() + static_cast<int>(out.y() * distance / length));
+    Step();
+    ASSERT_TRUE(marine->isIdle());
+    const int d = marine->getDistance(fallback);
+    ASSERT_EQ(d >= 200, distance == 400) << d;
+    Manager->addUnit(marine);
+    At(7001 + 2 * distance);
+    Manager->assignDefenders(true, false, Positions::None);
+    const std::vector<bwsim::Command> commands = CommandsOf(marine);
+    ASSERT_EQ(commands.size(), d >= 200 ? 1u : 0u) << d;
+    if (d >= 200)
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), fallback);
+    }
+    Match->world().killUnit(marine->getID());
+  }
+}
+
 // A held unit takes the nearest enemy its own weapons reach: a flyer only with an air weapon,
 // a ground unit only with a ground weapon.
 TEST_F(BramixDefenseDefenders, AHeldUnitTargetsTheNearestEnemyItsWeaponsReach)

@@ -358,6 +358,32 @@ TEST_F(BramixTransportScene, TheDropTakesVulturesAndGoliathsButNoRaiderAndCallsO
   EXPECT_NE(inMain->getLastCommand().getType(), UnitCommandTypes::Right_Click_Unit);
 }
 
+// A Dropship takes four loads on a drop, however small: with four Marines aboard it calls no
+// Vulture, though there is room for it, with three it calls one.
+TEST_F(BramixTransportScene, ADropshipCallsNoFifthLoadAboard)
+{
+  Enemies->Start = EnemyStart;
+  Unit* vulture = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x(), Spot().y() - 200);
+  for (const int aboard : {4, 3})
+  {
+    SCOPED_TRACE(aboard);
+    Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x() + 200 * (aboard - 3), Spot().y() + 100);
+    for (int i = 0; i < aboard; ++i)
+    {
+      Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, ship->getPosition().x() - 60 + 40 * i, ship->getPosition().y() + 60);
+      ASSERT_TRUE(marine->rightClick(ship));
+    }
+    for (int i = 0; i < 400 && static_cast<int>(ship->getLoadedUnits().size()) < aboard; ++i)
+      Match.step(1);
+    ASSERT_EQ(static_cast<int>(ship->getLoadedUnits().size()), aboard);
+    Refresh();
+    ASSERT_TRUE(ship->isIdle());
+    Transports->loadDropUnit(ship);
+    const UnitCommand order = ship->getLastCommand();
+    EXPECT_EQ(order.getType() == UnitCommandTypes::Right_Click_Unit && order.getTarget() == vulture, aboard == 3);
+  }
+}
+
 // With four Vultures and Goliaths and a Starport the drop asks for a Control Tower, with one a Dropship, and with a Dropship
 // for nothing more.
 TEST_F(BramixTransportScene, WithAStarportTheDropAsksForATowerThenADropship)

@@ -8,7 +8,10 @@
 #include "military/PotentialFields.h"
 
 #include <cstdlib>
+#include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -744,4 +747,36 @@ TEST_F(BramixVultureField, AVultureWithin256PixelsOfTheDistantCentreMakesNoRunTo
     Refresh();
   }
 }
+
+// The base location run walks the locations in turn, each but home taken one time in three, the
+// walk given up one time in forty before each: after so many misses the next one is taken.
+TEST_F(BramixVultureField, TheBaseLocationRunTakesEachLocationButHomeOneTimeInThree)
+{
+  Load("Crossing.map");
+  const std::set<BWTA::BaseLocation*>& locations = BWTA::getBaseLocations();
+  ASSERT_GE(locations.size(), 4u);
+  for (int misses = 0; misses < 3; ++misses)
+  {
+    SCOPED_TRACE(misses);
+    std::vector<std::pair<int, bool>> draws;
+    BWTA::BaseLocation* taken = nullptr;
+    int missed = 0;
+    for (auto it = locations.begin(); taken == nullptr; ++it)
+    {
+      draws.push_back({40, false});
+      if (getGroundDistance(Home->getHomeTilePosition(), (*it)->getTilePosition()) <= 0)
+        continue;
+      draws.push_back({3, missed == misses});
+      if (missed++ == misses)
+        taken = *it;
+    }
+    std::srand(SeedFor(draws));
+    EXPECT_EQ(Vultures->pickBaseLocationMineSpot(), VultureManager::firstMineralPoint(taken));
+    draws.pop_back();
+    draws.back() = {40, true};
+    std::srand(SeedFor(draws));
+    EXPECT_EQ(Vultures->pickBaseLocationMineSpot(), Positions::None);
+  }
+}
+
 }  // namespace

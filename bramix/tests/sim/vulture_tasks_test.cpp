@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 using namespace BWAPI;
 
@@ -629,6 +630,43 @@ TEST_F(BramixVultureTasks, AnArmyPathMinerTurnsToGuardOnlyOnAFrameOf240AndADrawO
     std::srand(SeedFor({{5, drawn}}));
     Vultures->controlVultures();
     EXPECT_EQ(Vultures->getTask(unit) == VultureTask::GuardExpansion, frame % 240 == 0 && drawn) << frame;
+  }
+}
+
+// An armed Vulture may run to the border chokepoint unless the army is out attacking: in an
+// attack mode with the stage begun.
+TEST_F(BramixVultureTasks, TheBorderRunWaitsWhileTheArmyIsOutInAnAttackMode)
+{
+  Research(TechTypes::Spider_Mines);
+  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+    if (start != Home->getStartLocation())
+      Enemies->StartLocation = start->getTilePosition();
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  At(13000);
+  Vultures->lastMineRunEndFrame = 0;
+  for (const auto& [mode, stage, can] :
+       {std::tuple{0, 1, true}, std::tuple{1, 0, true}, std::tuple{1, 1, false}, std::tuple{2, 1, false}})
+  {
+    Plan.mode = mode;
+    Plan.stage = stage;
+    EXPECT_EQ(Vultures->canMineBorderChoke(unit), can) << mode << " " << stage;
+  }
+}
+
+// A Vulture without mines following the army is let go once the army is back in Mobilize.
+TEST_F(BramixVultureTasks, AFollowerIsLetGoWhenTheArmyIsBackInMobilize)
+{
+  const TilePosition start = Home->getHomeTilePosition();
+  for (int i = 0; i < 10; ++i)
+    Plan.path.push_back({start.x(), start.y() + i});
+  Plan.index = 2;
+  Unit* unit = Vulture(InMain(), VultureTask::FollowArmy);
+  for (const int stage : {1, 0})
+  {
+    Plan.stage = stage;
+    At(5000 + stage);
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(unit), stage == 0 ? VultureTask::Unassigned : VultureTask::FollowArmy) << stage;
   }
 }
 }  // namespace

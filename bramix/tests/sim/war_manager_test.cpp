@@ -1126,6 +1126,28 @@ TEST_F(BramixScoutBuilding, WithTheArmyADamagedBuildingKeepsCloseAndASoundOneLoo
   EXPECT_EQ(State->scoutBuildingState, 3);
 }
 
+// A building called home takes to scouting again only once repaired to full; one not called
+// home is left in its state.
+TEST_F(BramixScoutBuilding, CalledHomeItScoutsAgainOnlyWhenWhole)
+{
+  const Position army(Base.x() + 600, Base.y() + 200);
+  Unit* building = Lifted(army, 80, 0);
+  struct Case
+  {
+    int state, hitPoints, next;
+  };
+  int frame = 120;
+  for (const Case c : {Case{-1, 1000, 2}, Case{-1, 999, -1}, Case{0, 1000, 0}})
+  {
+    Truth(building).hp256 = c.hitPoints * 256;
+    Step();
+    State->scoutBuildingState = c.state;
+    At(frame += 12);
+    War->moveScoutBuilding(army);
+    EXPECT_EQ(State->scoutBuildingState, c.next) << c.state << " " << c.hitPoints;
+  }
+}
+
 TEST_F(BramixScoutBuilding, CalledHomeItLandsOnlyWithin200OfHome)
 {
   const Position home = Home->getHomePosition();

@@ -614,6 +614,42 @@ TEST_F(BramixWarStages, ThePushOfSixWarUnitsHoldsAtFrame25000AndIsCalledOffAt250
   EXPECT_EQ(CountSceneTrace("(1-3)Either too late or army got busted... :( Canceling attack!"), 1);
 }
 
+// A rush on the push is given up only in the first wave, down to under five war units and to
+// under two fewer than the army the second wave prepares.
+TEST_F(BramixWarStages, ARushOnThePushIsGivenUpOnlyWhenTheFirstWaveIsSpent)
+{
+  struct Case
+  {
+    int wave, units, prepare;
+    bool givenUp;
+  };
+  const Position checkpoint = Depot + Position(1200, 1200);
+  for (const Case& c : {Case{1, 4, 7, true}, Case{1, 5, 8, false}, Case{1, 4, 6, false}, Case{2, 4, 7, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.wave) + " " + std::to_string(c.units) + " " + std::to_string(c.prepare));
+    const std::vector<int> army = Army(Marine, c.units, 160, 224);
+    Ready();
+    War->squadron.clear();
+    for (int id : army)
+      War->squadron.push_back(U(id));
+    War->attackStage = AttackStage::Push;
+    War->attackCheckpoint = checkpoint;
+    Path(1, checkpoint);
+    State->rush = 1;
+    State->attackHold = c.wave;
+    State->armyStrengthL2Prepare = c.prepare;
+    ASSERT_EQ(static_cast<int>(ownWarUnits.size()), c.units);
+    SceneTraces().clear();
+    At(2400);
+    War->updatePush(Target);
+    EXPECT_EQ(State->rush == 0, c.givenUp);
+    EXPECT_EQ(CountSceneTrace("Canceling RUSH!!!"), c.givenUp ? 1 : 0);
+    for (int id : army)
+      Match.world().killUnit(id);
+    Ready();
+  }
+}
+
 struct SplitCase
 {
   const char* name;
