@@ -281,17 +281,5 @@ TEST(DamageRules, RangeUpgradesAndTheirReach)
   for (const Row& r : rows)
     EXPECT_EQ(maxRangeFor(r.unit, r.weapon, r.level), r.range) << r.unit.getName() << " level " << r.level;
 }
-
-TEST(DamageRules, CooldownsOfCarriersAndStim)
-{
-  // Each Interceptor hits every 30 frames.
-  EXPECT_EQ(attackCooldown(UnitTypes::Protoss_Carrier, WeaponTypes::Pulse_Cannon, false, false), 30);
-  // Stim halves, rounding up: 22 to 11, 15 to 8.
-  EXPECT_EQ(attackCooldown(UnitTypes::Terran_Firebat, WeaponTypes::Flame_Thrower, true, false), 11);
-  EXPECT_EQ(attackCooldown(UnitTypes::Terran_Firebat, WeaponTypes::Flame_Thrower, false, false), 22);
-  // Adrenal Glands are the Zergling's alone; stim on top halves them too.
-  EXPECT_EQ(attackCooldown(UnitTypes::Terran_Marine, WeaponTypes::Gauss_Rifle, false, true), 15);
-  EXPECT_EQ(attackCooldown(UnitTypes::Zerg_Zergling, WeaponTypes::Claws, true, true), 3);
-}
 }  // namespace
 }  // namespace bwsim

@@ -160,6 +160,14 @@ TEST(Damage, CooldownsWithStimAndAdrenalGlands)
   // One frame at the least: a Reaver's Scarab keeps its one, a weapon of none gets one.
   EXPECT_EQ(attackCooldown(UnitTypes::Protoss_Reaver, WeaponTypes::Scarab, false, false), 1);
   EXPECT_EQ(attackCooldown(UnitTypes::Terran_Marine, WeaponTypes::None, false, false), 1);
+  // Each Interceptor hits every 30 frames.
+  EXPECT_EQ(attackCooldown(UnitTypes::Protoss_Carrier, WeaponTypes::Pulse_Cannon, false, false), 30);
+  // Stim halves, rounding up: 22 to 11, 15 to 8.
+  EXPECT_EQ(attackCooldown(UnitTypes::Terran_Firebat, WeaponTypes::Flame_Thrower, true, false), 11);
+  EXPECT_EQ(attackCooldown(UnitTypes::Terran_Firebat, WeaponTypes::Flame_Thrower, false, false), 22);
+  // Adrenal Glands are the Zergling's alone; stim on top halves them too.
+  EXPECT_EQ(attackCooldown(UnitTypes::Terran_Marine, WeaponTypes::Gauss_Rifle, false, true), 15);
+  EXPECT_EQ(attackCooldown(UnitTypes::Zerg_Zergling, WeaponTypes::Claws, true, true), 3);
 }
 }  // namespace
 }  // namespace bwsim
