@@ -1185,6 +1185,10 @@ TEST(Match, AnOutputOverAnInputOrAnotherOutputIsRefused)
   fs::copy_file(module("example"), library);
   std::ofstream(scenario) << "bwscenario 1\n";
   fs::create_symlink(map, link);
+  // Root plays into a null device made here: a fault that replaced the device would otherwise
+  // replace the machine's own /dev/null.
+  const std::string null = geteuid() == 0 ? (dir / "null").string() : "/dev/null";
+  const bool nullMade = geteuid() != 0 || ::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   const std::string bin = fs::path(BWHOST_BIN).parent_path().string();
   struct Case
   {
@@ -1203,10 +1207,12 @@ TEST(Match, AnOutputOverAnInputOrAnotherOutputIsRefused)
       {{"--json", x, "--hash-trace", x}, "--json " + x + " and --hash-trace " + x + " are one file"},
       {{"--json", x, "--snapshot", "10:" + x}, "--json " + x + " and --snapshot 10:" + x + " are one file"},
       {{"--snapshot", "10:" + x, "--snapshot", "20:" + (dir / "." / "x").string()}, "are one file"},
-      {{"--json", "/dev/null", "--hash-trace", "/dev/null", "--snapshot", "5:/dev/null"}, ""},
+      {{"--json", null, "--hash-trace", null, "--snapshot", "5:" + null}, ""},
   };
   for (const Case& c : cases)
   {
+    if (c.outputs.front() == null && !nullMade)
+      continue;
     std::vector<std::string> args = {"--map", map, "--player", "terran:" + library, "--player", "zerg:idle",
                                       "--frames", "20", "--scenario", scenario, "--data-dir", data.string(),
                                       "--keep-caches", caches.string()};

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -32,6 +33,15 @@ struct OutputPaths : testing::Test
   }
   void TearDown() override { fs::remove_all(root); }
   std::string at(const std::string& name) const { return (root / name).string(); }
+  // The memory device `name` (/dev/null is minor 3, /dev/full 7) to write into. Root gets a copy
+  // made in the test's folder, so that a fault that replaces the file it writes cannot replace
+  // the machine's own; empty where root cannot make one.
+  std::string device(const std::string& name, unsigned minor) const
+  {
+    if (geteuid() != 0)
+      return "/dev/" + name;
+    return ::mknod(at(name).c_str(), S_IFCHR | 0666, makedev(1, minor)) == 0 ? at(name) : "";
+  }
   std::string read(const std::string& name) const
   {
     std::ifstream f(root / name, std::ios::binary);
@@ -134,7 +144,15 @@ TEST_F(OutputPaths, AnUnfinishedOrFailedWriteLeavesTheOldFile)
   EXPECT_EQ(folder.file(), nullptr);
   EXPECT_EQ(folder.error(), "cannot write " + at("folder") + ": Is a directory");
   EXPECT_EQ(writeOutput(at("missing/x"), "x"), "cannot write " + at("missing/x") + ": No such file or directory");
-  EXPECT_EQ(writeOutput("/dev/full", "x"), "cannot write /dev/full: No space left on device");
+  // A full device refuses the bytes, and stays the device.
+  const std::string full = device("full", 7);
+  if (!full.empty())
+  {
+    EXPECT_EQ(writeOutput(full, "x"), "cannot write " + full + ": No space left on device");
+    struct stat st;
+    ASSERT_EQ(::lstat(full.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
 }
 
 // What is not a regular file is written into: a FIFO stays one, and one of bwhost's own
@@ -197,8 +215,12 @@ TEST_F(OutputPaths, NoWriteLeavesADescriptorOpen)
   EXPECT_EQ(writeOutput(at("new"), "a"), "");
   EXPECT_EQ(writeOutput(at("link"), "b"), "");
   EXPECT_NE(writeOutput(at("folder"), "c"), "");
-  EXPECT_NE(writeOutput("/dev/full", "d"), "");
-  EXPECT_EQ(writeOutput("/dev/null", "e"), "");
+  const std::string full = device("full", 7), null = device("null", 3);
+  if (!full.empty() && !null.empty())
+  {
+    EXPECT_NE(writeOutput(full, "d"), "");
+    EXPECT_EQ(writeOutput(null, "e"), "");
+  }
   {
     OutputFile dropped(at("file"));
     std::fputs("f", dropped.file());
