@@ -147,6 +147,20 @@ TEST_F(BramixEnemyProfile, ThePlayersCountedAndTheMatchupCode)
 
 class BramixEnemyWarStrategy : public ProfileFixture
 {
+protected:
+  // At frame 100 with 100 gas: the enemy flyer shown, the building and the units of ours listed.
+  void AntiAirScene(UnitType shown, UnitType building, int vultures, int goliaths)
+  {
+    State->frame = 100;
+    Show(shown);
+    Me.Gas = 100;
+    At(100);
+    ownBuildings.push_back(&Own(building));
+    for (int i = 0; i < vultures; ++i)
+      ownVultures.push_back(&Own(UnitTypes::Terran_Vulture));
+    for (int i = 0; i < goliaths; ++i)
+      ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
+  }
 };
 
 TEST_F(BramixEnemyWarStrategy, ARememberedTypeCountsOneFor1920Frames)
@@ -285,16 +299,8 @@ TEST_F(BramixEnemyWarStrategy, ATemplarArchivesCancelsTheExpansionUntilFrame8000
 
 TEST_F(BramixEnemyWarStrategy, MoreAntiAirIsNeededUpToFourUnitsAgainstAnAirThreatOf3)
 {
-  State->frame = 100;
-  Show(UnitTypes::Zerg_Scourge);
+  AntiAirScene(UnitTypes::Zerg_Scourge, UnitTypes::Terran_Armory, 2, 4);
   ASSERT_EQ(Strategy->getAirThreatLevel(), 3);
-  Me.Gas = 100;
-  At(100);
-  ownBuildings.push_back(&Own(UnitTypes::Terran_Armory));
-  for (int i = 0; i < 2; ++i)
-    ownVultures.push_back(&Own(UnitTypes::Terran_Vulture));
-  for (int i = 0; i < 4; ++i)
-    ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
   EXPECT_TRUE(Strategy->needsAntiAir(92));
   ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
   EXPECT_FALSE(Strategy->needsAntiAir(92));
@@ -320,6 +326,21 @@ TEST_F(BramixEnemyWarStrategy, MoreAntiAirIsNeededUpToFourUnitsAgainstAnAirThrea
   Me.Gas = 99;
   At(101);
   ownAntiAirUnits.clear();
+  EXPECT_FALSE(Strategy->needsAntiAir(92));
+}
+
+// Against an air threat of 4, three mech units already want up to twelve anti-air; an Armory
+// or a Control Tower must stand.
+TEST_F(BramixEnemyWarStrategy, AgainstAnAirThreatOf4ThreeMechUnitsWantUpToTwelveAntiAir)
+{
+  AntiAirScene(UnitTypes::Protoss_Carrier, UnitTypes::Terran_Control_Tower, 2, 5);
+  ASSERT_EQ(Strategy->getAirThreatLevel(), 4);
+  EXPECT_FALSE(Strategy->needsAntiAir(92));
+  ownVultures.push_back(&Own(UnitTypes::Terran_Vulture));
+  EXPECT_TRUE(Strategy->needsAntiAir(92));
+  EXPECT_FALSE(Strategy->needsAntiAir(94)) << "no Siege Tanks";
+  ownBuildings.clear();
+  ownBuildings.push_back(&Own(UnitTypes::Terran_Barracks));
   EXPECT_FALSE(Strategy->needsAntiAir(92));
 }
 

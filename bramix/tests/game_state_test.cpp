@@ -53,6 +53,17 @@ TEST_F(BramixGameState, SettingsStartAtTheirDefaults)
   EXPECT_TRUE(state.guardedUpgradeTypes.empty());
 }
 
+TEST_F(BramixGameState, EitherWallSettingOrdersAWall)
+{
+  GameState state;
+  EXPECT_FALSE(state.isWallOrdered());
+  state.buildTerranWall = 1;
+  EXPECT_TRUE(state.isWallOrdered());
+  state.buildTerranWall = 0;
+  state.buildLooseTerranWall = 1;
+  EXPECT_TRUE(state.isWallOrdered());
+}
+
 TEST_F(BramixGameState, TheTenGuardedUnitTypesInOrder)
 {
   GameState state;

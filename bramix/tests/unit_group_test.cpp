@@ -414,6 +414,55 @@ TEST_F(BramixUnitGroup, FixedSelectionsPickTheirTypes)
   EXPECT_EQ(Members(group.ofType(UnitTypes::Terran_Siege_Tank_Tank_Mode)), std::vector<Unit*>{});
 }
 
+// Each fixed selection, one unit at a time: every type it names is kept, its neighbours in the
+// type numbers and the kinds it leaves out are not.
+TEST_F(BramixUnitGroup, EachFixedSelectionKeepsExactlyItsTypes)
+{
+  using T = UnitType;
+  namespace U = UnitTypes;
+  const struct
+  {
+    const char* name;
+    UnitGroup (*select)(const UnitGroup&);
+    std::vector<T> kept, dropped;
+  } cases[] = {
+      {"mechAndShips", [](const UnitGroup& g) { return g.mechAndShips(); },
+       {U::Terran_Siege_Tank_Tank_Mode, U::Terran_Siege_Tank_Siege_Mode, U::Terran_Vulture, U::Terran_Goliath,
+        U::Terran_Wraith, U::Terran_Battlecruiser},
+       {U::Terran_Ghost, U::Terran_SCV, U::Terran_Science_Vessel, U::Terran_Dropship, U::Terran_Marine,
+        U::Terran_Vulture_Spider_Mine}},
+      {"armyUnits(94, 92)", [](const UnitGroup& g) { return g.armyUnits(94, 92); },
+       {U::Terran_Marine, U::Terran_Firebat, U::Terran_Siege_Tank_Tank_Mode, U::Terran_Vulture, U::Terran_Goliath,
+        U::Terran_Wraith, U::Terran_Battlecruiser},
+       {U::Terran_Ghost, U::Terran_SCV, U::Terran_Science_Vessel, U::Terran_Dropship, U::Terran_Vulture_Spider_Mine,
+        U::Terran_Nuclear_Missile, U::Spell_Scanner_Sweep, U::Terran_Medic}},
+      {"armyUnits(91, 104)", [](const UnitGroup& g) { return g.armyUnits(91, 104); },
+       {U::Terran_Ghost, U::Terran_Medic, U::Terran_Marine},
+       {U::Terran_Vulture, U::Terran_Siege_Tank_Tank_Mode, U::Zerg_Larva}},
+      {"heavyTargets", [](const UnitGroup& g) { return g.heavyTargets(); },
+       {U::Protoss_Arbiter, U::Protoss_Carrier, U::Terran_Battlecruiser, U::Protoss_Reaver, U::Protoss_Shuttle,
+        U::Terran_Siege_Tank_Tank_Mode, U::Terran_Wraith, U::Terran_Dropship, U::Protoss_Scout, U::Protoss_Dragoon,
+        U::Terran_Science_Vessel},
+       {U::Protoss_Interceptor, U::Protoss_Observer, U::Protoss_Archon, U::Protoss_High_Templar, U::Protoss_Zealot,
+        U::Terran_SCV, U::Terran_Goliath, U::Terran_Vulture_Spider_Mine, U::Terran_Vulture, U::Zerg_Ultralisk}},
+      {"groundCombatUnits", [](const UnitGroup& g) { return g.groundCombatUnits(); },
+       {U::Terran_Marine, U::Protoss_Zealot, U::Protoss_Dragoon, U::Protoss_Dark_Archon, U::Zerg_Zergling,
+        U::Zerg_Ultralisk, U::Terran_Siege_Tank_Siege_Mode},
+       {U::Terran_SCV, U::Protoss_Probe, U::Zerg_Drone, U::Terran_Supply_Depot, U::Terran_Wraith, U::Protoss_Archon,
+        U::Terran_Vulture_Spider_Mine, U::Protoss_High_Templar, U::Zerg_Defiler}},
+      {"usableUnits", [](const UnitGroup& g) { return g.usableUnits(); },
+       {U::Terran_Marine, U::Terran_SCV, U::Terran_Wraith, U::Terran_Battlecruiser, U::Terran_Nuclear_Missile},
+       {U::Terran_Supply_Depot, U::Terran_Vulture_Spider_Mine}},
+  };
+  for (const auto& c : cases)
+  {
+    for (T type : c.kept)
+      EXPECT_EQ(c.select(Group({&Add(type)})).size(), 1u) << c.name << " keeps " << type.getName();
+    for (T type : c.dropped)
+      EXPECT_TRUE(c.select(Group({&Add(type)})).empty()) << c.name << " drops " << type.getName();
+  }
+}
+
 TEST_F(BramixUnitGroup, OrderTileAndAddonSelections)
 {
   GroupUnit& walker = Add(UnitTypes::Terran_Marine, Position(330, 70));

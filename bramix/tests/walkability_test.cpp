@@ -134,10 +134,22 @@ TEST_F(BramixWalkability, AMapHashThatIsNot40HexDigitsNamesNoFile)
 TEST_F(BramixWalkability, ABuildingsTilesWithTheAddonsRoomAndEnlarged)
 {
   const TilePosition at(10, 20);
-  EXPECT_EQ(getBuildTileRect(UnitTypes::Terran_Barracks, at, true), (TileRect{9, 19, 15, 24}));
-  EXPECT_EQ(getBuildTileRect(UnitTypes::Terran_Factory, at, false), (TileRect{10, 20, 16, 23}));
-  EXPECT_EQ(getBuildTileRect(UnitTypes::Terran_Command_Center, at, true), (TileRect{9, 19, 17, 24}));
-  EXPECT_EQ(getBuildTileRect(UnitTypes::Terran_Supply_Depot, at, false), (TileRect{10, 20, 13, 22}));
+  const struct
+  {
+    UnitType type;
+    bool enlarge;
+    TileRect rect;
+  } cases[] = {
+      {UnitTypes::Terran_Barracks, true, {9, 19, 15, 24}},
+      {UnitTypes::Terran_Factory, false, {10, 20, 16, 23}},
+      {UnitTypes::Terran_Command_Center, true, {9, 19, 17, 24}},
+      {UnitTypes::Terran_Starport, false, {10, 20, 16, 23}},
+      {UnitTypes::Terran_Science_Facility, false, {10, 20, 16, 23}},
+      {UnitTypes::Terran_Supply_Depot, false, {10, 20, 13, 22}},
+      {UnitTypes::Terran_Armory, false, {10, 20, 13, 22}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(getBuildTileRect(c.type, at, c.enlarge), c.rect) << c.type.getName();
 }
 
 TEST_F(BramixWalkability, ARandomWalkablePositionClampsAndWalksDiagonallyUntilWalkableOrGivesUp)

@@ -3,6 +3,9 @@
 
 #include "core/UnitGroup.h"
 
+#include <map>
+#include <utility>
+
 using namespace BWAPI;
 
 namespace
@@ -30,6 +33,19 @@ protected:
   {
     S(id).status.burrowed = true;
     S(id).status.detectedMask = detected ? 1 << Me : 0;
+  }
+
+  // The units of a group given the order that took a command from it.
+  std::vector<int> Ordered(void (UnitGroup::*order)() const, std::initializer_list<int> ids)
+  {
+    UnitGroup group;
+    for (int id : ids)
+      group.push_back(U(id));
+    (group.*order)();
+    std::vector<int> units;
+    for (const bwsim::Command& command : Issued())
+      units.push_back(command.unit);
+    return units;
   }
 
   // A Comsat Station with energy for a scan, far from the scenes.
@@ -199,6 +215,26 @@ TEST_F(BramixAbilityOrders, MarinesStimOnceIn49FramesAndReachFurtherWithU238Shel
   EXPECT_EQ(issued[0].unit, far);
 }
 
+// A Marine stims for an enemy whose edge is within 128 pixels of it, 160 with U-238 Shells.
+TEST_F(BramixAbilityOrders, AMarinesStimReachIs128And160WithU238Shells)
+{
+  const int edge = UnitTypes::Zerg_Zergling.dimensionLeft();
+  const auto marineWithZerglingAt = [&](int x, int gap) {
+    const int marine = Add(Me, UnitTypes::Terran_Marine, x, 1200);
+    Add(Foe, UnitTypes::Zerg_Zergling, x + gap + edge, 1200);
+    return marine;
+  };
+  const int at128 = marineWithZerglingAt(300, 128), at129 = marineWithZerglingAt(700, 129);
+  const int at160 = marineWithZerglingAt(1100, 160), at161 = marineWithZerglingAt(1500, 161);
+  Ready();
+
+  At(1000);
+  EXPECT_EQ(Ordered(&UnitGroup::useStimPacks, {at128, at129, at161}), std::vector<int>{at128});
+  Upgrade(UpgradeTypes::U_238_Shells, 1);
+  At(1100);
+  EXPECT_EQ(Ordered(&UnitGroup::useStimPacks, {at160, at161}), std::vector<int>{at160});
+}
+
 TEST_F(BramixAbilityOrders, MarinesEnterABunkerWithRoomAndFirebatsForShortRangedEnemiesBesideThem)
 {
   const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
@@ -231,5 +267,33 @@ TEST_F(BramixAbilityOrders, MarinesEnterABunkerWithRoomAndFirebatsForShortRanged
   S(loaded[3]).status.transport = bunker;
   makeUnitGroup(U(marine)).loadIntoBunkers();
   EXPECT_TRUE(Issued().empty());
+}
+
+// A Marine takes a Bunker whose edge is within 128 pixels of it, when an enemy's edge is within
+// 160 pixels of the Bunker's centre, 192 with U-238 Shells.
+TEST_F(BramixAbilityOrders, AMarineEntersABunkerWithin128ForEnemiesWithin160Or192OfIt)
+{
+  const UnitType bunkerType = UnitTypes::Terran_Bunker, zergling = UnitTypes::Zerg_Zergling;
+  std::map<int, std::pair<int, int>> scenes;  // a Marine's Bunker and enemy
+  const auto scene = [&](int x, int y, int marineGap, int enemyGap) {
+    const int bunker = Add(Me, bunkerType, x, y);
+    const int marine = Add(Me, UnitTypes::Terran_Marine, x + bunkerType.dimensionRight() + marineGap, y);
+    scenes[marine] = {bunker, Add(Foe, zergling, x, y - enemyGap - zergling.dimensionDown())};
+    return marine;
+  };
+  const int near = scene(400, 400, 128, 100), far = scene(400, 1100, 129, 100);
+  const int at160 = scene(1000, 400, 40, 160), at161 = scene(1000, 1100, 40, 161);
+  const int at192 = scene(1600, 400, 40, 192), at193 = scene(1600, 1100, 40, 193);
+  Ready();
+  const auto bunkerOf = [&](int marine) { return U(scenes[marine].first); };
+  ASSERT_EQ(bunkerOf(near)->getDistance(U(near)->getPosition()), 128);
+  ASSERT_EQ(bunkerOf(far)->getDistance(U(far)->getPosition()), 129);
+  ASSERT_EQ(U(scenes[at160].second)->getDistance(bunkerOf(at160)->getPosition()), 160);
+  ASSERT_EQ(U(scenes[at193].second)->getDistance(bunkerOf(at193)->getPosition()), 193);
+
+  At(1000);
+  EXPECT_EQ(Ordered(&UnitGroup::loadIntoBunkers, {near, far, at160, at161, at192}), (std::vector<int>{near, at160}));
+  Upgrade(UpgradeTypes::U_238_Shells, 1);
+  EXPECT_EQ(Ordered(&UnitGroup::loadIntoBunkers, {at192, at193}), std::vector<int>{at192});
 }
 }  // namespace

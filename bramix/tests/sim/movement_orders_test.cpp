@@ -447,4 +447,25 @@ TEST_F(BramixMovementOrders, AUnitWithTwoNeighboursStopsAndOneWithThreeDoesNot)
   EXPECT_EQ(issued[0].unit, lonely);
   EXPECT_EQ(issued[0].type, bwsim::kStop);
 }
+
+// The neighbourhood reaches 96 pixels from the unit's centre to a neighbour's edge.
+TEST_F(BramixMovementOrders, ANeighbourCountsWhileItsEdgeIsWithin96PixelsOfTheCentre)
+{
+  const int edge = UnitTypes::Terran_Marine.dimensionLeft();
+  const auto goliathWithThirdNeighbourAt = [&](int x, int gap) {
+    const int goliath = Add(Me, UnitTypes::Terran_Goliath, x, 1200);
+    for (int dx : {-40, 40})
+      Add(Me, UnitTypes::Terran_Marine, x + dx, 1200);
+    Add(Me, UnitTypes::Terran_Marine, x + gap + edge, 1200);
+    return goliath;
+  };
+  const int within = goliathWithThirdNeighbourAt(400, 96);
+  const int beyond = goliathWithThirdNeighbourAt(1400, 97);
+  Ready();
+  Group({within, beyond}).stopIfIsolated();
+  const auto issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, beyond);
+  EXPECT_EQ(issued[0].type, bwsim::kStop);
+}
 }  // namespace
