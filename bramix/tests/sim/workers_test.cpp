@@ -314,4 +314,28 @@ TEST_F(BramixWorkers, CargoIsCheckedOnlyOnTheWayBackOrOnGuard)
     frame += 100;
   }
 }
+
+// Every 48 frames a worker that neither gathers, builds nor repairs is stopped.
+TEST_F(BramixWorkers, AWorkerOffItsWorkIsStoppedOnTheFortyEighthFrame)
+{
+  ActiveBase(Main, Depot);
+  Hold(1);
+  Unit* scv = Scvs[0];
+  for (const auto& [frame, stopped] : {std::pair{95, false}, std::pair{96, true}})
+  {
+    SCOPED_TRACE(frame);
+    scv->move(Position(Depot->getPosition().x() + 300, Depot->getPosition().y() + 300));
+    Match.step(1);
+    At(frame);
+    ASSERT_EQ(scv->getOrder(), Orders::Move);
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.lastRebalanceFrame = frame - 1;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.assignedResource = record.miningResource = nullptr;
+    Workers.update();
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(scv->getOrder() != Orders::Move, stopped);
+  }
+}
 }  // namespace
