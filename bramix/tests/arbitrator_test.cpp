@@ -313,6 +313,94 @@ TEST_F(BramixArbitrator, RaisesAreAllowedOnlyOnTheOfferedUnitsNotDeclined)
   EXPECT_EQ(Arbiter.owners[contested], &c);
   // Outside the round raises are free.
   EXPECT_TRUE(Arbiter.setBid(&owner, contested, 90));
+
+  // During an offer a unit not offered keeps taking its bid again unraised, or lowered.
+  std::vector<bool> unraised;
+  Unit* kept = &World.Add(&World.Own, UnitTypes::Terran_Armory);
+  Unit* offered = &World.Add(&World.Own, UnitTypes::Terran_Bunker);
+  Arbiter.setBid(&B, kept, 40);
+  Arbiter.update();
+  A.answer = [&](Unit*) {
+    unraised.push_back(Arbiter.setBid(&B, kept, 40));
+    unraised.push_back(Arbiter.setBid(&B, kept, 30));
+  };
+  Arbiter.setBid(&A, offered, 200);
+  Arbiter.update();
+  EXPECT_EQ(unraised, (std::vector<bool>{true, true}));
+}
+
+// True when any of the units took the bid, wherever it stands in the set.
+TEST_F(BramixArbitrator, BidsOnSeveralUnitsAreTakenWhenAnyIsTaken)
+{
+  EXPECT_FALSE(Arbiter.setBids(&A, {}, 10));
+  EXPECT_FALSE(Arbiter.setBids(nullptr, {U}, 10));
+  EXPECT_TRUE(Arbiter.setBids(&A, {nullptr, U}, 10));
+  Unit* other = &World.Add(&World.Own, UnitTypes::Terran_Factory);
+  UnitGroup group;
+  group.push_back(other);
+  EXPECT_TRUE(Arbiter.setBidsForGroup(&B, group, 20));
+  ASSERT_EQ(Arbiter.getAllBidders(other).size(), 1u);
+  EXPECT_EQ(Arbiter.getAllBidders(other).front().second, 20);
+  Arbiter.onRemoveObject(U);
+  Arbiter.onRemoveObject(other);
+
+  // Owning the later unit, A is offered the earlier one and raises both: only the offered one rises.
+  Unit* first = std::min(U, other);
+  Unit* last = std::max(U, other);
+  A.answer = [&](Unit* unit) { Arbiter.accept(&A, unit); };
+  Arbiter.setBid(&A, last, 10);
+  Arbiter.update();
+  ASSERT_EQ(Arbiter.owners[last], &A);
+  bool raised = false;
+  A.answer = [&](Unit* unit) {
+    Arbiter.accept(&A, unit);
+    raised = Arbiter.setBids(&A, {first, last}, 90);
+  };
+  Arbiter.setBid(&A, first, 5);
+  Arbiter.update();
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(Arbiter.getAllBidders(first).front().second, 90);
+  EXPECT_EQ(Arbiter.getAllBidders(last).front().second, 10);
+}
+
+// Inside an offer a controller may answer only for units it tops; its own unit stays its own.
+TEST_F(BramixArbitrator, InsideAnOfferOnlyTheTopBidderAnswersAndAnOwnerKeepsItsUnit)
+{
+  Unit* held = &World.Add(&World.Own, UnitTypes::Terran_Factory);
+  Unit* unbid = &World.Add(&World.Own, UnitTypes::Terran_Starport);
+  A.answer = [&](Unit* unit) { Arbiter.accept(&A, unit); };
+  Arbiter.setBid(&A, held, 30);
+  Arbiter.update();
+  ASSERT_EQ(Arbiter.owners[held], &A);
+
+  std::vector<bool> answers;
+  A.answer = [&](Unit* unit) {
+    answers.push_back(Arbiter.accept(&A, nullptr));
+    answers.push_back(Arbiter.accept(&A, unbid));
+    answers.push_back(Arbiter.decline(&A, unbid, 0));
+    answers.push_back(Arbiter.accept(&A, held));
+    answers.push_back(Arbiter.accept(&A, unit));
+  };
+  Arbiter.setBid(&A, U, 50);
+  Arbiter.update();
+  EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_TRUE(A.revokes.empty());
+  EXPECT_EQ(Arbiter.owners[held], &A);
+  EXPECT_FALSE(Arbiter.hasBid(nullptr));
+}
+
+// A removed unit is gone from the owners and from the units still to offer.
+TEST_F(BramixArbitrator, ARemovedUnitIsNeitherOwnedNorOfferedLater)
+{
+  A.answer = [&](Unit* unit) { Arbiter.accept(&A, unit); };
+  Arbiter.setBid(&A, U, 30);
+  Arbiter.update();
+  Arbiter.setBid(&B, U, 60);
+  Arbiter.onRemoveObject(U);
+  EXPECT_EQ(Arbiter.owners.count(U), 0u);
+  Arbiter.update();
+  EXPECT_TRUE(B.offers.empty());
+  EXPECT_FALSE(Arbiter.hasBid(U));
 }
 
 TEST_F(BramixArbitrator, AWithdrawnBidIsRevokedAtTheNextUpdateAndTheUnitIsForgottenOnRemove)
@@ -345,6 +433,7 @@ TEST_F(BramixArbitrator, MisuseIsAnsweredFalseAndAMissingUnitWaitsForALaterBid)
   EXPECT_FALSE(Arbiter.accept(&A, U));
   EXPECT_FALSE(Arbiter.decline(&A, U, 0));
   EXPECT_FALSE(Arbiter.removeBid(&A, nullptr));
+  EXPECT_FALSE(Arbiter.removeBid(nullptr, U));
   // On top of the unit's bids, but outside an offer.
   ASSERT_TRUE(Arbiter.setBid(&A, U, 80));
   EXPECT_FALSE(Arbiter.accept(&A, U));

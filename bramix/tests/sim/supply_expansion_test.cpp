@@ -286,6 +286,36 @@ TEST_F(BramixSupplyAndExpansion, BelowAThousandTwoHundredMineralsTheLastRungWeig
   EXPECT_FALSE(ExpandsAt(10000, 340));
 }
 
+// While the army advances or attacks, a second base or more waits until frame 20000 unless
+// the bot holds 900 minerals.
+TEST_F(BramixSupplyAndExpansion, AnAdvanceOrAttackHoldsAThirdBaseBackUntilFrame20000)
+{
+  struct Case
+  {
+    int stage, bases, minerals, frame;
+    bool expands;
+  };
+  const Case cases[] = {
+      {AttackStage::Mobilize, 2, 340, 14000, true}, {AttackStage::Advance, 2, 340, 14000, false},
+      {AttackStage::Attack, 2, 340, 14000, false},  {AttackStage::Push, 2, 340, 14000, true},
+      {AttackStage::Advance, 1, 340, 14000, true},  {AttackStage::Advance, 2, 899, 14000, false},
+      {AttackStage::Advance, 2, 900, 14000, true},  {AttackStage::Attack, 2, 340, 20000, false},
+      {AttackStage::Attack, 2, 340, 20001, true},   {AttackStage::Mobilize, 2, 340, 20000, true}};
+  Add(UnitTypes::Terran_SCV, 43 - static_cast<int>(ownWorkers.size()));
+  Add(UnitTypes::Terran_Marine, 16);
+  Refresh();
+  for (const Case& test : cases)
+  {
+    War.Stage = test.stage;
+    Bases.baseCount = test.bases;
+    State->lastExpansionFrame = test.frame - 1500;
+    Queue.clearQueue();
+    EXPECT_EQ(ExpandsAt(test.frame, test.minerals), test.expands)
+        << "stage " << test.stage << ", " << test.bases << " bases, " << test.minerals << " minerals, at "
+        << test.frame;
+  }
+}
+
 TEST_F(BramixSupplyAndExpansion, AnExpansionManagerGivenANullDecidesNothing)
 {
   SceneTraces().clear();

@@ -268,37 +268,74 @@ TEST_F(BramixWorkers, TheIncomeIsTwoFortyFifthsAFramePerWorkerOnItsResource)
 }
 
 // A worker with cargo is looked after while it returns it or stands guard, at most once in 24
-// frames.
+// frames; one on guard is sent to the depot even with a target.
 TEST_F(BramixWorkers, CargoIsCheckedOnlyOnTheWayBackOrOnGuard)
 {
   ActiveBase(Main, Depot);
-  Hold(1);
-  Unit* scv = Scvs[0];
+  // A worker a case, and one more to be a target.
+  Hold(5);
+  ScvsUpTo(6);
+  Unit* other = Scvs[5];
   const struct
   {
     Order order;
     int carrying;
-  } cases[] = {{Orders::ReturnMinerals, 1}, {Orders::ReturnGas, 2}, {Orders::PlayerGuard, 1}};
+    bool targeted, checked;
+  } cases[] = {{Orders::ReturnMinerals, 1, false, true}, {Orders::ReturnGas, 2, false, true},
+               {Orders::PlayerGuard, 1, false, true},    {Orders::PlayerGuard, 1, true, true},
+               {Orders::MoveToMinerals, 1, false, false}};
   int frame = 100;
+  Unit** scvs = Scvs.data();
   for (const auto& test : cases)
   {
-    SCOPED_TRACE(test.order.getName());
+    SCOPED_TRACE(test.order.getName() + (test.targeted ? " with a target" : ""));
+    Unit* scv = *scvs++;
     bwsim::UnitState& state = Match.world().unit(scv->getID());
     state.order = test.order;
     state.carrying = test.carrying;
-    state.target = state.orderTarget = bwsim::kNoUnit;
-    WorkerRecord& record = Workers.workerRecords[scv];
-    record.lastCargoCheckFrame = frame - 25;
+    state.orderTarget = bwsim::kNoUnit;
+    state.target = test.targeted ? other->getID() : bwsim::kNoUnit;
     Match.step(1);
     At(frame);
     ASSERT_EQ(scv->getOrder(), test.order);
+    // Only the cargo is looked at: no rebalance, no resource to send the worker to.
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.lastRebalanceFrame = frame - 1;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.assignedResource = record.miningResource = nullptr;
+    record.lastCargoCheckFrame = frame - 25;
     Workers.update();
-    EXPECT_EQ(record.lastCargoCheckFrame, frame);
+    EXPECT_EQ(record.lastCargoCheckFrame, test.checked ? frame : frame - 25);
+    EXPECT_EQ(scv->getTarget() == Depot, test.checked);
     // Not again within 24 frames of the check.
     record.lastCargoCheckFrame = frame - 24;
     Workers.update();
     EXPECT_EQ(record.lastCargoCheckFrame, frame - 24);
     frame += 100;
+  }
+}
+
+// Every 48 frames a worker that neither gathers, builds nor repairs is stopped.
+TEST_F(BramixWorkers, AWorkerOffItsWorkIsStoppedOnTheFortyEighthFrame)
+{
+  ActiveBase(Main, Depot);
+  Hold(1);
+  Unit* scv = Scvs[0];
+  for (const auto& [frame, stopped] : {std::pair{95, false}, std::pair{96, true}})
+  {
+    SCOPED_TRACE(frame);
+    scv->move(Position(Depot->getPosition().x() + 300, Depot->getPosition().y() + 300));
+    Match.step(1);
+    At(frame);
+    ASSERT_EQ(scv->getOrder(), Orders::Move);
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.lastRebalanceFrame = frame - 1;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.assignedResource = record.miningResource = nullptr;
+    Workers.update();
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(scv->getOrder() != Orders::Move, stopped);
   }
 }
 }  // namespace
