@@ -114,6 +114,66 @@ TEST(Mining, WorkersOnOneFieldTakeTurns)
   EXPECT_TRUE(sawWait);
 }
 
+// Only a finished worker gathers; an unfinished one and any other unit are the wrong kind.
+TEST(Mining, OnlyAFinishedWorkerGathers)
+{
+  test::Scene s(Races::Terran);
+  Unit* field = *s.v().getMinerals().begin();
+  Unit* marine = s.place(UnitTypes::Terran_Marine, 20, 20);
+  Unit* unfinished = s.place(UnitTypes::Terran_SCV, 22, 20, false);
+  for (Unit* u : {marine, unfinished})
+  {
+    EXPECT_FALSE(u->gather(field)) << u->getType().getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
+  }
+  EXPECT_TRUE(s.first(UnitTypes::Terran_SCV)->gather(field)) << s.v().getLastError().getName();
+}
+
+// A worker on its way to a field, or waiting at one, or on its way to a refinery, turns to the
+// nearest field the frame after its resource goes (a dead refinery leaves a bare geyser).
+TEST(Mining, AWorkerWhoseResourceGoesTurnsAtOnce)
+{
+  test::Scene s(Races::Terran);
+  GameView& v = s.v();
+  std::vector<Unit*> fields(v.getMinerals().begin(), v.getMinerals().end());
+  ASSERT_GE(fields.size(), 2u);
+  Unit* walker = s.place(UnitTypes::Terran_SCV, 20, 20);
+  std::vector<Unit*> pair;
+  for (Unit* u : v.self()->getUnits())
+    if (u->getType() == UnitTypes::Terran_SCV && u != walker && pair.size() < 2)
+      pair.push_back(u);
+  ASSERT_EQ(pair.size(), 2u);
+  ASSERT_TRUE(walker->gather(fields[0]));
+  for (Unit* u : pair)
+    ASSERT_TRUE(u->gather(fields[1]));
+  ASSERT_TRUE(test::runUntil(s.m, 300, [&] {
+    return pair[0]->getOrder() == Orders::WaitForMinerals || pair[1]->getOrder() == Orders::WaitForMinerals;
+  }));
+  Unit* waiter = pair[0]->getOrder() == Orders::WaitForMinerals ? pair[0] : pair[1];
+  ASSERT_EQ(walker->getOrder(), Orders::MoveToMinerals);
+  s.m.world().killUnit(fields[0]->getID());
+  s.m.world().killUnit(fields[1]->getID());
+  s.m.step();
+  const auto toAField = [](Unit* u) {
+    EXPECT_EQ(u->getOrder(), Orders::MoveToMinerals);
+    ASSERT_NE(u->getTarget(), nullptr);
+    EXPECT_TRUE(u->getTarget()->exists());
+    EXPECT_TRUE(u->getTarget()->getType().isMineralField());
+  };
+  toAField(walker);
+  toAField(waiter);
+
+  const TilePosition geyser = (*v.getStaticGeysers().begin())->getTilePosition();
+  Unit* refinery = s.place(UnitTypes::Terran_Refinery, geyser.x(), geyser.y());
+  ASSERT_EQ(refinery->getType(), UnitTypes::Terran_Refinery);
+  ASSERT_TRUE(walker->gather(refinery)) << v.getLastError().getName();
+  s.m.step(3);
+  ASSERT_EQ(walker->getOrder(), Orders::MoveToGas);
+  s.m.world().killUnit(refinery->getID());
+  s.m.step();
+  toAField(walker);
+}
+
 TEST(Mining, DepletedFieldsVanishWithTheirEvents)
 {
   Recorder rec;

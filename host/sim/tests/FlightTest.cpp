@@ -77,6 +77,24 @@ TEST(Lift, TheBuildingRisesFliesStraightAndLandsOnItsFootprint)
   EXPECT_TRUE(barracks->train(UnitTypes::Terran_Marine)) << s.v().getLastError().getName();
 }
 
+// A flight past the map's edge aims at, and ends on, the nearest pixel of the map.
+TEST(Lift, AFlightPastTheMapsEdgeEndsOnItsLastPixel)
+{
+  Scene s(Races::Terran);
+  Unit* barracks = s.place(UnitTypes::Terran_Barracks, 30, 30);
+  liftUp(s, barracks);
+  const int last = 64 * 32 - 1;
+  for (const Position far : {Position(5000, 9000), Position(-700, -300)})
+  {
+    const Position end(far.x() < 0 ? 0 : last, far.y() < 0 ? 0 : last);
+    ASSERT_TRUE(barracks->move(far)) << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_EQ(barracks->getTargetPosition(), end);
+    ASSERT_TRUE(test::runUntil(s.m, 6000, [&] { return !barracks->isMoving(); }));
+    EXPECT_EQ(barracks->getPosition(), end);
+  }
+}
+
 TEST(Lift, InTheAirOnlyAirWeaponsReachItAndScvsRepairIt)
 {
   Scene s(Races::Terran);
@@ -184,6 +202,40 @@ INSTANTIATE_TEST_SUITE_P(
         LiftRefusalCase{"NotAFlyingBuilding", UnitTypes::Terran_Academy, [](Scene&, Unit*) {},
                     Errors::Incompatible_UnitType}),
     [](const ::testing::TestParamInfo<LiftRefusalCase>& i) { return std::string(i.param.name); });
+
+// On its way up, and through every frame of setting down, a building takes no order; in the air
+// between the two it takes any.
+TEST(Lift, RisingOrSettingDownItTakesNoOrder)
+{
+  Scene s(Races::Terran);
+  Unit* b = s.place(UnitTypes::Terran_Barracks, 16, 14);
+  const UnitState& state = s.m.world().unit(b->getID());
+  const auto refusesAll = [&] {
+    EXPECT_FALSE(b->move(Position(900, 900)));
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_State);
+    EXPECT_FALSE(b->stop());
+    EXPECT_FALSE(b->land(TilePosition(40, 40)));
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_State);
+  };
+  ASSERT_TRUE(b->lift());
+  s.m.step();
+  refusesAll();
+  ASSERT_TRUE(test::runUntil(s.m, flight::kLiftFrames + 2, [&] { return b->isLifted(); }));
+  EXPECT_TRUE(b->stop()) << s.v().getLastError().getName();
+  s.m.step();
+  ASSERT_TRUE(b->land(TilePosition(22, 14))) << s.v().getLastError().getName();
+  ASSERT_TRUE(test::runUntil(s.m, 2000, [&] { return state.orderTimer > 0; }));
+  int frames = 0;
+  while (state.lifted && frames < 100)
+  {
+    ASSERT_EQ(state.order, Orders::BuildingLand);
+    refusesAll();
+    s.m.step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, flight::kLandFrames);
+  EXPECT_EQ(b->getTilePosition(), TilePosition(22, 14));
+}
 
 TEST(Lift, AnIncompleteBuildingCannotLift)
 {

@@ -2,6 +2,7 @@
 // player hears of the launch, and the blast lands after the flight unless the Ghost stops.
 #include "bwsim/Nuke.h"
 #include "bwsim/TestMatch.h"
+#include "Fixtures.h"
 
 #include <BWAPI/AIModule.h>
 #include <BWAPI/Game.h>
@@ -84,12 +85,20 @@ TEST_F(Nuke, TheStrikeLandsAfterItsFlightWithTheBlastOfTheGame)
 {
   // Around the target: a Command Center on it (2/3 of 1500), an Ultralisk 150 px off (half of
   // 500), an own SCV 220 px off (a quarter of 500), an Overlord above (flyers too) and a
-  // Zergling 300 px off, beyond the blast.
+  // Zergling 300 px off, beyond the blast. A scan and a Dark Swarm over the spot take nothing,
+  // nor does a Marine in a bunker 180 px off (above, out of the Ghost's reach).
   const int cc = m.place(foe, UnitTypes::Terran_Command_Center, target.x(), target.y());
   const int ultra = m.place(foe, UnitTypes::Zerg_Ultralisk, target.x(), target.y() - 150 - 16);
   const int scv = m.place(me, UnitTypes::Terran_SCV, target.x() + 220 + 11, target.y());
   const int overlord = m.place(foe, UnitTypes::Zerg_Overlord, target.x(), target.y());
   const int ling = m.place(foe, UnitTypes::Zerg_Zergling, target.x(), target.y() + 300 + 4);
+  const int scan = m.place(foe, UnitTypes::Spell_Scanner_Sweep, target.x(), target.y());
+  const int swarm = m.place(foe, UnitTypes::Spell_Dark_Swarm, target.x(), target.y());
+  const int bunker = m.place(foe, UnitTypes::Terran_Bunker, target.x(), target.y() - 180 - UnitTypes::Terran_Bunker.dimensionDown());
+  const int marine = m.place(foe, UnitTypes::Terran_Marine, target.x() + 60, at(bunker).y());
+  m.step();
+  ASSERT_TRUE(m.unit(foe, marine)->load(m.unit(foe, bunker))) << m.view(foe).getLastError().getName();
+  ASSERT_TRUE(test::runUntil(m, 100, [&] { return at(marine).inside; }));
   arm();
   ASSERT_TRUE(mine(silo)->hasNuke());
   ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
@@ -121,6 +130,11 @@ TEST_F(Nuke, TheStrikeLandsAfterItsFlightWithTheBlastOfTheGame)
   EXPECT_FALSE(at(scv).alive);
   EXPECT_FALSE(at(overlord).alive);
   EXPECT_EQ(at(ling).hitPoints(), 35);
+  EXPECT_TRUE(at(scan).alive);
+  EXPECT_EQ(at(swarm).hitPoints(), UnitTypes::Spell_Dark_Swarm.maxHitPoints());
+  EXPECT_LT(at(bunker).hitPoints(), UnitTypes::Terran_Bunker.maxHitPoints());
+  EXPECT_TRUE(at(marine).inside);
+  EXPECT_EQ(at(marine).hitPoints(), UnitTypes::Terran_Marine.maxHitPoints());
   EXPECT_FALSE(at(m.world().nukes()[0].missile).alive);
   m.step();
   EXPECT_TRUE(m.view(foe).getNukeDots().empty());

@@ -684,6 +684,20 @@ TEST(Research, CancelRefundsInFull)
   EXPECT_EQ(s.v().self()->minerals(), 1000);
   EXPECT_FALSE(s.v().self()->isUpgrading(UpgradeTypes::U_238_Shells));
   EXPECT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells)) << s.v().getLastError().getName();
+
+  // The refund is the price of the level under way, not of the first.
+  const UpgradeType weapons = UpgradeTypes::Terran_Infantry_Weapons;
+  s.m.world().player(s.me).upgradeLevel[weapons.getID()] = 1;
+  s.place(UnitTypes::Terran_Science_Facility, 20, 13);
+  Unit* bay = s.place(UnitTypes::Terran_Engineering_Bay, 14, 17);
+  const int minerals = s.v().self()->minerals(), gas = s.v().self()->gas();
+  ASSERT_TRUE(bay->upgrade(weapons)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_EQ(s.v().self()->minerals(), minerals - weapons.mineralPrice() - weapons.mineralPriceFactor());
+  ASSERT_TRUE(bay->cancelUpgrade());
+  s.m.step();
+  EXPECT_EQ(s.v().self()->minerals(), minerals);
+  EXPECT_EQ(s.v().self()->gas(), gas);
 }
 
 TEST(Protoss, ProbeWarpsInAndGatewayNeedsPower)
