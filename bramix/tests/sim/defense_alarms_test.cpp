@@ -629,6 +629,79 @@ TEST_F(BramixDefenseAlarms, EarlyAgainstZergWithoutAWallTheHeldArmyWaitsAtTheMin
   }
 }
 
+// The intruders are the enemies in the home, and in the region beyond its ramp while the
+// chokepoint is held; with workers walling the defended chokepoint those beside it are theirs.
+TEST_F(BramixDefenseAlarms, IntrudersAreInTheHomeAndWhileTheChokepointIsHeldBeyondIt)
+{
+  Load("Crossing.map");
+  BWTA::Chokepoint* ramp = *Home->getHomeRegion()->getChokepoints().begin();
+  const auto [first, second] = ramp->getRegions();
+  BWTA::Region* outer = first == Home->getHomeRegion() ? second : first;
+  Home->setOuterRegion(outer);
+  State->defenseChokepoints = {ramp};
+  State->defenseChokepointIndex = 0;
+  const Position centre = ramp->getCenter();
+  const Position beyond = getPositionTowards(200, false, centre, outer->getCenter());
+  Unit* inHome = PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96, 96);
+  // In sight of a turret on the other side.
+  const Position post = getPositionTowards(160, false, beyond, outer->getCenter());
+  Place(Me, UnitTypes::Terran_Missile_Turret, post.x(), post.y());
+  Unit* outside = Place(Foe, UnitTypes::Zerg_Zergling, beyond.x(), beyond.y());
+  const Position inside = getPositionTowards(80, false, centre, Home->getHomePosition());
+  const Position guard = getPositionTowards(224, false, centre, Home->getHomePosition());
+  Place(Me, UnitTypes::Terran_Missile_Turret, guard.x(), guard.y());
+  Unit* atChoke = Place(Foe, UnitTypes::Zerg_Zergling, inside.x(), inside.y());
+  ASSERT_EQ(BWTA::getRegion(atChoke->getPosition()), Home->getHomeRegion());
+  ASSERT_EQ(BWTA::getRegion(outside->getPosition()), outer);
+  ASSERT_GT(outside->getPosition().getDistance(centre), 96.0);
+  struct Case
+  {
+    int defenseState, chokeSCVs;
+    std::set<Unit*> intruders;
+  };
+  for (const Case& c : {Case{0, 0, {inHome, atChoke}}, Case{1, 0, {inHome, outside, atChoke}}, Case{1, 1, {inHome, outside}},
+                        Case{0, 1, {inHome}}})
+  {
+    State->defenseState = c.defenseState;
+    State->chokeSCVs = c.chokeSCVs;
+    Manager->updateIntruders();
+    const std::set<Unit*> found(Manager->intruders.begin(), Manager->intruders.end());
+    EXPECT_EQ(found, c.intruders) << c.defenseState << " " << c.chokeSCVs;
+  }
+}
+
+// An expansion attacked by ground units or a transport lets go of the siege spots of the tanks
+// far from it, once Siege Mode is researched; flyers that carry nobody leave them.
+TEST_F(BramixDefenseAlarms, AGroundAttackOnAnExpansionClearsTheSiegeSpotsFarFromIt)
+{
+  struct Case
+  {
+    UnitType type;
+    bool researched, cleared;
+  };
+  const Position at(320, 1104);
+  for (const Case& c : {Case{UnitTypes::Zerg_Zergling, true, true}, Case{UnitTypes::Zerg_Overlord, true, true},
+                        Case{UnitTypes::Zerg_Mutalisk, true, false}, Case{UnitTypes::Zerg_Zergling, false, false}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.researched));
+    Load("Crossing.map");
+    if (c.researched)
+      Research(TechTypes::Tank_Siege_Mode);
+    Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 96);
+    Unit* near = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at.x() + 64, at.y() + 128);
+    Unit* far = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 160);
+    Place(Foe, c.type, at.x() + 64, at.y());
+    SiegeFrameMap[near] = 1;
+    SiegeFrameMap[far] = 1;
+    At(7000);
+    Manager->checkExpansionAt(at);
+    ASSERT_EQ(Manager->alarm, 1);
+    EXPECT_EQ(SiegeFrameMap.count(near), 1u);
+    EXPECT_EQ(SiegeFrameMap.count(far), c.cleared ? 0u : 1u);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseAlarms, TheArmyObstructsOnlyWhileAttackingAndOnlyALongPath)
 {
   Load("Crossing.map");
