@@ -229,19 +229,31 @@ TEST_F(BramixDefenseChokepoint, OneEnemyNearTheDefendedChokepointStampsTheFrame)
   EXPECT_EQ(Manager->lastEnemiesAtChokeFrame, 2400);
 }
 
-TEST_F(BramixDefenseChokepoint, ALurkerNearTheChokepointDropsTheWall)
+// A Lurker or a Reaver near the chokepoint drops the wall: its worker gets no order.
+TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
 {
-  LoadCrossing();
-  Defend(Ramp);
-  Unit* worker = HeldWorker(Ramp->getCenter() + Position(0, 120));
-  Manager->chokeWorkers = 1;
-  chokeWorkerSlots[0] = worker;
-  State->defenseState = 1;
-  Place(Foe, UnitTypes::Zerg_Lurker, Ramp->getCenter().x() + 100, Ramp->getCenter().y() + 200);
-  At(7200);
-  Manager->manageChokeWorkers();
-  EXPECT_EQ(State->defenseState, 0);
-  EXPECT_TRUE(CommandsOf(worker).empty());
+  struct Case
+  {
+    UnitType type;
+    bool dropped;
+  };
+  for (const Case& c : {Case{UnitTypes::Zerg_Lurker, true}, Case{UnitTypes::Protoss_Reaver, true},
+                        Case{UnitTypes::Zerg_Hydralisk, false}})
+  {
+    SCOPED_TRACE(c.type.getName());
+    LoadCrossing();
+    Defend(Ramp);
+    Unit* worker = HeldWorker(Ramp->getCenter() + Position(0, 120));
+    Manager->chokeWorkers = 1;
+    chokeWorkerSlots[0] = worker;
+    State->defenseState = 1;
+    Place(Foe, c.type, Ramp->getCenter().x() + 100, Ramp->getCenter().y() + 200);
+    At(7200);
+    Manager->manageChokeWorkers();
+    EXPECT_EQ(State->defenseState, 0);
+    EXPECT_EQ(CommandsOf(worker).empty(), c.dropped);
+    Unload();
+  }
 }
 
 TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
@@ -353,8 +365,9 @@ TEST_F(BramixDefenseChokepoint, AWorkerWalkingToItsSpotHoldsFromBelowTwentyPixel
   }
 }
 
-// Within 15 pixels of its spot an idle worker holds there and is left alone; from 16 on, on a
-// frame of 24 it is sent to the spot, and the defense state goes back to 0.
+// Within 15 pixels of its spot an idle worker holds there and is left alone, as one at an SCV
+// (repairing it) is; from 16 on, on a frame of 24 it is sent to the spot, and the defense state
+// goes back to 0.
 TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFartherIsSentToIt)
 {
   struct Case
@@ -362,14 +375,22 @@ TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFarth
     int distance;
     bool holding;
     int command;  // none: -1
+    UnitType target = UnitTypes::None;
   };
-  for (const Case& c : {Case{15, false, UnitCommandTypes::Hold_Position.getID()}, Case{15, true, -1},
-                        Case{16, false, UnitCommandTypes::Right_Click_Position.getID()}})
+  const int hold = UnitCommandTypes::Hold_Position.getID();
+  for (const Case& c : {Case{15, false, hold}, Case{15, true, -1},
+                        Case{16, false, UnitCommandTypes::Right_Click_Position.getID()},
+                        Case{15, false, hold, UnitTypes::Terran_Marine}, Case{15, false, -1, UnitTypes::Terran_SCV}})
   {
-    SCOPED_TRACE(std::to_string(c.distance) + (c.holding ? " holding" : ""));
+    SCOPED_TRACE(std::to_string(c.distance) + (c.holding ? " holding " : " ") + c.target.getName());
     LoadCrossing();
     const Position spot = Ramp->getCenter() + Position(0, 120);
     Unit* worker = WorkerShortOf(spot, c.distance, false);
+    if (c.target != UnitTypes::None)
+    {
+      Truth(worker).target = Place(Me, c.target, spot.x() + 64, spot.y() + 64)->getID();
+      ASSERT_EQ(worker->getTarget()->getType(), c.target);
+    }
     if (c.holding)
     {
       worker->holdPosition();

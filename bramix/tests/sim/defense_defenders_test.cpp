@@ -119,6 +119,37 @@ TEST_F(BramixDefenseDefenders, ThreeRoamingArmyUnitsKeepEveryWorkerHome)
   EXPECT_EQ(HeldWorkers(), 0);
 }
 
+// While the army mobilizes at home all of it may defend; once it has set out only the units
+// within 736 of the mineral line are bid for, the anti-air ones alone against flyers.
+TEST_F(BramixDefenseDefenders, OnceTheArmySetsOutOnlyTheUnitsNearTheMineralLineAreBidFor)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  Unit* near = Place(Me, UnitTypes::Terran_Goliath, line.x() + 64, line.y() + 64);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, line.x() + 96, line.y() + 64);
+  const Position centre = getMapCenterWalkable();
+  Unit* far = Place(Me, UnitTypes::Terran_Goliath, centre.x(), centre.y());
+  ASSERT_GT(far->getDistance(line), 736);
+  struct Case
+  {
+    int stage;
+    bool antiAir;
+    double near, tank, far;
+  };
+  for (const Case& c : {Case{0, false, 70, 70, 70}, Case{1, false, 70, 70, 0}, Case{0, true, 70, 0, 70},
+                        Case{1, true, 70, 0, 0}})
+  {
+    Fresh();
+    War.Stage = c.stage;
+    if (c.antiAir)
+      Manager->bidForAntiAirDefenders(70.0);
+    else
+      Manager->bidForDefenders(0, 70.0);
+    EXPECT_EQ(std::vector<double>({BidOn(near), BidOn(tank), BidOn(far)}), std::vector<double>({c.near, c.tank, c.far}))
+        << c.stage << " " << c.antiAir;
+  }
+}
+
 TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLessThoseHeld)
 {
   Load("Crossing.map");
