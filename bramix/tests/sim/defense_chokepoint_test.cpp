@@ -376,13 +376,17 @@ TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFarth
     bool holding;
     int command;  // none: -1
     UnitType target = UnitTypes::None;
+    int frame = 7200;
   };
   const int hold = UnitCommandTypes::Hold_Position.getID();
   for (const Case& c : {Case{15, false, hold}, Case{15, true, -1},
                         Case{16, false, UnitCommandTypes::Right_Click_Position.getID()},
-                        Case{15, false, hold, UnitTypes::Terran_Marine}, Case{15, false, -1, UnitTypes::Terran_SCV}})
+                        Case{15, false, hold, UnitTypes::Terran_Marine}, Case{15, false, -1, UnitTypes::Terran_SCV},
+                        Case{16, false, UnitCommandTypes::Right_Click_Position.getID(), UnitTypes::None, 7224},
+                        Case{16, false, -1, UnitTypes::None, 7225}})
   {
-    SCOPED_TRACE(std::to_string(c.distance) + (c.holding ? " holding " : " ") + c.target.getName());
+    SCOPED_TRACE(std::to_string(c.distance) + (c.holding ? " holding " : " ") + c.target.getName() + " " +
+                 std::to_string(c.frame));
     LoadCrossing();
     const Position spot = Ramp->getCenter() + Position(0, 120);
     Unit* worker = WorkerShortOf(spot, c.distance, false);
@@ -399,7 +403,7 @@ TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFarth
     }
     ASSERT_EQ(worker->isHoldingPosition(), c.holding);
     State->defenseState = 1;
-    At(7200);
+    At(c.frame);
     Manager->moveChokeWorker(worker, spot);
     const std::vector<bwsim::Command> commands = CommandsOf(worker);
     ASSERT_EQ(commands.size(), c.command < 0 ? 0u : 1u);

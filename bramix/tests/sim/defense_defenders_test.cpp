@@ -189,6 +189,10 @@ TEST_F(BramixDefenseDefenders, AnEngagedMarineIsLeftAloneUntilItIsIdle)
   At(7001);
   Manager->assignDefenders(true, false, Home->getHomePosition());
   EXPECT_TRUE(CommandsOf(marine).empty());
+  // Set out, on a frame of 24: a unit that is not attack-moving into nothing keeps its order.
+  At(7200);
+  Manager->assignDefenders(false, false, Home->getHomePosition());
+  EXPECT_TRUE(CommandsOf(marine).empty());
 
   Truth(marine).order = Orders::PlayerGuard;
   Step();
