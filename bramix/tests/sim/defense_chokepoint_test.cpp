@@ -229,6 +229,32 @@ TEST_F(BramixDefenseChokepoint, OneEnemyNearTheDefendedChokepointStampsTheFrame)
   EXPECT_EQ(Manager->lastEnemiesAtChokeFrame, 2400);
 }
 
+// Standing the wall, on frames of 12, any enemy but an Overlord or an Observer within 300 of the
+// chokepoint counts, workers too.
+TEST_F(BramixDefenseChokepoint, TheWallCountsEveryEnemyButOverlordsNearTheChokepoint)
+{
+  struct Case
+  {
+    UnitType type;
+    int frame, atChoke;
+  };
+  for (const Case& c : {Case{UnitTypes::Zerg_Zergling, 7200, 1}, Case{UnitTypes::Zerg_Drone, 7200, 1},
+                        Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame));
+    LoadCrossing();
+    Defend(Exit);
+    const Position near = Exit->getCenter() + Position(0, 150);
+    Place(Me, UnitTypes::Terran_Marine, near.x(), near.y() + 100);
+    Place(Foe, c.type, near.x(), near.y());
+    Manager->chokeWorkers = 1;
+    At(c.frame);
+    Manager->manageChokeWorkers();
+    EXPECT_EQ(Manager->enemiesAtChoke, c.atChoke);
+    Unload();
+  }
+}
+
 // A Lurker or a Reaver near the chokepoint drops the wall: its worker gets no order.
 TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
 {

@@ -376,6 +376,28 @@ TEST_F(BramixDefenseDefenders, AWorkerBesideAReaverOrTwoLurkersIsLeftWhereItStan
   }
 }
 
+// With five Siege Tanks and no resources to spare the nearest tank is taken to guard the spot.
+TEST_F(BramixDefenseDefenders, AHomeDefenderIsTakenFromFiveTanksWithoutASurplus)
+{
+  struct Case
+  {
+    int tanks;
+    bool surplus;
+    std::size_t taken;
+  };
+  for (const Case& c : {Case{5, false, 1}, Case{5, true, 0}, Case{4, false, 0}})
+  {
+    Load("Crossing.map");
+    for (int i = 0; i < c.tanks; ++i)
+      PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -96 + 48 * i, 160);
+    Strategy.Surplus = c.surplus;
+    Manager->ensureHomeDefenders(1, Depot->getPosition() + Position(0, -160));
+    EXPECT_EQ(positionDefenders.size(), c.taken) << c.tanks << " " << c.surplus;
+    Unload();
+  }
+  Strategy.Surplus = false;
+}
+
 TEST_F(BramixDefenseDefenders, HomeDefendersAreOrderedUpToTheWantedCount)
 {
   Load("Crossing.map");
