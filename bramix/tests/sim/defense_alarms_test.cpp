@@ -141,7 +141,7 @@ TEST_F(BramixDefenseAlarms, ALowMainGetsNoHomeDefendPosition)
 }
 TEST_F(BramixDefenseAlarms, BaseDefenseSpotsFollowTheNumberOfStaticMinerals)
 {
-  // Flat ground: a start cluster of six fields, one of two, and a lone geyser.
+  // Flat ground: a start cluster of six fields, one of two, one of three and a lone geyser.
   bwsim::Terrain terrain = bwsim::Terrain::fromRows(std::vector<std::string>(64, std::string(64, '.')));
   terrain.starts = {{8, 8}, {50, 50}};
   auto resource = [&terrain](UnitType type, int x, int y, int group) {
@@ -159,18 +159,21 @@ TEST_F(BramixDefenseAlarms, BaseDefenseSpotsFollowTheNumberOfStaticMinerals)
   }
   resource(UnitTypes::Resource_Mineral_Field, 2, 50, 3);
   resource(UnitTypes::Resource_Mineral_Field, 2, 51, 3);
+  for (int i = 0; i < 3; ++i)
+    resource(UnitTypes::Resource_Mineral_Field, 30 + i, 60, 5);
   resource(UnitTypes::Resource_Vespene_Geyser, 50, 2, 4);
   LoadTerrain(terrain);
   std::map<std::size_t, BWTA::BaseLocation*> bySize;
   for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
     bySize[location->getStaticMinerals().size()] = location;
-  ASSERT_EQ(bySize.size(), 3u);
+  ASSERT_EQ(bySize.size(), 4u);
   auto tileCorner = [](Unit* field) {
     return Position(field->getInitialTilePosition().x() * 32, field->getInitialTilePosition().y() * 32);
   };
   EXPECT_EQ(baseLocationDefensePosition(bySize[0]), bySize[0]->getPosition());
   EXPECT_EQ(baseLocationDefensePosition(bySize[2]), tileCorner(*bySize[2]->getStaticMinerals().begin()));
   EXPECT_EQ(baseLocationDefensePosition(bySize[6]), tileCorner(*std::next(bySize[6]->getStaticMinerals().begin(), 2)));
+  EXPECT_EQ(baseLocationDefensePosition(bySize[3]), tileCorner(*std::next(bySize[3]->getStaticMinerals().begin(), 2)));
   // A base never computed has no spot, and asking makes none.
   EXPECT_EQ(Manager->getBaseDefensePosition(nullptr), Positions::None);
   EXPECT_TRUE(Manager->baseDefensePositions.empty());
@@ -224,6 +227,10 @@ TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10
     Manager->reinforceAfterEarlyAttack();
     const bool ordered = frame % 120 == 0 && frame < 10000;
     EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Marine, 1), ordered ? State->postRushMarines : 0) << frame;
+    if (ordered)
+    {
+      EXPECT_EQ(parts->Queue.items.count(110), 1u) << frame;
+    }
   }
   parts.reset();
 }
@@ -252,6 +259,10 @@ TEST_F(BramixDefenseAlarms, AfterFrame10000AFreshBaseAttackOrdersAVultureUntilFr
     State->baseAttackFrame = c.frame - c.attackAge;
     Manager->reinforceAfterEarlyAttack();
     EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Vulture, 1), c.ordered ? 1 : 0) << c.frame << " " << c.attackAge;
+    if (c.ordered)
+    {
+      EXPECT_EQ(parts->Queue.items.count(110), 1u);
+    }
   }
   parts.reset();
 }
