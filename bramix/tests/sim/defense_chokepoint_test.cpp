@@ -282,6 +282,32 @@ TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
   }
 }
 
+// An idle tank within its defense range but not near the chokepoint is placed anew: near is
+// within 160, within 220 while the wall workers are not standing.
+TEST_F(BramixDefenseChokepoint, AnIdleTankAwayFromTheChokepointIsPlacedAnew)
+{
+  struct Case
+  {
+    int chokeWorkers, defenseState, below;
+    bool placedAnew;
+  };
+  for (const Case& c : {Case{0, 0, 190, true}, Case{1, 0, 190, false}, Case{1, 1, 190, true}, Case{0, 0, 150, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " + std::to_string(c.below));
+    LoadCrossing();
+    Research(TechTypes::Tank_Siege_Mode);
+    Defend(Exit);
+    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, c.below), 1);
+    Manager->chokeWorkers = c.chokeWorkers;
+    State->defenseState = c.defenseState;
+    State->tankDefenseRange = 300;
+    At(7200);
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(Manager->ownedUnits[tank] == 0, c.placedAnew);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
 {
   for (int siegedNeighbours : {1, 2})
