@@ -34,6 +34,17 @@ protected:
       count += BidOn(worker) == bid ? 1 : 0;
     return count;
   }
+  // An enemy at the map centre, in sight of a turret there, heading for the position.
+  Unit* HeadingFor(UnitType type, Position target)
+  {
+    const Position centre = getMapCenterWalkable();
+    Place(Me, UnitTypes::Terran_Missile_Turret, centre.x() + 96, centre.y());
+    Unit* enemy = Place(Foe, type, centre.x(), centre.y());
+    Truth(enemy).hasTargetPosition = true;
+    Truth(enemy).targetX = target.x();
+    Truth(enemy).targetY = target.y();
+    return enemy;
+  }
   // More workers beside the depot, so that the economy can spare some.
   void AddWorkers(int count)
   {
@@ -130,7 +141,7 @@ TEST_F(BramixDefenseAlarms, ALowMainGetsNoHomeDefendPosition)
 }
 TEST_F(BramixDefenseAlarms, BaseDefenseSpotsFollowTheNumberOfStaticMinerals)
 {
-  // Flat ground: a start cluster of six fields, one of two, and a lone geyser.
+  // Flat ground: a start cluster of six fields, one of two, one of three and a lone geyser.
   bwsim::Terrain terrain = bwsim::Terrain::fromRows(std::vector<std::string>(64, std::string(64, '.')));
   terrain.starts = {{8, 8}, {50, 50}};
   auto resource = [&terrain](UnitType type, int x, int y, int group) {
@@ -148,18 +159,21 @@ TEST_F(BramixDefenseAlarms, BaseDefenseSpotsFollowTheNumberOfStaticMinerals)
   }
   resource(UnitTypes::Resource_Mineral_Field, 2, 50, 3);
   resource(UnitTypes::Resource_Mineral_Field, 2, 51, 3);
+  for (int i = 0; i < 3; ++i)
+    resource(UnitTypes::Resource_Mineral_Field, 30 + i, 60, 5);
   resource(UnitTypes::Resource_Vespene_Geyser, 50, 2, 4);
   LoadTerrain(terrain);
   std::map<std::size_t, BWTA::BaseLocation*> bySize;
   for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
     bySize[location->getStaticMinerals().size()] = location;
-  ASSERT_EQ(bySize.size(), 3u);
+  ASSERT_EQ(bySize.size(), 4u);
   auto tileCorner = [](Unit* field) {
     return Position(field->getInitialTilePosition().x() * 32, field->getInitialTilePosition().y() * 32);
   };
   EXPECT_EQ(baseLocationDefensePosition(bySize[0]), bySize[0]->getPosition());
   EXPECT_EQ(baseLocationDefensePosition(bySize[2]), tileCorner(*bySize[2]->getStaticMinerals().begin()));
   EXPECT_EQ(baseLocationDefensePosition(bySize[6]), tileCorner(*std::next(bySize[6]->getStaticMinerals().begin(), 2)));
+  EXPECT_EQ(baseLocationDefensePosition(bySize[3]), tileCorner(*std::next(bySize[3]->getStaticMinerals().begin(), 2)));
   // A base never computed has no spot, and asking makes none.
   EXPECT_EQ(Manager->getBaseDefensePosition(nullptr), Positions::None);
   EXPECT_TRUE(Manager->baseDefensePositions.empty());
@@ -213,6 +227,10 @@ TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10
     Manager->reinforceAfterEarlyAttack();
     const bool ordered = frame % 120 == 0 && frame < 10000;
     EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Marine, 1), ordered ? State->postRushMarines : 0) << frame;
+    if (ordered)
+    {
+      EXPECT_EQ(parts->Queue.items.count(110), 1u) << frame;
+    }
   }
   parts.reset();
 }
@@ -241,6 +259,10 @@ TEST_F(BramixDefenseAlarms, AfterFrame10000AFreshBaseAttackOrdersAVultureUntilFr
     State->baseAttackFrame = c.frame - c.attackAge;
     Manager->reinforceAfterEarlyAttack();
     EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Vulture, 1), c.ordered ? 1 : 0) << c.frame << " " << c.attackAge;
+    if (c.ordered)
+    {
+      EXPECT_EQ(parts->Queue.items.count(110), 1u);
+    }
   }
   parts.reset();
 }
@@ -424,6 +446,271 @@ TEST_F(BramixDefenseAlarms, AHiddenIntruderRaisesNothingUntilATurretCanSeeIt)
   At(7001);
   Manager->update();
   EXPECT_EQ(Manager->alarm, 1);
+}
+
+// With nobody inside, from frame 8500 on, an enemy heading within 350 of the home raises the
+// alarm 48 frames after the army last cut one off; workers, Overlords and Observers do not, a
+// transport is no flyer, a flyer puts the home up for defense.
+TEST_F(BramixDefenseAlarms, AnEnemyHeadingForTheHomeRaisesTheAlarmFromFrame8500)
+{
+  struct Case
+  {
+    Race race;
+    UnitType type;
+    int frame, sinceObstruct, defenseState, offset, alarm;
+    bool air;
+  };
+  const UnitType ling = UnitTypes::Zerg_Zergling;
+  for (const Case& c : {Case{Races::Zerg, ling, 8500, 48, 0, 350, 1, false}, Case{Races::Zerg, ling, 8499, 48, 0, 350, 0, false},
+                        Case{Races::Zerg, ling, 8500, 47, 0, 350, 0, false}, Case{Races::Zerg, ling, 8500, 48, 1, 350, 0, false},
+                        Case{Races::Zerg, ling, 8500, 48, 0, 351, 0, false},
+                        Case{Races::Zerg, UnitTypes::Zerg_Drone, 8500, 48, 0, 0, 0, false},
+                        Case{Races::Zerg, UnitTypes::Zerg_Overlord, 8500, 48, 0, 0, 0, false},
+                        Case{Races::Zerg, UnitTypes::Zerg_Mutalisk, 8500, 48, 0, 0, 1, true},
+                        Case{Races::Protoss, UnitTypes::Protoss_Observer, 8500, 48, 0, 0, 0, false},
+                        Case{Races::Protoss, UnitTypes::Protoss_Reaver, 8500, 48, 0, 0, 1, false},
+                        Case{Races::Terran, UnitTypes::Terran_Dropship, 8500, 48, 0, 0, 1, false},
+                        Case{Races::Terran, UnitTypes::Terran_Wraith, 8500, 48, 0, 0, 1, true}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame) + " " + std::to_string(c.sinceObstruct) + " " +
+                 std::to_string(c.defenseState) + " " + std::to_string(c.offset));
+    Load("Crossing.map", c.race);
+    const Position home = Home->getHomePosition();
+    HeadingFor(c.type, home + Position(c.offset, 0));
+    At(c.frame);
+    State->defenseState = c.defenseState;
+    Manager->lastObstructFrame = c.frame - c.sinceObstruct;
+    Manager->maxDefenders = 0;
+    Manager->updateIntruders();
+    ASSERT_TRUE(Manager->intruders.empty());
+    Manager->checkBaseAlarms();
+    EXPECT_EQ(Manager->alarm, c.alarm);
+    EXPECT_EQ(Manager->airAttack, c.air);
+    EXPECT_EQ(Manager->attackedPosition, c.air ? home : Positions::None);
+    EXPECT_EQ(Manager->maxDefenders, c.alarm != 0 ? 999 : 0);
+    EXPECT_EQ(Manager->withdrawWorkerBids, c.alarm != 0);
+    EXPECT_EQ(WorkersBidAt(70.0), c.alarm != 0 ? static_cast<int>(ownWorkers.size()) : 0);
+    Unload();
+  }
+}
+
+// An army on the way cuts the first approaching enemy off: no alarm, the frame noted.
+TEST_F(BramixDefenseAlarms, AnArmyOnTheWayOfTheApproachingEnemyRaisesNoAlarm)
+{
+  Load("Crossing.map");
+  const Position home = Home->getHomePosition();
+  Unit* ling = HeadingFor(UnitTypes::Zerg_Zergling, home);
+  const std::vector<TilePosition> path = getShortestTilePath(ling->getTilePosition(), Home->getHomeTilePosition());
+  ASSERT_GT(path.size(), 20u);
+  const TilePosition onPath = path[path.size() / 2];
+  for (int i = 0; i < 6; ++i)
+    Place(Me, UnitTypes::Terran_Marine, onPath.x() * 32 + 16 * i, onPath.y() * 32);
+  War.Stage = 2;
+  At(9000);
+  Manager->updateIntruders();
+  Manager->checkBaseAlarms();
+  EXPECT_EQ(Manager->alarm, 0);
+  EXPECT_EQ(Manager->lastObstructFrame, 9000);
+  // Cut off just now: the next look is 48 frames on.
+  War.Stage = 0;
+  At(9047);
+  Manager->checkBaseAlarms();
+  EXPECT_EQ(Manager->alarm, 0);
+  At(9048);
+  Manager->checkBaseAlarms();
+  EXPECT_EQ(Manager->alarm, 1);
+}
+
+// With no enemy at an expansion, one heading within 350 of it raises the expansion alarm 48
+// frames after the army last cut one off there.
+TEST_F(BramixDefenseAlarms, AnEnemyHeadingForAnExpansionRaisesItsAlarm)
+{
+  struct Case
+  {
+    UnitType type;
+    int sinceObstruct, offset;
+    bool alarm, air;
+  };
+  const Position at(320, 1104);
+  for (const Case& c : {Case{UnitTypes::Zerg_Zergling, 48, 350, true, false}, Case{UnitTypes::Zerg_Zergling, 47, 0, false, false},
+                        Case{UnitTypes::Zerg_Zergling, 48, 351, false, false},
+                        Case{UnitTypes::Zerg_Mutalisk, 48, 0, true, true}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.sinceObstruct) + " " + std::to_string(c.offset));
+    Load("Crossing.map");
+    Unit* goliath = PlaceNearHome(Me, UnitTypes::Terran_Goliath, 96, 160);
+    HeadingFor(c.type, at - Position(0, c.offset));
+    At(7000);
+    Manager->lastExpansionObstructFrame = 7000 - c.sinceObstruct;
+    Manager->checkExpansionAt(at);
+    EXPECT_EQ(Manager->attackedPosition, at);
+    EXPECT_EQ(Manager->alarm, c.alarm ? 1 : 0);
+    EXPECT_EQ(Manager->expansionAlarm, c.alarm);
+    EXPECT_EQ(Manager->airAttack, c.air);
+    EXPECT_EQ(BidOn(goliath), c.alarm ? 70.0 : 0.0);
+    Unload();
+  }
+}
+
+// Every eighth frame, while workers stand at the chokepoint, the mobile ground army outside the
+// home, outer, extra and enemy start regions is counted: no workers, flyers or loaded units.
+TEST_F(BramixDefenseAlarms, TheRoamingUnitsAreTheMobileGroundArmyAwayFromTheKnownRegions)
+{
+  Load("Crossing.map");
+  const Position away = getMapCenterWalkable();
+  for (BWTA::Region* region : {Home->getHomeRegion(), Home->getOuterRegion(), Home->getExtraRegion(),
+                               Enemies->getEnemyStartRegion()})
+    ASSERT_NE(BWTA::getRegion(away), region);
+  const std::vector<UnitType> types = {UnitTypes::Terran_Marine, UnitTypes::Terran_Medic,  UnitTypes::Terran_Vulture,
+                                       UnitTypes::Terran_Ghost,  UnitTypes::Terran_SCV,    UnitTypes::Terran_Wraith,
+                                       UnitTypes::Terran_Dropship, UnitTypes::Terran_Marine};
+  std::vector<Unit*> units;
+  for (std::size_t i = 0; i < types.size(); ++i)
+    units.push_back(Place(Me, types[i], away.x() - 96 + 32 * static_cast<int>(i % 4), away.y() + 32 * static_cast<int>(i / 4)));
+  Truth(units.back()).status.transport = units[6]->getID();
+  PlaceNearHome(Me, UnitTypes::Terran_Marine, 0, -96);
+  Step();
+  ASSERT_TRUE(units.back()->isLoaded());
+  struct Case
+  {
+    int chokeWorkers, frame, roaming;
+  };
+  for (const Case& c : {Case{1, 5000, 4}, Case{0, 5000, -1}, Case{1, 5004, -1}})
+  {
+    Manager->roamingUnits = -1;
+    Manager->chokeWorkers = c.chokeWorkers;
+    At(c.frame);
+    Manager->update();
+    EXPECT_EQ(Manager->roamingUnits, c.roaming) << c.chokeWorkers << " " << c.frame;
+  }
+}
+
+// Early against Zerg, without a wall or a completed Bunker, the held idle or holding army units
+// wait at the mineral line in place of the defended chokepoint; workers and busy units get no order.
+TEST_F(BramixDefenseAlarms, EarlyAgainstZergWithoutAWallTheHeldArmyWaitsAtTheMineralLine)
+{
+  struct Case
+  {
+    Race race;
+    int frame, wall, looseWall;
+    bool bunker, mineralLine;
+  };
+  for (const Case& c : {Case{Races::Zerg, 5000, 0, 0, false, true}, Case{Races::Zerg, 5001, 0, 0, false, false},
+                        Case{Races::Terran, 5000, 0, 0, false, false}, Case{Races::Zerg, 5000, 1, 0, false, false},
+                        Case{Races::Zerg, 5000, 0, 1, false, false}, Case{Races::Zerg, 5000, 0, 0, true, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.frame) + " " + std::to_string(c.wall) + " " + std::to_string(c.looseWall) + " " +
+                 std::to_string(c.bunker) + " " + c.race.getName());
+    Load("Crossing.map", c.race);
+    if (c.bunker)
+      PlaceNearHome(Me, UnitTypes::Terran_Bunker, -160, -160);
+    Unit* idle = PlaceNearHome(Me, UnitTypes::Terran_Marine, 0, -96);
+    Unit* holding = PlaceNearHome(Me, UnitTypes::Terran_Marine, 32, -96);
+    Unit* busy = PlaceNearHome(Me, UnitTypes::Terran_Marine, 64, -96);
+    Unit* worker = ownWorkers[0];
+    holding->holdPosition();
+    busy->move(Depot->getPosition() + Position(0, 160));
+    Step();
+    ASSERT_TRUE(busy->isMoving());
+    for (Unit* unit : {idle, holding, busy, worker})
+      Manager->ownedUnits[unit] = 1;
+    BWTA::Chokepoint* ramp = *Home->getHomeRegion()->getChokepoints().begin();
+    State->defenseChokepoints = {ramp};
+    State->defenseChokepointIndex = 0;
+    State->buildTerranWall = c.wall;
+    State->buildLooseTerranWall = c.looseWall;
+    At(c.frame);
+    Manager->update();
+    ASSERT_EQ(Manager->alarm, 0);
+    const Position line = Home->getMineralLinePosition();
+    for (Unit* unit : {idle, holding})
+    {
+      const std::vector<bwsim::Command> commands = CommandsOf(unit);
+      EXPECT_EQ(commands.size() == 1 && Position(commands[0].x, commands[0].y) == line, c.mineralLine)
+          << unit->getID();
+      EXPECT_EQ(Manager->ownedUnits[unit], 1);
+    }
+    if (c.mineralLine)
+    {
+      EXPECT_TRUE(CommandsOf(busy).empty());
+      EXPECT_TRUE(CommandsOf(worker).empty());
+      EXPECT_TRUE(Manager->withdrawWorkerBids);
+    }
+    Unload();
+  }
+}
+
+// The intruders are the enemies in the home, and in the region beyond its ramp while the
+// chokepoint is held; with workers walling the defended chokepoint those beside it are theirs.
+TEST_F(BramixDefenseAlarms, IntrudersAreInTheHomeAndWhileTheChokepointIsHeldBeyondIt)
+{
+  Load("Crossing.map");
+  BWTA::Chokepoint* ramp = *Home->getHomeRegion()->getChokepoints().begin();
+  const auto [first, second] = ramp->getRegions();
+  BWTA::Region* outer = first == Home->getHomeRegion() ? second : first;
+  Home->setOuterRegion(outer);
+  State->defenseChokepoints = {ramp};
+  State->defenseChokepointIndex = 0;
+  const Position centre = ramp->getCenter();
+  const Position beyond = getPositionTowards(200, false, centre, outer->getCenter());
+  Unit* inHome = PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96, 96);
+  // In sight of a turret on the other side.
+  const Position post = getPositionTowards(160, false, beyond, outer->getCenter());
+  Place(Me, UnitTypes::Terran_Missile_Turret, post.x(), post.y());
+  Unit* outside = Place(Foe, UnitTypes::Zerg_Zergling, beyond.x(), beyond.y());
+  const Position inside = getPositionTowards(80, false, centre, Home->getHomePosition());
+  const Position guard = getPositionTowards(224, false, centre, Home->getHomePosition());
+  Place(Me, UnitTypes::Terran_Missile_Turret, guard.x(), guard.y());
+  Unit* atChoke = Place(Foe, UnitTypes::Zerg_Zergling, inside.x(), inside.y());
+  ASSERT_EQ(BWTA::getRegion(atChoke->getPosition()), Home->getHomeRegion());
+  ASSERT_EQ(BWTA::getRegion(outside->getPosition()), outer);
+  ASSERT_GT(outside->getPosition().getDistance(centre), 96.0);
+  struct Case
+  {
+    int defenseState, chokeSCVs;
+    std::set<Unit*> intruders;
+  };
+  for (const Case& c : {Case{0, 0, {inHome, atChoke}}, Case{1, 0, {inHome, outside, atChoke}}, Case{1, 1, {inHome, outside}},
+                        Case{0, 1, {inHome}}})
+  {
+    State->defenseState = c.defenseState;
+    State->chokeSCVs = c.chokeSCVs;
+    Manager->updateIntruders();
+    const std::set<Unit*> found(Manager->intruders.begin(), Manager->intruders.end());
+    EXPECT_EQ(found, c.intruders) << c.defenseState << " " << c.chokeSCVs;
+  }
+}
+
+// An expansion attacked by ground units or a transport lets go of the siege spots of the tanks
+// far from it, once Siege Mode is researched; flyers that carry nobody leave them.
+TEST_F(BramixDefenseAlarms, AGroundAttackOnAnExpansionClearsTheSiegeSpotsFarFromIt)
+{
+  struct Case
+  {
+    UnitType type;
+    bool researched, cleared;
+  };
+  const Position at(320, 1104);
+  for (const Case& c : {Case{UnitTypes::Zerg_Zergling, true, true}, Case{UnitTypes::Zerg_Overlord, true, true},
+                        Case{UnitTypes::Zerg_Mutalisk, true, false}, Case{UnitTypes::Zerg_Zergling, false, false}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.researched));
+    Load("Crossing.map");
+    if (c.researched)
+      Research(TechTypes::Tank_Siege_Mode);
+    Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 96);
+    Unit* near = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at.x() + 64, at.y() + 128);
+    Unit* far = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 160);
+    Place(Foe, c.type, at.x() + 64, at.y());
+    SiegeFrameMap[near] = 1;
+    SiegeFrameMap[far] = 1;
+    At(7000);
+    Manager->checkExpansionAt(at);
+    ASSERT_EQ(Manager->alarm, 1);
+    EXPECT_EQ(SiegeFrameMap.count(near), 1u);
+    EXPECT_EQ(SiegeFrameMap.count(far), c.cleared ? 0u : 1u);
+    Unload();
+  }
 }
 
 TEST_F(BramixDefenseAlarms, TheArmyObstructsOnlyWhileAttackingAndOnlyALongPath)

@@ -229,19 +229,83 @@ TEST_F(BramixDefenseChokepoint, OneEnemyNearTheDefendedChokepointStampsTheFrame)
   EXPECT_EQ(Manager->lastEnemiesAtChokeFrame, 2400);
 }
 
-TEST_F(BramixDefenseChokepoint, ALurkerNearTheChokepointDropsTheWall)
+// Standing the wall, on frames of 12, any enemy but an Overlord or an Observer within 300 of the
+// chokepoint counts, workers too.
+TEST_F(BramixDefenseChokepoint, TheWallCountsEveryEnemyButOverlordsNearTheChokepoint)
 {
-  LoadCrossing();
-  Defend(Ramp);
-  Unit* worker = HeldWorker(Ramp->getCenter() + Position(0, 120));
-  Manager->chokeWorkers = 1;
-  chokeWorkerSlots[0] = worker;
-  State->defenseState = 1;
-  Place(Foe, UnitTypes::Zerg_Lurker, Ramp->getCenter().x() + 100, Ramp->getCenter().y() + 200);
-  At(7200);
-  Manager->manageChokeWorkers();
-  EXPECT_EQ(State->defenseState, 0);
-  EXPECT_TRUE(CommandsOf(worker).empty());
+  struct Case
+  {
+    UnitType type;
+    int frame, atChoke;
+  };
+  for (const Case& c : {Case{UnitTypes::Zerg_Zergling, 7200, 1}, Case{UnitTypes::Zerg_Drone, 7200, 1},
+                        Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame));
+    LoadCrossing();
+    Defend(Exit);
+    const Position near = Exit->getCenter() + Position(0, 150);
+    Place(Me, UnitTypes::Terran_Marine, near.x(), near.y() + 100);
+    Place(Foe, c.type, near.x(), near.y());
+    Manager->chokeWorkers = 1;
+    At(c.frame);
+    Manager->manageChokeWorkers();
+    EXPECT_EQ(Manager->enemiesAtChoke, c.atChoke);
+    Unload();
+  }
+}
+
+// A Lurker or a Reaver near the chokepoint drops the wall: its worker gets no order.
+TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
+{
+  struct Case
+  {
+    UnitType type;
+    bool dropped;
+  };
+  for (const Case& c : {Case{UnitTypes::Zerg_Lurker, true}, Case{UnitTypes::Protoss_Reaver, true},
+                        Case{UnitTypes::Zerg_Hydralisk, false}})
+  {
+    SCOPED_TRACE(c.type.getName());
+    LoadCrossing();
+    Defend(Ramp);
+    Unit* worker = HeldWorker(Ramp->getCenter() + Position(0, 120));
+    Manager->chokeWorkers = 1;
+    chokeWorkerSlots[0] = worker;
+    State->defenseState = 1;
+    Place(Foe, c.type, Ramp->getCenter().x() + 100, Ramp->getCenter().y() + 200);
+    At(7200);
+    Manager->manageChokeWorkers();
+    EXPECT_EQ(State->defenseState, 0);
+    EXPECT_EQ(CommandsOf(worker).empty(), c.dropped);
+    Unload();
+  }
+}
+
+// An idle tank within its defense range but not near the chokepoint is placed anew: near is
+// within 160, within 220 while the wall workers are not standing.
+TEST_F(BramixDefenseChokepoint, AnIdleTankAwayFromTheChokepointIsPlacedAnew)
+{
+  struct Case
+  {
+    int chokeWorkers, defenseState, below;
+    bool placedAnew;
+  };
+  for (const Case& c : {Case{0, 0, 190, true}, Case{1, 0, 190, false}, Case{1, 1, 190, true}, Case{0, 0, 150, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " + std::to_string(c.below));
+    LoadCrossing();
+    Research(TechTypes::Tank_Siege_Mode);
+    Defend(Exit);
+    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, c.below), 1);
+    Manager->chokeWorkers = c.chokeWorkers;
+    State->defenseState = c.defenseState;
+    State->tankDefenseRange = 300;
+    At(7200);
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(Manager->ownedUnits[tank] == 0, c.placedAnew);
+    Unload();
+  }
 }
 
 TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
@@ -353,8 +417,9 @@ TEST_F(BramixDefenseChokepoint, AWorkerWalkingToItsSpotHoldsFromBelowTwentyPixel
   }
 }
 
-// Within 15 pixels of its spot an idle worker holds there and is left alone; from 16 on, on a
-// frame of 24 it is sent to the spot, and the defense state goes back to 0.
+// Within 15 pixels of its spot an idle worker holds there and is left alone, as one at an SCV
+// (repairing it) is; from 16 on, on a frame of 24 it is sent to the spot, and the defense state
+// goes back to 0.
 TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFartherIsSentToIt)
 {
   struct Case
@@ -362,14 +427,26 @@ TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFarth
     int distance;
     bool holding;
     int command;  // none: -1
+    UnitType target = UnitTypes::None;
+    int frame = 7200;
   };
-  for (const Case& c : {Case{15, false, UnitCommandTypes::Hold_Position.getID()}, Case{15, true, -1},
-                        Case{16, false, UnitCommandTypes::Right_Click_Position.getID()}})
+  const int hold = UnitCommandTypes::Hold_Position.getID();
+  for (const Case& c : {Case{15, false, hold}, Case{15, true, -1},
+                        Case{16, false, UnitCommandTypes::Right_Click_Position.getID()},
+                        Case{15, false, hold, UnitTypes::Terran_Marine}, Case{15, false, -1, UnitTypes::Terran_SCV},
+                        Case{16, false, UnitCommandTypes::Right_Click_Position.getID(), UnitTypes::None, 7224},
+                        Case{16, false, -1, UnitTypes::None, 7225}})
   {
-    SCOPED_TRACE(std::to_string(c.distance) + (c.holding ? " holding" : ""));
+    SCOPED_TRACE(std::to_string(c.distance) + (c.holding ? " holding " : " ") + c.target.getName() + " " +
+                 std::to_string(c.frame));
     LoadCrossing();
     const Position spot = Ramp->getCenter() + Position(0, 120);
     Unit* worker = WorkerShortOf(spot, c.distance, false);
+    if (c.target != UnitTypes::None)
+    {
+      Truth(worker).target = Place(Me, c.target, spot.x() + 64, spot.y() + 64)->getID();
+      ASSERT_EQ(worker->getTarget()->getType(), c.target);
+    }
     if (c.holding)
     {
       worker->holdPosition();
@@ -378,7 +455,7 @@ TEST_F(BramixDefenseChokepoint, AWorkerWithin15PixelsOfItsSpotHoldsThereAndFarth
     }
     ASSERT_EQ(worker->isHoldingPosition(), c.holding);
     State->defenseState = 1;
-    At(7200);
+    At(c.frame);
     Manager->moveChokeWorker(worker, spot);
     const std::vector<bwsim::Command> commands = CommandsOf(worker);
     ASSERT_EQ(commands.size(), c.command < 0 ? 0u : 1u);

@@ -119,6 +119,37 @@ TEST_F(BramixDefenseDefenders, ThreeRoamingArmyUnitsKeepEveryWorkerHome)
   EXPECT_EQ(HeldWorkers(), 0);
 }
 
+// While the army mobilizes at home all of it may defend; once it has set out only the units
+// within 736 of the mineral line are bid for, the anti-air ones alone against flyers.
+TEST_F(BramixDefenseDefenders, OnceTheArmySetsOutOnlyTheUnitsNearTheMineralLineAreBidFor)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  Unit* near = Place(Me, UnitTypes::Terran_Goliath, line.x() + 64, line.y() + 64);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, line.x() + 96, line.y() + 64);
+  const Position centre = getMapCenterWalkable();
+  Unit* far = Place(Me, UnitTypes::Terran_Goliath, centre.x(), centre.y());
+  ASSERT_GT(far->getDistance(line), 736);
+  struct Case
+  {
+    int stage;
+    bool antiAir;
+    double near, tank, far;
+  };
+  for (const Case& c : {Case{0, false, 70, 70, 70}, Case{1, false, 70, 70, 0}, Case{0, true, 70, 0, 70},
+                        Case{1, true, 70, 0, 0}})
+  {
+    Fresh();
+    War.Stage = c.stage;
+    if (c.antiAir)
+      Manager->bidForAntiAirDefenders(70.0);
+    else
+      Manager->bidForDefenders(0, 70.0);
+    EXPECT_EQ(std::vector<double>({BidOn(near), BidOn(tank), BidOn(far)}), std::vector<double>({c.near, c.tank, c.far}))
+        << c.stage << " " << c.antiAir;
+  }
+}
+
 TEST_F(BramixDefenseDefenders, WorkerBidsGoToTheHealthyOnesUpToTheWantedCountLessThoseHeld)
 {
   Load("Crossing.map");
@@ -157,6 +188,10 @@ TEST_F(BramixDefenseDefenders, AnEngagedMarineIsLeftAloneUntilItIsIdle)
   ASSERT_FALSE(marine->isIdle());
   At(7001);
   Manager->assignDefenders(true, false, Home->getHomePosition());
+  EXPECT_TRUE(CommandsOf(marine).empty());
+  // Set out, on a frame of 24: a unit that is not attack-moving into nothing keeps its order.
+  At(7200);
+  Manager->assignDefenders(false, false, Home->getHomePosition());
   EXPECT_TRUE(CommandsOf(marine).empty());
 
   Truth(marine).order = Orders::PlayerGuard;
@@ -339,6 +374,28 @@ TEST_F(BramixDefenseDefenders, AWorkerBesideAReaverOrTwoLurkersIsLeftWhereItStan
     EXPECT_EQ(Manager->hasUnit(worker), c.kept);
     Unload();
   }
+}
+
+// With five Siege Tanks and no resources to spare the nearest tank is taken to guard the spot.
+TEST_F(BramixDefenseDefenders, AHomeDefenderIsTakenFromFiveTanksWithoutASurplus)
+{
+  struct Case
+  {
+    int tanks;
+    bool surplus;
+    std::size_t taken;
+  };
+  for (const Case& c : {Case{5, false, 1}, Case{5, true, 0}, Case{4, false, 0}})
+  {
+    Load("Crossing.map");
+    for (int i = 0; i < c.tanks; ++i)
+      PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -96 + 48 * i, 160);
+    Strategy.Surplus = c.surplus;
+    Manager->ensureHomeDefenders(1, Depot->getPosition() + Position(0, -160));
+    EXPECT_EQ(positionDefenders.size(), c.taken) << c.tanks << " " << c.surplus;
+    Unload();
+  }
+  Strategy.Surplus = false;
 }
 
 TEST_F(BramixDefenseDefenders, HomeDefendersAreOrderedUpToTheWantedCount)

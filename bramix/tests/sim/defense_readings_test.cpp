@@ -123,8 +123,12 @@ TEST_F(BramixDefenseReadings, EveryActiveBaseGetsATankAsPositionDefenderOnItsDef
   for (const auto& [tank, spot] : positionDefenders)
     spots.insert(spot);
   EXPECT_EQ(spots, (std::multiset<Position>{home, expansion}));
-  // The start base's spot is the home defense position from then on.
+  // The start base's spot is the home defense position from then on, set on frames of 240.
   EXPECT_EQ(State->defensePosition, home);
+  State->defensePosition = Positions::None;
+  At(9240);
+  Manager->update();
+  EXPECT_EQ(State->defensePosition, Positions::None);
 }
 
 TEST_F(BramixDefenseReadings, AnEarlyAttackRaisesTheWantedRepairersToTwoOrToOneWithChokeWorkers)
@@ -149,6 +153,28 @@ TEST_F(BramixDefenseReadings, AnEarlyAttackRaisesTheWantedRepairersToTwoOrToOneW
     ASSERT_EQ(Manager->earlyBaseAttack, 1);
     EXPECT_EQ(Repairers->wantedRepairers, c.after);
     frame += 120;
+  }
+}
+
+// An expansion from frame 1 to 8000 holds the natural's chokepoint for 3360 frames.
+TEST_F(BramixDefenseReadings, OnlyAnExpansionByFrame8000HoldsTheNaturalsChokepoint)
+{
+  struct Case
+  {
+    int expansionFrame, frame;
+    bool natural;
+  };
+  for (const Case& c : {Case{8000, 8000, true}, Case{8001, 8001, false}, Case{1, 3000, true}, Case{0, 3000, false}})
+  {
+    Load("Crossing.map", Races::Zerg);
+    Wire();
+    ActivateBases(12);
+    State->expansionFrame = c.expansionFrame;
+    At(c.frame);
+    Manager->update();
+    EXPECT_EQ(State->defenseChokepoints == std::vector<BWTA::Chokepoint*>{Home->getNaturalChokepoint()}, c.natural)
+        << c.expansionFrame << " " << c.frame;
+    Unload();
   }
 }
 
