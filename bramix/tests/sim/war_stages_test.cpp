@@ -8,6 +8,7 @@
 #include "core/MainManager.h"
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
+#include "military/UnitAgentSiegeTank.h"
 #include "military/WarManager.h"
 #include "production/BorderManager.h"
 
@@ -118,6 +119,17 @@ protected:
   {
     War->attackPath.assign(tiles, TilePosition(at));
     War->attackPathIndex = 0;
+  }
+
+  // The step of the stage, toward the target.
+  void UpdateStage(int stage)
+  {
+    if (stage == AttackStage::Advance)
+      War->updateAdvance(Target);
+    else if (stage == AttackStage::Attack)
+      War->updateAttack(Target);
+    else
+      War->updatePush(Target);
   }
 
   bool CalledOff() const
@@ -362,6 +374,79 @@ TEST_F(BramixWarStages, TheFirstWaveStrikesByItsOwnSizeALaterOneByTheWholeArmy)
     Ready();
     frame += 24;
   }
+}
+
+// Reinforcements joining the advance or the push, and the strike itself, start the tanks' siege
+// timers afresh once Siege Mode is researched; without it they are left alone.
+TEST_F(BramixWarStages, NewMembersAndTheStrikeClearTheSiegeTimersOnlyWithSiegeMode)
+{
+  const Position at = Depot + Position(160, 224);
+  int frame = 2401;
+  struct Case
+  {
+    int stage, after;
+    std::size_t members;
+  };
+  // The strike takes the wave as it stands; a push no longer stronger steps back to the attack.
+  const Case cases[] = {{AttackStage::Advance, AttackStage::Advance, 6},
+                        {AttackStage::Attack, AttackStage::Push, 5},
+                        {AttackStage::Push, AttackStage::Attack, 6}};
+  for (const auto& [stage, after, members] : cases)
+    for (const bool siegeMode : {false, true})
+    {
+      SCOPED_TRACE(std::to_string(stage) + " " + std::to_string(siegeMode));
+      // Five Marines of the wave at the checkpoint, a sixth coming up.
+      std::vector<int> army = Army(Marine, 5, 160, 224);
+      army.push_back(Army(Marine, 1, 160, 400)[0]);
+      Ready();
+      Self->Techs.clear();
+      if (siegeMode)
+        Self->Techs.insert(TechTypes::Tank_Siege_Mode);
+      // The attack strikes at once: a rush.
+      State->rush = stage == AttackStage::Attack ? 1 : 0;
+      War->attackStage = stage;
+      War->attackCheckpoint = War->computedCheckpoint = at;
+      War->lastTarget = Target;
+      Path(1, at);
+      War->squadron.clear();
+      for (int i = 0; i < 5; ++i)
+        War->squadron.push_back(U(army[i]));
+      SiegeFrameMap = {{U(army[0]), 100}};
+      At(frame);
+      UpdateStage(stage);
+      EXPECT_EQ(War->attackStage, after);
+      EXPECT_EQ(War->squadron.size(), members);
+      EXPECT_EQ(SiegeFrameMap.empty(), siegeMode);
+      for (int id : army)
+        Match.world().killUnit(id);
+      Ready();
+      frame += 24;
+    }
+  SiegeFrameMap.clear();
+}
+
+// A wave called off in the attack starts the siege timers afresh, with Siege Mode; one called off
+// on the way or from the push leaves them.
+TEST_F(BramixWarStages, OnlyAnAttackCalledOffClearsTheSiegeTimers)
+{
+  const int marine = Army(Marine, 1, 160, 224)[0];
+  Ready();
+  Self->Techs = {TechTypes::Tank_Siege_Mode};
+  State->armyStrengthL2Prepare = 10;
+  const Position checkpoint = Depot + Position(1200, 1200);
+  for (const int stage : {AttackStage::Advance, AttackStage::Attack, AttackStage::Push})
+  {
+    War->attackStage = stage;
+    War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+    Path(1, checkpoint);
+    State->attackHold = 1;
+    SiegeFrameMap = {{U(marine), 100}};
+    At(2400);
+    UpdateStage(stage);
+    EXPECT_TRUE(CalledOff()) << stage;
+    EXPECT_EQ(SiegeFrameMap.empty(), stage == AttackStage::Attack) << stage;
+  }
+  SiegeFrameMap.clear();
 }
 
 struct LiftCase
