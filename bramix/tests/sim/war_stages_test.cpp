@@ -4,6 +4,7 @@
 #include "OrderScene.h"
 #include "SceneTraces.h"
 
+#include "core/Chat.h"
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/MainManager.h"
 #include "military/DefenseManager.h"
@@ -89,6 +90,7 @@ protected:
 
   ~BramixWarStages() override
   {
+    allyChat = nullptr;
     debugLogCapture = nullptr;
     warManager = nullptr;
     defenseManager = nullptr;
@@ -130,6 +132,16 @@ protected:
       War->updateAttack(Target);
     else
       War->updatePush(Target);
+  }
+
+  // What the allies were told since the last frame.
+  std::vector<std::string> AllyLines() const
+  {
+    std::vector<std::string> lines;
+    for (const bwsim::TextRecord& line : Match.view(Me).chatSent())
+      if (line.toAllies)
+        lines.push_back(line.text);
+    return lines;
   }
 
   bool CalledOff() const
@@ -426,9 +438,11 @@ TEST_F(BramixWarStages, NewMembersAndTheStrikeClearTheSiegeTimersOnlyWithSiegeMo
 }
 
 // A wave called off in the attack starts the siege timers afresh, with Siege Mode; one called off
-// on the way or from the push leaves them.
-TEST_F(BramixWarStages, OnlyAnAttackCalledOffClearsTheSiegeTimers)
+// on the way or from the push leaves them. The allies hear of it from the attack and the push.
+TEST_F(BramixWarStages, OnlyAnAttackCalledOffClearsTheSiegeTimersAndTheAlliesHearPastTheAdvance)
 {
+  AllyChat chat;
+  allyChat = &chat;
   const int marine = Army(Marine, 1, 160, 224)[0];
   Ready();
   Self->Techs = {TechTypes::Tank_Siege_Mode};
@@ -445,8 +459,43 @@ TEST_F(BramixWarStages, OnlyAnAttackCalledOffClearsTheSiegeTimers)
     UpdateStage(stage);
     EXPECT_TRUE(CalledOff()) << stage;
     EXPECT_EQ(SiegeFrameMap.empty(), stage == AttackStage::Attack) << stage;
+    EXPECT_EQ(AllyLines(), stage == AttackStage::Advance ? std::vector<std::string>{} : std::vector<std::string>{":r"})
+        << stage;
+    Ready();
   }
   SiegeFrameMap.clear();
+}
+
+// Not held to defend, the push tells the allies its path tile every 72 frames, and the strike
+// tells them the target.
+TEST_F(BramixWarStages, ThePushTellsTheAlliesItsPathTileEvery72FramesAndTheStrikeItsTarget)
+{
+  AllyChat chat;
+  allyChat = &chat;
+  const Position at = Depot + Position(160, 224);
+  const TilePosition tile(at);
+  Army(Marine, 6, 160, 224);
+  Ready();
+  Foes->Safe = true;
+  for (const int frame : {2448, 2449, 2520})
+  {
+    War->attackStage = AttackStage::Push;
+    War->attackCheckpoint = War->computedCheckpoint = at;
+    Path(1, at);
+    At(frame);
+    War->updatePush(Target);
+    ASSERT_EQ(War->attackStage, AttackStage::Push);
+    EXPECT_EQ(AllyLines(), frame % 72 == 0 ? std::vector<std::string>{":a" + formatAllyPosition(tile.x(), tile.y())}
+                                           : std::vector<std::string>{})
+        << frame;
+    Ready();
+  }
+  War->attackStage = AttackStage::Attack;
+  State->rush = 1;
+  At(2449);
+  War->updateAttack(Target);
+  ASSERT_EQ(War->attackStage, AttackStage::Push);
+  EXPECT_EQ(AllyLines(), std::vector<std::string>{":a" + formatAllyPosition(Target.x(), Target.y())});
 }
 
 struct LiftCase
