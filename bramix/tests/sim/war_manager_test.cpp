@@ -300,6 +300,38 @@ TEST_F(BramixWarManager, WithoutCollaboratorsNothingIsSetAndNothingRuns)
   EXPECT_EQ(broken.getNearestChokepointCenter(EnemyStart().x(), EnemyStart().y(), 0), Positions::Invalid);
 }
 
+// Missing any one of the six collaborators, the manager keeps none of them; one taken from a
+// whole manager leaves it without its collaborators too.
+TEST_F(BramixWarManager, MissingAnyOneCollaboratorTheManagerHasNone)
+{
+  const auto fields = [](WarManager& war) {
+    return std::vector<const void*>{war.gameState,        war.playerProfile,           war.enemyProfile,
+                                    war.playerProfileExt, war.enemyWarManagerStrategy, war.warManagerStrategy};
+  };
+  for (int missing = 0; missing < 6; ++missing)
+  {
+    WarManager broken(missing == 0 ? nullptr : State.get(), missing == 1 ? nullptr : Own.get(),
+                      missing == 2 ? nullptr : Enemies.get(), missing == 3 ? nullptr : Home.get(),
+                      missing == 4 ? nullptr : EnemyMix.get(), missing == 5 ? nullptr : &Strategy);
+    EXPECT_FALSE(broken.hasCollaborators()) << missing;
+    EXPECT_EQ(fields(broken), std::vector<const void*>(6, nullptr)) << missing;
+
+    WarManager whole(State.get(), Own.get(), Enemies.get(), Home.get(), EnemyMix.get(), &Strategy);
+    EXPECT_TRUE(whole.hasCollaborators());
+    EXPECT_NE(fields(whole)[static_cast<std::size_t>(missing)], nullptr);
+    switch (missing)
+    {
+    case 0: whole.gameState = nullptr; break;
+    case 1: whole.playerProfile = nullptr; break;
+    case 2: whole.enemyProfile = nullptr; break;
+    case 3: whole.playerProfileExt = nullptr; break;
+    case 4: whole.enemyWarManagerStrategy = nullptr; break;
+    default: whole.warManagerStrategy = nullptr; break;
+    }
+    EXPECT_FALSE(whole.hasCollaborators()) << missing;
+  }
+}
+
 TEST_F(BramixWarManager, AnUnknownTargetRegroupsTheIdleArmyInAMassAttackOnly)
 {
   std::vector<Unit*> idle = Place(Me, UnitTypes::Terran_Marine, 3, 200, 200);
