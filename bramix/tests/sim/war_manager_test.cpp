@@ -570,6 +570,49 @@ TEST_F(BramixWarManager, InTheEnemyRegionAChokepointWithNoGroundPathFromTheCentr
   EXPECT_TRUE(shown);
 }
 
+// The army gathers at the region's chokepoint nearest the map centre by ground, whichever order
+// the region keeps its chokepoints in; in the enemy's region, at the chokepoint nearest the
+// centre of the region beyond that exit.
+TEST_F(BramixWarManager, TheGatheringChokepointIsTheNearestTheMapCentreByGround)
+{
+  const TilePosition centre(getMapCenterWalkable());
+  const auto nearest = [&](const std::set<BWTA::Chokepoint*>& chokepoints) {
+    BWTA::Chokepoint* chosen = nullptr;
+    int best = 0;
+    for (BWTA::Chokepoint* chokepoint : chokepoints)
+    {
+      const int distance = getGroundDistance(centre, TilePosition(chokepoint->getCenter()));
+      if (distance != -1 && (chosen == nullptr || distance < best))
+      {
+        chosen = chokepoint;
+        best = distance;
+      }
+    }
+    return chosen;
+  };
+  int choices = 0;
+  for (BWTA::Region* region : BWTA::getRegions())
+  {
+    BWTA::Chokepoint* exit = nearest(region->getChokepoints());
+    if (exit == nullptr)
+      continue;
+    const TilePosition inside(region->getCenter());
+    if (region->getChokepoints().size() >= 2)
+    {
+      EXPECT_EQ(War->getNearestChokepointCenter(inside.x(), inside.y(), 0), exit->getCenter());
+      ++choices;
+    }
+    const auto& [first, second] = exit->getRegions();
+    BWTA::Chokepoint* beyond = nearest((first == region ? second : first)->getChokepoints());
+    if (beyond != nullptr && beyond != exit)
+    {
+      EXPECT_EQ(War->computeCheckpointInEnemyRegion(0, inside.x(), inside.y()), beyond->getCenter());
+      ++choices;
+    }
+  }
+  EXPECT_GE(choices, 2);
+}
+
 TEST_F(BramixWarManager, ATargetInNoRegionIsItsOwnCheckpointForBothCheckpoints)
 {
   Enemies->Start = EnemyStart();
