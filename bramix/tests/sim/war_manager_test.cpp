@@ -252,6 +252,20 @@ protected:
     return tanks;
   }
 
+  // A mass attack on the enemy start from the defended home chokepoint, still mobilizing: two
+  // idle Marines, too few to launch, and an armed Zergling in sight so that the units by the
+  // chokepoint are not gathered instead.
+  void TwoMarinesWaitingInSightOfAZergling()
+  {
+    DefendHomeChokepoint();
+    Place(Me, UnitTypes::Terran_Marine, 2, 200, 200);
+    Place(Foe, UnitTypes::Zerg_Zergling, 1, 200, 420);
+    Enemies->Start = EnemyStart();
+    Enemies->Target = EnemyStart();
+    War->attackMode = AttackMode::MassAttack;
+    State->armyStrengthL2Prepare = 6;
+  }
+
   Idle MyModule, FoeModule;
   bwsim::TestMatch Match;
   int Me = 0, Foe = 0;
@@ -284,6 +298,38 @@ TEST_F(BramixWarManager, WithoutCollaboratorsNothingIsSetAndNothingRuns)
   broken.sendScoutBuildingHome();
   EXPECT_EQ(broken.computedCheckpoint, Positions::None);
   EXPECT_EQ(broken.getNearestChokepointCenter(EnemyStart().x(), EnemyStart().y(), 0), Positions::Invalid);
+}
+
+// Missing any one of the six collaborators, the manager keeps none of them; one taken from a
+// whole manager leaves it without its collaborators too.
+TEST_F(BramixWarManager, MissingAnyOneCollaboratorTheManagerHasNone)
+{
+  const auto fields = [](WarManager& war) {
+    return std::vector<const void*>{war.gameState,        war.playerProfile,           war.enemyProfile,
+                                    war.playerProfileExt, war.enemyWarManagerStrategy, war.warManagerStrategy};
+  };
+  for (int missing = 0; missing < 6; ++missing)
+  {
+    WarManager broken(missing == 0 ? nullptr : State.get(), missing == 1 ? nullptr : Own.get(),
+                      missing == 2 ? nullptr : Enemies.get(), missing == 3 ? nullptr : Home.get(),
+                      missing == 4 ? nullptr : EnemyMix.get(), missing == 5 ? nullptr : &Strategy);
+    EXPECT_FALSE(broken.hasCollaborators()) << missing;
+    EXPECT_EQ(fields(broken), std::vector<const void*>(6, nullptr)) << missing;
+
+    WarManager whole(State.get(), Own.get(), Enemies.get(), Home.get(), EnemyMix.get(), &Strategy);
+    EXPECT_TRUE(whole.hasCollaborators());
+    EXPECT_NE(fields(whole)[static_cast<std::size_t>(missing)], nullptr);
+    switch (missing)
+    {
+    case 0: whole.gameState = nullptr; break;
+    case 1: whole.playerProfile = nullptr; break;
+    case 2: whole.enemyProfile = nullptr; break;
+    case 3: whole.playerProfileExt = nullptr; break;
+    case 4: whole.enemyWarManagerStrategy = nullptr; break;
+    default: whole.warManagerStrategy = nullptr; break;
+    }
+    EXPECT_FALSE(whole.hasCollaborators()) << missing;
+  }
 }
 
 TEST_F(BramixWarManager, AnUnknownTargetRegroupsTheIdleArmyInAMassAttackOnly)
@@ -522,6 +568,49 @@ TEST_F(BramixWarManager, InTheEnemyRegionAChokepointWithNoGroundPathFromTheCentr
     }
   }
   EXPECT_TRUE(shown);
+}
+
+// The army gathers at the region's chokepoint nearest the map centre by ground, whichever order
+// the region keeps its chokepoints in; in the enemy's region, at the chokepoint nearest the
+// centre of the region beyond that exit.
+TEST_F(BramixWarManager, TheGatheringChokepointIsTheNearestTheMapCentreByGround)
+{
+  const TilePosition centre(getMapCenterWalkable());
+  const auto nearest = [&](const std::set<BWTA::Chokepoint*>& chokepoints) {
+    BWTA::Chokepoint* chosen = nullptr;
+    int best = 0;
+    for (BWTA::Chokepoint* chokepoint : chokepoints)
+    {
+      const int distance = getGroundDistance(centre, TilePosition(chokepoint->getCenter()));
+      if (distance != -1 && (chosen == nullptr || distance < best))
+      {
+        chosen = chokepoint;
+        best = distance;
+      }
+    }
+    return chosen;
+  };
+  int choices = 0;
+  for (BWTA::Region* region : BWTA::getRegions())
+  {
+    BWTA::Chokepoint* exit = nearest(region->getChokepoints());
+    if (exit == nullptr)
+      continue;
+    const TilePosition inside(region->getCenter());
+    if (region->getChokepoints().size() >= 2)
+    {
+      EXPECT_EQ(War->getNearestChokepointCenter(inside.x(), inside.y(), 0), exit->getCenter());
+      ++choices;
+    }
+    const auto& [first, second] = exit->getRegions();
+    BWTA::Chokepoint* beyond = nearest((first == region ? second : first)->getChokepoints());
+    if (beyond != nullptr && beyond != exit)
+    {
+      EXPECT_EQ(War->computeCheckpointInEnemyRegion(0, inside.x(), inside.y()), beyond->getCenter());
+      ++choices;
+    }
+  }
+  EXPECT_GE(choices, 2);
 }
 
 TEST_F(BramixWarManager, ATargetInNoRegionIsItsOwnCheckpointForBothCheckpoints)
@@ -918,6 +1007,111 @@ TEST_F(BramixWarManager, ChokeWorkersAreAskedWhileTheArmyWaitsAndReleasedLateOrA
   State->armyStrengthL2Prepare = 2;
   EXPECT_EQ(asked(), 0);
   EXPECT_EQ(War->getAttackStage(), AttackStage::Advance);
+}
+
+// Workers wall a defended chokepoint only where it opens onto the home region, on either of its
+// sides; any other one is released. The home moves with the depot through every region.
+TEST_F(BramixWarManager, ChokeWorkersWallOnlyAChokepointOfTheHomeRegion)
+{
+  TwoMarinesWaitingInSightOfAZergling();
+  State->chokeSCVs = 2;
+  int homeFirst = 0, homeSecond = 0, elsewhere = 0;
+  for (BWTA::Region* region : BWTA::getRegions())
+  {
+    for (Unit* depot : ownUsableUnits)
+      if (depot->getType().isResourceDepot())
+        Match.world().killUnit(depot->getID());
+    const Position centre = region->getCenter();
+    Match.place(Me, UnitTypes::Terran_Command_Center, centre.x(), centre.y());
+    Step();
+    Home->refreshHome();
+    At(5000);
+    BWTA::Region* home = Home->getHomeRegion();
+    ASSERT_EQ(home, region);
+    for (BWTA::Chokepoint* chokepoint : BWTA::getChokepoints())
+    {
+      State->defenseChokepoints = {chokepoint};
+      State->defenseChokepointIndex = 0;
+      State->defenseChokepointTile = TilePosition(chokepoint->getCenter());
+      const auto& [first, second] = chokepoint->getRegions();
+      homeFirst += first == home ? 1 : 0;
+      homeSecond += second == home ? 1 : 0;
+      elsewhere += first != home && second != home ? 1 : 0;
+      Defense->chokeWorkers = -1;
+      War->onFrame();
+      EXPECT_EQ(Defense->chokeWorkers, first == home || second == home ? 2 : 0)
+          << chokepoint->getCenter().x() << "," << chokepoint->getCenter().y();
+    }
+  }
+  EXPECT_GT(homeFirst, 0);
+  EXPECT_GT(homeSecond, 0);
+  EXPECT_GT(elsewhere, 0);
+}
+
+// The wall is asked for after frame 3000 with a choke worker count of one or more, and released
+// after frame 11000 once the chokepoint has been quiet 240 frames.
+TEST_F(BramixWarManager, ChokeWorkersStartAfterFrame3000AndEndAfter11000WhenTheChokeIsQuiet)
+{
+  TwoMarinesWaitingInSightOfAZergling();
+  struct Case
+  {
+    int frame, lastEnemiesAtChoke, chokeWorkers, asked;
+  };
+  const Case cases[] = {{3000, 0, 2, 0},         {3001, 0, 2, 2},         {11000, 0, 2, 2}, {11001, 0, 2, 0},
+                        {11001, 10761, 2, 2},    {11001, 10760, 2, 0},    {5000, 0, 1, 1},  {5000, 0, 0, 0}};
+  for (const Case& c : cases)
+  {
+    At(c.frame);
+    Defense->lastEnemiesAtChokeFrame = c.lastEnemiesAtChoke;
+    State->chokeSCVs = c.chokeWorkers;
+    Defense->chokeWorkers = -1;
+    War->onFrame();
+    EXPECT_EQ(Defense->chokeWorkers, c.asked) << c.frame << " " << c.lastEnemiesAtChoke << " " << c.chokeWorkers;
+    EXPECT_EQ(War->getAttackStage(), AttackStage::Mobilize);
+  }
+}
+
+// Without war units a completed Bunker within 256 of the chokepoint still guards it: the wall is
+// kept (nothing new asked, nobody gathered); with neither it is released.
+TEST_F(BramixWarManager, WithoutWarUnitsABunkerWithin256OfTheChokepointKeepsTheWall)
+{
+  const TilePosition chokeTile(DefendHomeChokepoint()->getCenter());
+  const Position corner(chokeTile.x() * 32, chokeTile.y() * 32);
+  Enemies->Start = EnemyStart();
+  Enemies->Target = EnemyStart();
+  War->attackMode = AttackMode::MassAttack;
+  State->chokeSCVs = 2;
+  State->armyStrengthL2Prepare = 6;
+  const auto asked = [&]() {
+    At(5000);
+    Defense->chokeWorkers = -1;
+    War->onFrame();
+    return Defense->chokeWorkers;
+  };
+  ASSERT_TRUE(ownWarUnits.empty());
+  EXPECT_EQ(asked(), 0);
+  // A Bunker straight right of the tile's corner, moved to an edge distance of 257, then 256.
+  int x = corner.x() + 300;
+  for (const int reach : {257, 256})
+  {
+    Unit* bunker = nullptr;
+    for (int tries = 0; tries < 2; ++tries)
+    {
+      const int id = Match.place(Me, UnitTypes::Terran_Bunker, x, corner.y());
+      Step();
+      bunker = Match.unit(Me, id);
+      const int off = bunker->getDistance(corner) - reach;
+      if (off == 0)
+        break;
+      Match.world().killUnit(id);
+      Step();
+      x -= off;
+    }
+    ASSERT_EQ(bunker->getDistance(corner), reach);
+    EXPECT_EQ(asked(), reach <= 256 ? -1 : 0) << reach;
+    Match.world().killUnit(bunker->getID());
+    Step();
+  }
 }
 
 // ---- Scouting building ----

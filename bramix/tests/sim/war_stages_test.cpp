@@ -4,10 +4,12 @@
 #include "OrderScene.h"
 #include "SceneTraces.h"
 
+#include "core/Chat.h"
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/MainManager.h"
 #include "military/DefenseManager.h"
 #include "military/RepairerManager.h"
+#include "military/UnitAgentSiegeTank.h"
 #include "military/WarManager.h"
 #include "production/BorderManager.h"
 
@@ -88,6 +90,7 @@ protected:
 
   ~BramixWarStages() override
   {
+    allyChat = nullptr;
     debugLogCapture = nullptr;
     warManager = nullptr;
     defenseManager = nullptr;
@@ -118,6 +121,27 @@ protected:
   {
     War->attackPath.assign(tiles, TilePosition(at));
     War->attackPathIndex = 0;
+  }
+
+  // The step of the stage, toward the target.
+  void UpdateStage(int stage)
+  {
+    if (stage == AttackStage::Advance)
+      War->updateAdvance(Target);
+    else if (stage == AttackStage::Attack)
+      War->updateAttack(Target);
+    else
+      War->updatePush(Target);
+  }
+
+  // What the allies were told since the last frame.
+  std::vector<std::string> AllyLines() const
+  {
+    std::vector<std::string> lines;
+    for (const bwsim::TextRecord& line : Match.view(Me).chatSent())
+      if (line.toAllies)
+        lines.push_back(line.text);
+    return lines;
   }
 
   bool CalledOff() const
@@ -362,6 +386,116 @@ TEST_F(BramixWarStages, TheFirstWaveStrikesByItsOwnSizeALaterOneByTheWholeArmy)
     Ready();
     frame += 24;
   }
+}
+
+// Reinforcements joining the advance or the push, and the strike itself, start the tanks' siege
+// timers afresh once Siege Mode is researched; without it they are left alone.
+TEST_F(BramixWarStages, NewMembersAndTheStrikeClearTheSiegeTimersOnlyWithSiegeMode)
+{
+  const Position at = Depot + Position(160, 224);
+  int frame = 2401;
+  struct Case
+  {
+    int stage, after;
+    std::size_t members;
+  };
+  // The strike takes the wave as it stands; a push no longer stronger steps back to the attack.
+  const Case cases[] = {{AttackStage::Advance, AttackStage::Advance, 6},
+                        {AttackStage::Attack, AttackStage::Push, 5},
+                        {AttackStage::Push, AttackStage::Attack, 6}};
+  for (const auto& [stage, after, members] : cases)
+    for (const bool siegeMode : {false, true})
+    {
+      SCOPED_TRACE(std::to_string(stage) + " " + std::to_string(siegeMode));
+      // Five Marines of the wave at the checkpoint, a sixth coming up.
+      std::vector<int> army = Army(Marine, 5, 160, 224);
+      army.push_back(Army(Marine, 1, 160, 400)[0]);
+      Ready();
+      Self->Techs.clear();
+      if (siegeMode)
+        Self->Techs.insert(TechTypes::Tank_Siege_Mode);
+      // The attack strikes at once: a rush.
+      State->rush = stage == AttackStage::Attack ? 1 : 0;
+      War->attackStage = stage;
+      War->attackCheckpoint = War->computedCheckpoint = at;
+      War->lastTarget = Target;
+      Path(1, at);
+      War->squadron.clear();
+      for (int i = 0; i < 5; ++i)
+        War->squadron.push_back(U(army[i]));
+      SiegeFrameMap = {{U(army[0]), 100}};
+      At(frame);
+      UpdateStage(stage);
+      EXPECT_EQ(War->attackStage, after);
+      EXPECT_EQ(War->squadron.size(), members);
+      EXPECT_EQ(SiegeFrameMap.empty(), siegeMode);
+      for (int id : army)
+        Match.world().killUnit(id);
+      Ready();
+      frame += 24;
+    }
+  SiegeFrameMap.clear();
+}
+
+// A wave called off in the attack starts the siege timers afresh, with Siege Mode; one called off
+// on the way or from the push leaves them. The allies hear of it from the attack and the push.
+TEST_F(BramixWarStages, OnlyAnAttackCalledOffClearsTheSiegeTimersAndTheAlliesHearPastTheAdvance)
+{
+  AllyChat chat;
+  allyChat = &chat;
+  const int marine = Army(Marine, 1, 160, 224)[0];
+  Ready();
+  Self->Techs = {TechTypes::Tank_Siege_Mode};
+  State->armyStrengthL2Prepare = 10;
+  const Position checkpoint = Depot + Position(1200, 1200);
+  for (const int stage : {AttackStage::Advance, AttackStage::Attack, AttackStage::Push})
+  {
+    War->attackStage = stage;
+    War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+    Path(1, checkpoint);
+    State->attackHold = 1;
+    SiegeFrameMap = {{U(marine), 100}};
+    At(2400);
+    UpdateStage(stage);
+    EXPECT_TRUE(CalledOff()) << stage;
+    EXPECT_EQ(SiegeFrameMap.empty(), stage == AttackStage::Attack) << stage;
+    EXPECT_EQ(AllyLines(), stage == AttackStage::Advance ? std::vector<std::string>{} : std::vector<std::string>{":r"})
+        << stage;
+    Ready();
+  }
+  SiegeFrameMap.clear();
+}
+
+// Not held to defend, the push tells the allies its path tile every 72 frames, and the strike
+// tells them the target.
+TEST_F(BramixWarStages, ThePushTellsTheAlliesItsPathTileEvery72FramesAndTheStrikeItsTarget)
+{
+  AllyChat chat;
+  allyChat = &chat;
+  const Position at = Depot + Position(160, 224);
+  const TilePosition tile(at);
+  Army(Marine, 6, 160, 224);
+  Ready();
+  Foes->Safe = true;
+  for (const int frame : {2448, 2449, 2520})
+  {
+    War->attackStage = AttackStage::Push;
+    War->attackCheckpoint = War->computedCheckpoint = at;
+    Path(1, at);
+    At(frame);
+    War->updatePush(Target);
+    ASSERT_EQ(War->attackStage, AttackStage::Push);
+    EXPECT_EQ(AllyLines(), frame % 72 == 0 ? std::vector<std::string>{":a" + formatAllyPosition(tile.x(), tile.y())}
+                                           : std::vector<std::string>{})
+        << frame;
+    Ready();
+  }
+  War->attackStage = AttackStage::Attack;
+  State->rush = 1;
+  At(2449);
+  War->updateAttack(Target);
+  ASSERT_EQ(War->attackStage, AttackStage::Push);
+  EXPECT_EQ(AllyLines(), std::vector<std::string>{":a" + formatAllyPosition(Target.x(), Target.y())});
 }
 
 struct LiftCase
