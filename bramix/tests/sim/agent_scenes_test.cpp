@@ -1103,17 +1103,20 @@ TEST_F(BramixAgentScenes, AFormationTankSiegesWithinItsRadiusAndInAPushWaitsAfte
   Research(TechTypes::Tank_Siege_Mode);
   struct Case
   {
-    int push, age, slack, near, farther;  // sieged tanks within 96, and within 256 beyond 96
+    // Sieged tanks within 96, and beyond 96 the one at about 200 and the other at `gap`.
+    int push, age, slack, near, farther, gap;
     bool sieges;
   };
-  const Case cases[] = {{0, 0, 0, 0, 0, true},          {0, 0, -1, 0, 0, false},        {1, 0, 0, 0, 0, true},
-                        {0, 1, 0, 0, 0, true},          {1, wait, 0, 0, 0, true},       {1, wait - 1, 0, 0, 0, false},
-                        {1, wait, 0, 0, 1, true},       {1, wait + 239, 0, 0, 2, false}, {1, wait + 240, 0, 0, 2, true},
-                        {0, 0, 0, 1, 0, true},          {0, 0, 0, 2, 0, false}};
+  const Case cases[] = {{0, 0, 0, 0, 0, 0, true},          {0, 0, -1, 0, 0, 0, false},
+                        {1, 0, 0, 0, 0, 0, true},          {0, 1, 0, 0, 0, 0, true},
+                        {1, wait, 0, 0, 0, 0, true},       {1, wait - 1, 0, 0, 0, 0, false},
+                        {1, wait, 0, 0, 1, 0, true},       {1, wait, 0, 0, 2, 257, true},
+                        {1, wait + 239, 0, 0, 2, 256, false}, {1, wait + 240, 0, 0, 2, 256, true},
+                        {0, 0, 0, 1, 0, 0, true},          {0, 0, 0, 2, 0, 0, false}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(std::to_string(c.push) + " " + std::to_string(c.age) + " " + std::to_string(c.slack) + " " +
-                 std::to_string(c.near) + " " + std::to_string(c.farther));
+                 std::to_string(c.near) + " " + std::to_string(c.farther) + " " + std::to_string(c.gap));
     Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
     const Position at = unit->getPosition();
     auto fromCentre = [&](Unit* other) { return other->getDistance(at); };
@@ -1121,12 +1124,15 @@ TEST_F(BramixAgentScenes, AFormationTankSiegesWithinItsRadiusAndInAPushWaitsAfte
     for (int i = 0; i < c.near; ++i)
       gone.push_back(PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224 + (i == 0 ? -100 : 100), 0,
                                 i == 0 ? -1 : 1, 90, fromCentre));
-    for (int i = 0; i < c.farther; ++i)
+    if (c.farther > 0)
     {
-      gone.push_back(Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 - 40 + 80 * i, 224 + 220));
+      gone.push_back(Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 - 40, 224 - 220));
       ASSERT_GT(fromCentre(gone.back()), 96);
       ASSERT_LE(fromCentre(gone.back()), 256);
     }
+    if (c.farther > 1)
+      gone.push_back(PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224 + c.gap + 20, 0, 1, c.gap,
+                                fromCentre));
     ASSERT_EQ(siegeTanksSnapshot(55, 56).size(), gone.size() - 1);
     EXPECT_EQ(sieges(unit, c.push, c.age, c.slack), c.sieges);
     EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, c.sieges);
