@@ -172,6 +172,33 @@ TEST_F(BramixAgentTest, EachStatusThatTakesAUnitOutOfPlayAloneDisablesItsAgent)
     IUnitAgent* agent = IUnitAgent::factory(&marine, false);
     EXPECT_EQ(agent->isDisabled(), *status != '\0') << status;
     EXPECT_EQ(agent->isImmobile(), *status != '\0') << status;
+    // Only stasis, a transport or an unfinished body keep the unit from being shot at.
+    const std::string name = status;
+    EXPECT_EQ(agent->isUntargetable(), name == "stasised" || name == "loaded" || name == "incomplete") << status;
+  }
+  EXPECT_TRUE(IUnitAgent::factory(&Make(&World.Foe, UnitTypes::Protoss_Scarab), false)->isUntargetable());
+}
+
+TEST_F(BramixAgentTest, FullHealthCountsHitPointsAndShieldsTogether)
+{
+  struct Case
+  {
+    UnitType type;
+    int hitPoints, shields;
+    bool full;
+  };
+  const Case cases[] = {{UnitTypes::Terran_Marine, 40, 0, true},
+                        {UnitTypes::Terran_Marine, 39, 0, false},
+                        {UnitTypes::Protoss_Zealot, 100, 60, true},
+                        {UnitTypes::Protoss_Zealot, 100, 59, false},
+                        {UnitTypes::Protoss_Zealot, 99, 60, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.hitPoints) + " " + std::to_string(c.shields));
+    Body& unit = Make(&World.Own, c.type);
+    unit.HitPoints = c.hitPoints;
+    unit.Shields = c.shields;
+    EXPECT_EQ(IUnitAgent::factory(&unit, false)->isFullHealth(), c.full);
   }
 }
 
@@ -438,6 +465,11 @@ TEST_F(BramixAgentTest, GroundWeaponRangeAndNearItNeedAGroundWeapon)
     EXPECT_EQ(agent->isInGroundWeaponRange(at), c.in);
     EXPECT_EQ(agent->isNearGroundWeaponRange(at), c.near);
   }
+  // A tile by its top left corner.
+  IUnitAgent* goliath = IUnitAgent::factory(&Make(&World.Own, UnitTypes::Terran_Goliath, 7 * 32 - reach, 3 * 32), false);
+  EXPECT_TRUE(goliath->isInGroundWeaponRangeOfTile(7, 3));
+  EXPECT_FALSE(goliath->isInGroundWeaponRangeOfTile(8, 3));
+  EXPECT_FALSE(goliath->isInGroundWeaponRangeOfTile(7, 4));
 }
 
 TEST_F(BramixAgentTest, FromLatencyFiveTheAttackFrameIsNoAttackAnimation)

@@ -3,6 +3,7 @@
 // the siege tanks' siege and unsiege, and a small fight run by the fight loop's rule.
 #include "core/EnemyWarManagerStrategy.h"
 #include "core/MainManager.h"
+#include "core/PathHelpers.h"
 #include "core/UnitListRegistry.h"
 #include "military/IUnitAgent.h"
 #include "military/Random.h"
@@ -30,6 +31,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace BWAPI;
@@ -180,6 +182,39 @@ protected:
     Truth(enemy).orderTarget = unit->getID();
     Truth(enemy).order = Orders::AttackUnit;
     CoolDown(unit);
+  }
+
+  // The unit moved along the line (dx, dy), a unit step, until `gap(unit)` is `want`.
+  template <typename Gap> void MoveToGap(Unit* unit, int dx, int dy, int want, Gap gap)
+  {
+    // Sight is updated every few frames.
+    for (int frames = 0; frames < 16 && !unit->isVisible(); ++frames)
+      Step();
+    for (int tries = 0; tries < 3 && gap(unit) != want; ++tries)
+    {
+      // An enemy holds its place rather than walk up.
+      if (unit->getPlayer() != Broodwar->self())
+        Truth(unit).order = Orders::HoldPosition;
+      const int off = want - static_cast<int>(gap(unit));
+      Match->world().setPosition(unit->getID(), unit->getPosition().x() + dx * off, unit->getPosition().y() + dy * off);
+      Step();
+    }
+    EXPECT_EQ(gap(unit), want) << unit->getType().getName();
+  }
+  template <typename Gap>
+  Unit* PlaceAtGap(int player, UnitType type, int x, int y, int dx, int dy, int want, Gap gap)
+  {
+    Unit* unit = Place(player, type, x, y);
+    MoveToGap(unit, dx, dy, want, gap);
+    return unit;
+  }
+
+  // The units removed from the game, and the lists refreshed.
+  void Remove(const std::vector<Unit*>& units)
+  {
+    for (Unit* unit : units)
+      Match->world().killUnit(unit->getID());
+    Step();
   }
 
   IUnitAgent* Agent(Unit* unit) { return IUnitAgent::factory(unit, false); }
@@ -987,6 +1022,320 @@ TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealt
     for (Unit* unit : {vulture, scv})
       Match->world().killUnit(unit->getID());
     Step();
+  }
+}
+}  // namespace
+
+namespace
+{
+// Sieging near a position asks for an enemy within 576 pixels of the tank's centre, the position
+// within 416 of the tank, no more sieged tanks within 96 than the race allows, the draw, and no
+// enemy in range already; only a siege marks the time.
+TEST_F(BramixAgentScenes, ATankSiegesNearAPositionWithAnEnemyNearRoomAmongTheSiegedAndNothingInRange)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  const Position at = unit->getPosition();
+  auto fromCentre = [&](Unit* other) { return other->getDistance(at); };
+  // Sieged tanks as the caller names them: two at 96 pixels of the centre, one at 97.
+  Unit* left = PlaceAtGap(Me, UnitTypes::Terran_Marine, 160 - 120, 224, -1, 0, 96, fromCentre);
+  Unit* above = PlaceAtGap(Me, UnitTypes::Terran_Marine, 160, 224 - 120, 0, -1, 96, fromCentre);
+  Unit* below = PlaceAtGap(Me, UnitTypes::Terran_Marine, 160, 224 + 120, 0, 1, 97, fromCentre);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 600, 224);
+  // Seen from above by a Science Vessel.
+  Place(Me, UnitTypes::Terran_Science_Vessel, 160 + 400, 224 - 150);
+  ASSERT_EQ(State->tankSiegeCount, 1);
+  struct Case
+  {
+    int enemyGap, targetGap;
+    std::vector<Unit*> sieged;
+    bool draw, sieges;
+  };
+  const Case cases[] = {{577, 416, {left, below}, true, false}, {576, 417, {left, below}, true, false},
+                        {576, 416, {left, above}, true, false}, {576, 416, {left, below}, false, false},
+                        {150, 416, {}, true, false},            {576, 416, {left, below}, true, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.enemyGap) + " " + std::to_string(c.targetGap) + " " +
+                 std::to_string(c.sieged.size()) + " " + std::to_string(c.draw));
+    Truth(zealot).order = Orders::HoldPosition;
+    MoveToGap(zealot, 1, 0, c.enemyGap, fromCentre);
+    Position target(at.x() - 20 - c.targetGap, at.y());
+    target = Position(target.x() + static_cast<int>(unit->getDistance(target)) - c.targetGap, target.y());
+    ASSERT_EQ(unit->getDistance(target), c.targetGap);
+    ASSERT_EQ(unit->isInWeaponRange(zealot), c.enemyGap < 576);
+    UnitGroup sieged, enemies;
+    for (Unit* other : c.sieged)
+      sieged.push_back(other);
+    enemies.push_back(zealot);
+    NearSiegeFrameMap[unit] = State->frame - 1080;
+    std::srand(SeedFor({{siegeChanceDivisor, c.draw}}));
+    EXPECT_EQ(tank->siegeNearPosition(target, sieged, enemies), c.sieges);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, c.sieges);
+    EXPECT_EQ(NearSiegeFrameMap[unit], c.sieges ? State->frame : State->frame - 1080);
+  }
+}
+
+// A tank of the formation sieges within the radius of its place while the sieged tanks within 96
+// pixels leave room; in a push, one sieged in the formation before waits 480 frames and a draw of
+// 48 after it, 240 more beside two sieged tanks within 256. Nothing without Tank Siege Mode.
+TEST_F(BramixAgentScenes, AFormationTankSiegesWithinItsRadiusAndInAPushWaitsAfterItsLastSiege)
+{
+  Load("Crossing.map", Races::Protoss);
+  std::srand(77);
+  const int wait = 480 + randomInt(48);
+  // Whether a new tank sieges for the formation, its last formation siege `age` frames ago (none
+  // for 0), with the radius `reach + slack` about a place 100 pixels to its right.
+  auto sieges = [&](Unit* unit, int push, int age, int slack) {
+    const Position target(unit->getPosition().x() + 100, unit->getPosition().y());
+    State->frame = 5000;
+    SiegeFrameMap[unit] = age == 0 ? 1 : State->frame - age;
+    std::srand(77);
+    Tank(unit)->siegeInFormation(target, static_cast<int>(unit->getDistance(target)) + slack, push);
+    return SiegeFrameMap[unit] == State->frame;
+  };
+  Unit* first = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+  ASSERT_EQ(State->tankSiegeCount, 1);
+  EXPECT_FALSE(sieges(first, 0, 0, 0));
+  Match->world().killUnit(first->getID());
+  Research(TechTypes::Tank_Siege_Mode);
+  struct Case
+  {
+    // Sieged tanks within 96, and beyond 96 the one at about 200 and the other at `gap`.
+    int push, age, slack, near, farther, gap;
+    bool sieges;
+  };
+  const Case cases[] = {{0, 0, 0, 0, 0, 0, true},          {0, 0, -1, 0, 0, 0, false},
+                        {1, 0, 0, 0, 0, 0, true},          {0, 1, 0, 0, 0, 0, true},
+                        {1, wait, 0, 0, 0, 0, true},       {1, wait - 1, 0, 0, 0, 0, false},
+                        {1, wait, 0, 0, 1, 0, true},       {1, wait, 0, 0, 2, 257, true},
+                        {1, wait + 239, 0, 0, 2, 256, false}, {1, wait + 240, 0, 0, 2, 256, true},
+                        {0, 0, 0, 1, 0, 0, true},          {0, 0, 0, 2, 0, 0, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.push) + " " + std::to_string(c.age) + " " + std::to_string(c.slack) + " " +
+                 std::to_string(c.near) + " " + std::to_string(c.farther) + " " + std::to_string(c.gap));
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+    const Position at = unit->getPosition();
+    auto fromCentre = [&](Unit* other) { return other->getDistance(at); };
+    std::vector<Unit*> gone = {unit};
+    for (int i = 0; i < c.near; ++i)
+      gone.push_back(PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224 + (i == 0 ? -100 : 100), 0,
+                                i == 0 ? -1 : 1, 90, fromCentre));
+    if (c.farther > 0)
+    {
+      gone.push_back(Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 - 40, 224 - 220));
+      ASSERT_GT(fromCentre(gone.back()), 96);
+      ASSERT_LE(fromCentre(gone.back()), 256);
+    }
+    if (c.farther > 1)
+      gone.push_back(PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224 + c.gap + 20, 0, 1, c.gap,
+                                fromCentre));
+    ASSERT_EQ(siegeTanksSnapshot(55, 56).size(), gone.size() - 1);
+    EXPECT_EQ(sieges(unit, c.push, c.age, c.slack), c.sieges);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, c.sieges);
+    Remove(gone);
+  }
+}
+
+// The strength near a unit: the own war units within 320 pixels and the enemy's armed non-workers
+// in play within 416, each with a weapon for a layer asked.
+TEST_F(BramixAgentScenes, TheStrengthNearAUnitCountsArmedUnitsOfTheLayersAskedWithin320OwnAnd416Enemy)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  auto fromMarine = [&](Unit* other) { return other->getDistance(marine); };
+  PlaceAtGap(Me, UnitTypes::Terran_Marine, 160, 224 + 340, 0, 1, 320, fromMarine);
+  PlaceAtGap(Me, UnitTypes::Terran_Marine, 160, 224 - 340, 0, -1, 321, fromMarine);
+  Place(Me, UnitTypes::Terran_Valkyrie, 160 - 250, 224);
+  // Seen from above by a Science Vessel; the enemies hold their places, one held in stasis.
+  Place(Me, UnitTypes::Terran_Science_Vessel, 160 + 300, 224);
+  Unit* zealot = PlaceAtGap(Foe, UnitTypes::Protoss_Zealot, 160 + 430, 224, 1, 0, 416, fromMarine);
+  std::vector<Unit*> enemies = {zealot, PlaceAtGap(Foe, UnitTypes::Protoss_Zealot, 160 - 430, 224, -1, 0, 417, fromMarine),
+                                Place(Foe, UnitTypes::Protoss_Probe, 160 + 100, 224 + 60),
+                                Place(Foe, UnitTypes::Protoss_Dragoon, 160 + 300, 224 - 100),
+                                Place(Foe, UnitTypes::Protoss_Zealot, 160 + 300, 224 + 100)};
+  for (Unit* enemy : enemies)
+    Truth(enemy).order = Orders::HoldPosition;
+  Unit* dragoon = enemies[3];
+  Unit* frozen = enemies[4];
+  Truth(frozen).status.stasisTimer = 200;
+  Refresh();
+  for (Unit* enemy : enemies)
+    ASSERT_LE(fromMarine(enemy), enemy == enemies[1] ? 417 : 416);
+  ASSERT_TRUE(Agent(frozen)->isDisabled());
+  const int dragoonPoints = Agent(dragoon)->getHitPointsAndShields();
+  const int zealotPoints = Agent(zealot)->getHitPointsAndShields();
+  const int valkyriePoints = UnitTypes::Terran_Valkyrie.maxHitPoints();
+  EXPECT_EQ(sumOwnStrengthNear(marine, true, false), 80);
+  EXPECT_EQ(sumOwnStrengthNear(marine, false, true), 80 + valkyriePoints);
+  EXPECT_EQ(sumOwnStrengthNear(marine, false, false), 0);
+  EXPECT_EQ(sumEnemyStrengthNear(marine, true, false), zealotPoints + dragoonPoints);
+  EXPECT_EQ(sumEnemyStrengthNear(marine, false, true), dragoonPoints);
+  EXPECT_EQ(sumEnemyStrengthNear(marine, false, false), 0);
+}
+
+// Far from enemies, against Zerg, a tank sieges by the second draw when an enemy stands within 576
+// pixels of its centre and no sieged tank is near, or within 499 beside a sieged neighbour; the
+// siege then counts from a draw of up to 167 frames on.
+TEST_F(BramixAgentScenes, FarFromEnemiesATankSiegesByTheDrawWithAnEnemyWithin576AloneAnd499BesideANeighbour)
+{
+  Load("Crossing.map", Races::Terran);
+  Enemies->setEnemyRace(Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  int row = 0;
+  for (const auto& [neighbour, gap, sieges] :
+       {std::tuple{false, 576, true}, std::tuple{false, 577, false}, std::tuple{true, 499, true},
+        std::tuple{true, 500, false}})
+  {
+    SCOPED_TRACE(std::to_string(neighbour) + " " + std::to_string(gap));
+    const int y = 100 + 200 * row++;
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, y);
+    const Position at = unit->getPosition();
+    auto fromCentre = [&](Unit* other) { return other->getDistance(at); };
+    std::vector<Unit*> gone = {unit};
+    // The neighbour on the far side, out of reach of the enemy.
+    if (neighbour)
+      gone.push_back(Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 - 150, y));
+    // Seen from above by a Science Vessel out of the Marine's range.
+    gone.push_back(Place(Me, UnitTypes::Terran_Science_Vessel, 160 + gap - 150, y - 150));
+    Unit* marine = PlaceAtGap(Foe, UnitTypes::Terran_Marine, 160 + gap + 10, y, 1, 0, gap, fromCentre);
+    gone.push_back(marine);
+    Truth(marine).order = Orders::HoldPosition;
+    Refresh();
+    ASSERT_EQ(fromCentre(marine), gap);
+    ASSERT_TRUE(enemyGroundTargets.inRadius(384, false, at).empty());
+    if (neighbour)
+    {
+      ASSERT_LE(fromCentre(gone[1]), 192);
+      ASSERT_GT(fromCentre(gone[1]), 96);
+      ASSERT_GT(gone[1]->getDistance(marine), 384);
+    }
+    const unsigned int seed = SeedFor({{24, true}, {2 * siegeChanceDivisor, true}});
+    const int delay = randomInt(168);
+    std::srand(seed);
+    EXPECT_EQ(Tank(unit)->updateSiege(), sieges);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, sieges);
+    if (sieges)
+    {
+      EXPECT_EQ(SiegeStartMap[unit], State->frame + delay);
+    }
+    Remove(gone);
+  }
+}
+
+// A sieged tank with an enemy in range and its weapon cooling down restarts its siege's time,
+// one ready keeps it; with none in range it unsieges for an enemy within 64 pixels of its centre.
+// Otherwise a siege held for the formation stays without a push, and in a push until 240 frames
+// and a draw of 168 after the formation's siege; then the siege ends past 120 frames and a draw of 48.
+TEST_F(BramixAgentScenes, ASiegedTankUnsiegesByItsSiegesAgeAndTheFormationsTimeOrForAnEnemyWithin64)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  IUnitAgentSiegeTank* tank = Tank(unit);
+  const Position at = unit->getPosition();
+  auto fromCentre = [&](Unit* other) { return other->getDistance(at); };
+  Unit* dragoon = PlaceAtGap(Foe, UnitTypes::Protoss_Dragoon, 160 + 250, 224, 1, 0, 250, fromCentre);
+  Truth(dragoon).order = Orders::HoldPosition;
+  ASSERT_TRUE(unit->isSieged());
+  ASSERT_TRUE(unit->isInWeaponRange(dragoon));
+  CoolDown(unit);
+  Refresh();
+  SiegeStartMap[unit] = 7;
+  tank->updateUnsiege(0, false);
+  EXPECT_EQ(SiegeStartMap[unit], State->frame);
+  Truth(unit).status.groundCooldown = Truth(unit).status.airCooldown = 0;
+  Refresh();
+  ASSERT_TRUE(tank->isWeaponReady());
+  SiegeStartMap[unit] = 7;
+  tank->updateUnsiege(0, false);
+  EXPECT_EQ(SiegeStartMap[unit], 7);
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::None);
+  Match->world().killUnit(dragoon->getID());
+  Step();
+
+  std::srand(5);
+  const int first = randomInt(168), second = randomInt(48);
+  std::srand(5);
+  const int only = randomInt(48);
+  struct Case
+  {
+    int mark, push, markAge, siegeAge;  // mark 1: held by the defence, 2: by the formation
+    bool unsieges;
+  };
+  const Case cases[] = {{1, 0, 0, 120 + only, false},             {1, 0, 0, 121 + only, true},
+                        {2, 0, 9999, 9999, false},                {2, 1, 239 + first, 9999, false},
+                        {2, 1, 240 + first, 120 + second, false}, {2, 1, 240 + first, 121 + second, true}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.mark) + " " + std::to_string(c.push) + " " + std::to_string(c.markAge) + " " +
+                 std::to_string(c.siegeAge));
+    Unit* other = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160 - 100, 100 + 60 * row++);
+    ASSERT_TRUE(enemyGroundTargets.empty());
+    State->frame = 20000;
+    SiegeFrameMap[other] = c.mark == 1 ? 1 : State->frame - c.markAge;
+    SiegeStartMap[other] = State->frame - c.siegeAge;
+    std::srand(5);
+    Tank(other)->updateUnsiege(c.push, false);
+    EXPECT_EQ(other->getLastCommand().getType() == UnitCommandTypes::Unsiege, c.unsieges);
+    Match->world().killUnit(other->getID());
+  }
+  // A Photon Cannon at 65 pixels leaves a fresh siege alone, one at 64 ends it.
+  Unit* cannon = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 84, 224);
+  for (const int gap : {65, 64})
+  {
+    MoveToGap(cannon, 1, 0, gap, fromCentre);
+    ASSERT_EQ(enemyGroundTargets.size(), 1u);
+    ASSERT_TRUE(enemyGroundTargets.inWeaponRangeOf(unit).empty());
+    SiegeStartMap[unit] = State->frame;
+    tank->updateUnsiege(0, false);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Unsiege, gap == 64) << gap;
+  }
+}
+
+// An idle unit sent on: from more than 200 pixels, or by the one-in-ten draw, it attack-moves to
+// the place, or with a range to a random spot there unless that lies more than one and a half
+// ranges off by ground; nearer it steps 15 pixels towards the place, or to the random spot, and
+// within 32 it stays.
+TEST_F(BramixAgentScenes, AnIdleUnitAttackMovesToThePlaceOrARandomSpotThereAndStepsTowardsItFromNear)
+{
+  Load("Crossing.map", Races::Zerg);
+  int row = 0;
+  // The place's distance, the spot's range and the draw's answer.
+  for (const auto& [gap, range, anyway] :
+       {std::tuple{201, 0, false}, std::tuple{200, 0, false}, std::tuple{33, 0, false}, std::tuple{32, 0, false},
+        std::tuple{100, 0, true}, std::tuple{100, 60, false}, std::tuple{300, 60, false}})
+  {
+    SCOPED_TRACE(std::to_string(gap) + " " + std::to_string(range) + " " + std::to_string(anyway));
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 100 + 50 * row++);
+    IUnitAgent* agent = Agent(marine);
+    const Position at = marine->getPosition();
+    Position target(at.x() + gap, at.y());
+    target = Position(target.x() + gap - static_cast<int>(marine->getDistance(target)), target.y());
+    ASSERT_EQ(marine->getDistance(target), gap);
+    const unsigned int seed = SeedFor({{80, false}, {10, anyway}});
+    const Position spot = range > 0 ? getRandomMapPosition(range, target) : Positions::None;
+    Position expected = target;
+    if (range > 0)
+    {
+      ASSERT_NE(spot, target);
+      expected = spot;
+    }
+    else if (!anyway && gap <= 200)
+      expected = getPositionTowards(15, false, at, target);
+    std::srand(seed);
+    const UnitCommand before = marine->getLastCommand();
+    EXPECT_TRUE(agent->attackMoveIdleTo(target, range));
+    if (gap <= 32)
+    {
+      EXPECT_EQ(marine->getLastCommand().getType(), before.getType());
+      continue;
+    }
+    EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(), expected);
   }
 }
 }  // namespace
