@@ -3,6 +3,7 @@
 #include "MilitaryScene.h"
 
 #include "core/EnemyProfile.h"
+#include "core/PathHelpers.h"
 #include "core/Walkability.h"
 #include "military/Random.h"
 #include "military/TransportManager.h"
@@ -517,6 +518,46 @@ TEST_F(BramixTransportScene, AnIdleDropshipWithin64PixelsOfTheWaypointOrTheMidpo
     }
 }
 
+// On the way round a Dropship heads for the midpoint between the corner and the waypoint once it
+// is within 640 pixels of it, or, empty, once home is; else for the waypoint.
+TEST_F(BramixTransportScene, ADropshipHeadsForTheMidpointOnlyWithin640Pixels)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* rider = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x(), Spot().y() + 40);
+  const Position at = ship->getPosition();
+  // Toward the map's middle, so that every point lies on the map.
+  const int down = at.y() < Broodwar->mapHeight() * 16 ? 1 : -1;
+  struct Case
+  {
+    bool loaded;
+    int distance;  // from the ship when loaded, else from home, to the midpoint
+    bool toMiddle;
+  } cases[] = {{false, 640, true}, {false, 641, false}, {true, 640, true}, {true, 641, false}};
+  for (const Case& c : cases)
+  {
+    if (c.loaded && !rider->isLoaded())
+    {
+      ASSERT_TRUE(rider->rightClick(ship));
+      for (int i = 0; i < 200 && !rider->isLoaded(); ++i)
+        Match.step(1);
+      ASSERT_TRUE(rider->isLoaded());
+    }
+    ship->stop();
+    Match.step(1);
+    ASSERT_TRUE(ship->isIdle());
+    ASSERT_EQ(ship->getPosition(), at);
+    const Position middle(at.x(), at.y() + down * (c.loaded ? c.distance : 700));
+    Transports->homePosition = c.loaded ? Position(at.x(), at.y() - down * 2000)
+                                        : Position(middle.x() + c.distance, middle.y());
+    Transports->dropPosition = Position(middle.x() - 100, middle.y());
+    Transports->dropWaypoint = Position(middle.x() + 100, middle.y());
+    EXPECT_FALSE(Transports->flyViaWaypoint(ship));
+    const UnitCommand order = ship->getLastCommand();
+    EXPECT_EQ(order.getType(), UnitCommandTypes::Right_Click_Position);
+    EXPECT_EQ(order.getTargetPosition(), c.toMiddle ? middle : Transports->dropWaypoint) << c.loaded << " " << c.distance;
+  }
+}
+
 // With the early drop a full Dropship flies straight at the enemy base.
 TEST_F(BramixTransportScene, AnEarlyDropSkipsTheCornerRouteOnTheWayIn)
 {
@@ -646,7 +687,7 @@ TEST_F(BramixTransportScene, DropAsksWaitForAnAttackAndTheDropTimeAndCountFourUn
 }
 
 // A unit attack-moving, or a worker moving, is listed when it is still farther than 160 pixels
-// from the target it had at the last rebuild; a raider never is.
+// from the target it had at the last rebuild; a raider never is, nor a worker attack-moving.
 TEST_F(BramixTransportScene, AUnitFartherThan160PixelsFromAnUnchangedTargetIsFerried)
 {
   Unit* goliath = PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x(), Spot().y());
@@ -656,14 +697,17 @@ TEST_F(BramixTransportScene, AUnitFartherThan160PixelsFromAnUnchangedTargetIsFer
   struct Case
   {
     Unit* unit;
+    bool moves;  // else attack-moves
     int distance;
     bool sameTarget, listed;
-  } cases[] = {{goliath, 161, true, true}, {goliath, 160, true, false}, {goliath, 161, false, false},
-               {raider, 161, true, false}, {scv, 161, true, true},      {scv, 160, true, false}};
+  } cases[] = {{goliath, false, 161, true, true}, {goliath, false, 160, true, false},
+               {goliath, false, 161, false, false}, {raider, false, 161, true, false},
+               {scv, true, 161, true, true},        {scv, true, 160, true, false},
+               {scv, false, 161, true, false}};
   for (const Case& c : cases)
   {
     const Position target(Spot().x() + 500, c.unit->getPosition().y());
-    if (c.unit == scv)
+    if (c.moves)
       ASSERT_TRUE(c.unit->move(target));
     else
       ASSERT_TRUE(c.unit->attack(target));
@@ -677,7 +721,7 @@ TEST_F(BramixTransportScene, AUnitFartherThan160PixelsFromAnUnchangedTargetIsFer
     At(960);
     Transports->refreshFerryList();
     EXPECT_EQ(std::count(Transports->ferryList.begin(), Transports->ferryList.end(), c.unit), c.listed)
-        << c.unit->getType().getName() << " " << c.distance << " " << c.sameTarget;
+        << c.unit->getType().getName() << " " << c.moves << " " << c.distance << " " << c.sameTarget;
     EXPECT_EQ(Transports->lastTargetPosition[c.unit], target);
     c.unit->stop();
   }
@@ -915,8 +959,8 @@ TEST_F(BramixTransportScene, ADropshipJustDonePickingUpIsSometimesNudgedHome)
         << c.drawn;
     if (c.nudged)
     {
-      EXPECT_NEAR(order.getTargetPosition().getDistance(Transports->homePosition),
-                  from.getDistance(Transports->homePosition) - 64, 8);
+      // 64 pixels toward home.
+      EXPECT_EQ(order.getTargetPosition(), getPositionTowards(64, false, from, Transports->homePosition));
       EXPECT_EQ(Transports->lastUnloadFrame[ship], 0);
     }
     else
