@@ -60,6 +60,20 @@ protected:
     return vulture;
   }
 
+  // On Crossing: a Vulture in the middle of the map and a Zergling 420 pixels away, seen by a
+  // Marine beside it; the combat lists read.
+  Unit* FacingAFarZergling()
+  {
+    Load("Crossing.map");
+    const TilePosition open = Middle();
+    Unit* vulture = Vulture(Corner(open), VultureTask::Unassigned);
+    Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
+    Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
+    Vultures->enemyGround = enemyGroundAttackers;
+    Vultures->siegeTanks = ownSiegeTanks;
+    return vulture;
+  }
+
   VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
 
   // A base location more than 1920 by ground from home, outside the tile's region and more than
@@ -495,14 +509,7 @@ TEST_F(BramixVultureField, AVultureStartingAnAttackLockedDownOrInStasisIsLeftAlo
 
 TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
 {
-  Load("Crossing.map");
-  const TilePosition open = Middle();
-  Unit* vulture = Vulture(Corner(open), VultureTask::Unassigned);
-  // Seen by a Marine beside it.
-  Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
-  Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
-  Vultures->enemyGround = enemyGroundAttackers;
-  Vultures->siegeTanks = ownSiegeTanks;
+  Unit* vulture = FacingAFarZergling();
   At(20000);
   Vultures->evade(vulture);
   EXPECT_EQ(Vultures->evadeOrderFrames[vulture], 20000);
@@ -519,13 +526,7 @@ TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
 // looks again next time; a weaker or ending one does not hold it.
 TEST_F(BramixVultureField, AStrongDefensiveMatrixKeepsAVultureFromEvading)
 {
-  Load("Crossing.map");
-  const TilePosition open = Middle();
-  Unit* vulture = Vulture(Corner(open), VultureTask::Unassigned);
-  Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
-  Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
-  Vultures->enemyGround = enemyGroundAttackers;
-  Vultures->siegeTanks = ownSiegeTanks;
+  Unit* vulture = FacingAFarZergling();
   struct Case
   {
     int points, timer;
