@@ -3,6 +3,8 @@
 #include "MilitaryScene.h"
 
 #include "core/EnemyProfile.h"
+#include "core/PathHelpers.h"
+#include "core/Walkability.h"
 #include "military/Random.h"
 #include "military/TransportManager.h"
 
@@ -77,6 +79,17 @@ protected:
     const Position at = unit->getPosition();
     const Position guess(at.x() + unit->getType().dimensionRight() + distance, at.y());
     return Position(guess.x() + distance - static_cast<int>(unit->getDistance(guess)), at.y());
+  }
+  // Moves the unit along the point's row, to that side (+1 right, -1 left), until its edge lies
+  // that far from the point; the game reads the place at once.
+  void PutBeside(Unit* unit, Position point, int distance, int side)
+  {
+    int x = point.x() + side * distance;
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      Match.world().setPosition(unit->getID(), x, point.y());
+      x += side * (distance - static_cast<int>(unit->getDistance(point)));
+    }
   }
   Position getNearestChoke() const
   {
@@ -505,6 +518,46 @@ TEST_F(BramixTransportScene, AnIdleDropshipWithin64PixelsOfTheWaypointOrTheMidpo
     }
 }
 
+// On the way round a Dropship heads for the midpoint between the corner and the waypoint once it
+// is within 640 pixels of it, or, empty, once home is; else for the waypoint.
+TEST_F(BramixTransportScene, ADropshipHeadsForTheMidpointOnlyWithin640Pixels)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* rider = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x(), Spot().y() + 40);
+  const Position at = ship->getPosition();
+  // Toward the map's middle, so that every point lies on the map.
+  const int down = at.y() < Broodwar->mapHeight() * 16 ? 1 : -1;
+  struct Case
+  {
+    bool loaded;
+    int distance;  // from the ship when loaded, else from home, to the midpoint
+    bool toMiddle;
+  } cases[] = {{false, 640, true}, {false, 641, false}, {true, 640, true}, {true, 641, false}};
+  for (const Case& c : cases)
+  {
+    if (c.loaded && !rider->isLoaded())
+    {
+      ASSERT_TRUE(rider->rightClick(ship));
+      for (int i = 0; i < 200 && !rider->isLoaded(); ++i)
+        Match.step(1);
+      ASSERT_TRUE(rider->isLoaded());
+    }
+    ship->stop();
+    Match.step(1);
+    ASSERT_TRUE(ship->isIdle());
+    ASSERT_EQ(ship->getPosition(), at);
+    const Position middle(at.x(), at.y() + down * (c.loaded ? c.distance : 700));
+    Transports->homePosition = c.loaded ? Position(at.x(), at.y() - down * 2000)
+                                        : Position(middle.x() + c.distance, middle.y());
+    Transports->dropPosition = Position(middle.x() - 100, middle.y());
+    Transports->dropWaypoint = Position(middle.x() + 100, middle.y());
+    EXPECT_FALSE(Transports->flyViaWaypoint(ship));
+    const UnitCommand order = ship->getLastCommand();
+    EXPECT_EQ(order.getType(), UnitCommandTypes::Right_Click_Position);
+    EXPECT_EQ(order.getTargetPosition(), c.toMiddle ? middle : Transports->dropWaypoint) << c.loaded << " " << c.distance;
+  }
+}
+
 // With the early drop a full Dropship flies straight at the enemy base.
 TEST_F(BramixTransportScene, AnEarlyDropSkipsTheCornerRouteOnTheWayIn)
 {
@@ -599,4 +652,342 @@ TEST_F(BramixTransportScene, AWholeDropPutsFourVulturesDownInTheEnemyMain)
   }
   EXPECT_LE(ship->getPosition().getDistance(home), 160);
 }
+// The drop's asks wait for an attack and the drop time (or the early drop), are made on frames
+// of 120, and a Vulture is asked for while fewer than four Vultures and Goliaths are at hand.
+TEST_F(BramixTransportScene, DropAsksWaitForAnAttackAndTheDropTimeAndCountFourUnits)
+{
+  for (int i = 0; i < 3; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x() + 40 * i, Spot().y());
+  struct Case
+  {
+    int mode, dropTime, frame;
+    bool early, asks;
+  } cases[] = {{0, 0, 1200, false, false},   {1, 1200, 1200, false, true}, {1, 1201, 1200, false, false},
+               {1, 1201, 1200, true, true},  {1, 0, 1212, false, false}};
+  for (const Case& c : cases)
+  {
+    Queue->clearQueue();
+    War.Mode = c.mode;
+    Transports->performUnitsDropTime = c.dropTime;
+    Transports->unitsDropEarly = c.early;
+    At(c.frame);
+    Transports->update();
+    EXPECT_EQ(Queued(c.early ? 69 : 66, UnitTypes::Terran_Vulture), c.asks ? 1 : 0)
+        << c.mode << " " << c.dropTime << " " << c.frame << " " << c.early;
+  }
+  // A fourth: no Vulture is asked for.
+  PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x() + 160, Spot().y());
+  Queue->clearQueue();
+  Transports->performUnitsDropTime = 0;
+  Transports->unitsDropEarly = false;
+  At(1320);
+  Transports->update();
+  EXPECT_EQ(Queued(66, UnitTypes::Terran_Vulture), 0);
+  EXPECT_EQ(Queued(66, UnitTypes::Terran_Starport), 1);
+}
+
+// A unit attack-moving, or a worker moving, is listed when it is still farther than 160 pixels
+// from the target it had at the last rebuild; a raider never is, nor a worker attack-moving.
+TEST_F(BramixTransportScene, AUnitFartherThan160PixelsFromAnUnchangedTargetIsFerried)
+{
+  Unit* goliath = PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x(), Spot().y());
+  Unit* raider = PlaceAt(Me, UnitTypes::Terran_Vulture, Spot().x(), Spot().y() + 150);
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Spot().x(), Spot().y() + 300);
+  Vultures->vultureTasks[raider] = VultureTask::AggressionScouting;
+  struct Case
+  {
+    Unit* unit;
+    bool moves;  // else attack-moves
+    int distance;
+    bool sameTarget, listed;
+  } cases[] = {{goliath, false, 161, true, true}, {goliath, false, 160, true, false},
+               {goliath, false, 161, false, false}, {raider, false, 161, true, false},
+               {scv, true, 161, true, true},        {scv, true, 160, true, false},
+               {scv, false, 161, true, false}};
+  for (const Case& c : cases)
+  {
+    const Position target(Spot().x() + 500, c.unit->getPosition().y());
+    if (c.moves)
+      ASSERT_TRUE(c.unit->move(target));
+    else
+      ASSERT_TRUE(c.unit->attack(target));
+    Match.step(1);
+    PutBeside(c.unit, target, c.distance, -1);
+    ASSERT_EQ(static_cast<int>(c.unit->getDistance(target)), c.distance);
+    Refresh();
+    Transports->lastTargetPosition[c.unit] = c.sameTarget ? target : Position(target.x(), target.y() + 64);
+    // Not a worker stuck in place.
+    Transports->lastPosition.erase(c.unit);
+    At(960);
+    Transports->refreshFerryList();
+    EXPECT_EQ(std::count(Transports->ferryList.begin(), Transports->ferryList.end(), c.unit), c.listed)
+        << c.unit->getType().getName() << " " << c.moves << " " << c.distance << " " << c.sameTarget;
+    EXPECT_EQ(Transports->lastTargetPosition[c.unit], target);
+    c.unit->stop();
+  }
+}
+
+// A Dropship with a ferried unit aboard puts it down within 64 pixels of the destination and
+// flies there when farther; without a walkable destination it takes it home. Empty, it is idle.
+TEST_F(BramixTransportScene, AFerryPutsItsLoadDownAtTheDestinationOrAtHome)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* rider = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x(), Spot().y() + 40);
+  // An idle empty Dropship takes up a free unit of the ferry list.
+  Transports->ferryList = makeUnitGroup(rider);
+  Transports->transports[ship].state = TransportState::Idle;
+  At(1200);
+  Transports->performDrop();
+  EXPECT_EQ(Transports->transports[ship].state, TransportState::Ferrying);
+  Transports->ferryList.clear();
+
+  ASSERT_TRUE(rider->rightClick(ship));
+  for (int i = 0; i < 200 && !rider->isLoaded(); ++i)
+    Match.step(1);
+  ASSERT_TRUE(rider->isLoaded());
+  const Position at = ship->getPosition();
+  Position cliff = Positions::None;
+  for (int y = 0; y < Broodwar->mapHeight() && cliff == Positions::None; ++y)
+    for (int x = 0; x < Broodwar->mapWidth() && cliff == Positions::None; ++x)
+      if (!isWalkablePosition(x * 32 + 16, y * 32 + 16))
+        cliff = Position(x * 32 + 16, y * 32 + 16);
+  ASSERT_NE(cliff, Positions::None);
+  const Position home = Transports->homePosition;
+  struct Case
+  {
+    Position destination, goesTo;
+  } cases[] = {{Positions::None, home},
+               {cliff, home},
+               {Position(at.x() + 65, at.y()), Position(at.x() + 65, at.y())},
+               {Position(at.x() + 64, at.y()), Positions::None}};
+  for (const Case& c : cases)
+  {
+    ship->stop();
+    Match.step(1);
+    Refresh();
+    ASSERT_TRUE(ship->isIdle());
+    ASSERT_EQ(ship->getPosition(), at);
+    // Aboard, an idle one ferries.
+    Transports->transports[ship] = {c.destination, TransportState::Idle};
+    At(1212);
+    Transports->performDrop();
+    ASSERT_EQ(Transports->transports[ship].state, TransportState::Ferrying);
+    At(1213);
+    Transports->performDrop();
+    const UnitCommand order = ship->getLastCommand();
+    if (c.goesTo == Positions::None)
+    {
+      EXPECT_EQ(order.getType(), UnitCommandTypes::Unload);
+      EXPECT_EQ(order.getTarget(), rider);
+    }
+    else
+    {
+      EXPECT_EQ(order.getType(), UnitCommandTypes::Right_Click_Position) << c.destination.x();
+      EXPECT_EQ(order.getTargetPosition(), c.goesTo) << c.destination.x();
+    }
+  }
+  for (int i = 0; i < 100 && rider->isLoaded(); ++i)
+    Match.step(1);
+  ASSERT_FALSE(rider->isLoaded());
+  Refresh();
+  At(1300);
+  Transports->performDrop();
+  EXPECT_EQ(Transports->transports[ship].state, TransportState::Idle);
+}
+
+// A Dropship on its way to a passenger stops when the passenger is within 128 pixels of its
+// target, or when the ship's destination is another place.
+TEST_F(BramixTransportScene, ADropshipGoingForAPassengerStopsWhenItsTripIsNoLongerNeeded)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y() - 300);
+  Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x(), Spot().y());
+  const Position target(Spot().x() + 600, Spot().y());
+  const Position other(Spot().x() + 900, Spot().y());
+  struct Case
+  {
+    int reach;  // from the passenger's edge to its target
+    Position destination;
+    bool passenger, stops;
+  } cases[] = {{129, target, true, false}, {128, target, true, true},     {129, Positions::None, true, false},
+               {400, other, true, true},   {400, other, false, false}};
+  for (const Case& c : cases)
+  {
+    ASSERT_TRUE(marine->attack(target));
+    ASSERT_TRUE(ship->move(Position(Spot().x(), Spot().y() - 900)));
+    Match.step(1);
+    ASSERT_FALSE(ship->isIdle());
+    ASSERT_EQ(marine->getTargetPosition(), target);
+    PutBeside(marine, target, c.reach, -1);
+    ASSERT_EQ(static_cast<int>(marine->getDistance(target)), c.reach);
+    Refresh();
+    TransportInfo info{c.destination, TransportState::Ferrying};
+    At(1500);
+    Transports->ferryStep(ship, info, c.passenger ? marine : nullptr);
+    EXPECT_EQ(ship->getLastCommand().getType() == UnitCommandTypes::Stop, c.stops)
+        << c.reach << " " << c.destination.x() << " " << c.passenger;
+  }
+}
+
+// An idle Dropship flying in lands its load within 160 pixels of the enemy start, or sooner by
+// an enemy base: a depot within 288 pixels and more than three workers within 192.
+TEST_F(BramixTransportScene, ADropLandsAtTheEnemyStartOrByAnEnemyBaseWithWorkers)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  const Position at = ship->getPosition();
+  for (const auto& [distance, arrives] : {std::pair{160, true}, std::pair{161, false}})
+  {
+    ship->stop();
+    Match.step(1);
+    Transports->enemyStartPosition = Position(at.x(), at.y() + distance);
+    EXPECT_EQ(Transports->flyIntoEnemyBase(ship), arrives) << distance;
+    EXPECT_EQ(ship->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position, !arrives) << distance;
+  }
+  Transports->enemyStartPosition = Position(at.x(), at.y() + 2000);
+  Unit* hatchery = PlaceAt(Foe, UnitTypes::Zerg_Hatchery, at.x() + 288, at.y());
+  for (const int y : {-50, 0, 50})
+    ASSERT_NE(PlaceAt(Foe, UnitTypes::Zerg_Drone, at.x() - 60, at.y() + y), nullptr);
+  Unit* fourth = PlaceAt(Foe, UnitTypes::Zerg_Drone, at.x() - 192, at.y());
+  ASSERT_NE(hatchery, nullptr);
+  ASSERT_NE(fourth, nullptr);
+  struct Case
+  {
+    int depot, worker;
+    bool arrives;
+  } cases[] = {{288, 192, true}, {289, 192, false}, {288, 193, false}};
+  for (const Case& c : cases)
+  {
+    PutBeside(hatchery, at, c.depot, 1);
+    PutBeside(fourth, at, c.worker, -1);
+    ASSERT_EQ(static_cast<int>(hatchery->getDistance(at)), c.depot);
+    ASSERT_EQ(static_cast<int>(fourth->getDistance(at)), c.worker);
+    EXPECT_EQ(Transports->flyIntoEnemyBase(ship), c.arrives) << c.depot << " " << c.worker;
+  }
+}
+
+// An empty Dropship come to a point of the way in turns back there.
+TEST_F(BramixTransportScene, AnEmptyDropshipTurnsBackWhereItArrives)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  const Position at = ship->getPosition();
+  const Position far(at.x(), at.y() + 1500);
+  struct Case
+  {
+    TransportState from;
+    Position waypoint, corner, start;
+    TransportState next;
+  } cases[] = {{TransportState::DropToWaypoint, at, far, far, TransportState::ReturnHome},
+               {TransportState::DropToCorner, far, at, far, TransportState::ReturnToWaypoint},
+               {TransportState::DropToBase, far, far, at, TransportState::ReturnToCorner}};
+  for (const Case& c : cases)
+  {
+    Transports->dropWaypoint = c.waypoint;
+    Transports->dropPosition = c.corner;
+    Transports->enemyStartPosition = c.start;
+    Transports->transports[ship].state = c.from;
+    At(1200);
+    Transports->performDrop();
+    EXPECT_EQ(Transports->transports[ship].state, c.next) << static_cast<int>(c.from);
+  }
+}
+
+// A Dropship left following a unit is stopped on frames of 240.
+TEST_F(BramixTransportScene, AFollowingDropshipIsStoppedOnFramesOf240)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x() + 300, Spot().y());
+  for (const auto& [frame, stopped] : {std::pair{1201, false}, std::pair{1200, true}})
+  {
+    Transports->transports[ship].state = TransportState::DropUnloading;
+    ASSERT_TRUE(ship->follow(marine));
+    Match.step(1);
+    ASSERT_EQ(ship->getOrder(), Orders::Follow);
+    At(frame);
+    Transports->performDrop();
+    EXPECT_EQ(ship->getLastCommand().getType() == UnitCommandTypes::Stop, stopped) << frame;
+  }
+}
+
+// A Dropship that has just picked a unit up is now and then nudged toward home in place of
+// unloading; any other unloads.
+TEST_F(BramixTransportScene, ADropshipJustDonePickingUpIsSometimesNudgedHome)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  std::vector<Unit*> riders;
+  for (int i = 0; i < 2; ++i)
+    riders.push_back(PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x() + 40 * i, Spot().y() + 60));
+  const auto seedWithOneIn = [](int n) {
+    for (unsigned seed = 1;; ++seed)
+    {
+      std::srand(seed);
+      if (oneIn(n))
+      {
+        std::srand(seed);
+        return;
+      }
+    }
+  };
+  struct Case
+  {
+    Unit* picked;  // picked up just before; none: the Dropship is stopped
+    bool drawn, nudged;
+  } cases[] = {{riders[0], true, true}, {riders[1], false, false}, {nullptr, true, false}};
+  int frame = 3000;
+  for (const Case& c : cases)
+  {
+    if (c.picked != nullptr)
+    {
+      ASSERT_TRUE(ship->rightClick(c.picked));
+      for (int i = 0; i < 300 && !c.picked->isLoaded(); ++i)
+        Match.step(1);
+    }
+    else
+      ship->stop();
+    Match.step(1);
+    ASSERT_EQ(ship->getOrder() == Orders::PickupIdle, c.picked != nullptr);
+    const Position from = ship->getPosition();
+    const std::size_t before = ship->getLoadedUnits().size();
+    ASSERT_GT(before, 0u);
+    if (c.drawn)
+      seedWithOneIn(10);
+    else
+      SeedWithoutOneIn(10);
+    frame += 24;
+    At(frame);
+    Transports->unloadOne(ship);
+    const UnitCommand order = ship->getLastCommand();
+    EXPECT_EQ(order.getType(), c.nudged ? UnitCommandTypes::Right_Click_Position : UnitCommandTypes::Unload)
+        << c.drawn;
+    if (c.nudged)
+    {
+      // 64 pixels toward home.
+      EXPECT_EQ(order.getTargetPosition(), getPositionTowards(64, false, from, Transports->homePosition));
+      EXPECT_EQ(Transports->lastUnloadFrame[ship], 0);
+    }
+    else
+      EXPECT_EQ(Transports->lastUnloadFrame[ship], frame);
+    for (int i = 0; i < 30; ++i)
+      Match.step(1);
+    EXPECT_EQ(ship->getLoadedUnits().size(), before - (c.nudged ? 0 : 1)) << c.drawn;
+  }
+}
+
+// A Dropship taken back, or lost, leaves the manager and the ferry list; an enemy unit is no
+// business of it.
+TEST_F(BramixTransportScene, ARevokedDropshipLeavesTheManager)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, Spot().x() + 60, Spot().y());
+  Unit* drone = PlaceAt(Foe, UnitTypes::Zerg_Drone, Spot().x() + 120, Spot().y());
+  ASSERT_NE(drone, nullptr);
+  Transports->addUnit(ship);
+  Transports->addUnit(drone);
+  Transports->ferryList = makeUnitGroup(marine);
+  Transports->ferryList.push_back(ship);
+  Transports->onRemoveUnit(drone);
+  EXPECT_TRUE(Transports->hasUnit(drone));
+  Transports->onRevoke(ship, 10.0);
+  EXPECT_FALSE(Transports->hasUnit(ship));
+  EXPECT_EQ(std::vector<Unit*>(Transports->ferryList.begin(), Transports->ferryList.end()), std::vector<Unit*>{marine});
+}
+
 }  // namespace

@@ -60,6 +60,20 @@ protected:
     return vulture;
   }
 
+  // On Crossing: a Vulture in the middle of the map and a Zergling 420 pixels away, seen by a
+  // Marine beside it; the combat lists read.
+  Unit* FacingAFarZergling()
+  {
+    Load("Crossing.map");
+    const TilePosition open = Middle();
+    Unit* vulture = Vulture(Corner(open), VultureTask::Unassigned);
+    Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
+    Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
+    Vultures->enemyGround = enemyGroundAttackers;
+    Vultures->siegeTanks = ownSiegeTanks;
+    return vulture;
+  }
+
   VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
 
   // A base location more than 1920 by ground from home, outside the tile's region and more than
@@ -495,14 +509,7 @@ TEST_F(BramixVultureField, AVultureStartingAnAttackLockedDownOrInStasisIsLeftAlo
 
 TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
 {
-  Load("Crossing.map");
-  const TilePosition open = Middle();
-  Unit* vulture = Vulture(Corner(open), VultureTask::Unassigned);
-  // Seen by a Marine beside it.
-  Place(Me, UnitTypes::Terran_Marine, Corner(open) + Position(420, 120));
-  Place(Foe, UnitTypes::Zerg_Zergling, Corner(open) + Position(420, 0));
-  Vultures->enemyGround = enemyGroundAttackers;
-  Vultures->siegeTanks = ownSiegeTanks;
+  Unit* vulture = FacingAFarZergling();
   At(20000);
   Vultures->evade(vulture);
   EXPECT_EQ(Vultures->evadeOrderFrames[vulture], 20000);
@@ -513,6 +520,30 @@ TEST_F(BramixVultureField, AVultureWhoseBestTileIsItsOwnGetsNoOrder)
   At(20004);
   Vultures->evade(vulture);
   EXPECT_EQ(Vultures->evadeCheckFrames[vulture], 20016);
+}
+
+// Under a Defensive Matrix of 50 points or more with 4 frames or more left a Vulture stands and
+// looks again next time; a weaker or ending one does not hold it.
+TEST_F(BramixVultureField, AStrongDefensiveMatrixKeepsAVultureFromEvading)
+{
+  Unit* vulture = FacingAFarZergling();
+  struct Case
+  {
+    int points, timer;
+    bool evades;
+  } cases[] = {{50, 4, false}, {49, 4, true}, {50, 3, true}, {0, 0, true}};
+  int frame = 20000;
+  for (const Case& c : cases)
+  {
+    Truth(vulture).status.matrixPoints256 = c.points * 256;
+    Truth(vulture).status.matrixTimer = c.timer;
+    ASSERT_EQ(vulture->getDefenseMatrixPoints(), c.points);
+    At(frame);
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeOrderFrames[vulture] == frame, c.evades) << c.points << " " << c.timer;
+    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], frame) << c.points << " " << c.timer;
+    frame += 24;
+  }
 }
 
 // The best tile's corner 4 pixels or more from the Vulture's edge gets a move; 3 pixels does not.
@@ -688,6 +719,38 @@ TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
       EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384 + 32) << seed << " " << centre.x();
       EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384 + 32) << seed << " " << centre.y();
     }
+  EXPECT_GE(runs, 12);
+}
+
+// A run kept toward the enemy takes only spots less than 128 pixels farther by ground from the
+// enemy's start than its centre is.
+TEST_F(BramixVultureField, ARandomMineSpotKeptTowardTheEnemyLiesNoFartherFromIt)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  for (TilePosition start : Broodwar->getStartLocations())
+    if (start != Home->getHomeTilePosition())
+      Enemies->StartLocation = start;
+  ASSERT_NE(Enemies->StartLocation, TilePositions::None);
+  const TilePosition centre = Middle();
+  const int fromCentre = getGroundDistance(centre, Enemies->StartLocation);
+  ASSERT_GT(fromCentre, 0);
+  Unit* vulture = Vulture(Corner(centre) + Position(16, 16), VultureTask::MineBorderChoke, 3);
+  int runs = 0;
+  for (unsigned seed = 1; seed <= 24; ++seed)
+  {
+    At(20000 + 100 * static_cast<int>(seed));
+    Issued();
+    std::srand(seed);
+    if (!Vultures->moveToRandomMineSpot(vulture, true, centre.x(), centre.y()))
+      continue;
+    ++runs;
+    const std::vector<bwsim::Command> issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    const int there = getGroundDistance(TilePosition(issued[0].x / 32, issued[0].y / 32), Enemies->StartLocation);
+    EXPECT_NE(there, -1) << seed;
+    EXPECT_LT(there - 128, fromCentre) << seed;
+  }
   EXPECT_GE(runs, 12);
 }
 

@@ -70,7 +70,7 @@ protected:
   }
 };
 
-TEST_F(BramixVultureTasks, ALoadedVultureKeepsItsTaskAnUnknownCodeAndAnEarlyRaiderFallBack)
+TEST_F(BramixVultureTasks, ALoadedStasisedOrLockedDownVultureKeepsItsTaskAnUnknownCodeAndAnEarlyRaiderFallBack)
 {
   At(5000);
   Unit* dropship = Place(Me, UnitTypes::Terran_Dropship, InMain());
@@ -78,11 +78,20 @@ TEST_F(BramixVultureTasks, ALoadedVultureKeepsItsTaskAnUnknownCodeAndAnEarlyRaid
   Truth(loaded).status.transport = dropship->getID();
   Unit* unknown = Vulture(InMain() + Position(0, 64), 42);
   Unit* raider = Vulture(InMain() + Position(64, 64), VultureTask::AggressionScouting);
+  // Held in place, as the loaded one.
+  Unit* stasised = Vulture(InMain() + Position(128, 0), VultureTask::GuardExpansion);
+  Unit* lockedDown = Vulture(InMain() + Position(128, 64), VultureTask::GuardExpansion);
+  Truth(stasised).status.stasisTimer = 100;
+  Truth(lockedDown).status.lockdownTimer = 100;
   Match->step(1);
   Refresh();
   ASSERT_TRUE(loaded->isLoaded());
+  ASSERT_TRUE(stasised->isStasised());
+  ASSERT_TRUE(lockedDown->isLockedDown());
   Vultures->controlVultures();
   EXPECT_EQ(Vultures->getTask(loaded), VultureTask::GuardExpansion);
+  EXPECT_EQ(Vultures->getTask(stasised), VultureTask::GuardExpansion);
+  EXPECT_EQ(Vultures->getTask(lockedDown), VultureTask::GuardExpansion);
   EXPECT_EQ(Vultures->getTask(unknown), VultureTask::Unassigned);
   EXPECT_EQ(Vultures->getTask(raider), VultureTask::Unassigned);  // before the raid start frame
 }
