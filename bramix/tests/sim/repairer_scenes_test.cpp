@@ -1004,4 +1004,36 @@ TEST_F(BramixRepairerScene, AnIdleRepairerTakesABunkerFirstThenABuildingThenAUni
     Remove({scv});
   }
 }
+// On frames of four, an idle repairer within 192 pixels of an own building left unfinished
+// goes on with it.
+TEST_F(BramixRepairerScene, AnIdleRepairerGoesOnWithAnUnfinishedBuildingNearItOnFramesOfFour)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, OpenField());
+  Unit* depot = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, scv->getTilePosition().x() + 3,
+                            scv->getTilePosition().y(), false);
+  ASSERT_NE(depot, nullptr);
+  ASSERT_FALSE(depot->isCompleted());
+  ASSERT_LE(scv->getDistance(depot), 192);
+  Repairers->addUnit(scv);
+  for (const auto& [frame, resumes] : {std::pair{961, false}, std::pair{960, true}})
+  {
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    const UnitCommand order = scv->getLastCommand();
+    EXPECT_EQ(order.getType() == UnitCommandTypes::Right_Click_Unit && order.getTarget() == depot, resumes) << frame;
+    EXPECT_EQ(Repairers->lastActiveFrame[scv] == frame, resumes) << frame;
+  }
+}
+
+// A damaged SCV that is offered is not taken to repair itself.
+TEST_F(BramixRepairerScene, AnOfferedDamagedWorkerIsNoRepairerOfItself)
+{
+  GiveMoney(500, 0);
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  Damage(scv, 0.5);
+  Repairers->repairTargets.push_back(scv);
+  At(1000);
+  Offer({scv});
+  EXPECT_FALSE(Repairers->hasUnit(scv));
+}
 }  // namespace
