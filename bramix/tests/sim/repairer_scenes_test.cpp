@@ -618,7 +618,7 @@ TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMa
     int minerals, checkpoint;
     bool marine, builds;
   } cases[] = {{199, 100, true, false}, {500, 500, true, false}, {500, 100, false, false},
-               {500, 100, true, true}, {500, 100, true, false}};
+               {200, 100, true, true}, {500, 100, true, false}};
   int frame = 9201;
   for (const Case& c : cases)
   {
@@ -1035,5 +1035,28 @@ TEST_F(BramixRepairerScene, AnOfferedDamagedWorkerIsNoRepairerOfItself)
   At(1000);
   Offer({scv});
   EXPECT_FALSE(Repairers->hasUnit(scv));
+}
+// While the expansion is guarded, up to frame 10400, a whole Bunker is a repair target too,
+// unless the Bunker repairers are turned off.
+TEST_F(BramixRepairerScene, AWholeBunkerIsATargetWhileTheExpansionIsGuarded)
+{
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  struct Case
+  {
+    bool enabled, expansion;
+    int frame;
+    bool listed;
+  } cases[] = {{true, true, 10400, true}, {true, true, 10401, false}, {false, true, 10400, false},
+               {true, false, 10400, false}};
+  for (const Case& c : cases)
+  {
+    Repairers->bunkerRepairersEnabled = c.enabled;
+    Repairers->expansionMode = c.expansion;
+    At(c.frame);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), bunker), c.listed)
+        << c.enabled << " " << c.expansion << " " << c.frame;
+  }
 }
 }  // namespace
