@@ -1059,4 +1059,26 @@ TEST_F(BramixRepairerScene, AWholeBunkerIsATargetWhileTheExpansionIsGuarded)
         << c.enabled << " " << c.expansion << " " << c.frame;
   }
 }
+// Bids are looked at on frames of eight with 48 minerals or more; with nothing to repair, a
+// worker only 48 frames after its last look.
+TEST_F(BramixRepairerScene, WithNothingToRepairAWorkerIsLookedAtEvery48FramesOnFramesOfEight)
+{
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 100);
+  struct Case
+  {
+    int frame, minerals, since;
+    bool bids;
+  } cases[] = {{800, 500, 47, false}, {804, 500, 100, false}, {808, 47, 100, false}, {816, 48, 48, true},
+               {824, 500, 100, true}};
+  for (const Case& c : cases)
+  {
+    Arb.removeBid(Repairers.get(), scv);
+    GiveMoney(c.minerals, 0);
+    Repairers->nextBidCheck[scv] = c.frame - c.since;
+    At(c.frame);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), scv), c.bids ? 110.0 : -1) << c.frame << " " << c.minerals << " " << c.since;
+  }
+}
 }  // namespace
