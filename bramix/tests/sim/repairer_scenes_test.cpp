@@ -1081,4 +1081,37 @@ TEST_F(BramixRepairerScene, WithNothingToRepairAWorkerIsLookedAtEvery48FramesOnF
     EXPECT_EQ(BidOf(Repairers.get(), scv), c.bids ? 110.0 : -1) << c.frame << " " << c.minerals << " " << c.since;
   }
 }
+// On frames of 24 idle repairers go down to the wanted number; all go once broke (under 48
+// minerals without income, or none left after a low-mineral check).
+TEST_F(BramixRepairerScene, IdleRepairersGoDownToTheWantedNumberOrAllWhenBroke)
+{
+  std::vector<Unit*> crew;
+  for (int i = 0; i < 3; ++i)
+    crew.push_back(Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 40 * i)));
+  struct Case
+  {
+    int frame;
+    unsigned wanted;
+    int minerals;
+    double income;
+    bool noted;
+    std::size_t left;
+  } cases[] = {{24, 1, 500, 0.0, false, 1}, {25, 1, 500, 0.0, false, 3}, {24, 5, 0, 0.0, true, 0},
+               {24, 5, 0, 0.0, false, 3},   {24, 3, 47, 0.0, false, 0}, {24, 3, 47, 1.0, false, 3},
+               {24, 3, 48, 0.0, false, 3}};
+  for (const Case& c : cases)
+  {
+    Repairers->repairers.clear();
+    for (Unit* scv : crew)
+      Repairers->addUnit(scv);
+    Repairers->wantedRepairers = c.wanted;
+    Repairers->lowMineralsNoted = c.noted;
+    GiveMoney(c.minerals, 0);
+    Workers->mineralIncomeRate = c.income;
+    At(c.frame);
+    Repairers->releaseSurplusRepairers();
+    EXPECT_EQ(Repairers->repairers.size(), c.left)
+        << c.frame << " " << c.wanted << " " << c.minerals << " " << c.income << " " << c.noted;
+  }
+}
 }  // namespace
