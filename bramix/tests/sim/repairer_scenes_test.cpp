@@ -62,6 +62,15 @@ protected:
 
   Unit* Own_(UnitType type, Position at) { return PlaceAt(Me, type, at.x(), at.y()); }
 
+  // Kills the units and lets the lists see it.
+  void Remove(std::initializer_list<Unit*> units)
+  {
+    for (Unit* unit : units)
+      Match.world().killUnit(unit->getID());
+    Match.step(1);
+    Refresh();
+  }
+
   // The frame the manager reads, set after the lists are refreshed.
   void At(int frame) { State->frame = frame; }
 
@@ -104,13 +113,15 @@ TEST_F(BramixRepairerScene, TwoLowMineralChecksInARowReleaseEveryone)
     Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 30 * i));
   ASSERT_FALSE(ownWorkers.empty());
   Unit* scv = ownWorkers[0];
-  for (const bool interrupted : {false, true})
+  // 48 minerals count as low, 49 do not.
+  for (const auto& [low, interrupted] : {std::pair{40, false}, std::pair{48, false}, std::pair{40, true}})
   {
+    SCOPED_TRACE(low);
     Repairers->lowMineralsNoted = false;
     Repairers->wantedRepairers = 5;
     Repairers->addUnit(scv);
     SceneTraces().clear();
-    GiveMoney(40, 0);
+    GiveMoney(low, 0);
     At(2400);
     Repairers->update();
     EXPECT_TRUE(Repairers->hasUnit(scv));
@@ -119,7 +130,7 @@ TEST_F(BramixRepairerScene, TwoLowMineralChecksInARowReleaseEveryone)
       GiveMoney(49, 0);
       At(2401);
       Repairers->update();
-      GiveMoney(40, 0);
+      GiveMoney(low, 0);
     }
     At(3000);
     Repairers->update();
@@ -364,6 +375,21 @@ TEST_F(BramixRepairerScene, ALoadedFullBunkerNeedsRepairersWhileFightersAreNear)
     EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), bunker), c.listed)
         << c.enemy.getName() << " " << c.count;
   }
+  for (int id : placed)
+    Match.world().killUnit(id);
+  // A fighter counts up to 416 pixels from its edge to the Bunker's centre.
+  Own_(UnitTypes::Terran_Marine, Position(bunker->getPosition().x() + 480, bunker->getPosition().y() + 60));
+  for (const auto& [distance, listed] : {std::pair{416, true}, std::pair{417, false}})
+  {
+    Unit* dragoon = PlaceBeside(bunker, UnitTypes::Protoss_Dragoon, distance, Foe, true);
+    ASSERT_NE(dragoon, nullptr);
+    ASSERT_EQ(dragoon->getDistance(bunker->getPosition()), distance);
+    At(1000);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), bunker), listed)
+        << distance;
+    Remove({dragoon});
+  }
 }
 
 // Standing by a full loaded Bunker, a repairer nearer than 32 pixels to it stops while an enemy
@@ -529,6 +555,7 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
   Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
   // Each case on its own spot: the placer remembers the turrets it has placed. Without the
   // turret stage, or with less than 1000 minerals and the checkpoint 256 pixels away, none.
+  // Under 800 minerals only an air threat pays for one; a repairer tries again after 360 frames.
   struct Case
   {
     int minerals;
@@ -536,8 +563,12 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     int checkpoint;
     bool builds;
     int stage = 1;
-  } cases[] = {{1300, 0, 0, true}, {900, 6, 0, false}, {900, 6, 100, true}, {900, 9, 300, false},
-               {1300, 3, 0, false, 0}};
+    int airThreat = 0;
+    int attemptAgo = 0;
+  } cases[] = {{1199, 9, 0, false}, {999, 9, 500, false}, {1000, 9, 540, false}, {400, 9, 200, false},
+               {1300, 9, 0, false, 1, 0, 359}, {1000, 4, 500, true}, {1300, 0, 0, true}, {900, 7, 0, false},
+               {900, 7, 100, true}, {900, 9, 300, false}, {1300, 3, 0, false, 0}, {1200, 9, 0, true},
+               {400, 2, 200, true, 1, 3}};
   // Past the frames that hold early turrets back.
   int frame = 9201;
   for (const Case& c : cases)
@@ -549,7 +580,10 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
     GiveMoney(c.minerals, 0);
     War.Checkpoint = c.checkpoint > 0 ? Position(field.x() + c.checkpoint, field.y()) : Positions::None;
     Repairers->turretStage = c.stage;
+    EnemyMix.AirThreat = c.airThreat;
     frame += 400;
+    if (c.attemptAgo > 0)
+      Repairers->lastBuildAttempt[scv] = frame - c.attemptAgo;
     At(frame);
     Repairers->employIdleRepairer(scv);
     EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds) << c.minerals;
@@ -584,7 +618,7 @@ TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMa
     int minerals, checkpoint;
     bool marine, builds;
   } cases[] = {{199, 100, true, false}, {500, 500, true, false}, {500, 100, false, false},
-               {500, 100, true, true}, {500, 100, true, false}};
+               {200, 100, true, true}, {500, 100, true, false}};
   int frame = 9201;
   for (const Case& c : cases)
   {
@@ -710,6 +744,374 @@ TEST_F(BramixRepairerScene, AReleasedRepairerLeavesTheRepairTargetsHoweverItGoes
     Match.world().killUnit(scv->getID());
     Match.step(1);
     Refresh();
+  }
+}
+// The crew is kept from five workers with more than 288 minerals, or from eleven with any.
+TEST_F(BramixRepairerScene, TheCrewNeedsFiveWorkersWith289MineralsOrEleven)
+{
+  ASSERT_EQ(ownWorkers.size(), 4u);
+  Unit* scv = ownWorkers[0];
+  struct Case
+  {
+    unsigned workers;
+    int minerals;
+    bool kept;
+  } cases[] = {{5, 289, true}, {5, 288, false}, {10, 100, false}, {11, 100, true}};
+  for (const Case& c : cases)
+  {
+    while (ownWorkers.size() < c.workers)
+      Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 30 * static_cast<int>(ownWorkers.size())));
+    ASSERT_EQ(ownWorkers.size(), c.workers);
+    Repairers->addUnit(scv);
+    GiveMoney(c.minerals, 0);
+    At(1001);
+    Repairers->update();
+    EXPECT_EQ(Repairers->hasUnit(scv), c.kept) << c.workers << " " << c.minerals;
+  }
+}
+
+// A Reaver or a High Templar near keeps any target from repair; a Siege Tank or a Vulture near
+// keeps only a building or a flyer.
+TEST_F(BramixRepairerScene, EnemiesNearKeepATargetFromRepairByItsKind)
+{
+  // A tank's agent reads the enemy profile.
+  EnemyProfile enemies(State.get(), Own.get(), &Home);
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* factory = Own_(UnitTypes::Terran_Factory, Position(Spot.x() - 400, Spot.y() + 700));
+  Unit* wraith = Own_(UnitTypes::Terran_Wraith, Position(Spot.x() + 300, Spot.y() + 300));
+  for (Unit* target : {vulture, factory, wraith})
+    Damage(target, 0.5);
+  struct Case
+  {
+    Unit* target;
+    UnitType enemy;
+    int distance;
+    bool listed;
+  } cases[] = {
+      {vulture, UnitTypes::Protoss_Reaver, 300, false},         {vulture, UnitTypes::Protoss_High_Templar, 300, false},
+      {vulture, UnitTypes::Protoss_Reaver, 340, true},          {vulture, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300, true},
+      {factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300, false}, {wraith, UnitTypes::Terran_Vulture, 300, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.target->getType().getName() + " " + c.enemy.getName() + " " + std::to_string(c.distance));
+    // The eyes on the enemy.
+    Unit* eyes = Own_(UnitTypes::Terran_Marine, Position(c.target->getPosition().x() + c.distance + 60,
+                                                           c.target->getPosition().y() + 40));
+    Unit* enemy = PlaceBeside(c.target, c.enemy, c.distance, Foe, true);
+    ASSERT_NE(enemy, nullptr);
+    At(1000);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), c.target), c.listed);
+    Remove({enemy, eyes});
+  }
+  enemyProfile = nullptr;
+}
+
+// With no target to take it, an offered SCV joins while the crew is short of the wanted size
+// and a Siege Tank, a Vulture or a Goliath of the army is near.
+TEST_F(BramixRepairerScene, AnOfferedWorkerWithoutATargetJoinsBesideAMachineWhileTheCrewIsShort)
+{
+  EnemyProfile enemies(State.get(), Own.get(), &Home);
+  GiveMoney(500, 0);
+  struct Case
+  {
+    UnitType machine;
+    int distance;
+    unsigned wanted;
+    bool joins;
+  } cases[] = {
+      {UnitTypes::Terran_Vulture, 480, 1, true},  {UnitTypes::Terran_Goliath, 480, 1, true},
+      {UnitTypes::Terran_Siege_Tank_Tank_Mode, 480, 1, true}, {UnitTypes::Terran_Marine, 480, 1, false},
+      {UnitTypes::Terran_Vulture, 560, 1, false}, {UnitTypes::Terran_Vulture, 480, 0, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.machine.getName() + " " + std::to_string(c.distance) + " " + std::to_string(c.wanted));
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->wantedRepairers = c.wanted;
+    Unit* machine = Own_(c.machine, Spot);
+    Unit* scv = PlaceBeside(machine, UnitTypes::Terran_SCV, c.distance, -1, true);
+    ASSERT_NE(scv, nullptr);
+    At(1000);
+    Offer({scv});
+    EXPECT_EQ(Repairers->hasUnit(scv), c.joins);
+    EXPECT_EQ(BidOf(Repairers.get(), scv), c.joins ? 150.0 : -1);
+    if (c.joins)
+    {
+      EXPECT_EQ(Repairers->lastActiveFrame[scv], 1000);
+    }
+    Remove({machine, scv});
+  }
+  enemyProfile = nullptr;
+}
+
+// An idle repairer that has turned to attacking is stopped, on frames of 96 only.
+TEST_F(BramixRepairerScene, AnAttackingRepairerIsStoppedOnFramesOf96)
+{
+  const Position field = OpenField();
+  for (const auto& [frame, stops] : {std::pair{961, false}, std::pair{960, true}})
+  {
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    Unit* zergling = PlaceBeside(scv, UnitTypes::Zerg_Zergling, 150, Foe);
+    ASSERT_NE(zergling, nullptr);
+    scv->attack(zergling);
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(scv->getOrder(), Orders::AttackUnit);
+    Repairers->addUnit(scv);
+    Repairers->repairers[scv].state = RepairerState::FollowingArmy;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Stop, stops) << frame;
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Idle, stops) << frame;
+    Remove({scv, zergling});
+  }
+}
+
+// A repairer following a machine stops once the machine is damaged: then it is a repair target.
+TEST_F(BramixRepairerScene, ARepairerFollowingAMachineStopsWhenTheMachineIsDamaged)
+{
+  const Position field = OpenField();
+  for (const auto& [health, stops] : {std::pair{1.0, false}, std::pair{0.9, true}})
+  {
+    Unit* vulture = Own_(UnitTypes::Terran_Vulture, field);
+    Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 40);
+    Damage(vulture, health);
+    scv->follow(vulture);
+    Match.step(2);
+    Refresh();
+    ASSERT_TRUE(scv->isFollowing());
+    Repairers->addUnit(scv);
+    Repairers->repairers[scv].state = RepairerState::FollowingArmy;
+    At(960);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Stop, stops) << health;
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Idle, stops) << health;
+    Remove({scv, vulture});
+  }
+}
+
+// Beside a full loaded Bunker a repairer 96 pixels off or more walks up to it; nearer, one draw
+// in a hundred has it attack the Bunker.
+TEST_F(BramixRepairerScene, ARepairerByAFullLoadedBunkerWalksUpOrNowAndThenAttacksIt)
+{
+  Unit* bunker = LoadedBunker();
+  ASSERT_NE(bunker, nullptr) << "the Marine is loaded";
+  Refresh();
+  Repairers->repairTargets.push_back(bunker);
+  struct Case
+  {
+    int distance;
+    bool draw, attacks, walks;
+  } cases[] = {{60, true, true, false}, {60, false, false, false}, {100, true, false, true}};
+  for (const Case& c : cases)
+  {
+    Unit* scv = PlaceBeside(bunker, UnitTypes::Terran_SCV, c.distance);
+    ASSERT_NE(scv, nullptr);
+    At(1000);
+    std::srand(SeedFor({{100, c.draw}}));
+    EXPECT_TRUE(Repairers->orderRepair(scv, bunker));
+    const UnitCommandType order = scv->getLastCommand().getType();
+    EXPECT_EQ(order == UnitCommandTypes::Attack_Unit, c.attacks) << c.distance << " " << c.draw;
+    EXPECT_EQ(order == UnitCommandTypes::Right_Click_Position, c.walks) << c.distance << " " << c.draw;
+    Remove({scv});
+  }
+}
+// A winning draw lets a busy repairer go only with no minerals, or fewer than 48 and no income.
+TEST_F(BramixRepairerScene, AWinningDrawReleasesABusyRepairerOnlyWithTheMineralsGone)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  struct Case
+  {
+    int minerals;
+    double income;
+    bool released;
+  } cases[] = {{500, 0.0, false}, {0, 1.0, true}, {47, 0.0, true}, {48, 0.0, false}, {47, 1.0, false}};
+  for (const Case& c : cases)
+  {
+    Repairers->addUnit(scv);
+    Repairers->repairers[scv].state = RepairerState::RepairingUnit;
+    GiveMoney(c.minerals, 0);
+    Workers->mineralIncomeRate = c.income;
+    std::srand(SeedFor({{50, true}}));
+    EXPECT_EQ(Repairers->releaseRepairer(nullptr), c.released) << c.minerals << " " << c.income;
+    EXPECT_EQ(Repairers->hasUnit(scv), !c.released) << c.minerals << " " << c.income;
+  }
+}
+
+// A repairer under attack leaves the crew at the next release check; the others stay.
+TEST_F(BramixRepairerScene, ARepairerUnderAttackIsReleased)
+{
+  GiveMoney(500, 0);
+  Unit* attacked = Own_(UnitTypes::Terran_SCV, Spot);
+  Unit* calm = Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() - 400));
+  Unit* zergling = PlaceBeside(attacked, UnitTypes::Zerg_Zergling, 10, Foe);
+  ASSERT_NE(zergling, nullptr);
+  zergling->attack(attacked);
+  for (int i = 0; i < 96 && !attacked->isUnderAttack(); ++i)
+    Match.step(1);
+  Refresh();
+  ASSERT_TRUE(attacked->isUnderAttack());
+  Repairers->wantedRepairers = 5;
+  for (Unit* scv : {attacked, calm})
+  {
+    Repairers->addUnit(scv);
+    Repairers->repairers[scv].state = RepairerState::RepairingUnit;
+  }
+  At(24);
+  Repairers->releaseSurplusRepairers();
+  EXPECT_FALSE(Repairers->hasUnit(attacked));
+  EXPECT_TRUE(Repairers->hasUnit(calm));
+}
+
+// An idle repairer takes a Bunker before any other building and a building before a unit.
+TEST_F(BramixRepairerScene, AnIdleRepairerTakesABunkerFirstThenABuildingThenAUnit)
+{
+  GiveMoney(500, 0);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  const Position post(Spot.x() - 200, Spot.y() + 480);
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Position(post.x() + 60, post.y()));
+  for (Unit* target : {bunker, barracks, vulture})
+    Damage(target, 0.5);
+  struct Case
+  {
+    std::vector<Unit*> targets;
+    Unit* taken;
+    RepairerState state;
+  } cases[] = {{{vulture, barracks, bunker}, bunker, RepairerState::RepairingBunker},
+               {{vulture, barracks}, barracks, RepairerState::RepairingBuilding},
+               {{vulture}, vulture, RepairerState::RepairingUnit}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.taken->getType().getName());
+    Unit* scv = Own_(UnitTypes::Terran_SCV, post);
+    Repairers->repairers.clear();
+    Repairers->lastRepairOrder.clear();
+    Repairers->addUnit(scv);
+    Repairers->repairTargets.clear();
+    for (Unit* target : c.targets)
+      Repairers->repairTargets.push_back(target);
+    At(1000);
+    Repairers->updateRepairers();
+    EXPECT_EQ(Repairers->repairers[scv].state, c.state);
+    EXPECT_EQ(Repairers->repairers[scv].target, c.taken);
+    const UnitCommand order = scv->getLastCommand();
+    EXPECT_EQ(order.getType(), UnitCommandTypes::Repair);
+    EXPECT_EQ(order.getTarget(), c.taken);
+    Remove({scv});
+  }
+}
+// On frames of four, an idle repairer within 192 pixels of an own building left unfinished
+// goes on with it.
+TEST_F(BramixRepairerScene, AnIdleRepairerGoesOnWithAnUnfinishedBuildingNearItOnFramesOfFour)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, OpenField());
+  Unit* depot = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, scv->getTilePosition().x() + 3,
+                            scv->getTilePosition().y(), false);
+  ASSERT_NE(depot, nullptr);
+  ASSERT_FALSE(depot->isCompleted());
+  ASSERT_LE(scv->getDistance(depot), 192);
+  Repairers->addUnit(scv);
+  for (const auto& [frame, resumes] : {std::pair{961, false}, std::pair{960, true}})
+  {
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    const UnitCommand order = scv->getLastCommand();
+    EXPECT_EQ(order.getType() == UnitCommandTypes::Right_Click_Unit && order.getTarget() == depot, resumes) << frame;
+    EXPECT_EQ(Repairers->lastActiveFrame[scv] == frame, resumes) << frame;
+  }
+}
+
+// A damaged SCV that is offered is not taken to repair itself.
+TEST_F(BramixRepairerScene, AnOfferedDamagedWorkerIsNoRepairerOfItself)
+{
+  GiveMoney(500, 0);
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  Damage(scv, 0.5);
+  Repairers->repairTargets.push_back(scv);
+  At(1000);
+  Offer({scv});
+  EXPECT_FALSE(Repairers->hasUnit(scv));
+}
+// While the expansion is guarded, up to frame 10400, a whole Bunker is a repair target too,
+// unless the Bunker repairers are turned off.
+TEST_F(BramixRepairerScene, AWholeBunkerIsATargetWhileTheExpansionIsGuarded)
+{
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  struct Case
+  {
+    bool enabled, expansion;
+    int frame;
+    bool listed;
+  } cases[] = {{true, true, 10400, true}, {true, true, 10401, false}, {false, true, 10400, false},
+               {true, false, 10400, false}};
+  for (const Case& c : cases)
+  {
+    Repairers->bunkerRepairersEnabled = c.enabled;
+    Repairers->expansionMode = c.expansion;
+    At(c.frame);
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), bunker), c.listed)
+        << c.enabled << " " << c.expansion << " " << c.frame;
+  }
+}
+// Bids are looked at on frames of eight with 48 minerals or more; with nothing to repair, a
+// worker only 48 frames after its last look.
+TEST_F(BramixRepairerScene, WithNothingToRepairAWorkerIsLookedAtEvery48FramesOnFramesOfEight)
+{
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 100);
+  struct Case
+  {
+    int frame, minerals, since;
+    bool bids;
+  } cases[] = {{800, 500, 47, false}, {804, 500, 100, false}, {808, 47, 100, false}, {816, 48, 48, true},
+               {824, 500, 100, true}};
+  for (const Case& c : cases)
+  {
+    Arb.removeBid(Repairers.get(), scv);
+    GiveMoney(c.minerals, 0);
+    Repairers->nextBidCheck[scv] = c.frame - c.since;
+    At(c.frame);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), scv), c.bids ? 110.0 : -1) << c.frame << " " << c.minerals << " " << c.since;
+  }
+}
+// On frames of 24 idle repairers go down to the wanted number; all go once broke (under 48
+// minerals without income, or none left after a low-mineral check).
+TEST_F(BramixRepairerScene, IdleRepairersGoDownToTheWantedNumberOrAllWhenBroke)
+{
+  std::vector<Unit*> crew;
+  for (int i = 0; i < 3; ++i)
+    crew.push_back(Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 40 * i)));
+  struct Case
+  {
+    int frame;
+    unsigned wanted;
+    int minerals;
+    double income;
+    bool noted;
+    std::size_t left;
+  } cases[] = {{24, 1, 500, 0.0, false, 1}, {25, 1, 500, 0.0, false, 3}, {24, 5, 0, 0.0, true, 0},
+               {24, 5, 0, 0.0, false, 3},   {24, 3, 47, 0.0, false, 0}, {24, 3, 47, 1.0, false, 3},
+               {24, 3, 48, 0.0, false, 3}};
+  for (const Case& c : cases)
+  {
+    Repairers->repairers.clear();
+    for (Unit* scv : crew)
+      Repairers->addUnit(scv);
+    Repairers->wantedRepairers = c.wanted;
+    Repairers->lowMineralsNoted = c.noted;
+    GiveMoney(c.minerals, 0);
+    Workers->mineralIncomeRate = c.income;
+    At(c.frame);
+    Repairers->releaseSurplusRepairers();
+    EXPECT_EQ(Repairers->repairers.size(), c.left)
+        << c.frame << " " << c.wanted << " " << c.minerals << " " << c.income << " " << c.noted;
   }
 }
 }  // namespace

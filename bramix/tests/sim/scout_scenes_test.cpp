@@ -123,6 +123,9 @@ TEST_F(BramixScoutScene, AStartSeenByOthersLeavesOnTheNextFrameDivisibleBy24)
 {
   const Position seen = Depot->getPosition();
   Scouts->scoutTargets = {seen};
+  At(0);
+  Scouts->update();
+  EXPECT_EQ(Scouts->scoutTargets.size(), 1u);
   At(1201);
   Scouts->update();
   EXPECT_EQ(Scouts->scoutTargets.size(), 1u);
@@ -290,6 +293,125 @@ TEST_F(BramixScoutScene, AnIdleScoutWithNoTargetLeftGoesBackToMiningAndTheLastEn
     EXPECT_EQ(Scouts->hasUnit(other), !alone);
     EXPECT_EQ(Scouts->aggressiveHarass, !alone);
     EXPECT_EQ(Scouts->harassEnemyBase, !alone);
+  }
+}
+
+// On frames of four, a scout nearer than 160 pixels to its target has seen it; by an enemy
+// building it starts circling while the harassment is on. Short of it, a stopped scout is sent
+// on again.
+TEST_F(BramixScoutScene, ATravellingScoutArrivesNearerThan160PixelsOnFramesOfFour)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  struct Case
+  {
+    int distance, frame;
+    bool building, harass;
+    ScoutState next;
+  } cases[] = {{159, 1204, false, true, ScoutState::Idle},
+               {160, 1204, false, true, ScoutState::Travelling},
+               {159, 1205, false, true, ScoutState::Travelling},
+               {159, 1204, true, true, ScoutState::CirclingBase},
+               {159, 1204, true, false, ScoutState::Idle}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.frame) + " " + std::to_string(c.building) +
+                 " " + std::to_string(c.harass));
+    Unit* depot = c.building ? PlaceBeside(scv, UnitTypes::Terran_Supply_Depot, 200, Foe, true) : nullptr;
+    ASSERT_EQ(enemyUnits(86).empty(), !c.building);
+    scv->stop();
+    Match.step(1);
+    Refresh();
+    const Position target(at.x(), at.y() + c.distance);
+    Scouts->scoutTargets = {target};
+    Scouts->visitedTargets.clear();
+    Scouts->harassEnemyBase = c.harass;
+    Scouts->scouts[scv] = {-1, target, ScoutState::Travelling};
+    At(c.frame);
+    Scouts->update();
+    const bool arrived = c.next != ScoutState::Travelling;
+    EXPECT_EQ(Scouts->scouts[scv].state, c.next);
+    EXPECT_EQ(Scouts->visitedTargets.count(target), arrived ? 1u : 0u);
+    EXPECT_EQ(Scouts->scoutTargets.empty(), arrived);
+    const UnitCommand order = scv->getLastCommand();
+    EXPECT_EQ(order.getType() == UnitCommandTypes::Right_Click_Position && order.getTargetPosition() == target,
+              !arrived);
+    if (depot != nullptr)
+    {
+      Match.world().killUnit(depot->getID());
+      Match.step(1);
+      Refresh();
+    }
+  }
+}
+
+// An idle scout under 25 hit points ends the attacks on workers; under 16 it goes home and ends
+// the harassment too.
+TEST_F(BramixScoutScene, AnIdleScoutWornDownEndsTheAttacksThenTheHarassment)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  struct Case
+  {
+    int hitPoints;
+    bool aggressive, harass, kept;
+  } cases[] = {{25, true, true, true}, {24, false, true, true}, {16, false, true, true}, {15, false, false, false}};
+  for (const Case& c : cases)
+  {
+    Match.world().unit(scv->getID()).hp256 = c.hitPoints * 256;
+    Match.step(1);
+    Refresh();
+    Scouts->aggressiveHarass = Scouts->harassEnemyBase = true;
+    Scouts->wantedScouts = 1;
+    Scouts->scoutTargets = {Position(scv->getPosition().x() + 1000, scv->getPosition().y())};
+    Scouts->scouts.clear();
+    Scouts->addUnit(scv);
+    At(1201);
+    Scouts->update();
+    EXPECT_EQ(Scouts->aggressiveHarass, c.aggressive) << c.hitPoints;
+    EXPECT_EQ(Scouts->harassEnemyBase, c.harass) << c.hitPoints;
+    EXPECT_EQ(Scouts->hasUnit(scv), c.kept) << c.hitPoints;
+  }
+}
+
+// A circling scout heads for its circuit point, the nearest when it has none, and for the next
+// one (round past the last) once it is within 128 pixels of it or nearer to the next than the
+// point is.
+TEST_F(BramixScoutScene, ACirclingScoutGoesRoundTheCircuitPointByPoint)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  Scouts->aggressiveHarass = false;
+  const std::vector<Position> circuit = {Position(at.x() + 100, at.y()), Position(at.x() + 600, at.y()),
+                                         Position(at.x() + 600, at.y() + 600)};
+  struct Case
+  {
+    int index, next;
+  } cases[] = {{-1, 1}, {1, 1}, {2, 0}, {3, 1}, {0, 1}};
+  for (const Case& c : cases)
+  {
+    Scouts->baseCircuit = circuit;
+    Scouts->scouts[scv] = {c.index, at, ScoutState::CirclingBase};
+    At(1204);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, ScoutState::CirclingBase) << c.index;
+    EXPECT_EQ(Scouts->scouts[scv].circuitIndex, c.next) << c.index;
+    EXPECT_EQ(scv->getLastCommand().getTargetPosition(), circuit[static_cast<std::size_t>(c.next)]) << c.index;
+  }
+}
+
+// Without the early scout none is wanted, unless the enemy base is being harassed.
+TEST_F(BramixScoutScene, WithoutTheEarlyScoutOnlyTheHarassmentKeepsTheWantedScouts)
+{
+  State->earlyScout = false;
+  for (const bool harass : {false, true})
+  {
+    Scouts->wantedScouts = 2;
+    Scouts->harassEnemyBase = harass;
+    At(1201);
+    Scouts->update();
+    EXPECT_EQ(Scouts->wantedScouts, harass ? 2 : 0) << harass;
   }
 }
 }  // namespace
