@@ -337,6 +337,46 @@ TEST_F(BramixMineClearing, AgainstTerranNoMineIsShot)
   }
 }
 
+// With three own units beside a mine and no tank, it is shot when the army has no checkpoint or
+// the checkpoint is near it; else only when Zerglings are within 192 pixels but fewer than four
+// within 96.
+struct GuardedMineCase
+{
+  const char* name;
+  int shift;           // the Zerglings moved that far left of their places
+  int checkpointDy;    // the checkpoint that far below the mine; 0 for none
+  bool shot;
+};
+
+void PrintTo(const GuardedMineCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixGuardedMine : public BramixMineClearing, public ::testing::WithParamInterface<GuardedMineCase>
+{
+};
+
+TEST_P(BramixGuardedMine, AMineWithThreeGuardsIsShotByTheCheckpointAndTheZerglingsAround)
+{
+  const GuardedMineCase& c = GetParam();
+  Scene({{UnitTypes::Terran_Marine, 60}, {UnitTypes::Terran_Marine, 260}, {UnitTypes::Terran_Marine, 290}}, c.shift);
+  if (c.checkpointDy != 0)
+    War->attackCheckpoint = Position(U(Mine)->getPosition().x(), U(Mine)->getPosition().y() + c.checkpointDy);
+  EXPECT_EQ(Has(Run(Round + 6), Vulture, bwsim::kAttackUnit, Mine), c.shot);
+}
+
+const GuardedMineCase GuardedMineCases[] = {
+    {"NoCheckpoint", 0, 0, true},
+    {"ACheckpointNear", 0, 150, true},
+    {"AFarCheckpointFourZerglingsClose", 0, 400, false},
+    {"AFarCheckpointOneZerglingClose", 100, 400, true},
+    {"AFarCheckpointNoZerglingWithin192", 300, 400, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixGuardedMine, ::testing::ValuesIn(GuardedMineCases),
+                         [](const ::testing::TestParamInfo<GuardedMineCase>& row) { return row.param.name; });
+
 TEST_F(BramixMicroScenes, ACloakedWraithOutOfDangerDecloaksFrom30EnergyWithCloakingFieldAGhostFrom5)
 {
   Techs.Techs.insert(TechTypes::Cloaking_Field);

@@ -35,6 +35,26 @@ protected:
     Reactions->update();
   }
 
+  // One frame of the strategy with the supply used as the game reports it, out of the most there
+  // is, for this frame only (the world checks its own count when it steps); 0 leaves the counts.
+  void RunWithSupply(int frame, int supply)
+  {
+    bwsim::PlayerState& player = Match.world().player(Me);
+    int& used = player.supplyUsed[Races::Terran.getID()];
+    int& total = player.supplyTotal[Races::Terran.getID()];
+    const int counted = used, provided = total;
+    if (supply > 0)
+    {
+      used = supply;
+      total = 400;
+    }
+    Refresh();
+    ASSERT_EQ(Own->getSupplyUsed(), used);
+    Run(frame);
+    used = counted;
+    total = provided;
+  }
+
   // An Engineering Bay and Mutalisks at air threat 3: the first anti-air stage by frame 4998.
   void AirThreatOfThreeWithABay()
   {
@@ -44,17 +64,50 @@ protected:
     Run(4998);
   }
 
+  // The orders of the command (for that type, tech or upgrade id) the unit was given since the
+  // pending commands numbered seen.
+  int OrdersSince(std::size_t seen, Unit* unit, UnitCommandType command, int id)
+  {
+    int orders = 0;
+    const auto& pending = Match.world().pending();
+    for (std::size_t i = seen; i < pending.size(); ++i)
+      orders += pending[i].unit == unit->getID() && pending[i].type == command.getID() && pending[i].extra == id;
+    return orders;
+  }
+
   // The train orders of the type the producer is given in that frame of the strategy.
   int TrainOrdersIn(int frame, Unit* producer, UnitType type)
   {
     const std::size_t seen = Match.world().pending().size();
     Run(frame);
-    int orders = 0;
-    const auto& pending = Match.world().pending();
-    for (std::size_t i = seen; i < pending.size(); ++i)
-      orders += pending[i].unit == producer->getID() && pending[i].type == UnitCommandTypes::Train.getID() &&
-                pending[i].extra == type.getID();
-    return orders;
+    return OrdersSince(seen, producer, UnitCommandTypes::Train, type.getID());
+  }
+
+  // A Factory with its Machine Shop.
+  void FactoryWithAShop()
+  {
+    Unit* factory = PlaceAt(Me, UnitTypes::Terran_Factory, Spot(300, -200).x(), Spot(300, -200).y());
+    const TilePosition at = factory->getTilePosition();
+    const int shop = Match.placeAtTile(Me, UnitTypes::Terran_Machine_Shop, at.x() + 4, at.y() + 1);
+    Match.world().unit(factory->getID()).addon = shop;
+    Match.world().unit(shop).addonParent = factory->getID();
+    Match.step(1);
+    Refresh();
+  }
+
+  // A Starport with its Control Tower, and depots for the units it is to train.
+  Unit* StarportWithATower()
+  {
+    Unit* starport = PlaceAt(Me, UnitTypes::Terran_Starport, Spot(300, -200).x(), Spot(300, -200).y());
+    const TilePosition at = starport->getTilePosition();
+    const int tower = Match.placeAtTile(Me, UnitTypes::Terran_Control_Tower, at.x() + 4, at.y() + 1);
+    Match.world().unit(starport->getID()).addon = tower;
+    Match.world().unit(tower).addonParent = starport->getID();
+    for (int i = 0; i < 6; ++i)
+      PlaceAt(Me, UnitTypes::Terran_Supply_Depot, Spot(-400 + 100 * (i % 3), -350 + 70 * (i / 3)).x(),
+              Spot(-400 + 100 * (i % 3), -350 + 70 * (i / 3)).y());
+    EXPECT_NE(starport->getAddon(), nullptr);
+    return starport;
   }
 
   // The priority the research or upgrade is queued at; -1 when it is not.
@@ -64,6 +117,16 @@ protected:
       for (const BuildOrderManager::TechUpgradeItem& item : requests.techs)
         if (tech != TechTypes::None ? item.tech == tech : item.upgrade == upgrade)
           return level;
+    return -1;
+  }
+
+  // The level the upgrade is queued for; -1 when it is not.
+  int LevelOf(UpgradeType upgrade) const
+  {
+    for (const auto& [level, requests] : Queue->items)
+      for (const BuildOrderManager::TechUpgradeItem& item : requests.techs)
+        if (item.upgrade == upgrade)
+          return item.level;
     return -1;
   }
 
@@ -142,7 +205,9 @@ TEST_F(BramixReactionScene, AMarineThreatWithAFactoryQueuesVulturesAndTheirResea
     EXPECT_EQ(Queued(UpgradeTypes::Ion_Thrusters), !mines);
     EXPECT_EQ(Queued(TechTypes::Spider_Mines), !mines);
     EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Charon_Boosters), 41);
+    EXPECT_EQ(LevelOf(UpgradeTypes::Charon_Boosters), 1);
     EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Ion_Thrusters), mines ? -1 : 96);
+    EXPECT_EQ(LevelOf(UpgradeTypes::Ion_Thrusters), mines ? -1 : 1);
     EXPECT_EQ(PriorityOf(TechTypes::Spider_Mines), mines ? -1 : 95);
   }
 }
@@ -666,7 +731,7 @@ TEST_F(BramixReactionScene, RichTheTurretsAddUpSixAtATimeToSixteenElseOneCountIs
 
 // With five turrets near home, more than six enemy flyers, a Barracks, a Factory and a Control
 // Tower done, at most 1200 minerals and below 390 supply, no more turrets are queued (the money goes
-// to units); any of those short, nine are.
+// to units); any of those short, nine are, and above 1200 minerals six more.
 TEST_F(BramixReactionScene, TurretsAreHeldBackFromFiveNearHomeForAnArmyWithItsThreeProducers)
 {
   AirThreatOfThreeWithABay();
@@ -677,13 +742,13 @@ TEST_F(BramixReactionScene, TurretsAreHeldBackFromFiveNearHomeForAnArmyWithItsTh
                                         PlaceAt(Me, UnitTypes::Terran_Control_Tower, Spot(-300, -200).x(), Spot(-300, -200).y())};
   struct Case
   {
-    int supply, turrets, airArmy, producers, queued;
+    int supply, turrets, airArmy, producers, minerals, queued;
   };
-  for (const Case& c : {Case{389, 5, 7, 3, 0}, Case{390, 5, 7, 3, 9}, Case{389, 4, 7, 3, 9}, Case{389, 5, 6, 3, 9},
-                        Case{389, 5, 7, 2, 9}})
+  for (const Case& c : {Case{389, 5, 7, 3, 1200, 0}, Case{389, 5, 7, 3, 1201, 6}, Case{390, 5, 7, 3, 900, 9},
+                        Case{389, 4, 7, 3, 900, 9}, Case{389, 5, 6, 3, 900, 9}, Case{389, 5, 7, 2, 900, 9}})
   {
     SCOPED_TRACE(std::to_string(c.supply) + " " + std::to_string(c.turrets) + " " + std::to_string(c.airArmy) + " " +
-                 std::to_string(c.producers));
+                 std::to_string(c.producers) + " " + std::to_string(c.minerals));
     if (c.producers < 3)
     {
       Match.world().killUnit(producers[2]->getID());
@@ -694,7 +759,7 @@ TEST_F(BramixReactionScene, TurretsAreHeldBackFromFiveNearHomeForAnArmyWithItsTh
     for (int i = 0; i < c.turrets; ++i)
       Placer->turretRecords[TilePosition(home.x() + i % 3, home.y() + 3 + i / 3)] = 4800;
     EnemyMix.AirArmy = c.airArmy;
-    GiveMoney(900, 0);
+    GiveMoney(c.minerals, 0);
     // The supply as the game reports it for this step only: the world checks its own count.
     int& supply = Match.world().player(Me).supplyUsed[Races::Terran.getID()];
     const int counted = supply;
@@ -746,34 +811,410 @@ TEST_F(BramixReactionScene, AgainstAnAirArmyArmoriesGoByTheMoneyAndACovertOpsFro
   }
 }
 
-TEST_F(BramixReactionScene, AgainstAnAirArmyAnIdleStarportWithATowerTrainsAValkyrieWhileFewerThanSixStand)
+// Against an air army an idle Starport with a Control Tower trains a Valkyrie beside an Armory,
+// from 350 minerals and 150 gas, while fewer than six Valkyries and twelve anti-air units stand.
+struct ValkyrieCase
+{
+  const char* name;
+  int valkyries, goliaths, minerals, gas;
+  bool armory;
+  int trained;
+  int supply = 0;
+};
+
+void PrintTo(const ValkyrieCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixValkyrieTraining : public BramixReactionScene, public ::testing::WithParamInterface<ValkyrieCase>
+{
+};
+
+TEST_P(BramixValkyrieTraining, AnIdleStarportWithATowerTrainsAValkyrieWhileTheAntiAirIsShort)
+{
+  const ValkyrieCase& c = GetParam();
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  if (c.armory)
+    PlaceAt(Me, UnitTypes::Terran_Armory, Spot(0, -300).x(), Spot(0, -300).y());
+  Unit* starport = StarportWithATower();
+  for (int i = 0; i < c.valkyries; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Valkyrie, Spot(200 + 40 * i, 200).x(), Spot(200 + 40 * i, 200).y());
+  for (int i = 0; i < c.goliaths; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Goliath, Spot(200 + 40 * i, 260).x(), Spot(200 + 40 * i, 260).y());
+  ASSERT_EQ(ownAntiAirUnits.size(), static_cast<std::size_t>(c.valkyries + c.goliaths));
+  EnemyMix.AirArmy = 3;
+  GiveMoney(c.minerals, c.gas);
+  const std::size_t seen = Match.world().pending().size();
+  RunWithSupply(5040, c.supply);
+  EXPECT_EQ(OrdersSince(seen, starport, UnitCommandTypes::Train, UnitTypes::Terran_Valkyrie.getID()), c.trained);
+}
+
+const ValkyrieCase ValkyrieCases[] = {
+    {"FiveValkyries", 5, 0, 350, 150, true, 1},
+    {"SixValkyries", 6, 0, 350, 150, true, 0},
+    {"ElevenAntiAirUnits", 5, 6, 350, 150, true, 1},
+    {"TwelveAntiAirUnits", 5, 7, 350, 150, true, 0},
+    {"Minerals349", 5, 0, 349, 150, true, 0},
+    {"Gas149", 5, 0, 350, 149, true, 0},
+    {"NoArmory", 5, 0, 350, 150, false, 0},
+    {"Supply390", 5, 0, 350, 150, true, 1, 390},
+    {"Supply391", 5, 0, 350, 150, true, 0, 391},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixValkyrieTraining, ::testing::ValuesIn(ValkyrieCases),
+                         [](const ::testing::TestParamInfo<ValkyrieCase>& row) { return row.param.name; });
+// A reaction with a loaded Bunker asks for two repairers at least and sends them the expansion's
+// way (unless the Bunker's repairers are turned off); once the reaction is at level one the
+// repairers are capped: two against Marines (three rushing), two against Zealots (rushing three,
+// four once four are known), three against Lurkers (rushing four once three are known).
+struct BunkerRepairCase
+{
+  const char* name;
+  UnitType enemy;
+  bool factory, rushing, enabled, loaded;
+  unsigned before, after;
+  bool expansionMode;
+  int known = 0;
+};
+
+void PrintTo(const BunkerRepairCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixBunkerRepairers : public BramixReactionScene, public ::testing::WithParamInterface<BunkerRepairCase>
+{
+};
+
+TEST_P(BramixBunkerRepairers, ALoadedBunkerGetsRepairersCappedByTheReaction)
+{
+  const BunkerRepairCase& c = GetParam();
+  if (c.factory)
+    PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  Unit* bunker = PlaceAt(Me, UnitTypes::Terran_Bunker, Spot(0, 300).x(), Spot(0, 300).y());
+  Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200, 100).x(), Spot(200, 100).y());
+  if (c.loaded)
+  {
+    Match.world().unit(marine->getID()).status.transport = bunker->getID();
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(bunker->getLoadedUnits().size(), 1u);
+  }
+  if (c.rushing)
+    EnemyMix.Rushing.insert(c.enemy);
+  EnemyProfile enemies(State.get(), Own.get(), &Home);
+  for (int i = 0; i < c.known; ++i)
+  {
+    Unit* enemy = PlaceAt(Foe, c.enemy, Spot(-200 - 40 * i, 250).x(), Spot(-200, 250).y());
+    ASSERT_NE(enemy, nullptr);
+    enemies.onUnitShow(enemy);
+  }
+  if (c.known > 0)
+    Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), &enemies, &Home, &EnemyMix,
+                                                     Repairers.get(), nullptr);
+  Repairers->bunkerRepairersEnabled = c.enabled;
+  Repairers->wantedRepairers = c.before;
+  Reactions->setThreatValue(c.enemy, 1);
+  Run(5002);
+  EXPECT_EQ(Repairers->wantedRepairers, c.after);
+  EXPECT_EQ(Repairers->expansionMode, c.expansionMode);
+}
+
+const UnitType Marine = UnitTypes::Terran_Marine, Zealot = UnitTypes::Protoss_Zealot, Lurker = UnitTypes::Zerg_Lurker;
+
+const BunkerRepairCase BunkerRepairCases[] = {
+    {"MarinesRaiseToTwo", Marine, true, false, true, true, 0, 2, true},
+    {"MarinesCapAtTwo", Marine, true, false, true, true, 5, 2, true},
+    {"RushingMarinesCapAtThree", Marine, true, true, true, true, 5, 3, true},
+    {"MarinesWithoutAFactoryLeaveTheCount", Marine, false, false, true, true, 5, 5, true},
+    {"AnEmptyBunker", Marine, true, false, true, false, 5, 5, false},
+    {"RepairersOff", Marine, true, false, false, true, 0, 0, false},
+    {"RepairersOffStillCapped", Marine, true, false, false, true, 5, 2, false},
+    {"ZealotsCapAtTwo", Zealot, true, false, true, true, 5, 2, true},
+    {"RushingZealotsCapAtThree", Zealot, true, true, true, true, 5, 3, true},
+    {"RushingZealotsThreeKnownCapAtThree", Zealot, true, true, true, true, 5, 3, true, 3},
+    {"RushingZealotsFourKnownCapAtFour", Zealot, true, true, true, true, 5, 4, true, 4},
+    {"ZealotsFourKnownNotRushingCapAtTwo", Zealot, true, false, true, true, 5, 2, true, 4},
+    {"LurkersCapAtThree", Lurker, false, false, true, true, 5, 3, true},
+    {"RushingLurkersTwoKnownCapAtThree", Lurker, false, true, true, true, 5, 3, true, 2},
+    {"RushingLurkersThreeKnownCapAtFour", Lurker, false, true, true, true, 5, 4, true, 3},
+    {"LurkersRaiseToTwo", Lurker, false, false, true, true, 1, 2, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixBunkerRepairers, ::testing::ValuesIn(BunkerRepairCases),
+                         [](const ::testing::TestParamInfo<BunkerRepairCase>& row) { return row.param.name; });
+// A Zealot threat with a Factory done: Vultures, Siege Mode moved to 48 and Charon Boosters to 41,
+// and the Vultures' research.
+TEST_F(BramixReactionScene, AZealotThreatWithAFactoryRequeuesSiegeModeAndCharonBoostersForVultures)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  Queue->research(TechTypes::Tank_Siege_Mode, 97);
+  Queue->upgrade(1, UpgradeTypes::Charon_Boosters, 96);
+  Reactions->setThreatValue(UnitTypes::Protoss_Zealot, 1);
+  Run(3002);
+  EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Protoss_Zealot), 1);
+  EXPECT_EQ(Queued(96, UnitTypes::Terran_Vulture), 5);
+  EXPECT_EQ(PriorityOf(TechTypes::Tank_Siege_Mode), 48);
+  EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Charon_Boosters), 41);
+  EXPECT_EQ(LevelOf(UpgradeTypes::Charon_Boosters), 1);
+  EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Ion_Thrusters), 96);
+  EXPECT_EQ(PriorityOf(TechTypes::Spider_Mines), 95);
+}
+
+// Without a Factory, a Zealot threat brings six Firebats with an Academy while fewer than two
+// Dragoons are known and fewer than six Firebats stand; otherwise four Marines.
+TEST_F(BramixReactionScene, ZealotsWithoutAFactoryGetFirebatsOnlyWithAnAcademyAgainstFewDragoons)
+{
+  struct Case
+  {
+    bool academy;
+    int dragoons, firebats, level, queuedFirebats, queuedMarines;
+  };
+  // The Academy and the Firebats only come, row by row.
+  const Case cases[] = {{false, 0, 0, 0, 0, 4}, {true, 2, 0, 0, 0, 4}, {true, 1, 0, 2, 6, 0},
+                        {true, 1, 5, 2, 6, 0},  {true, 1, 6, 0, 0, 4}};
+  int standing = 0;
+  for (const Case& c : cases)
+  {
+    if (c.academy && ownBuildings(153).empty())
+      PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+    for (; standing < c.firebats; ++standing)
+      PlaceAt(Me, UnitTypes::Terran_Firebat, Spot(200 + 30 * standing, 100).x(), Spot(200, 100).y());
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Protoss_Zealot, 0);
+    Reactions->setThreatValue(UnitTypes::Protoss_Zealot, 1);
+    EnemyMix.Counts[UnitTypes::Protoss_Dragoon] = c.dragoons;
+    Run(3002);
+    SCOPED_TRACE(std::to_string(c.academy) + " " + std::to_string(c.dragoons) + " " + std::to_string(c.firebats));
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Protoss_Zealot), c.level);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), c.queuedFirebats);
+    EXPECT_EQ(Queued(98, UnitTypes::Terran_Marine), c.queuedMarines);
+  }
+}
+// The anti-air build-up of every 120 frames asks first for an Engineering Bay, from air threat
+// three and 210 minerals.
+TEST_F(BramixReactionScene, TheAntiAirBuildUpStartsWithABayFromAirThreatThreeAnd210Minerals)
+{
+  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
+  for (const auto& [air, minerals, bays] : {std::tuple{3, 210, 1}, std::tuple{3, 209, 0}, std::tuple{2, 210, 0}})
+  {
+    Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
+                                                     Repairers.get(), nullptr);
+    Queue->clearQueue();
+    EnemyMix.AirThreat = air;
+    GiveMoney(minerals, 0);
+    Match.step(1);
+    Refresh();
+    Run(5040);
+    EXPECT_EQ(Reactions->getAntiAirStage(), 1);
+    EXPECT_EQ(Queued(98, UnitTypes::Terran_Engineering_Bay), bays) << air << " " << minerals;
+  }
+}
+
+// With a Science Facility, 250 minerals and 600 gas against an air army, an idle Starport with a
+// Control Tower trains a Science Vessel while fewer than six stand, and once one does the
+// Facility researches Irradiate (with the money for both).
+struct VesselCase
+{
+  const char* name;
+  int minerals, gas, vessels, trained, researched;
+  int supply = 0;
+};
+
+void PrintTo(const VesselCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixScienceVessels : public BramixReactionScene, public ::testing::WithParamInterface<VesselCase>
+{
+};
+
+TEST_P(BramixScienceVessels, AgainstAnAirArmyRichInGasVesselsAreTrainedAndIrradiateResearched)
+{
+  const VesselCase& c = GetParam();
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  Unit* facility = PlaceAt(Me, UnitTypes::Terran_Science_Facility, Spot(0, -300).x(), Spot(0, -300).y());
+  Unit* starport = StarportWithATower();
+  for (int i = 0; i < c.vessels; ++i)
+    PlaceAt(Me, UnitTypes::Terran_Science_Vessel, Spot(200 + 40 * i, 200).x(), Spot(200, 200).y());
+  EnemyMix.AirArmy = 3;
+  GiveMoney(c.minerals, c.gas);
+  const std::size_t seen = Match.world().pending().size();
+  RunWithSupply(5040, c.supply);
+  EXPECT_EQ(OrdersSince(seen, starport, UnitCommandTypes::Train, UnitTypes::Terran_Science_Vessel.getID()), c.trained);
+  EXPECT_EQ(OrdersSince(seen, facility, UnitCommandTypes::Research, TechTypes::Irradiate.getID()), c.researched);
+}
+
+const VesselCase VesselCases[] = {
+    {"NoVessel", 250, 600, 0, 1, 0},         {"Minerals249", 249, 600, 0, 0, 0},
+    {"Gas599", 250, 599, 0, 0, 0},           {"OneVessel", 450, 600, 1, 1, 1},
+    {"FiveVessels", 450, 600, 5, 1, 1},      {"SixVessels", 250, 600, 6, 0, 1},
+    {"OneVesselGas599", 250, 599, 1, 0, 0},  {"Supply390", 250, 600, 0, 1, 0, 390},
+    {"Supply391", 250, 600, 0, 0, 0, 391},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixScienceVessels, ::testing::ValuesIn(VesselCases),
+                         [](const ::testing::TestParamInfo<VesselCase>& row) { return row.param.name; });
+// With an Armory against air threat three, four Goliaths are asked for while fewer stand, and
+// Charon Boosters with a Machine Shop until they are done.
+TEST_F(BramixReactionScene, WithAnArmoryTheBuildUpAsksForFourGoliathsAndCharonBoostersWithAShop)
 {
   AirThreatOfThreeWithABay();
   ASSERT_EQ(Reactions->getAntiAirStage(), 1);
   PlaceAt(Me, UnitTypes::Terran_Armory, Spot(0, -300).x(), Spot(0, -300).y());
-  Unit* starport = PlaceAt(Me, UnitTypes::Terran_Starport, Spot(300, -200).x(), Spot(300, -200).y());
-  const TilePosition at = starport->getTilePosition();
-  const int tower = Match.placeAtTile(Me, UnitTypes::Terran_Control_Tower, at.x() + 4, at.y() + 1);
-  Match.world().unit(starport->getID()).addon = tower;
-  Match.world().unit(tower).addonParent = starport->getID();
-  // Supply for a sixth Valkyrie.
-  for (int i = 0; i < 3; ++i)
-    PlaceAt(Me, UnitTypes::Terran_Supply_Depot, Spot(-400 + 100 * i, -350).x(), Spot(-400 + 100 * i, -350).y());
-  std::vector<Unit*> valkyries;
-  for (int i = 0; i < 6; ++i)
-    valkyries.push_back(PlaceAt(Me, UnitTypes::Terran_Valkyrie, Spot(200 + 40 * i, 200).x(), Spot(200 + 40 * i, 200).y()));
-  ASSERT_NE(starport->getAddon(), nullptr);
-  EnemyMix.AirArmy = 3;
-  GiveMoney(350, 150);
-  for (const auto& [standing, trained] : {std::pair{6, 0}, std::pair{5, 1}})
+  struct Case
   {
-    if (standing < 6)
+    int goliaths;
+    bool shop;
+    int queued;
+    bool boosters;
+  };
+  // The Goliaths and the Shop only come, row by row.
+  const Case cases[] = {{0, false, 4, false}, {3, false, 4, false}, {3, true, 4, true}, {4, true, 0, true}};
+  int standing = 0;
+  int frame = 5040;
+  for (const Case& c : cases)
+  {
+    for (; standing < c.goliaths; ++standing)
+      PlaceAt(Me, UnitTypes::Terran_Goliath, Spot(200 + 40 * standing, 260).x(), Spot(200, 260).y());
+    if (c.shop && ownCompletedBuildings(160).empty())
     {
-      Match.world().killUnit(valkyries.back()->getID());
-      Match.step(1);
-      Refresh();
+      FactoryWithAShop();
+      ASSERT_FALSE(ownCompletedBuildings(160).empty());
     }
-    EXPECT_EQ(TrainOrdersIn(5040 + 120 * trained, starport, UnitTypes::Terran_Valkyrie), trained) << standing;
+    Queue->clearQueue();
+    GiveMoney(400, 200);
+    Run(frame += 120);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Goliath), c.queued) << c.goliaths << " " << c.shop;
+    EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Charon_Boosters), c.boosters ? 96 : -1)
+        << c.goliaths << " " << c.shop;
+    EXPECT_EQ(LevelOf(UpgradeTypes::Charon_Boosters), c.boosters ? 1 : -1) << c.goliaths << " " << c.shop;
+  }
+  // Boosters done: no more asked for.
+  std::vector<int>& levels = Match.world().player(Me).upgradeLevel;
+  levels.resize(std::max<std::size_t>(levels.size(), UpgradeTypes::Charon_Boosters.getID() + 1));
+  levels[UpgradeTypes::Charon_Boosters.getID()] = 1;
+  Own->onStart();
+  ASSERT_EQ(Own->getUpgradeLevel(UpgradeTypes::Charon_Boosters), 1);
+  Queue->clearQueue();
+  Run(frame += 120);
+  EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Charon_Boosters), -1);
+}
+// The first air reaction clears the mech items at air threat three against an air army with
+// fewer than two ground units beside it, and with a Machine Shop asks for Charon Boosters.
+TEST_F(BramixReactionScene, TheFirstAirReactionClearsTheMechItemsAgainstAnAirArmyAloneAndWantsBoostersWithAShop)
+{
+  struct Case
+  {
+    int air, airArmy, groundArmy;
+    bool shop, cleared;
+  };
+  // The Shop only comes.
+  const Case cases[] = {{3, 1, 1, false, true}, {3, 1, 2, false, false}, {3, 0, 1, false, false},
+                        {2, 1, 1, false, false}, {2, 1, 5, true, false}};
+  for (const Case& c : cases)
+  {
+    if (c.shop)
+      FactoryWithAShop();
+    Reactions = std::make_unique<WarManagerStrategy>(State.get(), Resources.get(), nullptr, &Home, &EnemyMix,
+                                                     Repairers.get(), nullptr);
+    Queue->clearQueue();
+    Queue->build(2, UnitTypes::Terran_Vulture, 50, TilePositions::None);
+    EnemyMix.AirThreat = c.air;
+    EnemyMix.AirArmy = c.airArmy;
+    EnemyMix.GroundArmy = c.groundArmy;
+    Run(5002);
+    SCOPED_TRACE(std::to_string(c.air) + " " + std::to_string(c.airArmy) + " " + std::to_string(c.groundArmy));
+    EXPECT_EQ(Reactions->getAntiAirStage(), 1);
+    EXPECT_EQ(Queued(50, UnitTypes::Terran_Vulture), c.cleared ? 0 : 2);
+    EXPECT_EQ(PriorityOf(TechTypes::None, UpgradeTypes::Charon_Boosters), c.shop ? 96 : -1);
+    EXPECT_EQ(LevelOf(UpgradeTypes::Charon_Boosters), c.shop ? 1 : -1);
+  }
+}
+
+// The cloak and air checks run on even frames only, the anti-air build-up on multiples of 120.
+TEST_F(BramixReactionScene, TheCloakAndAirChecksRunOnEvenFramesAndTheBuildUpEvery120)
+{
+  State->defenseChokepointTile = TilePosition(Spot(0, 320));
+  EnemyMix.CloakThreat = 2;
+  EnemyMix.AirThreat = 3;
+  EnemyMix.Counts[UnitTypes::Zerg_Mutalisk] = 1;
+  GiveMoney(400, 0);
+  Run(5001);
+  EXPECT_EQ(State->chokeDefenseLevel, 0);
+  EXPECT_EQ(Reactions->getAntiAirStage(), 0);
+  Run(5002);
+  EXPECT_EQ(State->chokeDefenseLevel, 1);
+  EXPECT_EQ(Reactions->getAntiAirStage(), 1);
+  EXPECT_EQ(Queued(98, UnitTypes::Terran_Engineering_Bay), 0);
+  Run(5038);
+  EXPECT_EQ(Queued(98, UnitTypes::Terran_Engineering_Bay), 0);
+  Run(5040);
+  EXPECT_EQ(Queued(98, UnitTypes::Terran_Engineering_Bay), 1);
+}
+// A reaction already at level one is held back from frame 12000, but for one draw in thirty.
+TEST_F(BramixReactionScene, AReactionAtLevelOneIsThrottledFromFrame12000ButForOneDrawInThirty)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  struct Case
+  {
+    int level, frame;
+    bool draw;
+    int vultures;
+  };
+  const Case cases[] = {{1, 11998, false, 5}, {1, 12000, false, 0}, {0, 12000, false, 5}, {1, 12000, true, 5}};
+  for (const Case& c : cases)
+  {
+    for (unsigned seed = 1;; ++seed)
+    {
+      std::srand(seed);
+      if (oneIn(30) == c.draw)
+      {
+        std::srand(seed);
+        break;
+      }
+    }
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Protoss_Zealot, c.level);
+    Reactions->setThreatValue(UnitTypes::Protoss_Zealot, 1);
+    Run(c.frame);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Vulture), c.vultures) << c.level << " " << c.frame << " " << c.draw;
+  }
+}
+// A Zealot rush puts the Engineering Bay, the Turrets and the Academy off for 1200 frames, a
+// Marine rush for 2160.
+TEST_F(BramixReactionScene, ARushPutsTheStaticDefencesOffByTheRushersType)
+{
+  const UnitType delayed[] = {UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Missile_Turret,
+                              UnitTypes::Terran_Academy};
+  int frame = 3002;
+  for (const auto& [type, delay] : {std::pair{UnitTypes::Protoss_Zealot, 1200}, std::pair{UnitTypes::Terran_Marine, 2160}})
+  {
+    EnemyMix.Rushing = {type};
+    Run(frame += 2);
+    for (UnitType building : delayed)
+      EXPECT_EQ(State->firstEarliestFrame[building], frame + delay) << type.getName() << " " << building.getName();
+  }
+}
+
+// The first Zergling step asks for two more Firebats while fewer than four stand.
+TEST_F(BramixReactionScene, TheFirstZerglingStepAddsTwoFirebatsWhileFewerThanFourStand)
+{
+  EnemyMix.Counts[UnitTypes::Zerg_Zergling] = 12;
+  int standing = 0;
+  for (const auto& [firebats, queued] : {std::pair{3, 2}, std::pair{4, 0}})
+  {
+    for (; standing < firebats; ++standing)
+      PlaceAt(Me, UnitTypes::Terran_Firebat, Spot(200 + 30 * standing, 100).x(), Spot(200, 100).y());
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Zerg_Zergling, 0);
+    Run(5002);
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), 1) << firebats;
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), queued) << firebats;
   }
 }
 }  // namespace
