@@ -1717,14 +1717,15 @@ std::map<std::string, int> countsOf(const std::string& json, const std::string& 
 
 // The result counts what happened to a player's refineries, each one a unit of its own though
 // the game keeps its geyser's unit: on one geyser the module cancels one (lost), its own units
-// destroy the next once complete (made, lost) and the third stays (made). The Drone an Extractor
-// uses up is not lost, nor made again when it comes back from the cancelled one.
+// destroy the next once complete (made, lost) and the third stays (made); without those units the
+// second stays. The Drone an Extractor uses up is not lost, nor made again when it comes back
+// from the cancelled one.
 TEST(Match, TheResultCountsEachRefineryAndNoWorkerItUsedUp)
 {
   struct Case
   {
     const char* race;
-    const char* attackers;  // the module's, for its second refinery
+    const char* attackers;  // the module's, for its second refinery; none: it stays
     const char* refinery;
     const char* worker;
     int workersLeft;
@@ -1732,23 +1733,31 @@ TEST(Match, TheResultCountsEachRefineryAndNoWorkerItUsedUp)
   const Case cases[] = {
       {"zerg", "Zerg_Hydralisk", "Zerg Extractor", "Zerg Drone", 2},
       {"terran", "Terran_Marine", "Terran Refinery", "Terran SCV", 4},
+      {"terran", "", "Terran Refinery", "Terran SCV", 4},
   };
   for (const Case& c : cases)
   {
+    const bool attacked = *c.attackers != '\0';
     const std::string scenario = tempPath(std::string("refiner_") + c.race + ".txt");
-    std::ofstream(scenario) << "bwscenario 1\nunit 0 " << c.attackers << " 600 300 6\n";
+    std::ofstream out(scenario);
+    out << "bwscenario 1\n";
+    if (attacked)
+      out << "unit 0 " << c.attackers << " 600 300 6\n";
+    out.close();
     Outcome r = bwhost({"--map", kDuel, "--player", std::string(c.race) + ":" + module("refiner"), "--player",
                         "terran:idle", "--frames", "3000", "--scenario", scenario},
                        "refiner");
     std::remove(scenario.c_str());
     ASSERT_EQ(r.code, 0) << r.output;
     for (const char* seen : {"refinery 1 started", "refinery 2 completed", "refinery 3 completed"})
-      EXPECT_EQ(screenPlayers(r.json, seen), std::set<int>{0}) << c.race << ": " << seen;
+      EXPECT_EQ(screenPlayers(r.json, seen).size(), attacked || std::string(seen) != "refinery 3 completed" ? 1u : 0u)
+          << c.race << ": " << seen;
     const std::string me = player(r.json, 0);
-    EXPECT_EQ(countsOf(me, "lost"), (std::map<std::string, int>{{c.refinery, 2}})) << me;
-    EXPECT_EQ(intField(me, "units_lost"), 2) << me;
+    const int lost = attacked ? 2 : 1;
+    EXPECT_EQ(countsOf(me, "lost"), (std::map<std::string, int>{{c.refinery, lost}})) << me;
+    EXPECT_EQ(intField(me, "units_lost"), lost) << me;
     std::map<std::string, int> completed = countsOf(me, "completed"), alive = countsOf(me, "alive");
-    EXPECT_EQ(completed[c.refinery], 2) << me;
+    EXPECT_EQ(completed[c.refinery], attacked ? 2 : 1) << me;
     EXPECT_EQ(completed[c.worker], 4) << me;
     EXPECT_EQ(alive[c.refinery], 1) << me;
     EXPECT_EQ(alive[c.worker], c.workersLeft) << me;

@@ -101,6 +101,32 @@ TEST(GroundCollision, NearbyCheckMovesACrowdAsTheFullCheckDoes)
   EXPECT_GT(moved, 20000);
 }
 
+// A worker walks through other ground units on its way to or from a resource and while it waits
+// at one, and on no other order; no other unit ever does.
+TEST(GroundCollision, OnlyAWorkerOnAResourceTripPassesThroughUnits)
+{
+  World w(Terrain(40, 40), 5);
+  const int a = w.addPlayer({"a", Races::Terran, -1, false, false});
+  w.start();
+  UnitState& scv = w.unit(w.createUnit(UnitTypes::Terran_SCV, a, 300, 300));
+  UnitState& marine = w.unit(w.createUnit(UnitTypes::Terran_Marine, a, 400, 300));
+  const Order trips[] = {Orders::MoveToMinerals, Orders::ReturnMinerals, Orders::MoveToGas,
+                         Orders::ReturnGas,      Orders::WaitForMinerals, Orders::WaitForGas};
+  const Order others[] = {Orders::Move,           Orders::PlayerGuard,   Orders::AttackUnit, Orders::Follow,
+                          Orders::MiningMinerals, Orders::HarvestGas,    Orders::PlaceBuilding};
+  for (const Order o : trips)
+  {
+    scv.order = marine.order = o;
+    EXPECT_TRUE(pathing::passesThrough(scv)) << o.getName();
+    EXPECT_FALSE(pathing::passesThrough(marine)) << o.getName();
+  }
+  for (const Order o : others)
+  {
+    scv.order = o;
+    EXPECT_FALSE(pathing::passesThrough(scv)) << o.getName();
+  }
+}
+
 // A Marine walled in by eight holding Marines cannot step at all. Within 64 of its destination
 // it counts as arrived after eight blocked frames, after every order alike; farther off it walks
 // through them instead, to its destination.

@@ -164,6 +164,9 @@ TEST_P(Guarding, AnIdleUnitChasesWithinItsLeashAndComesBack)
   EXPECT_FALSE(mine(marine)->isMoving()) << c.name;
   EXPECT_EQ(mine(marine)->getPosition(), Position(400, 400)) << c.name;
   EXPECT_EQ(mine(marine)->isIdle(), c.order != Orders::HoldPosition) << c.name;
+  // The Overlord let go holds neither the target nor the order's.
+  EXPECT_EQ(at(marine).target, kNoUnit) << c.name;
+  EXPECT_EQ(at(marine).orderTarget, kNoUnit) << c.name;
 }
 
 const GuardCase kGuardCases[] = {
