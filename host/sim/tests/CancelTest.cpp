@@ -121,5 +121,16 @@ TEST(Cancel, AnAddonCalledOffGoesWithThreeQuartersOfItsPrice)
   EXPECT_EQ(s.v().self()->allUnitCount(t), 0);
   EXPECT_FALSE(factory->cancelAddon());  // nothing left to call off
   EXPECT_TRUE(factory->buildAddon(t)) << s.v().getLastError().getName();
+
+  // Called off as the building it is, the addon leaves its Factory free the same way.
+  s.m.step(10);
+  shop = factory->getAddon();
+  ASSERT_NE(shop, nullptr);
+  ASSERT_TRUE(shop->cancelConstruction()) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_FALSE(shop->exists());
+  EXPECT_EQ(factory->getAddon(), nullptr);
+  EXPECT_EQ(s.m.world().unit(factory->getID()).addon, kNoUnit);
+  EXPECT_TRUE(factory->buildAddon(t)) << s.v().getLastError().getName();
 }
 }  // namespace
