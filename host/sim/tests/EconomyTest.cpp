@@ -174,6 +174,42 @@ TEST(Mining, AWorkerWhoseResourceGoesTurnsAtOnce)
   toAField(walker);
 }
 
+// A worker with cargo takes it to the nearest finished depot of its own: a nearer unfinished
+// or enemy depot, or a nearer building that is no depot, is passed by.
+TEST(Mining, CargoGoesToTheNearestFinishedDepotOfTheWorkersOwn)
+{
+  struct Case
+  {
+    const char* name;
+    UnitType type;
+    bool enemy;
+    bool completed;
+    TilePosition tile;
+    bool takesCargo;
+  };
+  // The worker stands at tile (24, 16), about 13 tiles from its home Command Center.
+  const TilePosition nearer(28, 16), farther(40, 30);
+  const Case cases[] = {
+      {"a finished Command Center nearer", UnitTypes::Terran_Command_Center, false, true, nearer, true},
+      {"a finished Command Center farther", UnitTypes::Terran_Command_Center, false, true, farther, false},
+      {"an unfinished Command Center nearer", UnitTypes::Terran_Command_Center, false, false, nearer, false},
+      {"an enemy Command Center nearer", UnitTypes::Terran_Command_Center, true, true, nearer, false},
+      {"a Barracks nearer", UnitTypes::Terran_Barracks, false, true, nearer, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    test::Scene s(Races::Terran);
+    const int home = s.first(UnitTypes::Terran_Command_Center)->getID();
+    const int other = s.m.placeAtTile(c.enemy ? s.enemy : s.me, c.type, c.tile.x(), c.tile.y(), c.completed);
+    Unit* scv = s.place(UnitTypes::Terran_SCV, 24, 16);
+    s.m.world().unit(scv->getID()).carrying = 1;
+    ASSERT_TRUE(scv->returnCargo()) << s.v().getLastError().getName();
+    ASSERT_NE(scv->getOrderTarget(), nullptr);
+    EXPECT_EQ(scv->getOrderTarget()->getID(), c.takesCargo ? other : home);
+  }
+}
+
 TEST(Mining, DepletedFieldsVanishWithTheirEvents)
 {
   Recorder rec;

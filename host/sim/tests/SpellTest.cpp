@@ -216,6 +216,44 @@ TEST_F(Fight, StatusesNothingCausedReadFalse)
   EXPECT_EQ(timers(gone), 0);
 }
 
+// Lockdown, Stasis Field and Maelstrom hold a unit: while one runs the unit takes no command,
+// not even one that needs no free hands, as unloading or decloaking; once it runs out it does.
+TEST_F(Fight, AHeldUnitTakesNoCommandUntilItsHoldRunsOut)
+{
+  research(me, TechTypes::Cloaking_Field);
+  const int ship = place(me, UnitTypes::Terran_Dropship, 300, 300);
+  const int marine = place(me, UnitTypes::Terran_Marine, 340, 300);
+  const int wraith = place(me, UnitTypes::Terran_Wraith, 600, 300);
+  m.world().unit(wraith).energy = 200;
+  m.step();
+  ASSERT_TRUE(mine(marine)->rightClick(mine(ship)));
+  ASSERT_TRUE(runUntil(300, [&] { return mine(marine)->isLoaded(); }));
+  ASSERT_TRUE(mine(wraith)->cloak());
+  m.step();
+  ASSERT_TRUE(mine(wraith)->isCloaked());
+
+  const std::pair<const char*, int UnitStatus::*> holds[] = {{"Lockdown", &UnitStatus::lockdownTimer},
+                                                             {"Stasis Field", &UnitStatus::stasisTimer},
+                                                             {"Maelstrom", &UnitStatus::maelstromTimer}};
+  const std::pair<const char*, std::function<bool()>> commands[] = {
+      {"unload all", [&] { return mine(ship)->unloadAll(); }},
+      {"decloak", [&] { return mine(wraith)->decloak(); }}};
+  for (const auto& [hold, timer] : holds)
+  {
+    for (int id : {ship, wraith})
+      m.world().unit(id).status.*timer = 1;
+    for (const auto& [command, give] : commands)
+    {
+      EXPECT_FALSE(give()) << hold << ", " << command;
+      EXPECT_EQ(m.view(me).getLastError(), Errors::Incompatible_State) << hold << ", " << command;
+    }
+    for (int id : {ship, wraith})
+      m.world().unit(id).status.*timer = 0;
+  }
+  for (const auto& [command, give] : commands)
+    EXPECT_TRUE(give()) << command << ": " << m.view(me).getLastError().getName();
+}
+
 // A reactor raises the type's energy cap by 50 for its owner alone: regeneration stops there
 // and the player reads the raised maximum.
 TEST_F(Fight, AReactorRaisesTheEnergyCapOfItsOwnersUnits)
