@@ -179,6 +179,27 @@ TEST_F(BramixEnemyWarStrategy, ARememberedTypeCountsOneFor1920Frames)
   EXPECT_EQ(Strategy->getEnemyTypes().size(), 17u);
 }
 
+// A sighting counts a type never counted as one, and leaves a fresher, larger count alone: the
+// fewer in sight afterwards are still not believed, so the type stays last seen when counted.
+TEST_F(BramixEnemyWarStrategy, ASightingCountsANewTypeAsOneAndKeepsALargerCount)
+{
+  FakeUnit& goliath = World.Add(&World.Foe, UnitTypes::Terran_Goliath);
+  State->frame = 4;
+  Strategy->onUnitShow(&goliath);
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Goliath), 1);
+
+  for (int i = 0; i < 3; ++i)
+    enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Terran_Marine));
+  State->frame = 8;
+  Strategy->update();
+  enemyUnits = enemyUnits.first(2);
+  State->frame = 12;
+  Strategy->onUnitShow(enemyUnits[0]);
+  State->frame = 16;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 8);
+}
+
 TEST_F(BramixEnemyWarStrategy, TheZerglingRushThreatEndsAtFrame9600)
 {
   State->frame = 4000;
