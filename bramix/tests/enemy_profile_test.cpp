@@ -273,6 +273,22 @@ TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
   }
 }
 
+// Zealots count as seen when a Gateway is sighted once the Gateways make a rush, not when
+// anything else is.
+TEST_F(BramixEnemyWarStrategy, ASightedGatewayOfARushMarksZealotsSeen)
+{
+  State->frame = 100;
+  Show(UnitTypes::Protoss_Gateway);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 0);
+  Show(UnitTypes::Protoss_Gateway);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 100);
+  State->frame = 200;
+  Show(UnitTypes::Protoss_Probe);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 100);
+  Show(UnitTypes::Protoss_Gateway);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 200);
+}
+
 TEST_F(BramixEnemyWarStrategy, AMutaliskAfterFrame17000IsAnAirThreatOf3)
 {
   State->frame = 17001;
