@@ -179,6 +179,27 @@ TEST_F(BramixEnemyWarStrategy, ARememberedTypeCountsOneFor1920Frames)
   EXPECT_EQ(Strategy->getEnemyTypes().size(), 17u);
 }
 
+// A sighting counts a type never counted as one, and leaves a fresher, larger count alone: the
+// fewer in sight afterwards are still not believed, so the type stays last seen when counted.
+TEST_F(BramixEnemyWarStrategy, ASightingCountsANewTypeAsOneAndKeepsALargerCount)
+{
+  FakeUnit& goliath = World.Add(&World.Foe, UnitTypes::Terran_Goliath);
+  State->frame = 4;
+  Strategy->onUnitShow(&goliath);
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Goliath), 1);
+
+  for (int i = 0; i < 3; ++i)
+    enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Terran_Marine));
+  State->frame = 8;
+  Strategy->update();
+  enemyUnits = enemyUnits.first(2);
+  State->frame = 12;
+  Strategy->onUnitShow(enemyUnits[0]);
+  State->frame = 16;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 8);
+}
+
 TEST_F(BramixEnemyWarStrategy, TheZerglingRushThreatEndsAtFrame9600)
 {
   State->frame = 4000;
@@ -250,6 +271,22 @@ TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
     State->frame = c.frame;
     EXPECT_EQ(Strategy->isEnemyRushing(UnitTypes::Zerg_Lurker, false), c.rushing) << c.lurkers << " at " << c.frame;
   }
+}
+
+// Zealots count as seen when a Gateway is sighted once the Gateways make a rush, not when
+// anything else is.
+TEST_F(BramixEnemyWarStrategy, ASightedGatewayOfARushMarksZealotsSeen)
+{
+  State->frame = 100;
+  Show(UnitTypes::Protoss_Gateway);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 0);
+  Show(UnitTypes::Protoss_Gateway);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 100);
+  State->frame = 200;
+  Show(UnitTypes::Protoss_Probe);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 100);
+  Show(UnitTypes::Protoss_Gateway);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Protoss_Zealot), 200);
 }
 
 TEST_F(BramixEnemyWarStrategy, AMutaliskAfterFrame17000IsAnAirThreatOf3)

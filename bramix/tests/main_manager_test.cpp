@@ -27,8 +27,13 @@
 #include "production/BuildingPlacer.h"
 #include "production/BuildManager.h"
 #include "production/BuildOrderManager.h"
+#include "production/TechManager.h"
+#include "production/UpgradeManager.h"
 
 #include <cstdlib>
+#include <list>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -104,18 +109,36 @@ protected:
   OrderGame Game;
 };
 
+// The process-wide pointers the manager's objects are published by, with their names.
+std::vector<std::pair<const char*, const void*>> PublishedGlobals()
+{
+  return {{"allyChat", allyChat},
+          {"gameState", gameState},
+          {"cache", cache},
+          {"autoObs", autoObs},
+          {"walkabilityGrid", walkabilityGrid},
+          {"groundDistanceCache", groundDistanceCache},
+          {"playerProfile", playerProfile},
+          {"playerProfileExt", playerProfileExt},
+          {"enemyProfile", enemyProfile},
+          {"borderManager", borderManager},
+          {"buildingPlacer", buildingPlacer},
+          {"baseManager", baseManager},
+          {"buildOrderManager", buildOrderManager},
+          {"buildManager", buildManager},
+          {"adhocBuildOrderManager", adhocBuildOrderManager},
+          {"defenseManager", defenseManager},
+          {"scoutManager", scoutManager},
+          {"warManager", warManager},
+          {"repairerManager", repairerManager},
+          {"transportManager", transportManager}};
+}
+
 TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasNull)
 {
   Start();
-  const void* globals[] = {allyChat,          gameState,        cache,
-                           autoObs,           walkabilityGrid,  groundDistanceCache,
-                           playerProfile,     playerProfileExt, enemyProfile,
-                           borderManager,     buildingPlacer,   baseManager,
-                           buildOrderManager, buildManager,     adhocBuildOrderManager,
-                           defenseManager,    scoutManager,     warManager,
-                           repairerManager,   transportManager};
-  for (const void* global : globals)
-    EXPECT_NE(global, nullptr);
+  for (const auto& [name, global] : PublishedGlobals())
+    EXPECT_NE(global, nullptr) << name;
   EXPECT_EQ(walkabilityWidth, 16);
   EXPECT_EQ(walkabilityHeight, 16);
   EXPECT_TRUE(TracesWith("Invalid").empty()) << ::testing::PrintToString(TracesWith("Invalid"));
@@ -137,6 +160,16 @@ TEST_F(BramixMainManagerTest, AfterConstructionEveryGlobalIsSetAndNoArgumentWasN
   EXPECT_EQ(producer->priority, 40);
   EXPECT_EQ(main.getName(), "Main Manager");
   EXPECT_EQ(main.getShortName(), "");
+}
+
+// A freed manager leaves no global pointing at what it freed, for a later match to call through.
+TEST_F(BramixMainManagerTest, AfterTheManagerIsFreedEveryGlobalIsNull)
+{
+  Start();
+  delete Module;
+  Module = nullptr;
+  for (const auto& [name, global] : PublishedGlobals())
+    EXPECT_EQ(global, nullptr) << name;
 }
 
 TEST_F(BramixMainManagerTest, TheStartTakesTheLatencyFillsTheListsStartsTheEnemyProfileAndTheStrategyManagerLast)
@@ -186,6 +219,29 @@ TEST_F(BramixMainManagerTest, ADestroyedUnitReachesTheOwnUnitsReceiversByItsAgen
   Module->onUnitDestroy(&scv);
   EXPECT_FALSE(defenseManager->hasUnit(&scv));  // an own unit's: revoked from the defence
   EXPECT_TRUE(IUnitAgent::factory(&scv, true)->isEnemy());
+}
+
+// A destroyed building's unfinished research and upgrade go back first in their queues.
+TEST_F(BramixMainManagerTest, ADestroyedBuildingPutsItsResearchAndUpgradeBackFirstInTheirQueues)
+{
+  Start();
+  FakeUnit& academy = World.Add(&World.Own, UnitTypes::Terran_Academy);
+  FakeUnit& bay = World.Add(&World.Own, UnitTypes::Terran_Engineering_Bay);
+  TechManager& tech = *Main().techManager;
+  UpgradeManager& upgrades = *Main().upgradeManager;
+  tech.researchers[&academy] = TechTypes::Stim_Packs;
+  tech.researchQueues[UnitTypes::Terran_Academy] = {TechTypes::Optical_Flare};
+  upgrades.upgraders[&bay] = {UpgradeTypes::Terran_Infantry_Weapons, 1};
+  upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay] = {{UpgradeTypes::Terran_Infantry_Armor, 1}};
+  Module->onUnitDestroy(&academy);
+  Module->onUnitDestroy(&bay);
+  EXPECT_TRUE(tech.researchers.empty());
+  EXPECT_EQ(tech.researchQueues[UnitTypes::Terran_Academy],
+            (std::list<TechType>{TechTypes::Stim_Packs, TechTypes::Optical_Flare}));
+  EXPECT_TRUE(upgrades.upgraders.empty());
+  const auto& queue = upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay];
+  ASSERT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue.front().upgrade, UpgradeTypes::Terran_Infantry_Weapons);
 }
 
 TEST_F(BramixMainManagerTest, TheMatchsEndOrTheManagersLetsGoOfTheAgentsTheirRecordsAndTheExpansionOrders)

@@ -2,6 +2,8 @@
 #include "FakeMap.h"
 
 #include <cstdlib>
+#include <set>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -174,5 +176,20 @@ TEST_F(BramixWalkability, ARandomWalkablePositionClampsAndWalksDiagonallyUntilWa
   EXPECT_LT(last.x(), 16 * 32);
   EXPECT_GE(last.y(), 1);
   EXPECT_LT(last.y(), 16 * 32);
+}
+
+// From a lone walled tile the walk takes one step of a tile each way: each diagonal for some draw.
+TEST_F(BramixWalkability, FromALoneWalledTileTheWalkStepsOneTileDiagonally)
+{
+  World.Map.Walls.insert(TilePosition(8, 8));
+  const Position start(8 * 32 + 5, 8 * 32 + 5);
+  std::set<std::pair<int, int>> steps;
+  for (unsigned seed = 1; seed <= 16; ++seed)
+  {
+    std::srand(seed);
+    const Position found = getRandomWalkablePosition(true, start.x(), start.y());
+    steps.insert({found.x() - start.x(), found.y() - start.y()});
+  }
+  EXPECT_EQ(steps, (std::set<std::pair<int, int>>{{-32, -32}, {-32, 32}, {32, -32}, {32, 32}}));
 }
 }  // namespace

@@ -245,19 +245,27 @@ TEST_F(BramixMovementAtAChokepoint, AGroundUnitBesideANarrowChokepointOnlyAttack
   const Position centre = choke->getCenter();
   const Position target(2900, centre.y());
   const Position home(100, centre.y());
-  // A leader walking through the gap far ahead of two others, nobody within 500 of it: away
-  // from the gap it steps back; beside it, moving, it gets no order.
+  // A leader walking through the gap far ahead of two others, nobody within 500 of it: from
+  // 224 pixels off the gap on it steps back; nearer, moving, it gets no order.
   const int leader = Walker(centre.x() - 100, centre.y());
   const int b1 = Walker(centre.x() - 900, centre.y()), b2 = Walker(centre.x() - 920, centre.y());
   Ready();
-  ASSERT_LT(U(leader)->getDistance(centre), 224.0);
   SetMoving({leader, b1, b2});
   UnitGroup group = Group({leader, b1, b2});
+  // The leader's box this many pixels west of the gap's centre.
+  const int gapAt100 = static_cast<int>(U(leader)->getDistance(centre));
+  auto placeLeader = [&](int gap) {
+    S(leader).x256 = (centre.x() - 100 - (gap - gapAt100)) * 256;
+    ASSERT_EQ(U(leader)->getDistance(centre), static_cast<double>(gap));
+  };
   Frame(12);
-  UnitGroup::swarmTowardsHome(group, 192, target, home);
-  EXPECT_TRUE(Issued().empty());
-  S(leader).x256 = (centre.x() - 300) * 256;
-  ASSERT_GT(U(leader)->getDistance(centre), 224.0);
+  for (int gap : {gapAt100, 223})
+  {
+    placeLeader(gap);
+    UnitGroup::swarmTowardsHome(group, 192, target, home);
+    EXPECT_TRUE(Issued().empty()) << gap;
+  }
+  placeLeader(224);
   UnitGroup::swarmTowardsHome(group, 192, target, home);
   auto issued = Issued();
   ASSERT_EQ(issued.size(), 1u);
