@@ -165,6 +165,9 @@ const CheckCase kCheckCases[] = {
               u.status.burrowed = true;
             }),
      [](Unit* u, Unit* t) { return u->attack(t, true); }, Errors::Incompatible_State},
+    {"QueueAMoveWhileSieging", UnitTypes::Terran_Siege_Tank_Tank_Mode, false,
+     with(TechTypes::Tank_Siege_Mode, [](UnitState& u) { u.order = Orders::Sieging; u.status.transition = 20; }),
+     [](Unit* u, Unit*) { return u->move(kThere, true); }, Errors::Incompatible_State},
     // Cloaking
     {"CloakUnresearched", UnitTypes::Terran_Ghost, false,
      energyOf(200),

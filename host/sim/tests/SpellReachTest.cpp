@@ -81,5 +81,18 @@ TEST_F(Fight, IrradiateBurnsOrganicUnitsWithinThirtyTwoPixels)
   ASSERT_TRUE(runUntil(100, [&] { return !alive(target) && !alive(near); }));
   EXPECT_EQ(at(vessel).status.killCount, 2);
 }
+
+// A sweep aimed beyond the map's corner lands on its last pixel.
+TEST_F(Fight, ASweepBeyondTheMapLandsOnItsEdge)
+{
+  const int comsat = m.placeAtTile(me, UnitTypes::Terran_Comsat_Station, 2, 2);
+  m.step();
+  ASSERT_TRUE(mine(comsat)->useTech(TechTypes::Scanner_Sweep, Position(5000, 5000)));
+  m.step(2);
+  const UnitState& scan = at(m.world().unitCount() - 1);
+  ASSERT_EQ(scan.type, UnitTypes::Spell_Scanner_Sweep);
+  EXPECT_EQ(scan.x(), 40 * 32 - 1);
+  EXPECT_EQ(scan.y(), 40 * 32 - 1);
+}
 }  // namespace
 }  // namespace bwsim
