@@ -1,0 +1,93 @@
+// A Spider Mine's life: laid where its Vulture was sent, armed after a while, going for what
+// comes within its seek range, and burrowing again when its target gets away.
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <gtest/gtest.h>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace
+{
+using test::Fight;
+
+// A Zergling `gap` px right of an armed mine's box: taken up to the mine's seek range only,
+// and a burrowed one never.
+TEST_F(Fight, AMineGoesForWhatComesWithinItsSeekRange)
+{
+  const int range = UnitTypes::Terran_Vulture_Spider_Mine.seekRange();
+  struct Row
+  {
+    int gap;
+    bool burrowed;
+    bool taken;
+  };
+  const Row rows[] = {{range, false, true}, {range + 1, false, false}, {10, true, false}};
+  for (const Row& r : rows)
+  {
+    const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, 600);
+    m.step();
+    ASSERT_EQ(at(mine).order, Orders::Burrowed);
+    const int ling = place(foe, UnitTypes::Zerg_Zergling, 600, 600);
+    const int x = 600 + (at(ling).x() - at(ling).left()) + (at(mine).right() - 600) + r.gap;
+    m.world().setPosition(ling, x, 600);
+    m.world().unit(ling).order = Orders::Nothing;
+    m.world().unit(ling).status.burrowed = r.burrowed;
+    ASSERT_EQ(edgeDistance(at(mine), at(ling)), r.gap);
+    m.step();
+    EXPECT_EQ(at(mine).order == Orders::VultureMine, r.taken) << r.gap;
+    EXPECT_EQ(at(mine).orderTarget, r.taken ? ling : kNoUnit) << r.gap;
+    EXPECT_EQ(at(mine).status.burrowed, !r.taken) << r.gap;
+    m.world().killUnit(mine);
+    m.world().killUnit(ling);
+    m.step();
+  }
+}
+
+// A laid mine waits its arming frames before it takes anything, however near.
+TEST_F(Fight, ALaidMineArmsAfterItsDelay)
+{
+  research(me, TechTypes::Spider_Mines);
+  const int vulture = place(me, UnitTypes::Terran_Vulture, 400, 600);
+  m.step();
+  ASSERT_TRUE(mine(vulture)->useTech(TechTypes::Spider_Mines, Position(420, 600)));
+  ASSERT_TRUE(runUntil(100, [&] { return at(vulture).status.spiderMines == 2; }));
+  const int laid = m.world().unitCount() - 1;
+  ASSERT_EQ(at(laid).type, UnitTypes::Terran_Vulture_Spider_Mine);
+  EXPECT_EQ(at(vulture).order, Orders::PlayerGuard);
+  EXPECT_EQ(at(vulture).status.castTech, -1);
+  const int armed = m.world().frame() + abilities::kMineArmFrames;
+  EXPECT_EQ(at(laid).status.mineArmFrame, armed);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, at(laid).x() + 60, at(laid).y());
+  m.world().unit(ling).order = Orders::HoldPosition;
+  while (m.world().frame() < armed)
+  {
+    EXPECT_EQ(at(laid).order, Orders::Burrowed) << m.world().frame();
+    m.step();
+  }
+  m.step();
+  EXPECT_EQ(at(laid).order, Orders::VultureMine);
+  EXPECT_EQ(at(laid).orderTarget, ling);
+}
+
+// A mine whose target gets away burrows again, its target dropped.
+TEST_F(Fight, AMineWhoseTargetGetsAwayBurrowsAgain)
+{
+  const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, 600);
+  m.step();
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 680, 600);
+  m.world().unit(ling).order = Orders::Nothing;
+  m.step();
+  ASSERT_EQ(at(mine).order, Orders::VultureMine);
+  m.world().setPosition(ling, 1100, 600);
+  m.step();
+  EXPECT_EQ(at(mine).order, Orders::Burrowed);
+  EXPECT_TRUE(at(mine).status.burrowed);
+  EXPECT_EQ(at(mine).orderTarget, kNoUnit);
+  EXPECT_EQ(at(mine).target, kNoUnit);
+  EXPECT_FALSE(at(mine).moving);
+}
+}  // namespace
+}  // namespace bwsim
