@@ -125,6 +125,29 @@ TEST_F(BramixVultureField, AHarmlessEnemyCloseByGivesSixtyAndAnEnemyWeaponInReac
   EXPECT_EQ(Field().getFieldValue(tile.x(), tile.y()), -50);
 }
 
+// The sixty are for a harmless nearest enemy closer than 160 and at least its ground range
+// (none: -1) plus 64 away.
+TEST_F(BramixVultureField, AHarmlessEnemyGivesSixtyOnlyBetweenItsRangePlus64And160)
+{
+  Load("Crossing.map");
+  const TilePosition tile = Middle();
+  const Position corner = Corner(TilePosition(tile.x() + 1, tile.y() + 1));
+  Place(Me, UnitTypes::Terran_Marine, corner + Position(150, -150));
+  for (const auto& [distance, value] : {std::pair{56, 0}, std::pair{72, 60}, std::pair{150, 60}, std::pair{170, 0},
+                                        std::pair{250, 0}})
+  {
+    Unit* templar = Place(Foe, UnitTypes::Protoss_High_Templar, corner + Position(distance + 12, 0));
+    enemyGroundAttackers = makeUnitGroup(templar);
+    const TileThreat threat = Field().evaluateTileThreat(tile.x(), tile.y());
+    EXPECT_EQ(threat.value, 0) << distance;
+    EXPECT_NEAR(threat.nearestDistance, distance, 4) << distance;
+    EXPECT_EQ(Field().getFieldValue(tile.x(), tile.y()), value) << distance;
+    Match->world().killUnit(templar->getID());
+    Match->step(1);
+    Refresh();
+  }
+}
+
 TEST_F(BramixVultureField, ObstaclesCostTenEachUpToThirtyAndASiegedTankBesideGivesTwenty)
 {
   Load("Crossing.map");
