@@ -74,6 +74,26 @@ protected:
     return vulture;
   }
 
+  // The spots of the random mine runs drawn around the centre after seeds 1 to the last, one
+  // 100 frames after the other from frame 20000; a seed whose draws found none gives none.
+  std::vector<Position> RandomMineSpots(Unit* vulture, bool towardEnemy, TilePosition centre, unsigned lastSeed)
+  {
+    std::vector<Position> spots;
+    for (unsigned seed = 1; seed <= lastSeed; ++seed)
+    {
+      At(20000 + 100 * static_cast<int>(seed));
+      Issued();
+      std::srand(seed);
+      if (!Vultures->moveToRandomMineSpot(vulture, towardEnemy, centre.x(), centre.y()))
+        continue;
+      const std::vector<bwsim::Command> issued = Issued();
+      EXPECT_EQ(issued.size(), 1u) << seed;
+      if (!issued.empty())
+        spots.push_back(Position(issued[0].x, issued[0].y));
+    }
+    return spots;
+  }
+
   VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
 
   // A base location more than 1920 by ground from home, outside the tile's region and more than
@@ -727,54 +747,49 @@ TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
   Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
   int runs = 0;
   for (BWTA::BaseLocation* location : {west, east})
-    for (unsigned seed = 1; seed <= 12; ++seed)
+  {
+    const TilePosition centre = location->getTilePosition();
+    for (const Position spot : RandomMineSpots(vulture, false, centre, 12))
     {
-      const TilePosition centre = location->getTilePosition();
-      At(20000 + 100 * static_cast<int>(seed));
-      Issued();
-      std::srand(seed);
-      if (!Vultures->moveToRandomMineSpot(vulture, false, centre.x(), centre.y()))
-        continue;
       ++runs;
-      const std::vector<bwsim::Command> issued = Issued();
-      ASSERT_EQ(issued.size(), 1u);
-      const Position spot(issued[0].x, issued[0].y);
-      EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384 + 32) << seed << " " << centre.x();
-      EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384 + 32) << seed << " " << centre.y();
+      EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384 + 32) << spot.x() << "," << spot.y() << " " << centre.x();
+      EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384 + 32) << spot.x() << "," << spot.y() << " " << centre.y();
     }
+  }
   EXPECT_GE(runs, 12);
 }
 
 // A run kept toward the enemy takes only spots less than 128 pixels farther by ground from the
-// enemy's start than its centre is.
+// enemy's start than its centre is, and none the enemy cannot walk to: not on Crossing's open
+// middle, not on Outpost's island three tiles beside the centre.
 TEST_F(BramixVultureField, ARandomMineSpotKeptTowardTheEnemyLiesNoFartherFromIt)
 {
-  Load("Crossing.map");
-  Research(TechTypes::Spider_Mines);
-  for (TilePosition start : Broodwar->getStartLocations())
-    if (start != Home->getHomeTilePosition())
-      Enemies->StartLocation = start;
-  ASSERT_NE(Enemies->StartLocation, TilePositions::None);
-  const TilePosition centre = Middle();
-  const int fromCentre = getGroundDistance(centre, Enemies->StartLocation);
-  ASSERT_GT(fromCentre, 0);
-  Unit* vulture = Vulture(Corner(centre) + Position(16, 16), VultureTask::MineBorderChoke, 3);
-  int runs = 0;
-  for (unsigned seed = 1; seed <= 24; ++seed)
+  for (const auto& [map, middle] : {std::pair{"Crossing.map", true}, std::pair{"Outpost.map", false}})
   {
-    At(20000 + 100 * static_cast<int>(seed));
-    Issued();
-    std::srand(seed);
-    if (!Vultures->moveToRandomMineSpot(vulture, true, centre.x(), centre.y()))
-      continue;
-    ++runs;
-    const std::vector<bwsim::Command> issued = Issued();
-    ASSERT_EQ(issued.size(), 1u);
-    const int there = getGroundDistance(TilePosition(issued[0].x / 32, issued[0].y / 32), Enemies->StartLocation);
-    EXPECT_NE(there, -1) << seed;
-    EXPECT_LT(there - 128, fromCentre) << seed;
+    SCOPED_TRACE(map);
+    Load(map);
+    Research(TechTypes::Spider_Mines);
+    for (TilePosition start : Broodwar->getStartLocations())
+      if (start != Home->getHomeTilePosition())
+        Enemies->StartLocation = start;
+    ASSERT_NE(Enemies->StartLocation, TilePositions::None);
+    const TilePosition centre = middle ? Middle() : TilePosition(55, 78);
+    const int fromCentre = getGroundDistance(centre, Enemies->StartLocation);
+    ASSERT_GT(fromCentre, 0);
+    if (!middle)
+    {
+      ASSERT_EQ(getGroundDistance(TilePosition(50, 78), Enemies->StartLocation), -1);
+    }
+    Unit* vulture = Vulture(Corner(centre) + Position(16, 16), VultureTask::MineBorderChoke, 3);
+    const std::vector<Position> spots = RandomMineSpots(vulture, true, centre, 24);
+    for (const Position spot : spots)
+    {
+      const int there = getGroundDistance(TilePosition(spot.x() / 32, spot.y() / 32), Enemies->StartLocation);
+      EXPECT_NE(there, -1) << spot.x() << "," << spot.y();
+      EXPECT_LT(there - 128, fromCentre) << spot.x() << "," << spot.y();
+    }
+    EXPECT_GE(spots.size(), 12u);
   }
-  EXPECT_GE(runs, 12);
 }
 
 // The guarding run is only for a Vulture with mines.
