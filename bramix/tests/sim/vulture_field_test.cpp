@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -95,6 +96,32 @@ protected:
   }
 
   VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
+
+  // On the map with Spider Mines and the other start as the enemy's, the runs kept toward the
+  // enemy around the centre (none: the map's middle): at least 12 of 24 seeds find a spot, each
+  // one the enemy can walk to and less than 128 farther from its start than the centre.
+  void ExpectSpotsKeptTowardTheEnemy(const std::string& map, TilePosition centre)
+  {
+    Load(map);
+    Research(TechTypes::Spider_Mines);
+    for (TilePosition start : Broodwar->getStartLocations())
+      if (start != Home->getHomeTilePosition())
+        Enemies->StartLocation = start;
+    ASSERT_NE(Enemies->StartLocation, TilePositions::None);
+    if (centre == TilePositions::None)
+      centre = Middle();
+    const int fromCentre = getGroundDistance(centre, Enemies->StartLocation);
+    ASSERT_GT(fromCentre, 0);
+    Unit* vulture = Vulture(Corner(centre) + Position(16, 16), VultureTask::MineBorderChoke, 3);
+    const std::vector<Position> spots = RandomMineSpots(vulture, true, centre, 24);
+    for (const Position spot : spots)
+    {
+      const int there = getGroundDistance(TilePosition(spot.x() / 32, spot.y() / 32), Enemies->StartLocation);
+      EXPECT_NE(there, -1) << spot.x() << "," << spot.y();
+      EXPECT_LT(there - 128, fromCentre) << spot.x() << "," << spot.y();
+    }
+    EXPECT_GE(spots.size(), 12u);
+  }
 
   // A base location more than 1920 by ground from home, outside the tile's region and more than
   // 400 pixels from it: a distant expansion to guard.
@@ -760,36 +787,17 @@ TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
 }
 
 // A run kept toward the enemy takes only spots less than 128 pixels farther by ground from the
-// enemy's start than its centre is, and none the enemy cannot walk to: not on Crossing's open
-// middle, not on Outpost's island three tiles beside the centre.
+// enemy's start than its centre is.
 TEST_F(BramixVultureField, ARandomMineSpotKeptTowardTheEnemyLiesNoFartherFromIt)
 {
-  for (const auto& [map, middle] : {std::pair{"Crossing.map", true}, std::pair{"Outpost.map", false}})
-  {
-    SCOPED_TRACE(map);
-    Load(map);
-    Research(TechTypes::Spider_Mines);
-    for (TilePosition start : Broodwar->getStartLocations())
-      if (start != Home->getHomeTilePosition())
-        Enemies->StartLocation = start;
-    ASSERT_NE(Enemies->StartLocation, TilePositions::None);
-    const TilePosition centre = middle ? Middle() : TilePosition(55, 78);
-    const int fromCentre = getGroundDistance(centre, Enemies->StartLocation);
-    ASSERT_GT(fromCentre, 0);
-    if (!middle)
-    {
-      ASSERT_EQ(getGroundDistance(TilePosition(50, 78), Enemies->StartLocation), -1);
-    }
-    Unit* vulture = Vulture(Corner(centre) + Position(16, 16), VultureTask::MineBorderChoke, 3);
-    const std::vector<Position> spots = RandomMineSpots(vulture, true, centre, 24);
-    for (const Position spot : spots)
-    {
-      const int there = getGroundDistance(TilePosition(spot.x() / 32, spot.y() / 32), Enemies->StartLocation);
-      EXPECT_NE(there, -1) << spot.x() << "," << spot.y();
-      EXPECT_LT(there - 128, fromCentre) << spot.x() << "," << spot.y();
-    }
-    EXPECT_GE(spots.size(), 12u);
-  }
+  ExpectSpotsKeptTowardTheEnemy("Crossing.map", TilePositions::None);
+}
+
+// Nor one the enemy cannot walk to: none on Outpost's island three tiles beside the centre.
+TEST_F(BramixVultureField, ARandomMineSpotKeptTowardTheEnemyIsNoneTheEnemyCannotWalkTo)
+{
+  ExpectSpotsKeptTowardTheEnemy("Outpost.map", TilePosition(55, 78));
+  EXPECT_EQ(getGroundDistance(TilePosition(50, 78), Enemies->StartLocation), -1);
 }
 
 // The guarding run is only for a Vulture with mines.
