@@ -132,6 +132,7 @@ TEST_F(BramixAgentTest, TypeQuestionsFollowTheGamesData)
       {UnitTypes::Terran_Barracks, false, false, false, true, false, false, -1},
       {UnitTypes::Terran_Bunker, true, true, false, true, false, false, -1},
       {UnitTypes::Protoss_Photon_Cannon, true, true, false, true, false, false, 224},  // mechanical
+      {UnitTypes::Zerg_Sunken_Colony, true, true, false, false, false, false, 224},  // neither Terran nor mechanical
       {UnitTypes::Terran_Supply_Depot, true, false, true, true, false, false, -1},
       {UnitTypes::Zerg_Overlord, false, false, true, false, false, false, -1},
       {UnitTypes::Terran_Firebat, false, false, false, false, true, false, 32},

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -74,7 +75,53 @@ protected:
     return vulture;
   }
 
+  // The spots of the random mine runs drawn around the centre after seeds 1 to the last, one
+  // 100 frames after the other from frame 20000; a seed whose draws found none gives none.
+  std::vector<Position> RandomMineSpots(Unit* vulture, bool towardEnemy, TilePosition centre, unsigned lastSeed)
+  {
+    std::vector<Position> spots;
+    for (unsigned seed = 1; seed <= lastSeed; ++seed)
+    {
+      At(20000 + 100 * static_cast<int>(seed));
+      Issued();
+      std::srand(seed);
+      if (!Vultures->moveToRandomMineSpot(vulture, towardEnemy, centre.x(), centre.y()))
+        continue;
+      const std::vector<bwsim::Command> issued = Issued();
+      EXPECT_EQ(issued.size(), 1u) << seed;
+      if (!issued.empty())
+        spots.push_back(Position(issued[0].x, issued[0].y));
+    }
+    return spots;
+  }
+
   VulturePotentialFieldsCalculator& Field() { return *Vultures->potentialField; }
+
+  // On the map with Spider Mines and the other start as the enemy's, the runs kept toward the
+  // enemy around the centre (none: the map's middle): at least 12 of 24 seeds find a spot, each
+  // one the enemy can walk to and less than 128 farther from its start than the centre.
+  void ExpectSpotsKeptTowardTheEnemy(const std::string& map, TilePosition centre)
+  {
+    Load(map);
+    Research(TechTypes::Spider_Mines);
+    for (TilePosition start : Broodwar->getStartLocations())
+      if (start != Home->getHomeTilePosition())
+        Enemies->StartLocation = start;
+    ASSERT_NE(Enemies->StartLocation, TilePositions::None);
+    if (centre == TilePositions::None)
+      centre = Middle();
+    const int fromCentre = getGroundDistance(centre, Enemies->StartLocation);
+    ASSERT_GT(fromCentre, 0);
+    Unit* vulture = Vulture(Corner(centre) + Position(16, 16), VultureTask::MineBorderChoke, 3);
+    const std::vector<Position> spots = RandomMineSpots(vulture, true, centre, 24);
+    for (const Position spot : spots)
+    {
+      const int there = getGroundDistance(TilePosition(spot.x() / 32, spot.y() / 32), Enemies->StartLocation);
+      EXPECT_NE(there, -1) << spot.x() << "," << spot.y();
+      EXPECT_LT(there - 128, fromCentre) << spot.x() << "," << spot.y();
+    }
+    EXPECT_GE(spots.size(), 12u);
+  }
 
   // A base location more than 1920 by ground from home, outside the tile's region and more than
   // 400 pixels from it: a distant expansion to guard.
@@ -123,6 +170,29 @@ TEST_F(BramixVultureField, AHarmlessEnemyCloseByGivesSixtyAndAnEnemyWeaponInReac
   const TileThreat threatened = Field().evaluateTileThreat(tile.x(), tile.y());
   EXPECT_EQ(threatened.value, -50);
   EXPECT_EQ(Field().getFieldValue(tile.x(), tile.y()), -50);
+}
+
+// The sixty are for a harmless nearest enemy closer than 160 and at least its ground range
+// (none: -1) plus 64 away.
+TEST_F(BramixVultureField, AHarmlessEnemyGivesSixtyOnlyBetweenItsRangePlus64And160)
+{
+  Load("Crossing.map");
+  const TilePosition tile = Middle();
+  const Position corner = Corner(TilePosition(tile.x() + 1, tile.y() + 1));
+  Place(Me, UnitTypes::Terran_Marine, corner + Position(150, -150));
+  for (const auto& [distance, value] : {std::pair{56, 0}, std::pair{72, 60}, std::pair{150, 60}, std::pair{170, 0},
+                                        std::pair{250, 0}})
+  {
+    Unit* templar = Place(Foe, UnitTypes::Protoss_High_Templar, corner + Position(distance + 12, 0));
+    enemyGroundAttackers = makeUnitGroup(templar);
+    const TileThreat threat = Field().evaluateTileThreat(tile.x(), tile.y());
+    EXPECT_EQ(threat.value, 0) << distance;
+    EXPECT_NEAR(threat.nearestDistance, distance, 4) << distance;
+    EXPECT_EQ(Field().getFieldValue(tile.x(), tile.y()), value) << distance;
+    Match->world().killUnit(templar->getID());
+    Match->step(1);
+    Refresh();
+  }
 }
 
 TEST_F(BramixVultureField, ObstaclesCostTenEachUpToThirtyAndASiegedTankBesideGivesTwenty)
@@ -704,21 +774,15 @@ TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
   Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
   int runs = 0;
   for (BWTA::BaseLocation* location : {west, east})
-    for (unsigned seed = 1; seed <= 12; ++seed)
+  {
+    const TilePosition centre = location->getTilePosition();
+    for (const Position spot : RandomMineSpots(vulture, false, centre, 12))
     {
-      const TilePosition centre = location->getTilePosition();
-      At(20000 + 100 * static_cast<int>(seed));
-      Issued();
-      std::srand(seed);
-      if (!Vultures->moveToRandomMineSpot(vulture, false, centre.x(), centre.y()))
-        continue;
       ++runs;
-      const std::vector<bwsim::Command> issued = Issued();
-      ASSERT_EQ(issued.size(), 1u);
-      const Position spot(issued[0].x, issued[0].y);
-      EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384 + 32) << seed << " " << centre.x();
-      EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384 + 32) << seed << " " << centre.y();
+      EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384 + 32) << spot.x() << "," << spot.y() << " " << centre.x();
+      EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384 + 32) << spot.x() << "," << spot.y() << " " << centre.y();
     }
+  }
   EXPECT_GE(runs, 12);
 }
 
@@ -726,32 +790,14 @@ TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
 // enemy's start than its centre is.
 TEST_F(BramixVultureField, ARandomMineSpotKeptTowardTheEnemyLiesNoFartherFromIt)
 {
-  Load("Crossing.map");
-  Research(TechTypes::Spider_Mines);
-  for (TilePosition start : Broodwar->getStartLocations())
-    if (start != Home->getHomeTilePosition())
-      Enemies->StartLocation = start;
-  ASSERT_NE(Enemies->StartLocation, TilePositions::None);
-  const TilePosition centre = Middle();
-  const int fromCentre = getGroundDistance(centre, Enemies->StartLocation);
-  ASSERT_GT(fromCentre, 0);
-  Unit* vulture = Vulture(Corner(centre) + Position(16, 16), VultureTask::MineBorderChoke, 3);
-  int runs = 0;
-  for (unsigned seed = 1; seed <= 24; ++seed)
-  {
-    At(20000 + 100 * static_cast<int>(seed));
-    Issued();
-    std::srand(seed);
-    if (!Vultures->moveToRandomMineSpot(vulture, true, centre.x(), centre.y()))
-      continue;
-    ++runs;
-    const std::vector<bwsim::Command> issued = Issued();
-    ASSERT_EQ(issued.size(), 1u);
-    const int there = getGroundDistance(TilePosition(issued[0].x / 32, issued[0].y / 32), Enemies->StartLocation);
-    EXPECT_NE(there, -1) << seed;
-    EXPECT_LT(there - 128, fromCentre) << seed;
-  }
-  EXPECT_GE(runs, 12);
+  ExpectSpotsKeptTowardTheEnemy("Crossing.map", TilePositions::None);
+}
+
+// Nor one the enemy cannot walk to: none on Outpost's island three tiles beside the centre.
+TEST_F(BramixVultureField, ARandomMineSpotKeptTowardTheEnemyIsNoneTheEnemyCannotWalkTo)
+{
+  ExpectSpotsKeptTowardTheEnemy("Outpost.map", TilePosition(55, 78));
+  EXPECT_EQ(getGroundDistance(TilePosition(50, 78), Enemies->StartLocation), -1);
 }
 
 // The guarding run is only for a Vulture with mines.
