@@ -285,6 +285,35 @@ TEST_F(BramixDefenseDefenders, AnIdleHeldUnitFarFromTheFallbackWalksBackToIt)
   }
 }
 
+// With a position to defend and no enemy near, an idle held unit walks to the position; a sieged
+// one unsieges first.
+TEST_F(BramixDefenseDefenders, AnIdleHeldUnitGoesToThePositionToDefendAndASiegedOneUnsiegesFirst)
+{
+  Load("Crossing.map");
+  const Position spot = Depot->getPosition() + Position(0, -300);
+  for (const auto& [type, command] : {std::pair{UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitCommandTypes::Attack_Move},
+                                      std::pair{UnitTypes::Terran_Siege_Tank_Siege_Mode, UnitCommandTypes::Unsiege}})
+  {
+    SCOPED_TRACE(type.getName());
+    Fresh();
+    Unit* tank = PlaceNearHome(Me, type, -96, 96);
+    Step();
+    ASSERT_TRUE(tank->isIdle());
+    Manager->addUnit(tank);
+    At(7001);
+    Manager->assignDefenders(true, false, spot);
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].type, command.getID());
+    if (command == UnitCommandTypes::Attack_Move)
+    {
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), spot);
+    }
+    Match->world().killUnit(tank->getID());
+    Step();
+  }
+}
+
 // A held unit takes the nearest enemy its own weapons reach: a flyer only with an air weapon,
 // a ground unit only with a ground weapon.
 TEST_F(BramixDefenseDefenders, AHeldUnitTargetsTheNearestEnemyItsWeaponsReach)

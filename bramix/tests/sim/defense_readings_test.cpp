@@ -89,6 +89,35 @@ TEST_F(BramixDefenseReadings, TheRetreatPointIsTheActiveBaseNearestByApproximate
   EXPECT_EQ(getRetreatPoint(spot), MineralLineOf(natural));
 }
 
+// Of two active bases at the same approximate distance the first in the base manager's order is
+// kept; a pixel nearer to the other, that one.
+TEST_F(BramixDefenseReadings, OfActiveBasesAtEqualDistanceTheRetreatGoesToTheFirst)
+{
+  BWTA::BaseLocation* natural = MainAndNaturalActive();
+  ASSERT_NE(natural, nullptr);
+  const std::set<Base*> active = Bases->getActiveBases();
+  BWTA::BaseLocation* first = (*active.begin())->baseLocation;
+  BWTA::BaseLocation* second = (*active.rbegin())->baseLocation;
+  const Position a = first->getPosition(), b = second->getPosition();
+  const Position middle((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+  // A point off the middle where the distances tie and one where the second is a pixel nearer.
+  Position tie = Positions::None, nearer = Positions::None;
+  for (int dx = -64; dx <= 64 && (tie == Positions::None || nearer == Positions::None); ++dx)
+    for (int dy = -64; dy <= 64; ++dy)
+    {
+      const Position spot = middle + Position(dx, dy);
+      const int difference = spot.getApproxDistance(a) - spot.getApproxDistance(b);
+      if (difference == 0 && tie == Positions::None)
+        tie = spot;
+      if (difference == 1 && nearer == Positions::None)
+        nearer = spot;
+    }
+  ASSERT_NE(tie, Positions::None);
+  ASSERT_NE(nearer, Positions::None);
+  EXPECT_EQ(getRetreatPoint(tie), MineralLineOf(first));
+  EXPECT_EQ(getRetreatPoint(nearer), MineralLineOf(second));
+}
+
 TEST_F(BramixDefenseReadings, ZerglingsAtAnOwnExpansionRaiseTheAlarmAndAreThePositionToDefend)
 {
   Load("Crossing.map", Races::Zerg);

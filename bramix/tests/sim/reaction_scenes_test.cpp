@@ -280,13 +280,20 @@ TEST_F(BramixReactionScene, TwelveZerglingsCountOnlyUpToFrame14000AndTwentyAtAny
   EnemyMix.Counts[UnitTypes::Zerg_Zergling] = 20;
   Run(14001);
   EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), 0);
-  for (const auto& [zerglings, level] : {std::pair{12, 0}, std::pair{20, 1}})
+  struct Case
   {
-    EnemyMix.Counts[UnitTypes::Zerg_Zergling] = zerglings;
-    Run(14002);
-    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), level) << zerglings;
+    int zerglings, frame, level;
+  };
+  const Case cases[] = {{12, 14000, 1}, {11, 14000, 0}, {12, 14002, 0}, {20, 14002, 1}, {19, 14002, 0}};
+  for (const Case& c : cases)
+  {
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Zerg_Zergling, 0);
+    EnemyMix.Counts[UnitTypes::Zerg_Zergling] = c.zerglings;
+    Run(c.frame);
+    EXPECT_EQ(Reactions->getReactionLevel(UnitTypes::Zerg_Zergling), c.level) << c.zerglings << " at " << c.frame;
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 2 * c.level) << c.zerglings << " at " << c.frame;
   }
-  EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), 2);
 }
 
 // Once the first Zergling reaction has run, twelve Zerglings on a multiple of 240 frames ask for

@@ -609,6 +609,17 @@ TEST_F(BramixTransportScene, AHomeOfNoneIsReadFromTheProfileAndOnlyDropshipsAreT
   EXPECT_EQ(BidOf(&early, vulture), -1);
 }
 
+// Made without a Vulture manager (its ferry list asks that manager) the manager stays idle.
+TEST_F(BramixTransportScene, WithoutAVultureManagerTheManagerBidsForNothing)
+{
+  TransportManager orphan(&Arb, nullptr, &War, Positions::None);
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  At(1);
+  orphan.update();
+  EXPECT_EQ(BidOf(&orphan, ship), -1);
+  EXPECT_EQ(orphan.homePosition, Positions::None);
+}
+
 // A Dropship at home and four Vultures: the whole drop in order, the four put down in the
 // enemy's main, and the Dropship back home.
 TEST_F(BramixTransportScene, AWholeDropPutsFourVulturesDownInTheEnemyMain)

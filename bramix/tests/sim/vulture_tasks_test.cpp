@@ -107,12 +107,14 @@ TEST_F(BramixVultureTasks, InMobilizeAVultureWithoutMinesGoesToTheDefenceAndStay
     At(frame);
     Vultures->controlVultures();
     EXPECT_EQ(Vultures->getTask(unit), VultureTask::Defend);
+    EXPECT_TRUE(Defense->hasUnit(unit)) << frame;
   }
-  // The army setting out takes it back at once.
+  // The army setting out takes it back at once, from the defence too.
   Plan.stage = 1;
   At(5013);
   Vultures->controlVultures();
   EXPECT_EQ(Vultures->getTask(unit), VultureTask::Unassigned);
+  EXPECT_FALSE(Defense->hasUnit(unit));
 }
 
 TEST_F(BramixVultureTasks, WithoutMinesWhileTheArmyAttacksAtMostTwoRunAheadAndTheRestFollow)

@@ -819,6 +819,24 @@ TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotR
   }
 }
 
+// A launch ends the early scouting with a building: from then on the lifted building goes with
+// the army (the state it is in after lifting); without early scouting nothing changes.
+TEST_F(BramixWarManager, ALaunchEndsTheEarlyScoutingWithABuilding)
+{
+  FourTanksReadyToLaunch();
+  for (const auto& [early, state] : {std::pair{0, 0}, std::pair{1, 2}, std::pair{2, 2}})
+  {
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    State->useScoutBuildingEarly = early;
+    State->scoutBuildingState = 0;
+    War->onFrame();
+    ASSERT_EQ(War->getAttackStage(), AttackStage::Advance) << early;
+    EXPECT_EQ(State->useScoutBuildingEarly, 0) << early;
+    EXPECT_EQ(State->scoutBuildingState, state) << early;
+  }
+}
+
 // Idle and position-holding war units make up the wave; units on the move do not.
 TEST_F(BramixWarManager, AFirstWaveGathersIdleAndHoldingUnitsButNotMovingOnes)
 {
