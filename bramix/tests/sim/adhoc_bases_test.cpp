@@ -44,6 +44,45 @@ TEST_F(BramixAdhocBases, TheFirstComsatStationAt90LaterOnesAt69AndASiloWhenGoing
   EXPECT_TRUE(Traced("Time to build a new NUCLEAR SILO near Command Center"));
 }
 
+// A later Comsat Station's place goes to a Silo only with the nuclear plan, 250 minerals, 180 gas,
+// two Comsat Stations, fewer than three Silos and a completed Covert Ops.
+TEST_F(BramixAdhocBases, ASiloTakesALaterComsatsPlaceOnlyWithEachOfItsConditionsMet)
+{
+  const UnitType comsat = UnitTypes::Terran_Comsat_Station, silo = UnitTypes::Terran_Nuclear_Silo;
+  Give(UnitTypes::Terran_Academy, 0);
+  Unfinished(comsat, 1);
+  // The second out of the way too, to be killed.
+  const int secondComsat =
+      Match.placeAtTile(Me, comsat, Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 20, false);
+  Unfinished(UnitTypes::Terran_Covert_Ops, 1);
+  Unfinished(silo, 2);
+  const auto siloOrdered = [&](int goNuclear, int minerals, int gas) {
+    Queue.clearQueue();
+    State->goNuclear = goNuclear;
+    GiveMoney(minerals, gas);
+    Pass(7480);
+    const int silos = Extra(silo, 69, Depot->getTilePosition());
+    EXPECT_EQ(silos + Extra(comsat, 69, Depot->getTilePosition()), 1);
+    return silos == 1;
+  };
+  EXPECT_FALSE(siloOrdered(1, 250, 180));  // the Covert Ops unfinished
+  GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 1);
+  const struct
+  {
+    int goNuclear, minerals, gas;
+    bool silo;
+  } cases[] = {{1, 250, 180, true}, {0, 250, 180, false}, {1, 249, 180, false}, {1, 250, 179, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(siloOrdered(c.goNuclear, c.minerals, c.gas), c.silo)
+        << c.goNuclear << " " << c.minerals << " " << c.gas;
+  Match.world().killUnit(secondComsat);
+  Match.step(1);
+  EXPECT_FALSE(siloOrdered(1, 250, 180));  // one Comsat Station
+  Unfinished(comsat, 1);
+  Unfinished(silo, 1);
+  EXPECT_FALSE(siloOrdered(1, 250, 180));  // three Silos
+}
+
 TEST_F(BramixAdhocBases, RefineriesOnFreeGeysersAndAnEnemyNearbyLeavesOnlyTheAddOn)
 {
   Give(UnitTypes::Terran_Academy, 0);
