@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace BWAPI;
 
 namespace
@@ -175,6 +177,55 @@ TEST_F(BramixAdhocBases, ASecondBaseGetsABunkerAgainstZergSoonerThanAgainstTerra
     Pass(12001);
     EXPECT_EQ(Extra(UnitTypes::Terran_Bunker, 72), c.bunkers);
   }
+}
+
+// A second base's Bunker waits for frame 12001, ten workers, 320 minerals (1200 against Protoss
+// or Terran) and 1600 frames since its last; with one Bunker by its depot, for 1800 minerals.
+TEST_F(BramixAdhocBases, ASecondBasesBunkerWaitsForItsFrameWorkersMineralsAndTheLastOnesTime)
+{
+  ASSERT_NE(Natural, nullptr);
+  Give(UnitTypes::Terran_Barracks, 0);
+  Unit* center =
+      PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  ASSERT_NE(center, nullptr);
+  std::vector<int> scvs;
+  while (ownWorkers.size() < 10)
+  {
+    scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
+    Match.step(1);
+    Refresh();
+  }
+  Play.ArmyReady = false;  // the home base waits
+  const auto bunkers = [this](Race race, int minerals, int frame, bool fresh = true) {
+    Enemies.setEnemyRace(race);
+    Queue.clearQueue();
+    if (fresh)
+      Adhoc.baseBunkerFrames.clear();
+    GiveMoney(minerals, 0);
+    Pass(frame);
+    return Extra(UnitTypes::Terran_Bunker, 72);
+  };
+  const struct
+  {
+    Race race;
+    int minerals, frame, bunkers;
+  } cases[] = {{Races::Zerg, 320, 12001, 1},     {Races::Zerg, 320, 12000, 0},     {Races::Zerg, 319, 12001, 0},
+               {Races::Protoss, 1199, 12001, 0}, {Races::Protoss, 1200, 12001, 1}, {Races::Terran, 1199, 12001, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(bunkers(c.race, c.minerals, c.frame), c.bunkers)
+        << c.race.getName() << " " << c.minerals << " at " << c.frame;
+  ASSERT_EQ(bunkers(Races::Zerg, 320, 12001), 1);
+  EXPECT_EQ(bunkers(Races::Zerg, 320, 13600, false), 0);
+  EXPECT_EQ(bunkers(Races::Zerg, 320, 13601, false), 1);
+
+  Match.world().killUnit(scvs.back());
+  Match.step(1);
+  EXPECT_EQ(bunkers(Races::Zerg, 320, 12001), 0);  // nine workers
+  scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Bunker, center->getPosition().x() - 100, center->getPosition().y() + 120),
+            nullptr);
+  EXPECT_EQ(bunkers(Races::Zerg, 1799, 12001), 0);
+  EXPECT_EQ(bunkers(Races::Zerg, 1800, 12001), 1);
 }
 
 TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
