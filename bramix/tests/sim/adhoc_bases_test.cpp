@@ -243,6 +243,34 @@ TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
   EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
 }
 
+// Turrets wait for frame 12001, 320 minerals and a completed Engineering Bay, and for an air or
+// drop threat, a cloak threat of two, or 1200 minerals.
+TEST_F(BramixAdhocBases, TurretsWaitForTheirFrameMineralsABayAndAThreatOrRiches)
+{
+  const auto turrets = [this](int frame, int minerals, int air, int drop, int cloak) {
+    Threats.Air = air;
+    Threats.Drop = drop;
+    Threats.Cloak = cloak;
+    Queue.clearQueue();
+    Adhoc.baseTurretFrames.clear();
+    GiveMoney(minerals, 0);
+    Pass(frame);
+    return Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile());
+  };
+  Give(UnitTypes::Terran_Engineering_Bay, 0, false);
+  EXPECT_EQ(turrets(12001, 320, 1, 0, 0), 0);  // the Bay unfinished
+  Give(UnitTypes::Terran_Engineering_Bay, 1);
+  const struct
+  {
+    int frame, minerals, air, drop, cloak, turrets;
+  } cases[] = {{12001, 320, 1, 0, 0, 2},  {12000, 320, 1, 0, 0, 0}, {12001, 319, 1, 0, 0, 0},
+               {12001, 320, 0, 0, 0, 0},  {12001, 320, 0, 1, 0, 2}, {12001, 320, 0, 0, 2, 2},
+               {12001, 320, 0, 0, 1, 0},  {12001, 1200, 0, 0, 0, 2}, {12001, 1199, 0, 0, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(turrets(c.frame, c.minerals, c.air, c.drop, c.cloak), c.turrets)
+        << c.minerals << " at " << c.frame << ", threats " << c.air << c.drop << c.cloak;
+}
+
 TEST_F(BramixAdhocBases, AwayFromHomeTurretsGoUnderTwoNearTheDepotAndUnderFourWhenRich)
 {
   Give(UnitTypes::Terran_Engineering_Bay, 0);
