@@ -49,6 +49,8 @@ TEST_F(BramixCustomFiles, BuildOrderCommandsSetTheirFieldsOrReportTheirMessage)
       {"buildTotal 2147483647 Terran_Supply_Depot", "ERROR: missing / invalid argument to buildTotal: 2147483647", true},
       {"buildAdd -1 Terran_SCV", "ERROR: missing / invalid argument to buildAdd: -1", true},
       {"build -2147483648 Terran_Factory", "ERROR: missing / invalid argument to build: -2147483648", true},
+      {"build -2147483649 Terran_Factory", "ERROR: missing / invalid argument to build: 0", true},
+      {"build 2147483648 Terran_Factory", "ERROR: missing / invalid argument to build: 0", true},
       {"upgrade U_238_Shells", "ERROR: unsupported upgrade type ", true},
       {"research 0 tank_siege_mode", "", true},
       {"upgrade 1 U_238_Shells", "", true},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace BWAPI;
 
 namespace
@@ -42,6 +44,45 @@ TEST_F(BramixAdhocBases, TheFirstComsatStationAt90LaterOnesAt69AndASiloWhenGoing
   EXPECT_EQ(Extra(UnitTypes::Terran_Nuclear_Silo, 69, Depot->getTilePosition()), 1);
   EXPECT_EQ(Extra(UnitTypes::Terran_Comsat_Station, 69), 1);
   EXPECT_TRUE(Traced("Time to build a new NUCLEAR SILO near Command Center"));
+}
+
+// A later Comsat Station's place goes to a Silo only with the nuclear plan, 250 minerals, 180 gas,
+// two Comsat Stations, fewer than three Silos and a completed Covert Ops.
+TEST_F(BramixAdhocBases, ASiloTakesALaterComsatsPlaceOnlyWithEachOfItsConditionsMet)
+{
+  const UnitType comsat = UnitTypes::Terran_Comsat_Station, silo = UnitTypes::Terran_Nuclear_Silo;
+  Give(UnitTypes::Terran_Academy, 0);
+  Unfinished(comsat, 1);
+  // The second out of the way too, to be killed.
+  const int secondComsat =
+      Match.placeAtTile(Me, comsat, Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 20, false);
+  Unfinished(UnitTypes::Terran_Covert_Ops, 1);
+  Unfinished(silo, 2);
+  const auto siloOrdered = [&](int goNuclear, int minerals, int gas) {
+    Queue.clearQueue();
+    State->goNuclear = goNuclear;
+    GiveMoney(minerals, gas);
+    Pass(7480);
+    const int silos = Extra(silo, 69, Depot->getTilePosition());
+    EXPECT_EQ(silos + Extra(comsat, 69, Depot->getTilePosition()), 1);
+    return silos == 1;
+  };
+  EXPECT_FALSE(siloOrdered(1, 250, 180));  // the Covert Ops unfinished
+  GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 1);
+  const struct
+  {
+    int goNuclear, minerals, gas;
+    bool silo;
+  } cases[] = {{1, 250, 180, true}, {0, 250, 180, false}, {1, 249, 180, false}, {1, 250, 179, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(siloOrdered(c.goNuclear, c.minerals, c.gas), c.silo)
+        << c.goNuclear << " " << c.minerals << " " << c.gas;
+  Match.world().killUnit(secondComsat);
+  Match.step(1);
+  EXPECT_FALSE(siloOrdered(1, 250, 180));  // one Comsat Station
+  Unfinished(comsat, 1);
+  Unfinished(silo, 1);
+  EXPECT_FALSE(siloOrdered(1, 250, 180));  // three Silos
 }
 
 TEST_F(BramixAdhocBases, RefineriesOnFreeGeysersAndAnEnemyNearbyLeavesOnlyTheAddOn)
@@ -138,6 +179,55 @@ TEST_F(BramixAdhocBases, ASecondBaseGetsABunkerAgainstZergSoonerThanAgainstTerra
   }
 }
 
+// A second base's Bunker waits for frame 12001, ten workers, 320 minerals (1200 against Protoss
+// or Terran) and 1600 frames since its last; with one Bunker by its depot, for 1800 minerals.
+TEST_F(BramixAdhocBases, ASecondBasesBunkerWaitsForItsFrameWorkersMineralsAndTheLastOnesTime)
+{
+  ASSERT_NE(Natural, nullptr);
+  Give(UnitTypes::Terran_Barracks, 0);
+  Unit* center =
+      PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  ASSERT_NE(center, nullptr);
+  std::vector<int> scvs;
+  while (ownWorkers.size() < 10)
+  {
+    scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
+    Match.step(1);
+    Refresh();
+  }
+  Play.ArmyReady = false;  // the home base waits
+  const auto bunkers = [this](Race race, int minerals, int frame, bool fresh = true) {
+    Enemies.setEnemyRace(race);
+    Queue.clearQueue();
+    if (fresh)
+      Adhoc.baseBunkerFrames.clear();
+    GiveMoney(minerals, 0);
+    Pass(frame);
+    return Extra(UnitTypes::Terran_Bunker, 72);
+  };
+  const struct
+  {
+    Race race;
+    int minerals, frame, bunkers;
+  } cases[] = {{Races::Zerg, 320, 12001, 1},     {Races::Zerg, 320, 12000, 0},     {Races::Zerg, 319, 12001, 0},
+               {Races::Protoss, 1199, 12001, 0}, {Races::Protoss, 1200, 12001, 1}, {Races::Terran, 1199, 12001, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(bunkers(c.race, c.minerals, c.frame), c.bunkers)
+        << c.race.getName() << " " << c.minerals << " at " << c.frame;
+  ASSERT_EQ(bunkers(Races::Zerg, 320, 12001), 1);
+  EXPECT_EQ(bunkers(Races::Zerg, 320, 13600, false), 0);
+  EXPECT_EQ(bunkers(Races::Zerg, 320, 13601, false), 1);
+
+  Match.world().killUnit(scvs.back());
+  Match.step(1);
+  EXPECT_EQ(bunkers(Races::Zerg, 320, 12001), 0);  // nine workers
+  scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Bunker, center->getPosition().x() - 100, center->getPosition().y() + 120),
+            nullptr);
+  EXPECT_EQ(bunkers(Races::Zerg, 1799, 12001), 0);
+  EXPECT_EQ(bunkers(Races::Zerg, 1800, 12001), 1);
+}
+
 TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
 {
   Give(UnitTypes::Terran_Engineering_Bay, 0);
@@ -151,6 +241,34 @@ TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
   EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
   Pass(14401);
   EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
+}
+
+// Turrets wait for frame 12001, 320 minerals and a completed Engineering Bay, and for an air or
+// drop threat, a cloak threat of two, or 1200 minerals.
+TEST_F(BramixAdhocBases, TurretsWaitForTheirFrameMineralsABayAndAThreatOrRiches)
+{
+  const auto turrets = [this](int frame, int minerals, int air, int drop, int cloak) {
+    Threats.Air = air;
+    Threats.Drop = drop;
+    Threats.Cloak = cloak;
+    Queue.clearQueue();
+    Adhoc.baseTurretFrames.clear();
+    GiveMoney(minerals, 0);
+    Pass(frame);
+    return Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile());
+  };
+  Give(UnitTypes::Terran_Engineering_Bay, 0, false);
+  EXPECT_EQ(turrets(12001, 320, 1, 0, 0), 0);  // the Bay unfinished
+  Give(UnitTypes::Terran_Engineering_Bay, 1);
+  const struct
+  {
+    int frame, minerals, air, drop, cloak, turrets;
+  } cases[] = {{12001, 320, 1, 0, 0, 2},  {12000, 320, 1, 0, 0, 0}, {12001, 319, 1, 0, 0, 0},
+               {12001, 320, 0, 0, 0, 0},  {12001, 320, 0, 1, 0, 2}, {12001, 320, 0, 0, 2, 2},
+               {12001, 320, 0, 0, 1, 0},  {12001, 1200, 0, 0, 0, 2}, {12001, 1199, 0, 0, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(turrets(c.frame, c.minerals, c.air, c.drop, c.cloak), c.turrets)
+        << c.minerals << " at " << c.frame << ", threats " << c.air << c.drop << c.cloak;
 }
 
 TEST_F(BramixAdhocBases, AwayFromHomeTurretsGoUnderTwoNearTheDepotAndUnderFourWhenRich)

@@ -712,4 +712,35 @@ TEST_F(BramixPlacerEdges, AnAddonThatFitsTheBuildingLetsItStandBesideItAnyOtherB
     Refresh();
   }
 }
+
+// The large buildings keep a one-tile margin all round free of reserved tiles, save the two
+// tiles above the right of their add-on's room; a reserved tile beyond the margin does not count.
+TEST_F(BramixPlacerEdges, ALargeBuildingsMarginIsFreeOfReservedTilesSaveAboveItsAddonsRight)
+{
+  const UnitType types[] = {UnitTypes::Terran_Factory, UnitTypes::Terran_Command_Center, UnitTypes::Terran_Barracks,
+                            UnitTypes::Terran_Bunker};
+  for (UnitType type : types)
+  {
+    SCOPED_TRACE(type.getName());
+    TilePosition site = TilePositions::None;
+    for (int y = 8; y < State->mapHeight - 8 && site == TilePositions::None; y += 4)
+      for (int x = 8; x < State->mapWidth - 12 && site == TilePositions::None; x += 4)
+        if (Placer->canBuildHereWithSpace(TilePosition(x, y), type, false))
+          site = TilePosition(x, y);
+    ASSERT_NE(site, TilePositions::None);
+    const bool addon = type.canBuildAddon();
+    const int left = site.x() - 1, top = site.y() - 1;
+    const int right = site.x() + type.tileWidth() + (addon ? 2 : 0), bottom = site.y() + type.tileHeight();
+    for (int tx = left - 1; tx <= right + 1; ++tx)
+      for (int ty = top - 1; ty <= bottom + 1; ++ty)
+      {
+        const bool margin = tx >= left && tx <= right && ty >= top && ty <= bottom;
+        const bool aboveAddon = addon && ty == top && tx >= right - 1;
+        Placer->reserveTiles(TilePosition(tx, ty), 1, 1);
+        EXPECT_EQ(Placer->canBuildHereWithSpace(site, type, false), !margin || aboveAddon)
+            << "reserved " << tx - site.x() << ", " << ty - site.y();
+        Placer->freeTiles(TilePosition(tx, ty), 1, 1);
+      }
+  }
+}
 }  // namespace

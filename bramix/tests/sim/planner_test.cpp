@@ -129,6 +129,50 @@ TEST_F(BramixPlanner, AReplanTracesOnlyWithRequestsAndGivesEachProducerOneStep)
   }
 }
 
+// Tanks, Dropships, Battlecruisers, Science Vessels and Valkyries take their level's producers
+// before the other units, even with fewer of them left to make; a Goliath does not.
+TEST_F(BramixPlanner, ALevelsCostlyUnitsTakeTheirProducerBeforeCheaperUnitsWithMoreLeft)
+{
+  Rich();
+  Workers.gasIncomeRate = 0.1;
+  const auto withAddon = [this](UnitType type, UnitType addon, int dy) {
+    Unit* parent = Building(type, -9, dy);
+    ASSERT_NE(parent, nullptr);
+    const TilePosition at = parent->getTilePosition();
+    const int id = Match.placeAtTile(Me, addon, at.x() + 4, at.y() + 1);
+    Match.world().unit(parent->getID()).addon = id;
+    Match.world().unit(id).addonParent = parent->getID();
+    Match.step(1);
+    Refresh();
+    ASSERT_NE(parent->getAddon(), nullptr) << type.getName();
+  };
+  withAddon(UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower, 0);
+  withAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 4);
+  withAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Physics_Lab, 8);
+  Building(UnitTypes::Terran_Armory, -9, 12);
+
+  const struct
+  {
+    UnitType single, many, first;
+  } cases[] = {
+      {UnitTypes::Terran_Siege_Tank_Tank_Mode, UnitTypes::Terran_Vulture, UnitTypes::Terran_Siege_Tank_Tank_Mode},
+      {UnitTypes::Terran_Dropship, UnitTypes::Terran_Wraith, UnitTypes::Terran_Dropship},
+      {UnitTypes::Terran_Battlecruiser, UnitTypes::Terran_Wraith, UnitTypes::Terran_Battlecruiser},
+      {UnitTypes::Terran_Science_Vessel, UnitTypes::Terran_Wraith, UnitTypes::Terran_Science_Vessel},
+      {UnitTypes::Terran_Valkyrie, UnitTypes::Terran_Wraith, UnitTypes::Terran_Valkyrie},
+      {UnitTypes::Terran_Goliath, UnitTypes::Terran_Vulture, UnitTypes::Terran_Vulture},
+  };
+  for (const auto& c : cases)
+  {
+    Queue.clearQueue();
+    Queue.build(1, c.single, 60, TilePositions::None);
+    Queue.build(3, c.many, 60, TilePositions::None);
+    Queue.updatePlan();
+    EXPECT_EQ(Steps(c.first), 1) << c.single.getName() << " and " << c.many.getName();
+    EXPECT_EQ(Steps(c.single) + Steps(c.many), 1) << c.single.getName() << " and " << c.many.getName();
+  }
+}
+
 TEST_F(BramixPlanner, AFactoryPromisedAVultureAndAFacilityGivenResearchAreNotFreeForMore)
 {
   Rich();
