@@ -1750,8 +1750,10 @@ TEST(Match, TheResultCountsEachRefineryAndNoWorkerItUsedUp)
     std::remove(scenario.c_str());
     ASSERT_EQ(r.code, 0) << r.output;
     for (const char* seen : {"refinery 1 started", "refinery 2 completed", "refinery 3 completed"})
-      EXPECT_EQ(screenPlayers(r.json, seen).size(), attacked || std::string(seen) != "refinery 3 completed" ? 1u : 0u)
-          << c.race << ": " << seen;
+    {
+      const bool shown = attacked || std::string(seen) != "refinery 3 completed";
+      EXPECT_EQ(screenPlayers(r.json, seen), shown ? std::set<int>{0} : std::set<int>{}) << c.race << ": " << seen;
+    }
     const std::string me = player(r.json, 0);
     const int lost = attacked ? 2 : 1;
     EXPECT_EQ(countsOf(me, "lost"), (std::map<std::string, int>{{c.refinery, lost}})) << me;
