@@ -1001,4 +1001,18 @@ TEST_F(BramixTransportScene, ARevokedDropshipLeavesTheManager)
   EXPECT_EQ(std::vector<Unit*>(Transports->ferryList.begin(), Transports->ferryList.end()), std::vector<Unit*>{marine});
 }
 
+// Whichever corner of the map lies nearest the enemy start is the drop's.
+TEST_F(BramixTransportScene, TheDropCornerIsWhicheverCornerLiesNearestTheEnemyStart)
+{
+  State->mapWidth = 128;
+  State->mapHeight = 96;
+  const Position corners[] = {Position(10, 10), Position(10, 3062), Position(4086, 10), Position(4086, 3062)};
+  for (const Position corner : corners)
+  {
+    Transports->enemyStartPosition = Position(corner.x() < 2048 ? 400 : 3700, corner.y() < 1536 ? 300 : 2800);
+    Transports->computeDropRoute();
+    EXPECT_EQ(Transports->dropPosition, corner) << corner.x() << "," << corner.y();
+  }
+}
+
 }  // namespace

@@ -143,6 +143,37 @@ protected:
       count += command.type == type.getID() ? 1 : 0;
     return count;
   }
+
+  // On Crossing with Spider Mines: an army-path miner at the corner of the middle tile, far
+  // from every chokepoint and from home, the army path's tile five ahead that many tiles east.
+  std::pair<Unit*, Position> ArmyPathMinerInTheMiddle(int tilesEast)
+  {
+    Load("Crossing.map");
+    Research(TechTypes::Spider_Mines);
+    const TilePosition open = Middle();
+    const Position at = Corner(open);
+    Unit* vulture = Vulture(at + Position(16, 16), VultureTask::MineArmyPath, 3);
+    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(open);
+    EXPECT_TRUE(choke == nullptr || choke->getCenter().getApproxDistance(at) > 192 + 32);
+    EXPECT_GE(at.getApproxDistance(HomePosition()), 480 + 32);
+    Plan.path.assign(6, {open.x() + tilesEast, open.y()});
+    Plan.index = 0;
+    return {vulture, at};
+  }
+
+  // Moves the unit from the point along the direction (a unit step) until its edge lies that
+  // far from the point; the lists are read again.
+  void PutAway(Unit* unit, Position from, int distance, Position direction)
+  {
+    int offset = distance;
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      Match->world().setPosition(unit->getID(), from.x() + direction.x() * offset, from.y() + direction.y() * offset);
+      Match->step(1);
+      Refresh();
+      offset += distance - static_cast<int>(unit->getDistance(from));
+    }
+  }
 };
 
 TEST_F(BramixVultureField, AHarmlessEnemyCloseByGivesSixtyAndAnEnemyWeaponInReachLowersTheTile)
@@ -418,18 +449,10 @@ TEST_F(BramixVultureField, WithTanksOutNoMineNearABaseLocationCentreButAgainstTe
 // (approximately) from the army path's tile five ahead is good when no mine lies within 128.
 TEST_F(BramixVultureField, ASecondMineGoesUpTo768PixelsFromThePathTileFiveAhead)
 {
-  Load("Crossing.map");
-  Research(TechTypes::Spider_Mines);
-  const TilePosition open = Middle();
-  const Position at = Corner(open);
-  Unit* vulture = Vulture(at + Position(16, 16), VultureTask::MineArmyPath, 3);
+  const auto [vulture, at] = ArmyPathMinerInTheMiddle(24);
+  const TilePosition open(at.x() / 32, at.y() / 32);
   Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, 150));
   ASSERT_EQ(ownSpiderMines.size(), 1u);
-  BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(open);
-  ASSERT_TRUE(choke == nullptr || choke->getCenter().getApproxDistance(at) > 192 + 32);
-  ASSERT_GE(at.getApproxDistance(HomePosition()), 480 + 32);
-  Plan.path.assign(6, {open.x() + 24, open.y()});
-  Plan.index = 0;
   At(20000);
   for (const auto& [distance, good] : {std::pair{768, true}, std::pair{769, false}})
   {
@@ -885,6 +908,149 @@ TEST_F(BramixVultureField, TheBaseLocationRunTakesEachLocationButHomeOneTimeInTh
     draws.back() = {40, true};
     std::srand(SeedFor(draws));
     EXPECT_EQ(Vultures->pickBaseLocationMineSpot(), Positions::None);
+  }
+}
+
+// The fill rates the tiles from five left of and above a Vulture's tile to four right of and
+// below it, for a Vulture with an enemy ground attacker within 608 pixels.
+TEST_F(BramixVultureField, TheFillRatesTenByTenTilesAroundAVultureWithAnEnemyWithin608)
+{
+  Load("Crossing.map");
+  // A tile with every tile from six left of and above it to five right of and below it walkable.
+  TilePosition open = TilePositions::None;
+  const TilePosition centre(State->mapWidth / 2, State->mapHeight / 2);
+  for (int r = 0; r < 40 && open == TilePositions::None; ++r)
+    for (int dx = -r; dx <= r && open == TilePositions::None; ++dx)
+      for (int dy = -r; dy <= r && open == TilePositions::None; ++dy)
+      {
+        bool walkable = true;
+        for (int i = -6; i <= 5 && walkable; ++i)
+          for (int j = -6; j <= 5 && walkable; ++j)
+            walkable = isWalkableTile(walkabilityGrid, centre.x() + dx + i, centre.y() + dy + j);
+        if (walkable)
+          open = TilePosition(centre.x() + dx, centre.y() + dy);
+      }
+  ASSERT_NE(open, TilePositions::None);
+  Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, Corner(open) + Position(16, 16));
+  const Position at = vulture->getPosition();
+  Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, at + Position(300, 0));
+  // Keeps the place of the farthest case in sight without a weapon.
+  Place(Me, UnitTypes::Terran_Supply_Depot, at + Position(460, 100));
+  VulturePotentialFieldsCalculator& field = Field();
+  int frame = 4004;
+  for (const auto& [distance, fills] : {std::pair{609, false}, std::pair{608, true}, std::pair{300, true}})
+  {
+    SCOPED_TRACE(distance);
+    PutAway(zergling, at, distance, Position(1, 0));
+    ASSERT_EQ(static_cast<int>(zergling->getDistance(at)), distance);
+    ASSERT_EQ(vulture->getPosition(), at);
+    ASSERT_EQ(enemyGroundAttackers.size(), 1u);
+    At(frame);
+    field.update();
+    EXPECT_EQ(field.fieldMarks[field.slot(open.x(), open.y())], fills ? 1 : 0);
+    frame += 4;
+  }
+  for (const auto& [dx, dy, marked] : {std::tuple{-5, 0, 1}, std::tuple{-6, 0, 0}, std::tuple{4, 0, 1},
+                                       std::tuple{5, 0, 0}, std::tuple{0, -5, 1}, std::tuple{0, -6, 0},
+                                       std::tuple{0, 4, 1}, std::tuple{0, 5, 0}, std::tuple{4, 4, 1}})
+    EXPECT_EQ(field.fieldMarks[field.slot(open.x() + dx, open.y() + dy)], marked) << dx << ", " << dy;
+}
+
+// Each blocked tile within two costs ten, on whichever side of the tile it lies: a tile whose
+// only blocked neighbours lie below it or right of it pays for them.
+TEST_F(BramixVultureField, ABlockedTileBelowOrRightOfATileCostsTen)
+{
+  Load("Crossing.map");
+  const auto blocked = [&](int x, int y, int i, int j) {
+    return !isWalkableTile(walkabilityGrid, i, j) || !Broodwar->hasPath(Position(x * 32, y * 32), Position(i * 32, j * 32));
+  };
+  // The tiles with one to three blocked neighbours, all on the side given: below (j > y) or right (i > x).
+  for (const bool below : {true, false})
+    for (int count = 1; count <= 3; ++count)
+    {
+      SCOPED_TRACE(std::string(below ? "below " : "right ") + std::to_string(count));
+      TilePosition found = TilePositions::None;
+      for (int x = 3; x < State->mapWidth - 3 && found == TilePositions::None; ++x)
+        for (int y = 3; y < State->mapHeight - 3 && found == TilePositions::None; ++y)
+        {
+          if (!isWalkableTile(walkabilityGrid, x, y))
+            continue;
+          int onSide = 0, elsewhere = 0;
+          for (int i = x - 2; i <= x + 2 && elsewhere == 0; ++i)
+            for (int j = y - 2; j <= y + 2 && elsewhere == 0; ++j)
+              if ((i != x || j != y) && blocked(x, y, i, j))
+              {
+                if (below ? j > y : i > x)
+                  ++onSide;
+                else
+                  ++elsewhere;
+              }
+          if (onSide == count && elsewhere == 0)
+            found = TilePosition(x, y);
+        }
+      ASSERT_NE(found, TilePositions::None);
+      EXPECT_EQ(Field().obstaclePenalty(found.x(), found.y()), -10 * count);
+    }
+}
+
+// A Vulture is looked at again 2 frames after its last look and 4 after its last evade order,
+// not sooner.
+TEST_F(BramixVultureField, AVultureIsLookedAtTwoFramesAfterItsLastLookAndFourAfterItsLastOrder)
+{
+  Unit* vulture = FacingAFarZergling();
+  int frame = 20000;
+  for (const auto& [orderedAgo, lookedAgo, looks] :
+       {std::tuple{100, 1, false}, std::tuple{100, 2, true}, std::tuple{3, 100, false}, std::tuple{4, 100, true}})
+  {
+    Vultures->evadeOrderFrames[vulture] = frame - orderedAgo;
+    Vultures->evadeCheckFrames[vulture] = frame - lookedAgo;
+    At(frame);
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], looks ? frame : frame - lookedAgo) << orderedAgo << " " << lookedAgo;
+    frame += 24;
+  }
+}
+
+// The scout runs for the path tile five past the army's, or the path's last.
+TEST_F(BramixVultureField, AScoutAheadRunsForThePathTileFivePastTheArmysOrTheLast)
+{
+  Load("Crossing.map");
+  const TilePosition open = Middle();
+  Unit* vulture = Vulture(Corner(open), VultureTask::ScoutAhead);
+  for (int k = 0; k < 8; ++k)
+    Plan.path.push_back({open.x() + 2 * k, open.y()});
+  for (const auto& [index, ahead] : {std::pair{0, 5}, std::pair{1, 6}, std::pair{2, 7}, std::pair{3, 7}})
+  {
+    Plan.index = index;
+    vulture->stop(false);
+    Match->step(1);
+    Refresh();
+    ASSERT_TRUE(vulture->isIdle());
+    EXPECT_TRUE(Vultures->scoutAhead(vulture));
+    const std::vector<bwsim::Command> issued = Issued();
+    ASSERT_EQ(issued.size(), 1u) << index;
+    EXPECT_EQ(Position(issued[0].x, issued[0].y), Corner(TilePosition(open.x() + 2 * ahead, open.y()))) << index;
+  }
+}
+
+// Far from chokepoints and home, with a mine within 192 pixels, a spot 385 to 768 pixels from
+// the path tile five ahead is good only while no mine lies within 128 of it.
+TEST_F(BramixVultureField, BeyondThe384PixelsOfThePathTileAMineKeeps128PixelsApart)
+{
+  const auto [vulture, at] = ArmyPathMinerInTheMiddle(18);
+  const TilePosition open(at.x() / 32, at.y() / 32);
+  ASSERT_GT(Position((open.x() + 18) * 32, open.y() * 32).getApproxDistance(at), 384);
+  for (const auto& [distance, good] : {std::pair{128, false}, std::pair{129, true}})
+  {
+    Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, distance));
+    PutAway(mine, at, distance, Position(0, 1));
+    ASSERT_EQ(ownSpiderMines.size(), 1u);
+    ASSERT_EQ(static_cast<int>(mine->getDistance(at)), distance);
+    At(20000);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), good) << distance;
+    Match->world().killUnit(mine->getID());
+    Match->step(1);
+    Refresh();
   }
 }
 

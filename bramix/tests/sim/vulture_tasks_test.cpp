@@ -680,4 +680,63 @@ TEST_F(BramixVultureTasks, AFollowerIsLetGoWhenTheArmyIsBackInMobilize)
     EXPECT_EQ(Vultures->getTask(unit), stage == 0 ? VultureTask::Unassigned : VultureTask::FollowArmy) << stage;
   }
 }
+
+// A base location chased less than 3360 frames ago, or guarded by more land-attacking buildings
+// than a third of the group or by a depot, is never chosen; on the other side of each bound it is.
+TEST_F(BramixVultureTasks, ATargetChasedLatelyOrGuardedForTheGroupIsNeverChosen)
+{
+  const std::vector<BWTA::BaseLocation*> others = Others();
+  ASSERT_FALSE(others.empty());
+  const int frame = 11040;
+  At(frame);
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    Bases->lastSeenFrame[location] = frame - 2400;
+  Bases->lastSeenFrame[others[0]] = frame - 2401;
+  const Position only = VultureManager::firstMineralPoint(others[0]);
+  struct Case
+  {
+    int chasedAgo, defences, depots, groupSize;
+    bool chosen;
+  } cases[] = {
+      {-1, 0, 0, 0, true},    {3359, 0, 0, 0, false}, {3360, 0, 0, 0, true}, {-1, 1, 0, 0, false},
+      {-1, 1, 0, 2, false},   {-1, 1, 0, 3, true},    {-1, 2, 0, 3, false},  {-1, 2, 0, 6, true},
+      {-1, 0, 1, 6, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.chasedAgo) + " " + std::to_string(c.defences) + " " + std::to_string(c.depots) +
+                 " " + std::to_string(c.groupSize));
+    Vultures->raidTargets.clear();
+    Vultures->raidTargetStartFrames.clear();
+    Vultures->raidTargetStartFrames[only] = c.chasedAgo == -1 ? -1 : frame - c.chasedAgo;
+    Enemies->Buildings["enemy_land_attacking_buildings"].assign(static_cast<std::size_t>(c.defences), only);
+    Enemies->Buildings["enemy_resource_depots"].assign(static_cast<std::size_t>(c.depots), only);
+    int chosen = 0;
+    std::srand(5);
+    for (int i = 0; i < 60; ++i)
+    {
+      const Position target = Vultures->chooseRaidTarget(c.groupSize);
+      EXPECT_TRUE(target == Positions::None || target == only);
+      chosen += target == only ? 1 : 0;
+    }
+    EXPECT_EQ(chosen > 0, c.chosen) << chosen;
+  }
+}
+
+// An open raid group has room and a target: an empty group without one takes no raider.
+TEST_F(BramixVultureTasks, AGroupWithoutATargetIsNoOpenGroup)
+{
+  Unit* unit = Vulture(InMain());
+  ASSERT_FALSE(Others().empty());
+  At(11000);
+  Vultures->raidGroups[0];
+  Vultures->raidTargets[0] = Positions::None;
+  EXPECT_FALSE(Vultures->hasOpenRaidGroup());
+  EXPECT_FALSE(Vultures->canJoinRaid(unit));
+  EXPECT_EQ(Vultures->joinRaidGroup(unit), -1);
+  Vultures->raidTargets[0] = Others().front()->getPosition();
+  EXPECT_TRUE(Vultures->hasOpenRaidGroup());
+  EXPECT_TRUE(Vultures->canJoinRaid(unit));
+}
+
 }  // namespace
