@@ -1054,4 +1054,103 @@ TEST_F(BramixVultureField, BeyondThe384PixelsOfThePathTileAMineKeeps128PixelsApa
   }
 }
 
+// A Vulture in its attack animation lays no mine; once the animation is over it does.
+TEST_F(BramixVultureField, AVultureInItsAttackAnimationLaysNoMine)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  At(20000);
+  bwsim::UnitStatus& status = Truth(vulture).status;
+  for (const bool attacking : {true, false})
+  {
+    status.attackFrame = status.attackFrameEnd = attacking ? Broodwar->getFrameCount() : -1000;
+    Refresh();
+    At(20000);
+    ASSERT_EQ(vulture->isStartingAttack(), attacking);
+    EXPECT_EQ(Vultures->tryLayMine(vulture), !attacking);
+    EXPECT_EQ(Count(Issued(), UnitCommandTypes::Use_Tech_Position), attacking ? 0 : 1);
+  }
+}
+
+// With tanks out against a race but Terran, no mine goes within 192 pixels of the army path's
+// current tile, where the tanks roll.
+TEST_F(BramixVultureField, WithTanksOutNoMineWithin192PixelsOfTheArmysPathTile)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Spider_Mines);
+  Research(TechTypes::Tank_Siege_Mode);
+  const TilePosition open = Middle();
+  const Position at = Corner(open);
+  Unit* vulture = Vulture(at + Position(16, 16), VultureTask::MineArmyPath, 3);
+  BWTA::BaseLocation* nearest = BWTA::getNearestBaseLocation(open);
+  ASSERT_TRUE(nearest == nullptr || nearest->getPosition().getDistance(at) > 256);
+  Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, HomePosition() + Position(0, 120));
+  ASSERT_FALSE(ownSiegeTanks.empty());
+  At(20000);
+  for (const auto& [tiles, good] : {std::pair{5, false}, std::pair{6, true}})
+  {
+    Plan.path = {{open.x() + tiles, open.y()}};
+    Plan.index = 0;
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), good) << tiles;
+  }
+  // Nor at the natural's chokepoint; against Terran the rules do not hold.
+  Plan.path.clear();
+  BWTA::Chokepoint* natural = Home->getNaturalChokepoint();
+  ASSERT_NE(natural, nullptr);
+  const Position choke = natural->getCenter();
+  ASSERT_TRUE(ownUsableUnits.exclude(86).inRadius(256, false, choke).empty());
+  for (const auto& [race, good] : {std::pair{Races::Zerg, false}, std::pair{Races::Terran, true}})
+  {
+    Enemies->setEnemyRace(race);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, choke.x(), choke.y()), good) << race.getName();
+  }
+}
+
+// The evading Vulture takes no tile it cannot reach by ground within 384 pixels, however well
+// the tile is rated.
+TEST_F(BramixVultureField, AVultureEvadesOntoNoTileItCannotReachByGroundWithin384)
+{
+  Load("Crossing.map");
+  // A walkable tile with a walkable tile of its evading window that is cut off or far by ground.
+  TilePosition from = TilePositions::None, cut = TilePositions::None;
+  const Position home = HomePosition();
+  for (int x = 3; x < State->mapWidth - 4 && from == TilePositions::None; ++x)
+    for (int y = 3; y < State->mapHeight - 4 && from == TilePositions::None; ++y)
+    {
+      const Position at(x * 32, y * 32);
+      if (!isWalkableTile(walkabilityGrid, x, y) || !Broodwar->hasPath(home, at))
+        continue;
+      for (int i = x - 2; i <= x + 3 && from == TilePositions::None; ++i)
+        for (int j = y - 2; j <= y + 3 && from == TilePositions::None; ++j)
+        {
+          // Only a tile cut off or in another region can lie far by ground.
+          const TilePosition to(i, j);
+          if (!isWalkableTile(walkabilityGrid, i, j) ||
+              (Broodwar->hasPath(at, Position(i * 32, j * 32)) && BWTA::getRegion(to) == BWTA::getRegion(TilePosition(x, y))))
+            continue;
+          const int ground = getGroundDistance(TilePosition(x, y), to);
+          if (ground == -1 || ground >= 384)
+          {
+            from = TilePosition(x, y);
+            cut = to;
+          }
+        }
+    }
+  ASSERT_NE(from, TilePositions::None);
+  Unit* vulture = Vulture(Corner(from) + Position(16, 16));
+  ASSERT_EQ(vulture->getTilePosition(), from);
+  Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, vulture->getPosition() + Position(0, 150));
+  Vultures->enemyGround = makeUnitGroup(zergling);
+  ASSERT_LE(zergling->getDistance(vulture->getPosition()), 512);
+  Vultures->siegeTanks = UnitGroup();
+  Field().resetFieldGrid();
+  Field().fieldValues[Field().slot(cut.x(), cut.y())] = 1000;
+  At(20000);
+  Issued();
+  Vultures->evade(vulture);
+  for (const bwsim::Command& command : Issued())
+    EXPECT_NE(Position(command.x, command.y), Corner(cut));
+}
+
 }  // namespace

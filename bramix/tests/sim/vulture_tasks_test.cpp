@@ -739,4 +739,106 @@ TEST_F(BramixVultureTasks, AGroupWithoutATargetIsNoOpenGroup)
   EXPECT_TRUE(Vultures->canJoinRaid(unit));
 }
 
+// The border run itself gives up while the army is out, in attack mode 1 or more with a stage
+// past 0, and runs otherwise.
+TEST_F(BramixVultureTasks, TheBorderRunGivesUpWhileTheArmyIsOutInAnAttackMode)
+{
+  Research(TechTypes::Spider_Mines);
+  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+    if (start != Home->getStartLocation())
+      Enemies->StartLocation = start->getTilePosition();
+  State->defenseChokepoints = {BWTA::getNearestChokepoint(Home->getNaturalExpansion()->getTilePosition())};
+  ASSERT_NE(State->currentDefenseChokepoint(), nullptr);
+  Unit* unit = Vulture(InMain(), VultureTask::MineBorderChoke, 3);
+  int frame = 13000;
+  for (const auto& [mode, stage, runs] :
+       {std::tuple{1, 1, false}, std::tuple{2, 1, false}, std::tuple{0, 1, true}, std::tuple{1, 0, true}})
+  {
+    SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(stage));
+    Plan.mode = mode;
+    Plan.stage = stage;
+    unit->stop(false);
+    Match->step(1);
+    Refresh();
+    ASSERT_TRUE(unit->isIdle());
+    Vultures->moveOrderFrames[unit] = 0;
+    At(frame);
+    bool ran = false;
+    for (unsigned seed = 1; seed <= 5 && !ran; ++seed)
+    {
+      std::srand(seed);
+      ran = Vultures->mineBorderChoke(unit);
+    }
+    EXPECT_EQ(ran, runs);
+    EXPECT_EQ(Issued().size(), runs ? 1u : 0u);
+    frame += 100;
+  }
+}
+
+// The border run needs a known enemy start, mines, 60 frames since the last alarm, 360 since
+// the last mine run ended and no position to defend.
+TEST_F(BramixVultureTasks, TheBorderRunNeedsAKnownEnemyAQuietMinuteAndNoPositionToDefend)
+{
+  Research(TechTypes::Spider_Mines);
+  TilePosition enemy = TilePositions::None;
+  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+    if (start != Home->getStartLocation())
+      enemy = start->getTilePosition();
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  struct Case
+  {
+    bool known;
+    int alarmAgo, runEndedAgo;
+    bool position;
+    int mines;
+    bool can;
+  } cases[] = {
+      {true, 60, 360, false, 3, true},  {false, 60, 360, false, 3, false}, {true, 59, 360, false, 3, false},
+      {true, 60, 359, false, 3, false}, {true, 60, 360, true, 3, false},   {true, 60, 360, false, 0, false},
+  };
+  for (const Case& c : cases)
+  {
+    Enemies->StartLocation = c.known ? enemy : TilePositions::None;
+    Truth(unit).status.spiderMines = c.mines;
+    Vultures->defense.lastAlarmFrame = 13000 - c.alarmAgo;
+    Vultures->defense.hasPositionToDefend = c.position;
+    Vultures->lastMineRunEndFrame = 13000 - c.runEndedAgo;
+    At(13000);
+    EXPECT_EQ(Vultures->canMineBorderChoke(unit), c.can)
+        << c.known << " " << c.alarmAgo << " " << c.runEndedAgo << " " << c.position << " " << c.mines;
+  }
+}
+
+// A raider whose group lost its target leaves the group and its task, without an order.
+TEST_F(BramixVultureTasks, ARaiderWhoseGroupLostItsTargetLeavesTheGroupWithoutAnOrder)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
+  Vultures->raidGroups[0] = {unit};
+  Vultures->raidTargets[0] = Positions::None;
+  At(11000);
+  Issued();
+  EXPECT_FALSE(Vultures->advanceRaid(unit));
+  EXPECT_TRUE(Issued().empty());
+  EXPECT_EQ(Vultures->findRaidGroup(unit), -1);
+}
+
+// A follower in the main is sent on toward the army path's current tile.
+TEST_F(BramixVultureTasks, AFollowerInTheMainIsSentTowardTheArmysPathTile)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::FollowArmy);
+  ASSERT_FALSE(Others().empty());
+  const TilePosition tile = Others().front()->getTilePosition();
+  Plan.stage = 1;
+  Plan.path = {{tile.x(), tile.y()}};
+  Plan.index = 0;
+  At(5004);
+  Issued();
+  EXPECT_TRUE(Vultures->followArmy(unit, Positions::None));
+  int sent = 0;
+  for (const bwsim::Command& command : Issued())
+    sent += command.unit == unit->getID() && command.type == UnitCommandTypes::Attack_Move.getID() &&
+            Position(command.x, command.y) == Position(tile.x() * 32, tile.y() * 32);
+  EXPECT_EQ(sent, 1);
+}
+
 }  // namespace
