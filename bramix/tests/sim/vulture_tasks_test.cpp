@@ -25,6 +25,16 @@ protected:
   // A walkable place in the main, away from the start units.
   Position InMain() const { return HomePosition() + Position(0, 192); }
 
+  // The start location across the map.
+  TilePosition EnemyStart() const
+  {
+    TilePosition enemy = TilePositions::None;
+    for (BWTA::BaseLocation* start : BWTA::getStartLocations())
+      if (start != Home->getStartLocation())
+        enemy = start->getTilePosition();
+    return enemy;
+  }
+
   // The other base locations the raids may aim at: reachable, not the main.
   std::vector<BWTA::BaseLocation*> Others() const
   {
@@ -609,9 +619,7 @@ TEST_F(BramixVultureTasks, AnArmedVultureInMobilizeGuardsAnExpansionUnlessTheCoi
 TEST_F(BramixVultureTasks, ABorderMinerUnderWayKeepsItsRunWhileItMayAndOtherwiseGivesItUpWithoutAFailedRun)
 {
   Research(TechTypes::Spider_Mines);
-  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
-    if (start != Home->getStartLocation())
-      Enemies->StartLocation = start->getTilePosition();
+  Enemies->StartLocation = EnemyStart();
   for (const int mines : {3, 0})
   {
     Unit* unit = Vulture(InMain(), VultureTask::MineBorderChoke, mines);
@@ -649,9 +657,7 @@ TEST_F(BramixVultureTasks, AnArmyPathMinerTurnsToGuardOnlyOnAFrameOf240AndADrawO
 TEST_F(BramixVultureTasks, TheBorderRunWaitsWhileTheArmyIsOutInAnAttackMode)
 {
   Research(TechTypes::Spider_Mines);
-  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
-    if (start != Home->getStartLocation())
-      Enemies->StartLocation = start->getTilePosition();
+  Enemies->StartLocation = EnemyStart();
   Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
   At(13000);
   Vultures->lastMineRunEndFrame = 0;
@@ -744,9 +750,7 @@ TEST_F(BramixVultureTasks, AGroupWithoutATargetIsNoOpenGroup)
 TEST_F(BramixVultureTasks, TheBorderRunGivesUpWhileTheArmyIsOutInAnAttackMode)
 {
   Research(TechTypes::Spider_Mines);
-  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
-    if (start != Home->getStartLocation())
-      Enemies->StartLocation = start->getTilePosition();
+  Enemies->StartLocation = EnemyStart();
   State->defenseChokepoints = {BWTA::getNearestChokepoint(Home->getNaturalExpansion()->getTilePosition())};
   ASSERT_NE(State->currentDefenseChokepoint(), nullptr);
   Unit* unit = Vulture(InMain(), VultureTask::MineBorderChoke, 3);
@@ -780,10 +784,7 @@ TEST_F(BramixVultureTasks, TheBorderRunGivesUpWhileTheArmyIsOutInAnAttackMode)
 TEST_F(BramixVultureTasks, TheBorderRunNeedsAKnownEnemyAQuietMinuteAndNoPositionToDefend)
 {
   Research(TechTypes::Spider_Mines);
-  TilePosition enemy = TilePositions::None;
-  for (BWTA::BaseLocation* start : BWTA::getStartLocations())
-    if (start != Home->getStartLocation())
-      enemy = start->getTilePosition();
+  const TilePosition enemy = EnemyStart();
   Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
   struct Case
   {
@@ -839,6 +840,104 @@ TEST_F(BramixVultureTasks, AFollowerInTheMainIsSentTowardTheArmysPathTile)
     sent += command.unit == unit->getID() && command.type == UnitCommandTypes::Attack_Move.getID() &&
             Position(command.x, command.y) == Position(tile.x() * 32, tile.y() * 32);
   EXPECT_EQ(sent, 1);
+}
+
+// An unassigned Vulture with mines takes the first task it may: in mobilize a raid, the border
+// run, else the defence; while the army attacks a raid, else the army path or a base location
+// as the draws fall.
+TEST_F(BramixVultureTasks, AnUnassignedArmedVultureTakesTheFirstTaskItMay)
+{
+  Research(TechTypes::Spider_Mines);
+  const TilePosition enemy = EnemyStart();
+  ASSERT_FALSE(Others().empty());
+  const TilePosition ahead = Others().front()->getTilePosition();
+  Plan.path = {{ahead.x(), ahead.y()}};
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  struct Case
+  {
+    int stage;
+    bool openGroup, enemyKnown;
+    int alarmAgo;
+    std::vector<std::pair<int, bool>> draws;
+    int task;
+  } cases[] = {
+      {0, true, true, 1000, {}, VultureTask::AggressionScouting},
+      {0, false, true, 1000, {}, VultureTask::MineBorderChoke},
+      {0, false, true, 59, {{15, false}}, VultureTask::Defend},
+      {1, true, true, 1000, {}, VultureTask::AggressionScouting},
+      {1, false, true, 1000, {{3, false}, {2, true}}, VultureTask::MineArmyPath},
+      {1, false, true, 1000, {{3, false}, {2, false}}, VultureTask::MineBaseLocation},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.stage) + " " + std::to_string(c.openGroup) + " " + std::to_string(c.alarmAgo));
+    Plan.stage = c.stage;
+    Enemies->StartLocation = c.enemyKnown ? enemy : TilePositions::None;
+    Vultures->raidGroups.clear();
+    Vultures->raidTargets.clear();
+    Vultures->raidGroups[0];
+    Vultures->raidTargets[0] = c.openGroup ? VultureManager::firstMineralPoint(Others().front()) : Positions::None;
+    Vultures->vultureTasks[unit] = VultureTask::Unassigned;
+    Vultures->lastMineRunEndFrame = 0;
+    Vultures->defense.lastAlarmFrame = 11000 - c.alarmAgo;
+    At(11000);
+    std::srand(SeedFor(c.draws));
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(unit), c.task);
+  }
+}
+
+// A guarding or border run that finds nothing to run to ends, and the end is noted; one that
+// may no longer run ends without a note.
+TEST_F(BramixVultureTasks, ARunThatFindsNothingEndsAndNotesItsEnd)
+{
+  Research(TechTypes::Spider_Mines);
+  Enemies->StartLocation = EnemyStart();
+  Bases->baseCount = 2;
+  Unit* guard = Vulture(InMain(), VultureTask::GuardExpansion, 3);
+  Unit* border = Vulture(InMain() + Position(64, 0), VultureTask::MineBorderChoke, 3);
+  const int start = Vultures->raidStartFrame + 2000;
+  for (const auto& [frame, lastRunEnd, may] : {std::tuple{start - 1, start - 1 - 359, false}, std::tuple{start, start - 360, true}})
+  {
+    SCOPED_TRACE(frame);
+    Vultures->vultureTasks[guard] = VultureTask::GuardExpansion;
+    Vultures->vultureTasks[border] = VultureTask::MineBorderChoke;
+    Vultures->guardEndFrames[guard] = -1000;
+    Vultures->lastMineRunEndFrame = lastRunEnd;
+    At(frame);
+    ASSERT_EQ(Vultures->canGuardExpansion(guard), may);
+    ASSERT_EQ(Vultures->canMineBorderChoke(border), may);
+    // No distant Command Center and no border chokepoint: neither run finds a place.
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(guard), VultureTask::Unassigned);
+    EXPECT_EQ(Vultures->getTask(border), VultureTask::Unassigned);
+    EXPECT_EQ(Vultures->guardEndFrames[guard], may ? frame : -1000);
+    EXPECT_EQ(Vultures->lastMineRunEndFrame, may ? frame : lastRunEnd);
+  }
+}
+
+// An army-path miner under way keeps its task while it may, and gives it up once the army is
+// back, its mines are gone or a position is to be defended.
+TEST_F(BramixVultureTasks, AnArmyPathMinerStopsWhenTheArmyIsBackItsMinesAreGoneOrAPlaceIsAttacked)
+{
+  Research(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), VultureTask::MineArmyPath, 3);
+  const TilePosition start = Home->getHomeTilePosition();
+  Plan.path = {{start.x(), start.y() + 6}};
+  for (const auto& [stage, mines, attacked, keeps] : {std::tuple{1, 3, false, true}, std::tuple{0, 3, false, false},
+                                                      std::tuple{1, 0, false, false}, std::tuple{1, 3, true, false}})
+  {
+    SCOPED_TRACE(std::to_string(stage) + " " + std::to_string(mines) + " " + std::to_string(attacked));
+    Plan.stage = stage;
+    Truth(unit).status.spiderMines = mines;
+    Vultures->defense.hasPositionToDefend = attacked;
+    Vultures->vultureTasks[unit] = VultureTask::MineArmyPath;
+    // Its run under way.
+    Vultures->moveOrderFrames[unit] = 11001;
+    At(11001);
+    Vultures->controlVultures();
+    EXPECT_EQ(Vultures->getTask(unit), keeps ? VultureTask::MineArmyPath : VultureTask::Unassigned);
+  }
 }
 
 }  // namespace
