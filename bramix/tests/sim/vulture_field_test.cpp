@@ -161,6 +161,16 @@ protected:
     return {vulture, at};
   }
 
+  // The same with an own mine 150 pixels below the miner, at frame 20000.
+  std::pair<Unit*, Position> ArmyPathMinerBesideAMine(int tilesEast)
+  {
+    const std::pair<Unit*, Position> miner = ArmyPathMinerInTheMiddle(tilesEast);
+    Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, miner.second + Position(0, 150));
+    EXPECT_EQ(ownSpiderMines.size(), 1u);
+    At(20000);
+    return miner;
+  }
+
   // Moves the unit from the point along the direction (a unit step) until its edge lies that
   // far from the point; the lists are read again.
   void PutAway(Unit* unit, Position from, int distance, Position direction)
@@ -449,11 +459,8 @@ TEST_F(BramixVultureField, WithTanksOutNoMineNearABaseLocationCentreButAgainstTe
 // (approximately) from the army path's tile five ahead is good when no mine lies within 128.
 TEST_F(BramixVultureField, ASecondMineGoesUpTo768PixelsFromThePathTileFiveAhead)
 {
-  const auto [vulture, at] = ArmyPathMinerInTheMiddle(24);
+  const auto [vulture, at] = ArmyPathMinerBesideAMine(24);
   const TilePosition open(at.x() / 32, at.y() / 32);
-  Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, 150));
-  ASSERT_EQ(ownSpiderMines.size(), 1u);
-  At(20000);
   for (const auto& [distance, good] : {std::pair{768, true}, std::pair{769, false}})
   {
     const Position spot(open.x() * 32 + 768 - distance, at.y());
@@ -1151,6 +1158,74 @@ TEST_F(BramixVultureField, AVultureEvadesOntoNoTileItCannotReachByGroundWithin38
   Vultures->evade(vulture);
   for (const bwsim::Command& command : Issued())
     EXPECT_NE(Position(command.x, command.y), Corner(cut));
+}
+
+// The path tile read is the one five past the army's or the last; a path of five tiles or
+// fewer gives no spot.
+TEST_F(BramixVultureField, AMineSpotIsReadFromThePathTileFiveAheadOrTheLastOfMoreThanFive)
+{
+  const auto [vulture, at] = ArmyPathMinerBesideAMine(18);
+  const TilePosition open(at.x() / 32, at.y() / 32);
+  // The tiles before the last lie too far for a spot; the last is 576 pixels away.
+  const std::pair<int, int> far{open.x() + 40, open.y()}, near{open.x() + 18, open.y()};
+  for (const auto& [size, index, good] :
+       {std::tuple{6, 0, true}, std::tuple{6, 3, true}, std::tuple{5, 0, false}, std::tuple{7, 0, false}})
+  {
+    Plan.path.assign(static_cast<std::size_t>(size - 1), far);
+    Plan.path.push_back(near);
+    Plan.index = index;
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), good) << size << " " << index;
+  }
+}
+
+// The fill rates walkable tiles only.
+TEST_F(BramixVultureField, TheFillLeavesUnwalkableTilesUnrated)
+{
+  Load("Crossing.map");
+  // A walkable tile joined to home with an unwalkable tile in its window.
+  TilePosition open = TilePositions::None, blocked = TilePositions::None;
+  for (int x = 8; x < State->mapWidth - 8 && open == TilePositions::None; ++x)
+    for (int y = 8; y < State->mapHeight - 8 && open == TilePositions::None; ++y)
+    {
+      if (!isWalkableTile(walkabilityGrid, x, y) || !isWalkableTile(walkabilityGrid, x + 1, y) ||
+          !Broodwar->hasPath(HomePosition(), Position(x * 32 + 16, y * 32 + 16)))
+        continue;
+      for (int j = y - 5; j <= y + 4 && open == TilePositions::None; ++j)
+        if (!isWalkableTile(walkabilityGrid, x - 5, j))
+        {
+          open = TilePosition(x, y);
+          blocked = TilePosition(x - 5, j);
+        }
+    }
+  ASSERT_NE(open, TilePositions::None);
+  Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, Corner(open) + Position(16, 16));
+  ASSERT_EQ(vulture->getTilePosition(), open);
+  Place(Foe, UnitTypes::Zerg_Zergling, vulture->getPosition() + Position(96, 0));
+  ASSERT_FALSE(enemyGroundAttackers.empty());
+  At(4004);
+  Field().update();
+  EXPECT_EQ(Field().fieldMarks[Field().slot(open.x(), open.y())], 1);
+  EXPECT_EQ(Field().fieldMarks[Field().slot(blocked.x(), blocked.y())], 0);
+}
+
+// Before the raids have run 2000 frames no mine goes in the natural's region; elsewhere one may.
+TEST_F(BramixVultureField, NoMineInTheNaturalsRegionBeforeTheRaidsHaveRun2000Frames)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  const Position middle = Corner(Middle()) + Position(16, 16);
+  Unit* vulture = Vulture(middle, VultureTask::MineBaseLocation, 3);
+  BWTA::BaseLocation* natural = Home->getNaturalExpansion();
+  ASSERT_NE(natural, nullptr);
+  const Position there = natural->getPosition();
+  ASSERT_EQ(BWTA::getRegion(TilePosition(there.x() / 32, there.y() / 32)), natural->getRegion());
+  ASSERT_TRUE(ownUsableUnits.exclude(86).inRadius(256, false, there).empty());
+  for (const auto& [spot, frame, good] : {std::tuple{there, 12999, false}, std::tuple{there, 13000, true},
+                                          std::tuple{middle, 12999, true}})
+  {
+    At(frame);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), good) << spot.x() << "," << spot.y() << " " << frame;
+  }
 }
 
 }  // namespace
