@@ -1015,4 +1015,20 @@ TEST_F(BramixTransportScene, TheDropCornerIsWhicheverCornerLiesNearestTheEnemySt
   }
 }
 
+// A worker constructing, repairing or mining is busy: no ferry takes it, and the frame is noted.
+TEST_F(BramixTransportScene, AWorkerConstructingRepairingOrMiningIsNoFerryCandidate)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Spot().x(), Spot().y() + 200);
+  Transports->ferryList = makeUnitGroup(scv);
+  for (const auto& [order, frame, busy] :
+       {std::tuple{Orders::ConstructingBuilding, 2000, true}, std::tuple{Orders::Repair, 2010, true},
+        std::tuple{Orders::MiningMinerals, 2020, true}, std::tuple{Orders::Move, 2500, false}})
+  {
+    Match.world().unit(scv->getID()).order = order;
+    At(frame);
+    EXPECT_EQ(Transports->findFerryCandidate(), busy ? nullptr : scv) << order.getName();
+    EXPECT_EQ(Transports->lastBusyFrame[scv], busy ? frame : 2020) << order.getName();
+  }
+}
+
 }  // namespace

@@ -1040,21 +1040,26 @@ TEST_F(BramixVultureField, AScoutAheadRunsForThePathTileFivePastTheArmysOrTheLas
   }
 }
 
-// Far from chokepoints and home, with a mine within 192 pixels, a spot 385 to 768 pixels from
-// the path tile five ahead is good only while no mine lies within 128 of it.
-TEST_F(BramixVultureField, BeyondThe384PixelsOfThePathTileAMineKeeps128PixelsApart)
+// Far from chokepoints and home, with a mine within 192 pixels, a spot up to 384 pixels from the
+// path tile five ahead is good while no mine lies within 64 of it, one up to 768 while none lies
+// within 128.
+TEST_F(BramixVultureField, NearThePathTileAMineKeeps64PixelsApartAndFartherOut128)
 {
   const auto [vulture, at] = ArmyPathMinerInTheMiddle(18);
   const TilePosition open(at.x() / 32, at.y() / 32);
-  ASSERT_GT(Position((open.x() + 18) * 32, open.y() * 32).getApproxDistance(at), 384);
-  for (const auto& [distance, good] : {std::pair{128, false}, std::pair{129, true}})
+  for (const auto& [tiles, distance, good] :
+       {std::tuple{18, 128, false}, std::tuple{18, 129, true}, std::tuple{10, 64, false}, std::tuple{10, 65, true},
+        std::tuple{12, 100, true}, std::tuple{13, 100, false}})
   {
+    SCOPED_TRACE(std::to_string(tiles) + " " + std::to_string(distance));
+    Plan.path.assign(6, {open.x() + tiles, open.y()});
+    ASSERT_EQ(Position((open.x() + tiles) * 32, open.y() * 32).getApproxDistance(at), 32 * tiles);
     Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, distance));
     PutAway(mine, at, distance, Position(0, 1));
     ASSERT_EQ(ownSpiderMines.size(), 1u);
     ASSERT_EQ(static_cast<int>(mine->getDistance(at)), distance);
     At(20000);
-    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), good) << distance;
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), good);
     Match->world().killUnit(mine->getID());
     Match->step(1);
     Refresh();

@@ -842,8 +842,8 @@ TEST_F(BramixVultureTasks, AFollowerInTheMainIsSentTowardTheArmysPathTile)
   EXPECT_EQ(sent, 1);
 }
 
-// An unassigned Vulture with mines takes the first task it may: in mobilize a raid, the border
-// run, else the defence; while the army attacks a raid, else the army path or a base location
+// An unassigned Vulture with mines takes the first task it may: in mobilize the defence while a
+// place is attacked, else a raid, the border run or the defence; while the army attacks a raid, else the army path or a base location
 // as the draws fall.
 TEST_F(BramixVultureTasks, AnUnassignedArmedVultureTakesTheFirstTaskItMay)
 {
@@ -858,19 +858,22 @@ TEST_F(BramixVultureTasks, AnUnassignedArmedVultureTakesTheFirstTaskItMay)
     int stage;
     bool openGroup, enemyKnown;
     int alarmAgo;
+    bool attacked;
     std::vector<std::pair<int, bool>> draws;
     int task;
   } cases[] = {
-      {0, true, true, 1000, {}, VultureTask::AggressionScouting},
-      {0, false, true, 1000, {}, VultureTask::MineBorderChoke},
-      {0, false, true, 59, {{15, false}}, VultureTask::Defend},
-      {1, true, true, 1000, {}, VultureTask::AggressionScouting},
-      {1, false, true, 1000, {{3, false}, {2, true}}, VultureTask::MineArmyPath},
-      {1, false, true, 1000, {{3, false}, {2, false}}, VultureTask::MineBaseLocation},
+      {0, true, true, 1000, false, {}, VultureTask::AggressionScouting},
+      {0, true, true, 1000, true, {}, VultureTask::Defend},
+      {0, false, true, 1000, false, {}, VultureTask::MineBorderChoke},
+      {0, false, true, 59, false, {{15, false}}, VultureTask::Defend},
+      {1, true, true, 1000, false, {}, VultureTask::AggressionScouting},
+      {1, false, true, 1000, false, {{3, false}, {2, true}}, VultureTask::MineArmyPath},
+      {1, false, true, 1000, false, {{3, false}, {2, false}}, VultureTask::MineBaseLocation},
   };
   for (const Case& c : cases)
   {
-    SCOPED_TRACE(std::to_string(c.stage) + " " + std::to_string(c.openGroup) + " " + std::to_string(c.alarmAgo));
+    SCOPED_TRACE(std::to_string(c.stage) + " " + std::to_string(c.openGroup) + " " + std::to_string(c.alarmAgo) + " " +
+                 std::to_string(c.attacked));
     Plan.stage = c.stage;
     Enemies->StartLocation = c.enemyKnown ? enemy : TilePositions::None;
     Vultures->raidGroups.clear();
@@ -880,6 +883,7 @@ TEST_F(BramixVultureTasks, AnUnassignedArmedVultureTakesTheFirstTaskItMay)
     Vultures->vultureTasks[unit] = VultureTask::Unassigned;
     Vultures->lastMineRunEndFrame = 0;
     Vultures->defense.lastAlarmFrame = 11000 - c.alarmAgo;
+    Vultures->defense.hasPositionToDefend = c.attacked;
     At(11000);
     std::srand(SeedFor(c.draws));
     Vultures->controlVultures();
@@ -938,6 +942,20 @@ TEST_F(BramixVultureTasks, AnArmyPathMinerStopsWhenTheArmyIsBackItsMinesAreGoneO
     Vultures->controlVultures();
     EXPECT_EQ(Vultures->getTask(unit), keeps ? VultureTask::MineArmyPath : VultureTask::Unassigned);
   }
+}
+
+// A Vulture of no raid group leaves the groups as they are when it is lost.
+TEST_F(BramixVultureTasks, LosingAVultureOfNoGroupLeavesTheGroupsAlone)
+{
+  Unit* raider = Vulture(InMain(), VultureTask::AggressionScouting);
+  Unit* other = Vulture(InMain() + Position(64, 0), VultureTask::Defend);
+  Vultures->raidGroups[0] = {raider};
+  Vultures->raidTargets[0] = VultureManager::firstMineralPoint(Others().front());
+  Vultures->onRemoveUnit(other);
+  EXPECT_FALSE(Vultures->hasUnit(other));
+  EXPECT_EQ(Vultures->raidGroups.size(), 1u);
+  EXPECT_EQ(Vultures->raidGroups.count(-1), 0u);
+  EXPECT_EQ(Vultures->raidGroupLosses[0], 0);
 }
 
 }  // namespace
