@@ -352,6 +352,9 @@ TEST(BramixVultureFieldGrid, OnAMapTallerThanWideEveryTileHasItsOwnSlot)
   auto huge = std::make_unique<VulturePotentialFieldsCalculator>(300, 400);
   EXPECT_EQ(huge->width, 256);
   EXPECT_EQ(huge->height, 256);
+  // The last tile of the largest map has a slot of its own.
+  EXPECT_EQ(huge->slot(255, 255), 65535);
+  EXPECT_LT(huge->slot(255, 255), FieldSlots);
 }
 
 TEST(BramixVultureMineSpots, ARandomSpotIsKeptOffTheMapBorder)
