@@ -477,6 +477,13 @@ TEST_F(BramixDefenseAlarms, AnEnemyHeadingForTheHomeRaisesTheAlarmFromFrame8500)
     Load("Crossing.map", c.race);
     const Position home = Home->getHomePosition();
     HeadingFor(c.type, home + Position(c.offset, 0));
+    // A held Marine 400 pixels out from the mineral line, sent off by the alarm.
+    const Position line = Home->getMineralLinePosition();
+    const Position out = Depot->getPosition() - line;
+    const double length = line.getDistance(Depot->getPosition());
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, line.x() + static_cast<int>(out.x() * 400 / length),
+                         line.y() + static_cast<int>(out.y() * 400 / length));
+    Manager->addUnit(marine);
     At(c.frame);
     State->defenseState = c.defenseState;
     Manager->lastObstructFrame = c.frame - c.sinceObstruct;
@@ -490,6 +497,13 @@ TEST_F(BramixDefenseAlarms, AnEnemyHeadingForTheHomeRaisesTheAlarmFromFrame8500)
     EXPECT_EQ(Manager->maxDefenders, c.alarm != 0 ? 999 : 0);
     EXPECT_EQ(Manager->withdrawWorkerBids, c.alarm != 0);
     EXPECT_EQ(WorkersBidAt(70.0), c.alarm != 0 ? static_cast<int>(ownWorkers.size()) : 0);
+    const std::vector<bwsim::Command> commands = CommandsOf(marine);
+    ASSERT_EQ(commands.size(), c.alarm != 0 ? 1u : 0u);
+    if (c.alarm != 0)
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), c.air ? home : line);
+    }
     Unload();
   }
 }
@@ -732,5 +746,50 @@ TEST_F(BramixDefenseAlarms, TheArmyObstructsOnlyWhileAttackingAndOnlyALongPath)
   EXPECT_TRUE(Manager->canArmyObstructEnemy(from, to));
   // Twelve tiles or fewer: nothing to cut off.
   EXPECT_FALSE(Manager->canArmyObstructEnemy(path[path.size() / 2 - 6], path[path.size() / 2 + 5]));
+}
+// The siege spots kept by an expansion alarm: within 384 pixels of an expansion with intruders
+// in sight, within 448 of one only approached; the tanks farther lose theirs.
+TEST_F(BramixDefenseAlarms, AnExpansionAlarmKeepsTheSiegeSpotsWithin384PixelsOr448WhenOnlyApproached)
+{
+  const Position at(320, 1104);
+  for (const auto& [approached, radius] : {std::pair{false, 384}, std::pair{true, 448}})
+  {
+    SCOPED_TRACE(radius);
+    Load("Crossing.map");
+    Research(TechTypes::Tank_Siege_Mode);
+    Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 96);
+    if (!approached)
+      Place(Foe, UnitTypes::Zerg_Zergling, at.x() + 64, at.y());
+    // Tanks south of the expansion at these edge distances.
+    std::vector<std::pair<Unit*, bool>> tanks;
+    for (const auto& [distance, kept] : {std::pair{radius, true}, std::pair{radius + 1, false}})
+    {
+      Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at.x() + 40 * static_cast<int>(tanks.size()),
+                         at.y() + distance + 16);
+      ASSERT_NE(tank, nullptr);
+      for (int tries = 0; tries < 3; ++tries)
+      {
+        const int off = distance - static_cast<int>(tank->getDistance(at));
+        Match->world().setPosition(tank->getID(), tank->getPosition().x(), tank->getPosition().y() + off);
+      }
+      ASSERT_EQ(static_cast<int>(tank->getDistance(at)), distance);
+      tanks.emplace_back(tank, kept);
+    }
+    SiegeFrameMap.clear();
+    for (const auto& [tank, kept] : tanks)
+      SiegeFrameMap[tank] = 1;
+    At(7000);
+    if (approached)
+    {
+      Manager->attackedPosition = at;
+      Manager->raiseExpansionAlarm(false);
+    }
+    else
+      Manager->checkExpansionAt(at);
+    for (const auto& [tank, kept] : tanks)
+      EXPECT_EQ(SiegeFrameMap.count(tank), kept ? 1u : 0u) << tank->getDistance(at);
+    SiegeFrameMap.clear();
+    Unload();
+  }
 }
 }  // namespace

@@ -283,21 +283,24 @@ TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
 }
 
 // An idle tank within its defense range but not near the chokepoint is placed anew: near is
-// within 160, within 220 while the wall workers are not standing.
+// within 160 of its edge, within 220 while the wall workers are not standing.
 TEST_F(BramixDefenseChokepoint, AnIdleTankAwayFromTheChokepointIsPlacedAnew)
 {
   struct Case
   {
-    int chokeWorkers, defenseState, below;
+    int chokeWorkers, defenseState, distance;
     bool placedAnew;
   };
-  for (const Case& c : {Case{0, 0, 190, true}, Case{1, 0, 190, false}, Case{1, 1, 190, true}, Case{0, 0, 150, false}})
+  for (const Case& c : {Case{0, 0, 190, true}, Case{1, 0, 190, false}, Case{1, 1, 190, true}, Case{0, 0, 150, false},
+                        Case{0, 0, 159, false}, Case{0, 0, 160, true}, Case{1, 0, 219, false}, Case{1, 0, 220, true},
+                        Case{1, 1, 159, false}, Case{1, 1, 160, true}})
   {
-    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " + std::to_string(c.below));
-    LoadCrossing();
-    Research(TechTypes::Tank_Siege_Mode);
-    Defend(Exit);
-    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, c.below), 1);
+    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " + std::to_string(c.distance));
+    Unit* tank = HeldTankBelowExit();
+    const Position centre = Exit->getCenter();
+    Truth(tank).y256 = (centre.y() + c.distance + UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionUp()) * 256;
+    Refresh();
+    ASSERT_EQ(tank->getDistance(centre), c.distance);
     Manager->chokeWorkers = c.chokeWorkers;
     State->defenseState = c.defenseState;
     State->tankDefenseRange = 300;
@@ -325,6 +328,28 @@ TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
     ASSERT_EQ(commands.size(), 1u) << siegedNeighbours;
     EXPECT_EQ(commands[0].type == UnitCommandTypes::Siege.getID(), siegedNeighbours == 1) << siegedNeighbours;
     EXPECT_EQ(SiegeFrameMap.count(tank) != 0 && SiegeFrameMap[tank] == 1, siegedNeighbours == 1);
+    Unload();
+  }
+}
+
+// A tank already going into siege mode is not ordered to siege again.
+TEST_F(BramixDefenseChokepoint, AMovingTankSiegesButOneAlreadySiegingDoesNot)
+{
+  for (const bool sieging : {false, true})
+  {
+    SCOPED_TRACE(sieging);
+    Unit* tank = HeldTankBelowExit();
+    Truth(tank).order = sieging ? Orders::Sieging : Orders::Move;
+    Truth(tank).moving = true;
+    State->tankDefenseCount = 1;
+    State->tankDefenseRange = 300;
+    At(7200);
+    ASSERT_TRUE(tank->isMoving());
+    Manager->placeDefensiveSiegeTanks();
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Siege.getID(), !sieging);
+    EXPECT_EQ(SiegeFrameMap.count(tank), sieging ? 0u : 1u);
+    SiegeFrameMap.clear();
     Unload();
   }
 }

@@ -62,6 +62,14 @@ protected:
 
   Unit* Own_(UnitType type, Position at) { return PlaceAt(Me, type, at.x(), at.y()); }
 
+  // The point east of the unit at that distance from its edge.
+  static Position EastOf(Unit* unit, int distance)
+  {
+    const Position at = unit->getPosition();
+    const Position guess(at.x() + unit->getType().dimensionRight() + distance, at.y());
+    return Position(guess.x() + distance - static_cast<int>(unit->getDistance(guess)), at.y());
+  }
+
   // Kills the units and lets the lists see it.
   void Remove(std::initializer_list<Unit*> units)
   {
@@ -451,16 +459,11 @@ TEST_F(BramixRepairerScene, ABunkerIsFoundFromFartherThanABarracks)
   Repairers->repairTargets.push_back(bunker);
   Repairers->repairTargets.push_back(barracks);
   At(2000);
-  const auto towards = [](Unit* unit, int distance) {
-    const Position at = unit->getPosition();
-    const Position guess(at.x() + unit->getType().dimensionRight() + distance, at.y());
-    return Position(guess.x() + distance - static_cast<int>(unit->getDistance(guess)), at.y());
-  };
-  ASSERT_EQ(bunker->getDistance(towards(bunker, 850)), 850);
-  ASSERT_EQ(barracks->getDistance(towards(barracks, 512)), 512);
-  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, towards(bunker, 850)), bunker);
-  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 511)), barracks);
-  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 512)), nullptr);
+  ASSERT_EQ(bunker->getDistance(EastOf(bunker, 850)), 850);
+  ASSERT_EQ(barracks->getDistance(EastOf(barracks, 512)), 512);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, EastOf(bunker, 850)), bunker);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, EastOf(barracks, 511)), barracks);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, EastOf(barracks, 512)), nullptr);
 }
 
 // Enemy attacking buildings as the test places them, counted by approximate distance.
@@ -607,7 +610,8 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
 }
 
 // With aggressive Bunkers, an idle repairer out in the field by the army's checkpoint builds a
-// Bunker beside Marines, given a Barracks and 200 minerals, and only where none is placed yet.
+// Bunker beside Marines, given a Barracks and 200 minerals, 360 frames after its last attempt,
+// and only where none is placed yet.
 TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMarines)
 {
   Own_(UnitTypes::Terran_Barracks, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
@@ -617,8 +621,9 @@ TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMa
   {
     int minerals, checkpoint;
     bool marine, builds;
+    int attemptAgo = 0;
   } cases[] = {{199, 100, true, false}, {500, 500, true, false}, {500, 100, false, false},
-               {200, 100, true, true}, {500, 100, true, false}};
+               {200, 100, true, false, 359}, {200, 100, true, true, 360}, {500, 100, true, false}};
   int frame = 9201;
   for (const Case& c : cases)
   {
@@ -629,6 +634,8 @@ TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMa
     GiveMoney(c.minerals, 0);
     War.Checkpoint = Position(field.x() + c.checkpoint, field.y());
     frame += 400;
+    if (c.attemptAgo > 0)
+      Repairers->lastBuildAttempt[scv] = frame - c.attemptAgo;
     At(frame);
     Repairers->employIdleRepairer(scv);
     EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds) << c.minerals << " " << c.checkpoint;
@@ -1112,6 +1119,115 @@ TEST_F(BramixRepairerScene, IdleRepairersGoDownToTheWantedNumberOrAllWhenBroke)
     Repairers->releaseSurplusRepairers();
     EXPECT_EQ(Repairers->repairers.size(), c.left)
         << c.frame << " " << c.wanted << " " << c.minerals << " " << c.income << " " << c.noted;
+  }
+}
+// Where a repairer in the field may build a turret, by the minerals, the distance to the army's
+// checkpoint and the turret sites already handed out (in whole tiles from the repairer). Below
+// 801 minerals only an air threat or eight war units pay for one, and then only from 301.
+TEST_F(BramixRepairerScene, ATurretSiteNeedsTheMineralsForItsDistanceAndNoTurretSiteClose)
+{
+  Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  Repairers->turretStage = 1;
+  struct Case
+  {
+    int minerals;
+    int checkpoint;  // pixels from the repairer's edge, 0 for none
+    int siteTiles;   // a handed out site this many tiles east, 0 for none
+    bool builds;
+    int airThreat = 0;
+    int warUnits = 0;
+  } cases[] = {
+      {800, 100, 0, false},       {801, 100, 0, true},        {300, 100, 0, false, 3},   {301, 100, 0, true, 3},
+      {301, 100, 0, false, 2},    {801, 255, 0, true},        {801, 256, 0, false},      {801, 240, 6, false},
+      {801, 240, 7, true},        {801, 223, 6, true},        {801, 224, 6, false},      {801, 100, 4, false},
+      {801, 100, 5, true},        {1000, 511, 0, true},       {1000, 512, 0, false},     {999, 400, 0, false},
+      {1000, 400, 10, false},     {1000, 400, 11, true},      {1200, 0, 4, false},       {1200, 0, 5, true},
+      {301, 100, 0, false, 0, 7}, {301, 100, 0, true, 0, 8},
+  };
+  const Position field = OpenField(1);
+  int frame = 9201;
+  int warUnits = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.minerals) + " " + std::to_string(c.checkpoint) + " " + std::to_string(c.siteTiles) +
+                 " " + std::to_string(c.airThreat) + " " + std::to_string(c.warUnits));
+    for (; warUnits < c.warUnits; ++warUnits)
+      Own_(UnitTypes::Terran_Marine, Position(Home.getHomePosition().x() - 150, Home.getHomePosition().y() + 30 * warUnits));
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    ASSERT_NE(scv, nullptr);
+    Repairers->addUnit(scv);
+    Placer->turretRecords.clear();
+    if (c.siteTiles > 0)
+      Placer->turretRecords[TilePosition(scv->getTilePosition().x() + c.siteTiles, scv->getTilePosition().y())] = frame;
+    GiveMoney(c.minerals, 0);
+    War.Checkpoint = c.checkpoint > 0 ? EastOf(scv, c.checkpoint) : Positions::None;
+    EnemyMix.AirThreat = c.airThreat;
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds);
+    Remove({scv});
+  }
+}
+
+// An offered SCV with no target to take it joins the short crew within 832 pixels of a target.
+TEST_F(BramixRepairerScene, AnOfferedWorkerJoinsWithin832PixelsOfATargetWhoseCrewIsFull)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  ASSERT_NE(barracks, nullptr);
+  Damage(barracks, 0.5);
+  std::vector<Unit*> crew;
+  for (int i = 0; i < 2; ++i)
+    crew.push_back(Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 40 * i)));
+  for (const auto& [distance, joins] : {std::pair{832, true}, std::pair{833, false}})
+  {
+    SCOPED_TRACE(distance);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(barracks);
+    for (Unit* member : crew)
+      Repairers->repairers[member] = {barracks, RepairerState::RepairingBuilding};
+    Repairers->wantedRepairers = 5;
+    // The target's edge to the worker's centre.
+    Unit* scv = PlaceBeside(barracks, UnitTypes::Terran_SCV, distance - 12);
+    ASSERT_NE(scv, nullptr);
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      const int off = distance - static_cast<int>(barracks->getDistance(scv->getPosition()));
+      Match.world().setPosition(scv->getID(), scv->getPosition().x() + off, scv->getPosition().y());
+      Refresh();
+    }
+    ASSERT_EQ(static_cast<int>(barracks->getDistance(scv->getPosition())), distance);
+    At(1000);
+    Offer({scv});
+    EXPECT_EQ(Repairers->hasUnit(scv), joins);
+    EXPECT_EQ(Repairers->countRepairersOf(barracks), 2);
+    Remove({scv});
+  }
+}
+
+// A damaged SCV at work (gathering minerals or gas, constructing) is no repair target, and the
+// search over listed targets passes it by, putting its repair off.
+TEST_F(BramixRepairerScene, ADamagedWorkerAtWorkIsNoRepairTarget)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  Damage(scv, 0.5);
+  for (Order order : {Orders::MiningMinerals, Orders::HarvestGas, Orders::WaitForGas, Orders::MoveToMinerals,
+                      Orders::PlayerGuard})
+  {
+    SCOPED_TRACE(order.getName());
+    const bool atWork = order != Orders::PlayerGuard;
+    Match.world().unit(scv->getID()).order = order;
+    Refresh();
+    At(2000);
+    Repairers->lastRepairOrder.clear();
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), scv), atWork ? 0 : 1);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(scv);
+    EXPECT_EQ(Repairers->findRepairTarget(false, UnitTypes::None, scv->getPosition()), atWork ? nullptr : scv);
+    EXPECT_EQ(Repairers->lastRepairOrder[scv], atWork ? 2000 : 0);
   }
 }
 }  // namespace
