@@ -8,6 +8,7 @@
 
 #include "../fakes/QueueParts.h"
 
+#include <cstdlib>
 #include <iterator>
 #include <map>
 
@@ -760,19 +761,17 @@ TEST_F(BramixDefenseAlarms, AnExpansionAlarmKeepsTheSiegeSpotsWithin384PixelsOr4
     Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 96);
     if (!approached)
       Place(Foe, UnitTypes::Zerg_Zergling, at.x() + 64, at.y());
-    // Tanks south of the expansion at these edge distances.
+    // A tank south of the expansion at the radius, one north a pixel beyond, edge to centre.
     std::vector<std::pair<Unit*, bool>> tanks;
-    for (const auto& [distance, kept] : {std::pair{radius, true}, std::pair{radius + 1, false}})
+    for (const auto& [distance, kept] : {std::pair{radius, true}, std::pair{-radius - 1, false}})
     {
-      Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at.x() + 40 * static_cast<int>(tanks.size()),
-                         at.y() + distance + 16);
+      const int edge = distance > 0 ? UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionUp()
+                                    : -UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionDown();
+      Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at.x(), at.y() + distance + edge);
       ASSERT_NE(tank, nullptr);
-      for (int tries = 0; tries < 3; ++tries)
-      {
-        const int off = distance - static_cast<int>(tank->getDistance(at));
-        Match->world().setPosition(tank->getID(), tank->getPosition().x(), tank->getPosition().y() + off);
-      }
-      ASSERT_EQ(static_cast<int>(tank->getDistance(at)), distance);
+      Match->world().setPosition(tank->getID(), at.x(), at.y() + distance + edge);
+      Refresh();
+      ASSERT_EQ(tank->getDistance(at), std::abs(distance));
       tanks.emplace_back(tank, kept);
     }
     SiegeFrameMap.clear();

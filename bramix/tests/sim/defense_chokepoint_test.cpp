@@ -172,10 +172,15 @@ TEST_F(BramixDefenseChokepoint, TwoWallWorkersStandNineteenAndSeventeenPixelsInF
       workers.push_back(HeldWorker(centre + Position(-40 + 40 * i, 120)));
       chokeWorkerSlots[i] = workers.back();
     }
+    // A held worker without a slot is bid off and left where it stands.
+    Unit* spare = HeldWorker(centre + Position(0, 200));
+    Defense->setBid(Manager.get(), spare, 70.0);
     Manager->chokeWorkers = c.workers;
     At(7200);
     Manager->manageChokeWorkers();
     EXPECT_EQ(State->defenseState, 0);
+    EXPECT_EQ(BidOn(spare), 0.0);
+    EXPECT_TRUE(CommandsOf(spare).empty());
     const std::pair<Position, Position> sides = Ramp->getSides();
     const Position from[] = {sides.first, sides.second, centre};
     for (int i = 0; i < c.workers; ++i)

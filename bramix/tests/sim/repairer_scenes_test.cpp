@@ -62,6 +62,19 @@ protected:
 
   Unit* Own_(UnitType type, Position at) { return PlaceAt(Me, type, at.x(), at.y()); }
 
+  // An SCV east of the unit, the unit's edge that far from the SCV's centre; null when not placed.
+  Unit* ScvEastOf(Unit* from, int distance)
+  {
+    Unit* scv = PlaceBeside(from, UnitTypes::Terran_SCV, distance - 12);
+    for (int tries = 0; scv != nullptr && tries < 3; ++tries)
+    {
+      const int off = distance - static_cast<int>(from->getDistance(scv->getPosition()));
+      Match.world().setPosition(scv->getID(), scv->getPosition().x() + off, scv->getPosition().y());
+      Refresh();
+    }
+    return scv != nullptr && static_cast<int>(from->getDistance(scv->getPosition())) == distance ? scv : nullptr;
+  }
+
   // The point east of the unit at that distance from its edge.
   static Position EastOf(Unit* unit, int distance)
   {
@@ -816,7 +829,7 @@ TEST_F(BramixRepairerScene, EnemiesNearKeepATargetFromRepairByItsKind)
 }
 
 // With no target to take it, an offered SCV joins while the crew is short of the wanted size
-// and a Siege Tank, a Vulture or a Goliath of the army is near.
+// and a Siege Tank, a Vulture or a Goliath of the army is within 512 pixels of its centre.
 TEST_F(BramixRepairerScene, AnOfferedWorkerWithoutATargetJoinsBesideAMachineWhileTheCrewIsShort)
 {
   EnemyProfile enemies(State.get(), Own.get(), &Home);
@@ -831,6 +844,7 @@ TEST_F(BramixRepairerScene, AnOfferedWorkerWithoutATargetJoinsBesideAMachineWhil
       {UnitTypes::Terran_Vulture, 480, 1, true},  {UnitTypes::Terran_Goliath, 480, 1, true},
       {UnitTypes::Terran_Siege_Tank_Tank_Mode, 480, 1, true}, {UnitTypes::Terran_Marine, 480, 1, false},
       {UnitTypes::Terran_Vulture, 560, 1, false}, {UnitTypes::Terran_Vulture, 480, 0, false},
+      {UnitTypes::Terran_Vulture, 512, 1, true},  {UnitTypes::Terran_Vulture, 513, 1, false},
   };
   for (const Case& c : cases)
   {
@@ -839,7 +853,7 @@ TEST_F(BramixRepairerScene, AnOfferedWorkerWithoutATargetJoinsBesideAMachineWhil
     Repairers->repairTargets.clear();
     Repairers->wantedRepairers = c.wanted;
     Unit* machine = Own_(c.machine, Spot);
-    Unit* scv = PlaceBeside(machine, UnitTypes::Terran_SCV, c.distance, -1, true);
+    Unit* scv = ScvEastOf(machine, c.distance);
     ASSERT_NE(scv, nullptr);
     At(1000);
     Offer({scv});
@@ -1189,16 +1203,8 @@ TEST_F(BramixRepairerScene, AnOfferedWorkerJoinsWithin832PixelsOfATargetWhoseCre
     for (Unit* member : crew)
       Repairers->repairers[member] = {barracks, RepairerState::RepairingBuilding};
     Repairers->wantedRepairers = 5;
-    // The target's edge to the worker's centre.
-    Unit* scv = PlaceBeside(barracks, UnitTypes::Terran_SCV, distance - 12);
+    Unit* scv = ScvEastOf(barracks, distance);
     ASSERT_NE(scv, nullptr);
-    for (int tries = 0; tries < 3; ++tries)
-    {
-      const int off = distance - static_cast<int>(barracks->getDistance(scv->getPosition()));
-      Match.world().setPosition(scv->getID(), scv->getPosition().x() + off, scv->getPosition().y());
-      Refresh();
-    }
-    ASSERT_EQ(static_cast<int>(barracks->getDistance(scv->getPosition())), distance);
     At(1000);
     Offer({scv});
     EXPECT_EQ(Repairers->hasUnit(scv), joins);
@@ -1228,6 +1234,30 @@ TEST_F(BramixRepairerScene, ADamagedWorkerAtWorkIsNoRepairTarget)
     Repairers->repairTargets.push_back(scv);
     EXPECT_EQ(Repairers->findRepairTarget(false, UnitTypes::None, scv->getPosition()), atWork ? nullptr : scv);
     EXPECT_EQ(Repairers->lastRepairOrder[scv], atWork ? 2000 : 0);
+  }
+}
+// A repairer offered again stays, with a target to repair or without one.
+TEST_F(BramixRepairerScene, AHeldRepairerOfferedAgainIsKept)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  ASSERT_NE(barracks, nullptr);
+  Damage(barracks, 0.5);
+  Unit* scv = PlaceBeside(barracks, UnitTypes::Terran_SCV, 100);
+  ASSERT_NE(scv, nullptr);
+  for (const bool target : {true, false})
+  {
+    SCOPED_TRACE(target);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    if (target)
+      Repairers->repairTargets.push_back(barracks);
+    Repairers->addUnit(scv);
+    At(1000);
+    Offer({scv});
+    EXPECT_TRUE(Repairers->hasUnit(scv));
+    EXPECT_EQ(BidOf(Repairers.get(), scv), 150.0);
+    EXPECT_EQ(Repairers->repairers[scv].target, nullptr);
   }
 }
 }  // namespace
