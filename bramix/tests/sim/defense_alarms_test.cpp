@@ -335,6 +335,33 @@ TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMe
   EXPECT_EQ(CountTraces("Our base is under scouting: 1"), 1);
 }
 
+// An early scout is met by the army when a war unit stands within 500 pixels of the mineral
+// line, else by the workers.
+TEST_F(BramixDefenseAlarms, AnEarlyScoutIsLeftToTheArmyWithin500PixelsOfTheMineralLine)
+{
+  for (const int distance : {500, 501})
+  {
+    SCOPED_TRACE(distance);
+    Load("Crossing.map", Races::Terran);
+    PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+    const Position line = Home->getMineralLinePosition();
+    const int x = line.x() + distance + UnitTypes::Terran_Marine.dimensionLeft();
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, x, line.y());
+    Match->world().setPosition(marine->getID(), x, line.y());
+    At(3000);
+    ASSERT_EQ(marine->getDistance(line), distance);
+    Manager->withdrawWorkerBids = distance > 500;
+    Manager->updateIntruders();
+    Manager->checkBaseAlarms();
+    const bool army = distance <= 500;
+    EXPECT_EQ(Manager->maxDefenders, army ? 999 : 1);
+    EXPECT_EQ(Manager->withdrawWorkerBids, army);
+    EXPECT_EQ(WorkersBidAt(120.0), army ? 0 : static_cast<int>(ownWorkers.size()));
+    EXPECT_EQ(BidOn(marine), 120.0);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseAlarms, ALoneOverlordScoutsEarlyIsIgnoredMidwayAndIsAnAttackLate)
 {
   Load("Crossing.map");
