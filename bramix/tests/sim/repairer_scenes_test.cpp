@@ -5,6 +5,7 @@
 #include "SceneRandom.h"
 
 #include "core/EnemyProfile.h"
+#include "core/PathHelpers.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
@@ -674,18 +675,48 @@ TEST_F(BramixRepairerScene, WithoutAnEngineeringBayNoTurretIsBuilt)
   EXPECT_EQ(Repairers->lastBuildAttempt[scv], 0);
 }
 
+// Away from home, also on every frame of 1200 however recently it worked.
 TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
 {
   Unit* scv = Own_(UnitTypes::Terran_SCV, MapCenter());
   Repairers->addUnit(scv);
-  Arb.setBid(Repairers.get(), scv, 150.0);
-  Repairers->lastActiveFrame[scv] = 1000;
-  At(1239);
-  Repairers->employIdleRepairer(scv);
-  EXPECT_EQ(BidOf(Repairers.get(), scv), 150.0);
-  At(1241);
-  Repairers->employIdleRepairer(scv);
-  EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
+  struct Case
+  {
+    int active, frame;
+    bool kept;
+  } cases[] = {{1000, 1239, true}, {1000, 1241, false}, {1000, 1240, false}, {2300, 2400, false}, {2300, 2401, true}};
+  for (const Case& c : cases)
+  {
+    Arb.setBid(Repairers.get(), scv, 150.0);
+    Repairers->lastActiveFrame[scv] = c.active;
+    At(c.frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(BidOf(Repairers.get(), scv), c.kept ? 150.0 : 0.0) << c.active << " " << c.frame;
+  }
+}
+
+// Near home an idle repairer without work steps 250 pixels away from the home position.
+TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkNearHomeStepsAwayFromIt)
+{
+  const Position home = Home.getHomePosition();
+  for (const auto& [offset, steps] : {std::pair{280, true}, std::pair{340, false}})
+  {
+    SCOPED_TRACE(offset);
+    Unit* scv = Own_(UnitTypes::Terran_SCV, Position(home.x(), home.y() + offset));
+    ASSERT_NE(scv, nullptr);
+    ASSERT_EQ(scv->getPosition().getDistance(home) <= 300, steps);
+    Repairers->addUnit(scv);
+    Repairers->lastActiveFrame[scv] = 2000;
+    At(2001);
+    Repairers->employIdleRepairer(scv);
+    const UnitCommand command = scv->getLastCommand();
+    EXPECT_EQ(command.getType() == UnitCommandTypes::Right_Click_Position, steps);
+    if (steps)
+    {
+      EXPECT_EQ(command.getTargetPosition(), getPositionTowards(250, true, scv->getPosition(), home));
+    }
+    Remove({scv});
+  }
 }
 
 // A repairer busy on a building or a unit is ordered again while the target needs repair, and is
@@ -1258,6 +1289,35 @@ TEST_F(BramixRepairerScene, AHeldRepairerOfferedAgainIsKept)
     EXPECT_TRUE(Repairers->hasUnit(scv));
     EXPECT_EQ(BidOf(Repairers.get(), scv), 150.0);
     EXPECT_EQ(Repairers->repairers[scv].target, nullptr);
+  }
+}
+// An idle crew member found repairing on its own is stopped, on frames of 360, when what it
+// repairs moves or lies more than 60 pixels off.
+TEST_F(BramixRepairerScene, ARepairerRepairingOnItsOwnStopsWhenItsTargetMovesOrIsFar)
+{
+  struct Case
+  {
+    int distance, frame;
+    bool moving, stops;
+  } cases[] = {{60, 720, false, false}, {61, 720, false, true}, {61, 721, false, false}, {40, 1080, true, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.frame) + " " + std::to_string(c.moving));
+    Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+    Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, c.distance);
+    ASSERT_NE(scv, nullptr);
+    ASSERT_EQ(scv->getDistance(vulture), c.distance);
+    Match.world().unit(scv->getID()).order = Orders::Repair;
+    Match.world().unit(scv->getID()).target = vulture->getID();
+    Match.world().unit(vulture->getID()).moving = c.moving;
+    Refresh();
+    ASSERT_TRUE(scv->isRepairing());
+    Repairers->repairers.clear();
+    Repairers->addUnit(scv);
+    At(c.frame);
+    Repairers->updateRepairers();
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Stop, c.stops);
+    Remove({scv, vulture});
   }
 }
 }  // namespace
