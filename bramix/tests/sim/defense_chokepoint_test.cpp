@@ -235,32 +235,37 @@ TEST_F(BramixDefenseChokepoint, OneEnemyNearTheDefendedChokepointStampsTheFrame)
 }
 
 // Standing the wall, on frames of 12, any enemy but an Overlord or an Observer within 300 of the
-// chokepoint counts, workers too.
+// chokepoint counts, workers too; the base alarm counts on frames of 24 and leaves workers out.
 TEST_F(BramixDefenseChokepoint, TheWallCountsEveryEnemyButOverlordsNearTheChokepoint)
 {
   struct Case
   {
     UnitType type;
     int frame, atChoke;
+    bool alarm = false;
   };
   for (const Case& c : {Case{UnitTypes::Zerg_Zergling, 7200, 1}, Case{UnitTypes::Zerg_Drone, 7200, 1},
-                        Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0}})
+                        Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0},
+                        Case{UnitTypes::Zerg_Zergling, 2424, 1, true}, Case{UnitTypes::Zerg_Zergling, 2412, 0, true},
+                        Case{UnitTypes::Zerg_Drone, 2424, 0, true}, Case{UnitTypes::Zerg_Overlord, 2424, 0, true}})
   {
-    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame));
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame) + " " + std::to_string(c.alarm));
     LoadCrossing();
     Defend(Exit);
     const Position near = Exit->getCenter() + Position(0, 150);
     Place(Me, UnitTypes::Terran_Marine, near.x(), near.y() + 100);
     Place(Foe, c.type, near.x(), near.y());
-    Manager->chokeWorkers = 1;
+    Manager->chokeWorkers = c.alarm ? 0 : 1;
     At(c.frame);
-    Manager->manageChokeWorkers();
+    if (c.alarm)
+      Manager->checkBaseAlarms();
+    else
+      Manager->manageChokeWorkers();
     EXPECT_EQ(Manager->enemiesAtChoke, c.atChoke);
     Unload();
   }
 }
 
-// A Lurker or a Reaver near the chokepoint drops the wall: its worker gets no order.
 TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
 {
   struct Case

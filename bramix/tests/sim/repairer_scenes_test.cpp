@@ -684,14 +684,19 @@ TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
   {
     int active, frame;
     bool kept;
-  } cases[] = {{1000, 1239, true}, {1000, 1241, false}, {1000, 1240, false}, {2300, 2400, false}, {2300, 2401, true}};
+    bool holding = false;
+  } cases[] = {{1000, 1239, true},  {1000, 1241, false}, {1000, 1240, false},
+               {2300, 2400, false}, {2300, 2401, true},  {3000, 3241, false, true}};
   for (const Case& c : cases)
   {
+    // Holding its position counts as idle.
+    Match.world().unit(scv->getID()).order = c.holding ? Orders::HoldPosition : Orders::PlayerGuard;
+    Refresh();
     Arb.setBid(Repairers.get(), scv, 150.0);
     Repairers->lastActiveFrame[scv] = c.active;
     At(c.frame);
     Repairers->employIdleRepairer(scv);
-    EXPECT_EQ(BidOf(Repairers.get(), scv), c.kept ? 150.0 : 0.0) << c.active << " " << c.frame;
+    EXPECT_EQ(BidOf(Repairers.get(), scv), c.kept ? 150.0 : 0.0) << c.active << " " << c.frame << " " << c.holding;
   }
 }
 
@@ -1318,6 +1323,23 @@ TEST_F(BramixRepairerScene, ARepairerRepairingOnItsOwnStopsWhenItsTargetMovesOrI
     Repairers->updateRepairers();
     EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Stop, c.stops);
     Remove({scv, vulture});
+  }
+}
+// A locked down repairer is left as it is until it can move again.
+TEST_F(BramixRepairerScene, ALockedDownRepairerKeepsItsDuty)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  for (const bool locked : {true, false})
+  {
+    Match.world().unit(scv->getID()).status.lockdownTimer = locked ? 200 : 0;
+    Refresh();
+    ASSERT_EQ(scv->isLockedDown(), locked);
+    Repairers->repairers.clear();
+    Repairers->addUnit(scv);
+    Repairers->repairers[scv] = {nullptr, RepairerState::RepairingUnit};
+    At(1000);
+    Repairers->updateRepairers();
+    EXPECT_EQ(Repairers->repairers[scv].state, locked ? RepairerState::RepairingUnit : RepairerState::Idle) << locked;
   }
 }
 }  // namespace
