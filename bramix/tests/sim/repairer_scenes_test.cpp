@@ -1325,21 +1325,27 @@ TEST_F(BramixRepairerScene, ARepairerRepairingOnItsOwnStopsWhenItsTargetMovesOrI
     Remove({scv, vulture});
   }
 }
-// A locked down repairer is left as it is until it can move again.
-TEST_F(BramixRepairerScene, ALockedDownRepairerKeepsItsDuty)
+// A repairer locked down, in stasis or loaded is left as it is until it can move again.
+TEST_F(BramixRepairerScene, AHeldUpRepairerKeepsItsDuty)
 {
   Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
-  for (const bool locked : {true, false})
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  enum class HeldUp { No, Locked, Stasis, Loaded };
+  for (const HeldUp how : {HeldUp::Locked, HeldUp::Stasis, HeldUp::Loaded, HeldUp::No})
   {
-    Match.world().unit(scv->getID()).status.lockdownTimer = locked ? 200 : 0;
+    SCOPED_TRACE(static_cast<int>(how));
+    auto& status = Match.world().unit(scv->getID()).status;
+    status.lockdownTimer = how == HeldUp::Locked ? 200 : 0;
+    status.stasisTimer = how == HeldUp::Stasis ? 200 : 0;
+    status.transport = how == HeldUp::Loaded ? bunker->getID() : bwsim::kNoUnit;
     Refresh();
-    ASSERT_EQ(scv->isLockedDown(), locked);
     Repairers->repairers.clear();
     Repairers->addUnit(scv);
     Repairers->repairers[scv] = {nullptr, RepairerState::RepairingUnit};
     At(1000);
     Repairers->updateRepairers();
-    EXPECT_EQ(Repairers->repairers[scv].state, locked ? RepairerState::RepairingUnit : RepairerState::Idle) << locked;
+    EXPECT_EQ(Repairers->repairers[scv].state, how == HeldUp::No ? RepairerState::Idle : RepairerState::RepairingUnit);
   }
 }
 }  // namespace
