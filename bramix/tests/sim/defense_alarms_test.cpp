@@ -248,18 +248,24 @@ TEST_F(BramixDefenseAlarms, AfterFrame10000AFreshBaseAttackOrdersAVultureUntilFr
   auto parts = std::make_unique<QueueParts>(State.get(), Own.get(), &resources, Home.get(), Enemies.get(), &mix, &workers);
   ASSERT_LT(ownWarUnits.size(), 2u);
   Manager->earlyBaseAttack = 1;
+  // Only while the army has fewer than two units.
   struct Case
   {
     int frame, attackAge;
     bool ordered;
+    std::size_t warUnits = 0;
   };
-  for (const Case& c : {Case{14880, 479, true}, Case{14880, 480, false}, Case{15000, 0, false}})
+  for (const Case& c : {Case{14880, 479, true}, Case{14880, 480, false}, Case{15000, 0, false}, Case{14880, 0, true, 1},
+                        Case{14880, 0, false, 2}})
   {
+    while (ownWarUnits.size() < c.warUnits)
+      PlaceNearHome(Me, UnitTypes::Terran_Marine, -96, 32 * static_cast<int>(ownWarUnits.size()));
     parts->Queue.clearQueue();
     At(c.frame);
     State->baseAttackFrame = c.frame - c.attackAge;
     Manager->reinforceAfterEarlyAttack();
-    EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Vulture, 1), c.ordered ? 1 : 0) << c.frame << " " << c.attackAge;
+    EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Vulture, 1), c.ordered ? 1 : 0)
+        << c.frame << " " << c.attackAge << " " << c.warUnits;
     if (c.ordered)
     {
       EXPECT_EQ(parts->Queue.items.count(110), 1u);
