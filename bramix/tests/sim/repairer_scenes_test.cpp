@@ -1348,4 +1348,27 @@ TEST_F(BramixRepairerScene, AHeldUpRepairerKeepsItsDuty)
     EXPECT_EQ(Repairers->repairers[scv].state, how == HeldUp::No ? RepairerState::Idle : RepairerState::RepairingUnit);
   }
 }
+// No repair is ordered on a target in stasis or loaded.
+TEST_F(BramixRepairerScene, NoRepairIsOrderedOnATargetInStasisOrLoaded)
+{
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  Damage(vulture, 0.5);
+  for (const int how : {1, 2, 0})
+  {
+    SCOPED_TRACE(how);
+    auto& status = Match.world().unit(vulture->getID()).status;
+    status.stasisTimer = how == 1 ? 200 : 0;
+    status.transport = how == 2 ? bunker->getID() : bwsim::kNoUnit;
+    Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 40);
+    ASSERT_NE(scv, nullptr);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(vulture);
+    At(1000);
+    EXPECT_EQ(Repairers->orderRepair(scv, vulture), how == 0);
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Repair, how == 0);
+    Remove({scv});
+  }
+}
 }  // namespace
