@@ -8,6 +8,7 @@
 
 #include "../fakes/QueueParts.h"
 
+#include <cstdlib>
 #include <iterator>
 #include <map>
 
@@ -247,18 +248,24 @@ TEST_F(BramixDefenseAlarms, AfterFrame10000AFreshBaseAttackOrdersAVultureUntilFr
   auto parts = std::make_unique<QueueParts>(State.get(), Own.get(), &resources, Home.get(), Enemies.get(), &mix, &workers);
   ASSERT_LT(ownWarUnits.size(), 2u);
   Manager->earlyBaseAttack = 1;
+  // Only while the army has fewer than two units.
   struct Case
   {
     int frame, attackAge;
     bool ordered;
+    std::size_t warUnits = 0;
   };
-  for (const Case& c : {Case{14880, 479, true}, Case{14880, 480, false}, Case{15000, 0, false}})
+  for (const Case& c : {Case{14880, 479, true}, Case{14880, 480, false}, Case{15000, 0, false}, Case{14880, 0, true, 1},
+                        Case{14880, 0, false, 2}})
   {
+    while (ownWarUnits.size() < c.warUnits)
+      PlaceNearHome(Me, UnitTypes::Terran_Marine, -96, 32 * static_cast<int>(ownWarUnits.size()));
     parts->Queue.clearQueue();
     At(c.frame);
     State->baseAttackFrame = c.frame - c.attackAge;
     Manager->reinforceAfterEarlyAttack();
-    EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Vulture, 1), c.ordered ? 1 : 0) << c.frame << " " << c.attackAge;
+    EXPECT_EQ(parts->Queue.getPlannedCount(UnitTypes::Terran_Vulture, 1), c.ordered ? 1 : 0)
+        << c.frame << " " << c.attackAge << " " << c.warUnits;
     if (c.ordered)
     {
       EXPECT_EQ(parts->Queue.items.count(110), 1u);
@@ -332,6 +339,33 @@ TEST_F(BramixDefenseAlarms, OneEnemyWorkerEarlyIsAScoutThatEveryEligibleWorkerMe
   EXPECT_EQ(Manager->attackedPosition, Positions::None);
   EXPECT_EQ(WorkersBidAt(120.0), static_cast<int>(ownWorkers.size()));
   EXPECT_EQ(CountTraces("Our base is under scouting: 1"), 1);
+}
+
+// An early scout is met by the army when a war unit stands within 500 pixels of the mineral
+// line, else by the workers.
+TEST_F(BramixDefenseAlarms, AnEarlyScoutIsLeftToTheArmyWithin500PixelsOfTheMineralLine)
+{
+  for (const int distance : {500, 501})
+  {
+    SCOPED_TRACE(distance);
+    Load("Crossing.map", Races::Terran);
+    PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+    const Position line = Home->getMineralLinePosition();
+    const int x = line.x() + distance + UnitTypes::Terran_Marine.dimensionLeft();
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, x, line.y());
+    Match->world().setPosition(marine->getID(), x, line.y());
+    At(3000);
+    ASSERT_EQ(marine->getDistance(line), distance);
+    Manager->withdrawWorkerBids = distance > 500;
+    Manager->updateIntruders();
+    Manager->checkBaseAlarms();
+    const bool army = distance <= 500;
+    EXPECT_EQ(Manager->maxDefenders, army ? 999 : 1);
+    EXPECT_EQ(Manager->withdrawWorkerBids, army);
+    EXPECT_EQ(WorkersBidAt(120.0), army ? 0 : static_cast<int>(ownWorkers.size()));
+    EXPECT_EQ(BidOn(marine), 120.0);
+    Unload();
+  }
 }
 
 TEST_F(BramixDefenseAlarms, ALoneOverlordScoutsEarlyIsIgnoredMidwayAndIsAnAttackLate)
@@ -477,6 +511,13 @@ TEST_F(BramixDefenseAlarms, AnEnemyHeadingForTheHomeRaisesTheAlarmFromFrame8500)
     Load("Crossing.map", c.race);
     const Position home = Home->getHomePosition();
     HeadingFor(c.type, home + Position(c.offset, 0));
+    // A held Marine 400 pixels out from the mineral line, sent off by the alarm.
+    const Position line = Home->getMineralLinePosition();
+    const Position out = Depot->getPosition() - line;
+    const double length = line.getDistance(Depot->getPosition());
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, line.x() + static_cast<int>(out.x() * 400 / length),
+                         line.y() + static_cast<int>(out.y() * 400 / length));
+    Manager->addUnit(marine);
     At(c.frame);
     State->defenseState = c.defenseState;
     Manager->lastObstructFrame = c.frame - c.sinceObstruct;
@@ -490,6 +531,13 @@ TEST_F(BramixDefenseAlarms, AnEnemyHeadingForTheHomeRaisesTheAlarmFromFrame8500)
     EXPECT_EQ(Manager->maxDefenders, c.alarm != 0 ? 999 : 0);
     EXPECT_EQ(Manager->withdrawWorkerBids, c.alarm != 0);
     EXPECT_EQ(WorkersBidAt(70.0), c.alarm != 0 ? static_cast<int>(ownWorkers.size()) : 0);
+    const std::vector<bwsim::Command> commands = CommandsOf(marine);
+    ASSERT_EQ(commands.size(), c.alarm != 0 ? 1u : 0u);
+    if (c.alarm != 0)
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), c.air ? home : line);
+    }
     Unload();
   }
 }
@@ -732,5 +780,48 @@ TEST_F(BramixDefenseAlarms, TheArmyObstructsOnlyWhileAttackingAndOnlyALongPath)
   EXPECT_TRUE(Manager->canArmyObstructEnemy(from, to));
   // Twelve tiles or fewer: nothing to cut off.
   EXPECT_FALSE(Manager->canArmyObstructEnemy(path[path.size() / 2 - 6], path[path.size() / 2 + 5]));
+}
+// The siege spots kept by an expansion alarm: within 384 pixels of an expansion with intruders
+// in sight, within 448 of one only approached; the tanks farther lose theirs.
+TEST_F(BramixDefenseAlarms, AnExpansionAlarmKeepsTheSiegeSpotsWithin384PixelsOr448WhenOnlyApproached)
+{
+  const Position at(320, 1104);
+  for (const auto& [approached, radius] : {std::pair{false, 384}, std::pair{true, 448}})
+  {
+    SCOPED_TRACE(radius);
+    Load("Crossing.map");
+    Research(TechTypes::Tank_Siege_Mode);
+    Place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 96);
+    if (!approached)
+      Place(Foe, UnitTypes::Zerg_Zergling, at.x() + 64, at.y());
+    // A tank south of the expansion at the radius, one north a pixel beyond, edge to centre.
+    std::vector<std::pair<Unit*, bool>> tanks;
+    for (const auto& [distance, kept] : {std::pair{radius, true}, std::pair{-radius - 1, false}})
+    {
+      const int edge = distance > 0 ? UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionUp()
+                                    : -UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionDown();
+      Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, at.x(), at.y() + distance + edge);
+      ASSERT_NE(tank, nullptr);
+      Match->world().setPosition(tank->getID(), at.x(), at.y() + distance + edge);
+      Refresh();
+      ASSERT_EQ(tank->getDistance(at), std::abs(distance));
+      tanks.emplace_back(tank, kept);
+    }
+    SiegeFrameMap.clear();
+    for (const auto& [tank, kept] : tanks)
+      SiegeFrameMap[tank] = 1;
+    At(7000);
+    if (approached)
+    {
+      Manager->attackedPosition = at;
+      Manager->raiseExpansionAlarm(false);
+    }
+    else
+      Manager->checkExpansionAt(at);
+    for (const auto& [tank, kept] : tanks)
+      EXPECT_EQ(SiegeFrameMap.count(tank), kept ? 1u : 0u) << tank->getDistance(at);
+    SiegeFrameMap.clear();
+    Unload();
+  }
 }
 }  // namespace

@@ -172,10 +172,15 @@ TEST_F(BramixDefenseChokepoint, TwoWallWorkersStandNineteenAndSeventeenPixelsInF
       workers.push_back(HeldWorker(centre + Position(-40 + 40 * i, 120)));
       chokeWorkerSlots[i] = workers.back();
     }
+    // A held worker without a slot is bid off and left where it stands.
+    Unit* spare = HeldWorker(centre + Position(0, 200));
+    Defense->setBid(Manager.get(), spare, 70.0);
     Manager->chokeWorkers = c.workers;
     At(7200);
     Manager->manageChokeWorkers();
     EXPECT_EQ(State->defenseState, 0);
+    EXPECT_EQ(BidOn(spare), 0.0);
+    EXPECT_TRUE(CommandsOf(spare).empty());
     const std::pair<Position, Position> sides = Ramp->getSides();
     const Position from[] = {sides.first, sides.second, centre};
     for (int i = 0; i < c.workers; ++i)
@@ -230,32 +235,37 @@ TEST_F(BramixDefenseChokepoint, OneEnemyNearTheDefendedChokepointStampsTheFrame)
 }
 
 // Standing the wall, on frames of 12, any enemy but an Overlord or an Observer within 300 of the
-// chokepoint counts, workers too.
+// chokepoint counts, workers too; the base alarm counts on frames of 24 and leaves workers out.
 TEST_F(BramixDefenseChokepoint, TheWallCountsEveryEnemyButOverlordsNearTheChokepoint)
 {
   struct Case
   {
     UnitType type;
     int frame, atChoke;
+    bool alarm = false;
   };
   for (const Case& c : {Case{UnitTypes::Zerg_Zergling, 7200, 1}, Case{UnitTypes::Zerg_Drone, 7200, 1},
-                        Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0}})
+                        Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0},
+                        Case{UnitTypes::Zerg_Zergling, 2424, 1, true}, Case{UnitTypes::Zerg_Zergling, 2412, 0, true},
+                        Case{UnitTypes::Zerg_Drone, 2424, 0, true}, Case{UnitTypes::Zerg_Overlord, 2424, 0, true}})
   {
-    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame));
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame) + " " + std::to_string(c.alarm));
     LoadCrossing();
     Defend(Exit);
     const Position near = Exit->getCenter() + Position(0, 150);
     Place(Me, UnitTypes::Terran_Marine, near.x(), near.y() + 100);
     Place(Foe, c.type, near.x(), near.y());
-    Manager->chokeWorkers = 1;
+    Manager->chokeWorkers = c.alarm ? 0 : 1;
     At(c.frame);
-    Manager->manageChokeWorkers();
+    if (c.alarm)
+      Manager->checkBaseAlarms();
+    else
+      Manager->manageChokeWorkers();
     EXPECT_EQ(Manager->enemiesAtChoke, c.atChoke);
     Unload();
   }
 }
 
-// A Lurker or a Reaver near the chokepoint drops the wall: its worker gets no order.
 TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
 {
   struct Case
@@ -283,21 +293,24 @@ TEST_F(BramixDefenseChokepoint, ALurkerOrAReaverNearTheChokepointDropsTheWall)
 }
 
 // An idle tank within its defense range but not near the chokepoint is placed anew: near is
-// within 160, within 220 while the wall workers are not standing.
+// within 160 of its edge, within 220 while the wall workers are not standing.
 TEST_F(BramixDefenseChokepoint, AnIdleTankAwayFromTheChokepointIsPlacedAnew)
 {
   struct Case
   {
-    int chokeWorkers, defenseState, below;
+    int chokeWorkers, defenseState, distance;
     bool placedAnew;
   };
-  for (const Case& c : {Case{0, 0, 190, true}, Case{1, 0, 190, false}, Case{1, 1, 190, true}, Case{0, 0, 150, false}})
+  for (const Case& c : {Case{0, 0, 190, true}, Case{1, 0, 190, false}, Case{1, 1, 190, true}, Case{0, 0, 150, false},
+                        Case{0, 0, 159, false}, Case{0, 0, 160, true}, Case{1, 0, 219, false}, Case{1, 0, 220, true},
+                        Case{1, 1, 159, false}, Case{1, 1, 160, true}})
   {
-    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " + std::to_string(c.below));
-    LoadCrossing();
-    Research(TechTypes::Tank_Siege_Mode);
-    Defend(Exit);
-    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, c.below), 1);
+    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.defenseState) + " " + std::to_string(c.distance));
+    Unit* tank = HeldTankBelowExit();
+    const Position centre = Exit->getCenter();
+    Truth(tank).y256 = (centre.y() + c.distance + UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionUp()) * 256;
+    Refresh();
+    ASSERT_EQ(tank->getDistance(centre), c.distance);
     Manager->chokeWorkers = c.chokeWorkers;
     State->defenseState = c.defenseState;
     State->tankDefenseRange = 300;
@@ -325,6 +338,28 @@ TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
     ASSERT_EQ(commands.size(), 1u) << siegedNeighbours;
     EXPECT_EQ(commands[0].type == UnitCommandTypes::Siege.getID(), siegedNeighbours == 1) << siegedNeighbours;
     EXPECT_EQ(SiegeFrameMap.count(tank) != 0 && SiegeFrameMap[tank] == 1, siegedNeighbours == 1);
+    Unload();
+  }
+}
+
+// A tank already going into siege mode is not ordered to siege again.
+TEST_F(BramixDefenseChokepoint, AMovingTankSiegesButOneAlreadySiegingDoesNot)
+{
+  for (const bool sieging : {false, true})
+  {
+    SCOPED_TRACE(sieging);
+    Unit* tank = HeldTankBelowExit();
+    Truth(tank).order = sieging ? Orders::Sieging : Orders::Move;
+    Truth(tank).moving = true;
+    State->tankDefenseCount = 1;
+    State->tankDefenseRange = 300;
+    At(7200);
+    ASSERT_TRUE(tank->isMoving());
+    Manager->placeDefensiveSiegeTanks();
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Siege.getID(), !sieging);
+    EXPECT_EQ(SiegeFrameMap.count(tank), sieging ? 0u : 1u);
+    SiegeFrameMap.clear();
     Unload();
   }
 }

@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -31,6 +32,14 @@ protected:
     for (const auto& entry : Manager->ownedUnits)
       count += entry.first->getType().isWorker() ? 1 : 0;
     return count;
+  }
+  // The unit's orders to attack the target.
+  int AttacksOn(Unit* unit, Unit* target)
+  {
+    int attacks = 0;
+    for (const bwsim::Command& command : CommandsOf(unit))
+      attacks += command.type == UnitCommandTypes::Attack_Unit.getID() && command.target == target->getID();
+    return attacks;
   }
   // An enemy to take workers for.
   void Intruder()
@@ -106,6 +115,80 @@ TEST_F(BramixDefenseDefenders, HeldWorkersHurtOrFarAwayAreAllReleasedInOnePass)
   Manager->assignDefenders(true, false, Positions::None);
   for (Unit* worker : far)
     EXPECT_FALSE(Manager->hasUnit(worker));
+}
+
+// Taken workers fill the free wall slots in order, a held one keeps its slot, and the slot of a
+// dead worker goes to the next; none while three army units roam.
+TEST_F(BramixDefenseDefenders, TakenWorkersFillTheFreeWallSlotsInOrder)
+{
+  Load("Crossing.map");
+  AddWorkers(8);
+  Intruder();
+  chokeWorkerSlots.clear();
+  Manager->chokeWorkers = 2;
+  OfferWorkers();
+  ASSERT_EQ(HeldWorkers(), 3);
+  std::vector<Unit*> spare;
+  for (const auto& entry : Manager->ownedUnits)
+    if (entry.first != chokeWorkerSlots[0] && entry.first != chokeWorkerSlots[1])
+      spare.push_back(entry.first);
+  ASSERT_EQ(spare.size(), 1u);
+  for (int slot : {0, 1})
+  {
+    ASSERT_NE(chokeWorkerSlots[slot], nullptr) << slot;
+    EXPECT_TRUE(Manager->hasUnit(chokeWorkerSlots[slot])) << slot;
+    EXPECT_EQ(defenseAssignments.count(chokeWorkerSlots[slot]), 1u) << slot;
+  }
+  EXPECT_EQ(defenseAssignments.count(spare[0]), 0u);
+
+  Unit* second = chokeWorkerSlots[1];
+  Match->world().killUnit(chokeWorkerSlots[0]->getID());
+  Step();
+  OfferWorkers();
+  EXPECT_EQ(chokeWorkerSlots[0], spare[0]);
+  EXPECT_EQ(chokeWorkerSlots[1], second);
+
+  chokeWorkerSlots[0] = nullptr;
+  Manager->roamingUnits = 3;
+  Manager->assignChokeWorkerSlot(spare[0]);
+  EXPECT_EQ(chokeWorkerSlots[0], nullptr);
+  Manager->roamingUnits = 2;
+  Manager->assignChokeWorkerSlot(spare[0]);
+  EXPECT_EQ(chokeWorkerSlots[0], spare[0]);
+  chokeWorkerSlots.clear();
+  defenseAssignments.clear();
+}
+
+// The war manager's resets: a count of 0 drops the assignments, and for the wall also the slots
+// and the worker bids; other counts only set the wall size or the defenders wanted.
+TEST_F(BramixDefenseDefenders, AResetToNoneDropsTheAssignmentsAndTheWallSlots)
+{
+  Load("Crossing.map");
+  Unit* worker = ownWorkers[0];
+  struct Case
+  {
+    bool wall;
+    int value;
+    bool assignmentsKept, slotsKept;
+  };
+  for (const Case& c : {Case{false, 5, true, true}, Case{true, 3, true, true}, Case{false, 0, false, true},
+                        Case{true, 0, false, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.wall) + " " + std::to_string(c.value));
+    Manager->chokeWorkers = 2;
+    Manager->maxDefenders = 7;
+    Manager->withdrawWorkerBids = false;
+    chokeWorkerSlots[0] = worker;
+    defenseAssignments[worker] = Positions::None;
+    Manager->resetPositionDefenders(c.wall, c.value);
+    EXPECT_EQ(Manager->chokeWorkers, c.wall ? c.value : 2);
+    EXPECT_EQ(Manager->maxDefenders, c.wall ? 7 : c.value);
+    EXPECT_EQ(defenseAssignments.count(worker), c.assignmentsKept ? 1u : 0u);
+    EXPECT_EQ(chokeWorkerSlots[0], c.slotsKept ? worker : nullptr);
+    EXPECT_EQ(Manager->withdrawWorkerBids, !c.slotsKept);
+  }
+  chokeWorkerSlots.clear();
+  defenseAssignments.clear();
 }
 
 TEST_F(BramixDefenseDefenders, ThreeRoamingArmyUnitsKeepEveryWorkerHome)
@@ -245,10 +328,32 @@ TEST_F(BramixDefenseDefenders, WithoutAPositionToDefendOnlyEnemiesAtHomeAreTarge
     Manager->addUnit(marine);
     At(7001 + 2 * (c.atHome + 2 * c.defend));
     Manager->assignDefenders(true, false, c.defend ? Home->getHomePosition() : Positions::None);
-    int attacks = 0;
-    for (const bwsim::Command& command : CommandsOf(marine))
-      attacks += command.type == UnitCommandTypes::Attack_Unit.getID() && command.target == zergling->getID();
-    EXPECT_EQ(attacks, c.targeted ? 1 : 0) << c.atHome << c.defend;
+    EXPECT_EQ(AttacksOn(marine, zergling), c.targeted ? 1 : 0) << c.atHome << c.defend;
+  }
+
+  // With a position to defend, away from home: the enemies whose edge is within 512 pixels.
+  for (Unit* unit : {pairs[false].first, pairs[false].second})
+    Match->world().killUnit(unit->getID());
+  for (const int distance : {512, 513})
+  {
+    Fresh();
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, away.x(), away.y());
+    ASSERT_TRUE(marine->isIdle());
+    const Position at = marine->getPosition();
+    const int x = at.x() + distance + UnitTypes::Zerg_Zergling.dimensionLeft();
+    Unit* eyes = Place(Me, UnitTypes::Terran_Marine, x + 160, at.y());
+    Unit* enemy = Place(Foe, UnitTypes::Zerg_Zergling, x, at.y());
+    ASSERT_NE(enemy, nullptr);
+    Match->world().setPosition(enemy->getID(), x, at.y());
+    Refresh();
+    ASSERT_EQ(enemy->getDistance(at), distance);
+    Manager->addUnit(marine);
+    At(7101 + 2 * distance);
+    Manager->assignDefenders(true, false, Home->getHomePosition());
+    EXPECT_EQ(AttacksOn(marine, enemy), distance <= 512 ? 1 : 0) << distance;
+    for (Unit* unit : {marine, enemy, eyes})
+      Match->world().killUnit(unit->getID());
+    Step();
   }
 }
 

@@ -5,6 +5,7 @@
 #include "SceneRandom.h"
 
 #include "core/EnemyProfile.h"
+#include "core/PathHelpers.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
@@ -61,6 +62,27 @@ protected:
   }
 
   Unit* Own_(UnitType type, Position at) { return PlaceAt(Me, type, at.x(), at.y()); }
+
+  // An SCV east of the unit, the unit's edge that far from the SCV's centre; null when not placed.
+  Unit* ScvEastOf(Unit* from, int distance)
+  {
+    Unit* scv = PlaceBeside(from, UnitTypes::Terran_SCV, distance - 12);
+    for (int tries = 0; scv != nullptr && tries < 3; ++tries)
+    {
+      const int off = distance - static_cast<int>(from->getDistance(scv->getPosition()));
+      Match.world().setPosition(scv->getID(), scv->getPosition().x() + off, scv->getPosition().y());
+      Refresh();
+    }
+    return scv != nullptr && static_cast<int>(from->getDistance(scv->getPosition())) == distance ? scv : nullptr;
+  }
+
+  // The point east of the unit at that distance from its edge.
+  static Position EastOf(Unit* unit, int distance)
+  {
+    const Position at = unit->getPosition();
+    const Position guess(at.x() + unit->getType().dimensionRight() + distance, at.y());
+    return Position(guess.x() + distance - static_cast<int>(unit->getDistance(guess)), at.y());
+  }
 
   // Kills the units and lets the lists see it.
   void Remove(std::initializer_list<Unit*> units)
@@ -451,16 +473,11 @@ TEST_F(BramixRepairerScene, ABunkerIsFoundFromFartherThanABarracks)
   Repairers->repairTargets.push_back(bunker);
   Repairers->repairTargets.push_back(barracks);
   At(2000);
-  const auto towards = [](Unit* unit, int distance) {
-    const Position at = unit->getPosition();
-    const Position guess(at.x() + unit->getType().dimensionRight() + distance, at.y());
-    return Position(guess.x() + distance - static_cast<int>(unit->getDistance(guess)), at.y());
-  };
-  ASSERT_EQ(bunker->getDistance(towards(bunker, 850)), 850);
-  ASSERT_EQ(barracks->getDistance(towards(barracks, 512)), 512);
-  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, towards(bunker, 850)), bunker);
-  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 511)), barracks);
-  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, towards(barracks, 512)), nullptr);
+  ASSERT_EQ(bunker->getDistance(EastOf(bunker, 850)), 850);
+  ASSERT_EQ(barracks->getDistance(EastOf(barracks, 512)), 512);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, EastOf(bunker, 850)), bunker);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, EastOf(barracks, 511)), barracks);
+  EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Barracks, EastOf(barracks, 512)), nullptr);
 }
 
 // Enemy attacking buildings as the test places them, counted by approximate distance.
@@ -607,7 +624,8 @@ TEST_F(BramixRepairerScene, AnIdleRepairerAwayFromHomeBuildsATurret)
 }
 
 // With aggressive Bunkers, an idle repairer out in the field by the army's checkpoint builds a
-// Bunker beside Marines, given a Barracks and 200 minerals, and only where none is placed yet.
+// Bunker beside Marines, given a Barracks and 200 minerals, 360 frames after its last attempt,
+// and only where none is placed yet.
 TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMarines)
 {
   Own_(UnitTypes::Terran_Barracks, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
@@ -617,8 +635,9 @@ TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMa
   {
     int minerals, checkpoint;
     bool marine, builds;
+    int attemptAgo = 0;
   } cases[] = {{199, 100, true, false}, {500, 500, true, false}, {500, 100, false, false},
-               {200, 100, true, true}, {500, 100, true, false}};
+               {200, 100, true, false, 359}, {200, 100, true, true, 360}, {500, 100, true, false}};
   int frame = 9201;
   for (const Case& c : cases)
   {
@@ -629,6 +648,8 @@ TEST_F(BramixRepairerScene, AnIdleRepairerByTheCheckpointBuildsOneBunkerBesideMa
     GiveMoney(c.minerals, 0);
     War.Checkpoint = Position(field.x() + c.checkpoint, field.y());
     frame += 400;
+    if (c.attemptAgo > 0)
+      Repairers->lastBuildAttempt[scv] = frame - c.attemptAgo;
     At(frame);
     Repairers->employIdleRepairer(scv);
     EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds) << c.minerals << " " << c.checkpoint;
@@ -654,18 +675,53 @@ TEST_F(BramixRepairerScene, WithoutAnEngineeringBayNoTurretIsBuilt)
   EXPECT_EQ(Repairers->lastBuildAttempt[scv], 0);
 }
 
+// Away from home, also on every frame of 1200 however recently it worked.
 TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkIsGivenBackAfter240Frames)
 {
   Unit* scv = Own_(UnitTypes::Terran_SCV, MapCenter());
   Repairers->addUnit(scv);
-  Arb.setBid(Repairers.get(), scv, 150.0);
-  Repairers->lastActiveFrame[scv] = 1000;
-  At(1239);
-  Repairers->employIdleRepairer(scv);
-  EXPECT_EQ(BidOf(Repairers.get(), scv), 150.0);
-  At(1241);
-  Repairers->employIdleRepairer(scv);
-  EXPECT_EQ(BidOf(Repairers.get(), scv), 0.0);
+  struct Case
+  {
+    int active, frame;
+    bool kept;
+    bool holding = false;
+  } cases[] = {{1000, 1239, true},  {1000, 1241, false}, {1000, 1240, false},
+               {2300, 2400, false}, {2300, 2401, true},  {3000, 3241, false, true}};
+  for (const Case& c : cases)
+  {
+    // Holding its position counts as idle.
+    Match.world().unit(scv->getID()).order = c.holding ? Orders::HoldPosition : Orders::PlayerGuard;
+    Refresh();
+    Arb.setBid(Repairers.get(), scv, 150.0);
+    Repairers->lastActiveFrame[scv] = c.active;
+    At(c.frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(BidOf(Repairers.get(), scv), c.kept ? 150.0 : 0.0) << c.active << " " << c.frame << " " << c.holding;
+  }
+}
+
+// Near home an idle repairer without work steps 250 pixels away from the home position.
+TEST_F(BramixRepairerScene, AnIdleRepairerWithoutWorkNearHomeStepsAwayFromIt)
+{
+  const Position home = Home.getHomePosition();
+  for (const auto& [offset, steps] : {std::pair{280, true}, std::pair{340, false}})
+  {
+    SCOPED_TRACE(offset);
+    Unit* scv = Own_(UnitTypes::Terran_SCV, Position(home.x(), home.y() + offset));
+    ASSERT_NE(scv, nullptr);
+    ASSERT_EQ(scv->getPosition().getDistance(home) <= 300, steps);
+    Repairers->addUnit(scv);
+    Repairers->lastActiveFrame[scv] = 2000;
+    At(2001);
+    Repairers->employIdleRepairer(scv);
+    const UnitCommand command = scv->getLastCommand();
+    EXPECT_EQ(command.getType() == UnitCommandTypes::Right_Click_Position, steps);
+    if (steps)
+    {
+      EXPECT_EQ(command.getTargetPosition(), getPositionTowards(250, true, scv->getPosition(), home));
+    }
+    Remove({scv});
+  }
 }
 
 // A repairer busy on a building or a unit is ordered again while the target needs repair, and is
@@ -809,7 +865,7 @@ TEST_F(BramixRepairerScene, EnemiesNearKeepATargetFromRepairByItsKind)
 }
 
 // With no target to take it, an offered SCV joins while the crew is short of the wanted size
-// and a Siege Tank, a Vulture or a Goliath of the army is near.
+// and a Siege Tank, a Vulture or a Goliath of the army is within 512 pixels of its centre.
 TEST_F(BramixRepairerScene, AnOfferedWorkerWithoutATargetJoinsBesideAMachineWhileTheCrewIsShort)
 {
   EnemyProfile enemies(State.get(), Own.get(), &Home);
@@ -824,6 +880,7 @@ TEST_F(BramixRepairerScene, AnOfferedWorkerWithoutATargetJoinsBesideAMachineWhil
       {UnitTypes::Terran_Vulture, 480, 1, true},  {UnitTypes::Terran_Goliath, 480, 1, true},
       {UnitTypes::Terran_Siege_Tank_Tank_Mode, 480, 1, true}, {UnitTypes::Terran_Marine, 480, 1, false},
       {UnitTypes::Terran_Vulture, 560, 1, false}, {UnitTypes::Terran_Vulture, 480, 0, false},
+      {UnitTypes::Terran_Vulture, 512, 1, true},  {UnitTypes::Terran_Vulture, 513, 1, false},
   };
   for (const Case& c : cases)
   {
@@ -832,7 +889,7 @@ TEST_F(BramixRepairerScene, AnOfferedWorkerWithoutATargetJoinsBesideAMachineWhil
     Repairers->repairTargets.clear();
     Repairers->wantedRepairers = c.wanted;
     Unit* machine = Own_(c.machine, Spot);
-    Unit* scv = PlaceBeside(machine, UnitTypes::Terran_SCV, c.distance, -1, true);
+    Unit* scv = ScvEastOf(machine, c.distance);
     ASSERT_NE(scv, nullptr);
     At(1000);
     Offer({scv});
@@ -1112,6 +1169,206 @@ TEST_F(BramixRepairerScene, IdleRepairersGoDownToTheWantedNumberOrAllWhenBroke)
     Repairers->releaseSurplusRepairers();
     EXPECT_EQ(Repairers->repairers.size(), c.left)
         << c.frame << " " << c.wanted << " " << c.minerals << " " << c.income << " " << c.noted;
+  }
+}
+// Where a repairer in the field may build a turret, by the minerals, the distance to the army's
+// checkpoint and the turret sites already handed out (in whole tiles from the repairer). Below
+// 801 minerals only an air threat or eight war units pay for one, and then only from 301.
+TEST_F(BramixRepairerScene, ATurretSiteNeedsTheMineralsForItsDistanceAndNoTurretSiteClose)
+{
+  Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  Repairers->turretStage = 1;
+  struct Case
+  {
+    int minerals;
+    int checkpoint;  // pixels from the repairer's edge, 0 for none
+    int siteTiles;   // a handed out site this many tiles east, 0 for none
+    bool builds;
+    int airThreat = 0;
+    int warUnits = 0;
+  } cases[] = {
+      {800, 100, 0, false},       {801, 100, 0, true},        {300, 100, 0, false, 3},   {301, 100, 0, true, 3},
+      {301, 100, 0, false, 2},    {801, 255, 0, true},        {801, 256, 0, false},      {801, 240, 6, false},
+      {801, 240, 7, true},        {801, 223, 6, true},        {801, 224, 6, false},      {801, 100, 4, false},
+      {801, 100, 5, true},        {1000, 511, 0, true},       {1000, 512, 0, false},     {999, 400, 0, false},
+      {1000, 400, 10, false},     {1000, 400, 11, true},      {1200, 0, 4, false},       {1200, 0, 5, true},
+      {301, 100, 0, false, 0, 7}, {301, 100, 0, true, 0, 8},
+  };
+  const Position field = OpenField(1);
+  int frame = 9201;
+  int warUnits = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.minerals) + " " + std::to_string(c.checkpoint) + " " + std::to_string(c.siteTiles) +
+                 " " + std::to_string(c.airThreat) + " " + std::to_string(c.warUnits));
+    for (; warUnits < c.warUnits; ++warUnits)
+      Own_(UnitTypes::Terran_Marine, Position(Home.getHomePosition().x() - 150, Home.getHomePosition().y() + 30 * warUnits));
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    ASSERT_NE(scv, nullptr);
+    Repairers->addUnit(scv);
+    Placer->turretRecords.clear();
+    if (c.siteTiles > 0)
+      Placer->turretRecords[TilePosition(scv->getTilePosition().x() + c.siteTiles, scv->getTilePosition().y())] = frame;
+    GiveMoney(c.minerals, 0);
+    War.Checkpoint = c.checkpoint > 0 ? EastOf(scv, c.checkpoint) : Positions::None;
+    EnemyMix.AirThreat = c.airThreat;
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Building, c.builds);
+    Remove({scv});
+  }
+}
+
+// An offered SCV with no target to take it joins the short crew within 832 pixels of a target.
+TEST_F(BramixRepairerScene, AnOfferedWorkerJoinsWithin832PixelsOfATargetWhoseCrewIsFull)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  ASSERT_NE(barracks, nullptr);
+  Damage(barracks, 0.5);
+  std::vector<Unit*> crew;
+  for (int i = 0; i < 2; ++i)
+    crew.push_back(Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 40 * i)));
+  for (const auto& [distance, joins] : {std::pair{832, true}, std::pair{833, false}})
+  {
+    SCOPED_TRACE(distance);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(barracks);
+    for (Unit* member : crew)
+      Repairers->repairers[member] = {barracks, RepairerState::RepairingBuilding};
+    Repairers->wantedRepairers = 5;
+    Unit* scv = ScvEastOf(barracks, distance);
+    ASSERT_NE(scv, nullptr);
+    At(1000);
+    Offer({scv});
+    EXPECT_EQ(Repairers->hasUnit(scv), joins);
+    EXPECT_EQ(Repairers->countRepairersOf(barracks), 2);
+    Remove({scv});
+  }
+}
+
+// A damaged SCV at work (gathering minerals or gas, constructing) is no repair target, and the
+// search over listed targets passes it by, putting its repair off.
+TEST_F(BramixRepairerScene, ADamagedWorkerAtWorkIsNoRepairTarget)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  Damage(scv, 0.5);
+  for (Order order : {Orders::MiningMinerals, Orders::HarvestGas, Orders::WaitForGas, Orders::MoveToMinerals,
+                      Orders::PlayerGuard})
+  {
+    SCOPED_TRACE(order.getName());
+    const bool atWork = order != Orders::PlayerGuard;
+    Match.world().unit(scv->getID()).order = order;
+    Refresh();
+    At(2000);
+    Repairers->lastRepairOrder.clear();
+    Repairers->refreshRepairTargets();
+    EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), scv), atWork ? 0 : 1);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(scv);
+    EXPECT_EQ(Repairers->findRepairTarget(false, UnitTypes::None, scv->getPosition()), atWork ? nullptr : scv);
+    EXPECT_EQ(Repairers->lastRepairOrder[scv], atWork ? 2000 : 0);
+  }
+}
+// A repairer offered again stays, with a target to repair or without one.
+TEST_F(BramixRepairerScene, AHeldRepairerOfferedAgainIsKept)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  ASSERT_NE(barracks, nullptr);
+  Damage(barracks, 0.5);
+  Unit* scv = PlaceBeside(barracks, UnitTypes::Terran_SCV, 100);
+  ASSERT_NE(scv, nullptr);
+  for (const bool target : {true, false})
+  {
+    SCOPED_TRACE(target);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    if (target)
+      Repairers->repairTargets.push_back(barracks);
+    Repairers->addUnit(scv);
+    At(1000);
+    Offer({scv});
+    EXPECT_TRUE(Repairers->hasUnit(scv));
+    EXPECT_EQ(BidOf(Repairers.get(), scv), 150.0);
+    EXPECT_EQ(Repairers->repairers[scv].target, nullptr);
+  }
+}
+// An idle crew member found repairing on its own is stopped, on frames of 360, when what it
+// repairs moves or lies more than 60 pixels off.
+TEST_F(BramixRepairerScene, ARepairerRepairingOnItsOwnStopsWhenItsTargetMovesOrIsFar)
+{
+  struct Case
+  {
+    int distance, frame;
+    bool moving, stops;
+  } cases[] = {{60, 720, false, false}, {61, 720, false, true}, {61, 721, false, false}, {40, 1080, true, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.distance) + " " + std::to_string(c.frame) + " " + std::to_string(c.moving));
+    Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+    Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, c.distance);
+    ASSERT_NE(scv, nullptr);
+    ASSERT_EQ(scv->getDistance(vulture), c.distance);
+    Match.world().unit(scv->getID()).order = Orders::Repair;
+    Match.world().unit(scv->getID()).target = vulture->getID();
+    Match.world().unit(vulture->getID()).moving = c.moving;
+    Refresh();
+    ASSERT_TRUE(scv->isRepairing());
+    Repairers->repairers.clear();
+    Repairers->addUnit(scv);
+    At(c.frame);
+    Repairers->updateRepairers();
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Stop, c.stops);
+    Remove({scv, vulture});
+  }
+}
+// A repairer locked down, in stasis or loaded is left as it is until it can move again.
+TEST_F(BramixRepairerScene, AHeldUpRepairerKeepsItsDuty)
+{
+  Unit* scv = Own_(UnitTypes::Terran_SCV, Spot);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  enum class HeldUp { No, Locked, Stasis, Loaded };
+  for (const HeldUp how : {HeldUp::Locked, HeldUp::Stasis, HeldUp::Loaded, HeldUp::No})
+  {
+    SCOPED_TRACE(static_cast<int>(how));
+    auto& status = Match.world().unit(scv->getID()).status;
+    status.lockdownTimer = how == HeldUp::Locked ? 200 : 0;
+    status.stasisTimer = how == HeldUp::Stasis ? 200 : 0;
+    status.transport = how == HeldUp::Loaded ? bunker->getID() : bwsim::kNoUnit;
+    Refresh();
+    Repairers->repairers.clear();
+    Repairers->addUnit(scv);
+    Repairers->repairers[scv] = {nullptr, RepairerState::RepairingUnit};
+    At(1000);
+    Repairers->updateRepairers();
+    EXPECT_EQ(Repairers->repairers[scv].state, how == HeldUp::No ? RepairerState::Idle : RepairerState::RepairingUnit);
+  }
+}
+// No repair is ordered on a target in stasis or loaded.
+TEST_F(BramixRepairerScene, NoRepairIsOrderedOnATargetInStasisOrLoaded)
+{
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  Damage(vulture, 0.5);
+  for (const int how : {1, 2, 0})
+  {
+    SCOPED_TRACE(how);
+    auto& status = Match.world().unit(vulture->getID()).status;
+    status.stasisTimer = how == 1 ? 200 : 0;
+    status.transport = how == 2 ? bunker->getID() : bwsim::kNoUnit;
+    Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 40);
+    ASSERT_NE(scv, nullptr);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(vulture);
+    At(1000);
+    EXPECT_EQ(Repairers->orderRepair(scv, vulture), how == 0);
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Repair, how == 0);
+    Remove({scv});
   }
 }
 }  // namespace
