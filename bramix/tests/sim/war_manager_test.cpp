@@ -867,6 +867,30 @@ TEST_F(BramixWideRooms, SixUnitsMidPathGatherAtTheFarthestTileStillInReachOfThem
   EXPECT_FALSE(gathered(index + 1)) << index;
 }
 
+// Near an enemy static defence the gathering point steps back along the ground path from it
+// toward home, to the path tile about 336 pixels off it; one beyond 320 pixels of the point is
+// not looked at.
+TEST_F(BramixWarManager, NearAnEnemySunkenTheStandoffIsAbout336OffItOnTheWayHome)
+{
+  // A Marine to see it by.
+  Place(Me, UnitTypes::Terran_Marine, 1, 550, 150);
+  Unit* sunken = Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 650, 150)[0];
+  ASSERT_NE(sunken, nullptr);
+  Enemies->onUnitShow(sunken);
+  const Position at = sunken->getPosition();
+  const Position beyond(at.x(), at.y() + 330);
+  EXPECT_EQ(War->findStandoffPosition(beyond), beyond);
+  const Position near(at.x(), at.y() + 100);
+  const Position standoff = War->findStandoffPosition(near);
+  EXPECT_NE(standoff, near);
+  EXPECT_EQ(standoff.x() % 32, 0);
+  EXPECT_EQ(standoff.y() % 32, 0);
+  EXPECT_GE(standoff.getApproxDistance(at), 336 - 32);
+  EXPECT_LE(standoff.getApproxDistance(at), 336 + 32);
+  const TilePosition home = Home->getHomeTilePosition();
+  EXPECT_LT(getGroundDistance(TilePosition(standoff), home), getGroundDistance(TilePosition(at), home));
+}
+
 // ---- Harassment and mobilisation ----
 
 TEST_F(BramixWarManager, HarassmentEndsWhenEnoughWarUnitsAreBusy)
