@@ -472,6 +472,12 @@ TEST_F(BramixWarManager, SentToDefendTheMovingArmyHoldsOnceThePositionIsGone)
   Place(Foe, UnitTypes::Zerg_Hydralisk, 1, 200, 420);
   ASSERT_TRUE(Enemies->hasVisibleEnemies());
   Enemies->Target = TilePositions::Unknown;
+  // Never sent, the moving army goes on.
+  marine->move(Position(Base.x() + 600, Base.y() + 150));
+  Step(2);
+  ForgetCommands();
+  War->onFrame();
+  EXPECT_EQ(CountIssuedTo(marine, UnitCommandTypes::Hold_Position), 0);
   Defense->attackedPosition = Base;
   War->refreshWarSiegeTanks();
   War->updateSiegeTanks();
@@ -889,6 +895,21 @@ TEST_F(BramixWarManager, NearAnEnemySunkenTheStandoffIsAbout336OffItOnTheWayHome
   EXPECT_LE(standoff.getApproxDistance(at), 336 + 32);
   const TilePosition home = Home->getHomeTilePosition();
   EXPECT_LT(getGroundDistance(TilePosition(standoff), home), getGroundDistance(TilePosition(at), home));
+}
+
+// A defence nearer home than 336 pixels: the standoff is the last path tile short of home.
+TEST_F(BramixWarManager, ASunkenNearHomeHasItsStandoffOneTileShortOfHome)
+{
+  Unit* sunken = Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 200, 0)[0];
+  ASSERT_NE(sunken, nullptr);
+  Enemies->onUnitShow(sunken);
+  const TilePosition home = Home->getHomeTilePosition();
+  ASSERT_LT(getGroundDistance(TilePosition(sunken->getPosition()), home), 336 - 32);
+  const Position standoff = War->findStandoffPosition(Position(sunken->getPosition().x(), sunken->getPosition().y() + 60));
+  const TilePosition tile(standoff);
+  EXPECT_NE(tile, home);
+  EXPECT_LE(std::max(std::abs(tile.x() - home.x()), std::abs(tile.y() - home.y())), 1)
+      << tile.x() << "," << tile.y() << " " << home.x() << "," << home.y();
 }
 
 // ---- Harassment and mobilisation ----
