@@ -1309,4 +1309,38 @@ TEST_F(BramixReactionScene, AgainstAnAirArmyAStandingGhostHasTheCovertOpsResearc
               c.upgrades);
   }
 }
+// With a Factory the Vultures are asked for while fewer than five stand.
+TEST_F(BramixReactionScene, AMarineThreatWithAFactoryAsksForVulturesWhileFewerThanFiveStand)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  int frame = 3000;
+  for (int vultures = 1; vultures <= 5; ++vultures)
+  {
+    PlaceAt(Me, UnitTypes::Terran_Vulture, Spot(-300 + 40 * vultures, 250).x(), Spot(-300, 250).y());
+    if (vultures < 4)
+      continue;
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Terran_Marine, 0);
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
+    Run(frame += 2);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Vulture), vultures < 5 ? 5 : 0) << vultures;
+  }
+}
+
+// Without a Factory a Bunker is asked for once a Marine stands and while no Bunker does.
+TEST_F(BramixReactionScene, AMarineThreatWithoutAFactoryAsksForABunkerOnceAMarineStandsAndWhileThereIsNone)
+{
+  int frame = 3000;
+  for (const auto& [marine, bunker] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}})
+  {
+    if (marine && ownUnits(90).empty())
+      PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200, 100).x(), Spot(200, 100).y());
+    if (bunker)
+      PlaceAt(Me, UnitTypes::Terran_Bunker, Spot(0, 300).x(), Spot(0, 300).y());
+    Queue->clearQueue();
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
+    Run(frame += 2);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Bunker), marine && !bunker ? 1 : 0) << marine << " " << bunker;
+  }
+}
 }  // namespace
