@@ -534,4 +534,29 @@ TEST_F(BramixMicroScenes, EveryHundredTwentyFramesFollowersOfDefendersAndOfMarin
   }
   positionDefenders.clear();
 }
+// Missing any one collaborator the frame step does nothing (the Vessel's recall of the scouting
+// building stands for the rest); the war manager it drives is the published one. With all of
+// them it recalls.
+TEST_F(BramixMicroScenes, MissingAnyOneCollaboratorTheFrameStepDoesNothing)
+{
+  Put(Me, UnitTypes::Terran_Science_Vessel, 0, 200);
+  for (int missing = 0; missing <= 5; ++missing)
+  {
+    War->Calls.clear();
+    State->scoutBuildingRecallCount = 0;
+    MicroManager micro(missing == 0 ? nullptr : State.get(), missing == 1 ? nullptr : &Techs,
+                       missing == 2 ? nullptr : Home.get(), missing == 3 ? nullptr : Enemies.get(), Registry.get(),
+                       &Vultures, War.get(), missing == 4 ? nullptr : &Plan);
+    warManager = missing == 5 ? nullptr : War.get();
+    State->frame = frameCopy = Round;
+    Issued();
+    micro.onFrame();
+    warManager = War.get();
+    EXPECT_TRUE(War->Calls.empty()) << missing;
+    EXPECT_TRUE(Issued().empty()) << missing;
+  }
+  State->scoutBuildingRecallCount = 0;
+  Run(Round);
+  EXPECT_EQ(War->Calls, (std::vector<std::string>{"home", "land"}));
+}
 }  // namespace

@@ -1343,4 +1343,20 @@ TEST_F(BramixReactionScene, AMarineThreatWithoutAFactoryAsksForABunkerOnceAMarin
     EXPECT_EQ(Queued(96, UnitTypes::Terran_Bunker), marine && !bunker ? 1 : 0) << marine << " " << bunker;
   }
 }
+// At level two the Marine and Zealot checks are done with: even with a Factory a threat asks
+// for nothing more.
+TEST_F(BramixReactionScene, AtLevelTwoTheMarineAndZealotChecksAskForNothingEvenWithAFactory)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  int frame = 3000;
+  for (const UnitType enemy : {UnitTypes::Terran_Marine, UnitTypes::Protoss_Zealot})
+  {
+    Queue->clearQueue();
+    Reactions->setReactionLevel(enemy, 2);
+    Reactions->setThreatValue(enemy, 1);
+    Run(frame += 2);
+    EXPECT_EQ(Reactions->getReactionLevel(enemy), 2) << enemy.getName();
+    EXPECT_TRUE(QueueEmpty()) << enemy.getName();
+  }
+}
 }  // namespace

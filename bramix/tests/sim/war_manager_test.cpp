@@ -245,6 +245,15 @@ protected:
     return chokepoint;
   }
 
+  // One frame of a wave still mobilizing with no squadron yet: the stage it is at after.
+  int StageAfterMobilizing()
+  {
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    War->onFrame();
+    return War->getAttackStage();
+  }
+
   // A mass attack on the enemy start from the defended home chokepoint, four tanks strong
   // enough for either wave, at frame 5000.
   std::vector<Unit*> FourTanksReadyToLaunch()
@@ -259,13 +268,13 @@ protected:
     return tanks;
   }
 
-  // A mass attack on the enemy start from the defended home chokepoint, still mobilizing: two
-  // idle Marines, too few to launch, and an armed Zergling in sight so that the units by the
+  // A mass attack on the enemy start from the defended home chokepoint, still mobilizing: idle
+  // Marines (two are too few to launch), and an armed Zergling in sight so that the units by the
   // chokepoint are not gathered instead.
-  void TwoMarinesWaitingInSightOfAZergling()
+  void MarinesWaitingInSightOfAZergling(int marines)
   {
     DefendHomeChokepoint();
-    Place(Me, UnitTypes::Terran_Marine, 2, 200, 200);
+    Place(Me, UnitTypes::Terran_Marine, marines, 200, 200);
     Place(Foe, UnitTypes::Zerg_Zergling, 1, 200, 420);
     Enemies->Start = EnemyStart();
     Enemies->Target = EnemyStart();
@@ -562,6 +571,22 @@ TEST_F(BramixWarManagerProtoss, AFirstSeenCannonReplansOutsideThePushAndItsDeath
   War->replanRequested = false;
   War->onUnitDestroy(cannon);
   EXPECT_TRUE(War->replanRequested);
+}
+
+// Only the enemy's static defences ask for a new plan: an own Bunker or Turret seen or lost does
+// not.
+TEST_F(BramixWarManager, AnOwnBunkerOrTurretSeenOrLostAsksForNoNewPlan)
+{
+  War->attackStage = AttackStage::Attack;
+  int dx = 300;
+  for (const UnitType type : {UnitTypes::Terran_Bunker, UnitTypes::Terran_Missile_Turret})
+  {
+    Unit* defence = Place(Me, type, 1, dx, 0)[0];
+    dx += 100;
+    War->onUnitShow(defence);
+    War->onUnitDestroy(defence);
+    EXPECT_FALSE(War->replanRequested) << type.getName();
+  }
 }
 
 TEST_F(BramixWarManager, ADestroyedUnitLeavesTheSquadron)
@@ -950,13 +975,10 @@ TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotR
                         {360, false, 0, true}};
   for (const Case& c : cases)
   {
-    War->attackStage = AttackStage::Mobilize;
-    War->squadron.clear();
     Own->Supply = c.supply;
     Enemies->Larger = c.larger;
     Defense->lastEnemiesAtChokeFrame = c.lastEnemiesAtChoke;
-    War->onFrame();
-    EXPECT_EQ(War->getAttackStage(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
+    EXPECT_EQ(StageAfterMobilizing(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
         << c.supply << " " << c.larger << " " << c.lastEnemiesAtChoke;
     EXPECT_EQ(War->squadron.size(), c.launch ? 6u : 0u);
     if (c.launch)
@@ -964,6 +986,27 @@ TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotR
       EXPECT_FALSE(War->attackPath.empty());
       EXPECT_EQ(War->checkpointPullIn, 0);
     }
+  }
+}
+
+// The first wave launches once as many as its prepare strength gather, a later one by the later
+// strength; one short stays.
+TEST_F(BramixWarManager, AWaveLaunchesAtItsOwnPrepareStrengthTheFirstByL2ALaterByL3)
+{
+  MarinesWaitingInSightOfAZergling(6);
+  At(5000);
+  struct Case
+  {
+    int hold, first, later;
+    bool launch;
+  };
+  for (const Case& c : {Case{1, 6, 99, true}, Case{1, 7, 0, false}, Case{2, 99, 6, true}, Case{2, 0, 7, false}})
+  {
+    State->attackHold = c.hold;
+    State->armyStrengthL2Prepare = c.first;
+    State->armyStrengthL3Prepare = c.later;
+    EXPECT_EQ(StageAfterMobilizing(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
+        << c.hold << " " << c.first << " " << c.later;
   }
 }
 
@@ -1179,7 +1222,7 @@ TEST_F(BramixWarManager, ChokeWorkersAreAskedWhileTheArmyWaitsAndReleasedLateOrA
 // sides; any other one is released. The home moves with the depot through every region.
 TEST_F(BramixWarManager, ChokeWorkersWallOnlyAChokepointOfTheHomeRegion)
 {
-  TwoMarinesWaitingInSightOfAZergling();
+  MarinesWaitingInSightOfAZergling(2);
   State->chokeSCVs = 2;
   int homeFirst = 0, homeSecond = 0, elsewhere = 0;
   for (BWTA::Region* region : BWTA::getRegions())
@@ -1218,7 +1261,7 @@ TEST_F(BramixWarManager, ChokeWorkersWallOnlyAChokepointOfTheHomeRegion)
 // after frame 11000 once the chokepoint has been quiet 240 frames.
 TEST_F(BramixWarManager, ChokeWorkersStartAfterFrame3000AndEndAfter11000WhenTheChokeIsQuiet)
 {
-  TwoMarinesWaitingInSightOfAZergling();
+  MarinesWaitingInSightOfAZergling(2);
   struct Case
   {
     int frame, lastEnemiesAtChoke, chokeWorkers, asked;
