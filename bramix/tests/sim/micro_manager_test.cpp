@@ -454,4 +454,109 @@ TEST(BramixMicroManager, WithoutItsCollaboratorsItSaysSoOnceAndItsFrameStepDoesN
   EXPECT_EQ(SceneTraces(), std::vector<std::string>{"Invalid args to MicroManager()!"});
   EXPECT_EQ(micro.getName(), "Common Manager");
 }
+// On multiples of four a following Medic with 10 energy or more, moving or not, walks to a
+// wounded unit in reach; one on a move or with 9 energy stays.
+TEST_F(BramixMicroScenes, AFollowingMedicFromTenEnergyWalksToTheWoundedOnMultiplesOfFour)
+{
+  clearUnitOrderMemory();
+  const int medic = Place(Me, UnitTypes::Terran_Medic, 160, 224);
+  const int wounded = Place(Me, UnitTypes::Terran_Marine, 160, 384);
+  Ready();
+  Hp(wounded, 20);
+  struct Case
+  {
+    Order order;
+    bool moving;
+    int energy;
+    int offset;
+    bool walks;
+  };
+  int frame = Round + 4;
+  for (const Case& c : {Case{Orders::Follow, false, 10, 0, true}, Case{Orders::Follow, false, 9, 0, false},
+                        Case{Orders::Follow, true, 10, 0, true}, Case{Orders::Move, true, 50, 0, false},
+                        Case{Orders::Follow, false, 50, 2, false}})
+  {
+    // The orders of the case before forgotten: the Medic stands where it was.
+    Ready();
+    S(medic).order = c.order;
+    S(medic).moving = c.moving;
+    S(medic).hasTargetPosition = false;
+    S(medic).energy = c.energy;
+    const TilePosition tile = U(wounded)->getTilePosition();
+    const std::vector<bwsim::Command> given = Run(frame + c.offset);
+    bool walked = false;
+    for (const bwsim::Command& command : given)
+      walked = walked || (command.unit == medic && command.type == bwsim::kAttackMove &&
+                          Position(command.x, command.y) == Position(tile.x() * 32, tile.y() * 32));
+    EXPECT_EQ(walked, c.walks) << c.order.getName() << " " << c.moving << " " << c.energy << " " << c.offset;
+    frame += 400;
+  }
+}
+
+// Every 120 frames a Medic stops following a position defender or a Marine or Firebat on its way
+// into a Bunker, and goes on following any other unit.
+TEST_F(BramixMicroScenes, EveryHundredTwentyFramesFollowersOfDefendersAndOfMarinesBoundForABunkerStop)
+{
+  const int bunker = Place(Me, UnitTypes::Terran_Bunker, 400, 100);
+  const int defender = Place(Me, UnitTypes::Terran_Marine, 160, 100);
+  const int bound = Place(Me, UnitTypes::Terran_Marine, 160, 180);
+  const int plain = Place(Me, UnitTypes::Terran_Marine, 160, 260);
+  const int firebat = Place(Me, UnitTypes::Terran_Firebat, 160, 420);
+  const int goliath = Place(Me, UnitTypes::Terran_Goliath, 160, 340);
+  // The unit each Medic follows, and whether it stops.
+  const std::vector<std::pair<int, bool>> followed = {
+      {defender, true}, {bound, true}, {firebat, true}, {plain, false}, {goliath, false}};
+  std::vector<int> medics;
+  for (std::size_t i = 0; i < followed.size(); ++i)
+    medics.push_back(Place(Me, UnitTypes::Terran_Medic, 100, 100 + 80 * static_cast<int>(i)));
+  Ready();
+  ASSERT_TRUE(U(bunker)->isCompleted());
+  const TilePosition into = U(bunker)->getTilePosition();
+  positionDefenders[U(defender)] = U(defender)->getPosition();
+  for (const int offset : {120, 60})
+  {
+    Ready();
+    for (const int heading : {bound, firebat, goliath})
+    {
+      S(heading).hasTargetPosition = true;
+      S(heading).targetX = into.x() * 32 + 16;
+      S(heading).targetY = into.y() * 32 + 16;
+    }
+    for (std::size_t i = 0; i < medics.size(); ++i)
+    {
+      S(medics[i]).order = Orders::Follow;
+      S(medics[i]).orderTarget = followed[i].first;
+    }
+    ASSERT_TRUE(IUnitAgent::factory(U(bound), false)->isHeadingToBunker());
+    const std::vector<bwsim::Command> given = Run(Round + offset);
+    for (std::size_t i = 0; i < medics.size(); ++i)
+      EXPECT_EQ(Has(given, medics[i], bwsim::kStop), followed[i].second && offset == 120) << i << " " << offset;
+  }
+  positionDefenders.clear();
+}
+// Missing any one collaborator the frame step does nothing (the Vessel's recall of the scouting
+// building stands for the rest); the war manager it drives is the published one. With all of
+// them it recalls.
+TEST_F(BramixMicroScenes, MissingAnyOneCollaboratorTheFrameStepDoesNothing)
+{
+  Put(Me, UnitTypes::Terran_Science_Vessel, 0, 200);
+  for (int missing = 0; missing <= 5; ++missing)
+  {
+    War->Calls.clear();
+    State->scoutBuildingRecallCount = 0;
+    MicroManager micro(missing == 0 ? nullptr : State.get(), missing == 1 ? nullptr : &Techs,
+                       missing == 2 ? nullptr : Home.get(), missing == 3 ? nullptr : Enemies.get(), Registry.get(),
+                       &Vultures, War.get(), missing == 4 ? nullptr : &Plan);
+    warManager = missing == 5 ? nullptr : War.get();
+    State->frame = frameCopy = Round;
+    Issued();
+    micro.onFrame();
+    warManager = War.get();
+    EXPECT_TRUE(War->Calls.empty()) << missing;
+    EXPECT_TRUE(Issued().empty()) << missing;
+  }
+  State->scoutBuildingRecallCount = 0;
+  Run(Round);
+  EXPECT_EQ(War->Calls, (std::vector<std::string>{"home", "land"}));
+}
 }  // namespace

@@ -1224,4 +1224,139 @@ TEST_F(BramixReactionScene, TheFirstZerglingStepAddsTwoFirebatsWhileFewerThanFou
     EXPECT_EQ(Queued(96, UnitTypes::Terran_Firebat), queued) << firebats;
   }
 }
+// A reaction already at level one without a Factory (one lost since) still takes the branch
+// without one: Marines against Marines, Firebats with an Academy against Zealots.
+TEST_F(BramixReactionScene, AtLevelOneWithoutAFactoryTheMarineAndZealotChecksStillQueueInfantry)
+{
+  PlaceAt(Me, UnitTypes::Terran_Academy, Spot(-300, 200).x(), Spot(-300, 200).y());
+  struct Case
+  {
+    UnitType enemy, queued;
+    int priority, count;
+  };
+  for (const Case& c : {Case{UnitTypes::Terran_Marine, UnitTypes::Terran_Marine, 98, 4},
+                        Case{UnitTypes::Protoss_Zealot, UnitTypes::Terran_Firebat, 96, 6}})
+  {
+    Queue->clearQueue();
+    Reactions->setReactionLevel(c.enemy, 1);
+    Reactions->setThreatValue(c.enemy, 1);
+    Run(3002);
+    EXPECT_EQ(Queued(c.priority, c.queued), c.count) << c.enemy.getName();
+    Reactions->setReactionLevel(c.enemy, 2);
+  }
+}
+
+// Against an air army the home turrets are still asked for once a Lurker is known: six at home,
+// not the count the air army sets.
+TEST_F(BramixReactionScene, AKnownLurkerKeepsTheTurretsAtHomeDespiteAnAirArmy)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  EnemyMix.AirArmy = 10;
+  GiveMoney(900, 0);
+  int frame = 5040;
+  for (const auto& [lurkers, queued] : {std::pair{0, 10}, std::pair{1, 6}})
+  {
+    Queue->clearQueue();
+    Placer->turretRecords.clear();
+    EnemyMix.Counts[UnitTypes::Zerg_Lurker] = lurkers;
+    Run(frame += 120);
+    EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), queued) << lurkers;
+  }
+}
+
+// Against an air army with a Ghost standing and 780 gas, the Covert Ops researches Personnel
+// Cloaking, once that is known Ocular Implants, and once that is reached nothing more.
+TEST_F(BramixReactionScene, AgainstAnAirArmyAStandingGhostHasTheCovertOpsResearchCloakingThenOcularImplants)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  Unit* covertOps = PlaceAt(Me, UnitTypes::Terran_Covert_Ops, Spot(-300, -200).x(), Spot(-300, -200).y());
+  EnemyMix.AirArmy = 3;
+  bwsim::PlayerState& player = Match.world().player(Me);
+  player.researched.resize(std::max<std::size_t>(player.researched.size(), TechTypes::Personnel_Cloaking.getID() + 1));
+  player.upgradeLevel.resize(
+      std::max<std::size_t>(player.upgradeLevel.size(), UpgradeTypes::Ocular_Implants.getID() + 1));
+  struct Case
+  {
+    bool ghost, cloaking;
+    int ocular, researches, upgrades;
+  };
+  int frame = 5040;
+  for (const Case& c : {Case{false, false, 0, 0, 0}, Case{true, false, 0, 1, 0}, Case{true, true, 0, 0, 1},
+                        Case{true, true, 1, 0, 0}})
+  {
+    // The case before's research or upgrade undone, and its cost given back.
+    Match.step(1);
+    Refresh();
+    Match.world().unit(covertOps->getID()).tech = TechTypes::None;
+    Match.world().unit(covertOps->getID()).upgrade = UpgradeTypes::None;
+    GiveMoney(900, 780);
+    if (c.ghost && ownUnits(91).empty())
+      PlaceAt(Me, UnitTypes::Terran_Ghost, Spot(200, 200).x(), Spot(200, 200).y());
+    player.researched[TechTypes::Personnel_Cloaking.getID()] = c.cloaking ? 1 : 0;
+    player.upgradeLevel[UpgradeTypes::Ocular_Implants.getID()] = c.ocular;
+    // As at a match start: the research the profile keeps, read from the game.
+    Own->onStart();
+    ASSERT_EQ(Own->hasResearched(TechTypes::Personnel_Cloaking), c.cloaking);
+    ASSERT_EQ(Own->getUpgradeLevel(UpgradeTypes::Ocular_Implants), c.ocular);
+    const std::size_t seen = Match.world().pending().size();
+    Run(frame += 120);
+    SCOPED_TRACE(::testing::Message() << c.ghost << " " << c.cloaking << " " << c.ocular);
+    EXPECT_EQ(OrdersSince(seen, covertOps, UnitCommandTypes::Research, TechTypes::Personnel_Cloaking.getID()),
+              c.researches);
+    EXPECT_EQ(OrdersSince(seen, covertOps, UnitCommandTypes::Upgrade, UpgradeTypes::Ocular_Implants.getID()),
+              c.upgrades);
+  }
+}
+// With a Factory the Vultures are asked for while fewer than five stand.
+TEST_F(BramixReactionScene, AMarineThreatWithAFactoryAsksForVulturesWhileFewerThanFiveStand)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  int frame = 3000;
+  for (int vultures = 1; vultures <= 5; ++vultures)
+  {
+    PlaceAt(Me, UnitTypes::Terran_Vulture, Spot(-300 + 40 * vultures, 250).x(), Spot(-300, 250).y());
+    if (vultures < 4)
+      continue;
+    Queue->clearQueue();
+    Reactions->setReactionLevel(UnitTypes::Terran_Marine, 0);
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
+    Run(frame += 2);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Vulture), vultures < 5 ? 5 : 0) << vultures;
+  }
+}
+
+// Without a Factory a Bunker is asked for once a Marine stands and while no Bunker does.
+TEST_F(BramixReactionScene, AMarineThreatWithoutAFactoryAsksForABunkerOnceAMarineStandsAndWhileThereIsNone)
+{
+  int frame = 3000;
+  for (const auto& [marine, bunker] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}})
+  {
+    if (marine && ownUnits(90).empty())
+      PlaceAt(Me, UnitTypes::Terran_Marine, Spot(200, 100).x(), Spot(200, 100).y());
+    if (bunker)
+      PlaceAt(Me, UnitTypes::Terran_Bunker, Spot(0, 300).x(), Spot(0, 300).y());
+    Queue->clearQueue();
+    Reactions->setThreatValue(UnitTypes::Terran_Marine, 1);
+    Run(frame += 2);
+    EXPECT_EQ(Queued(96, UnitTypes::Terran_Bunker), marine && !bunker ? 1 : 0) << marine << " " << bunker;
+  }
+}
+// At level two the Marine and Zealot checks are done with: even with a Factory a threat asks
+// for nothing more.
+TEST_F(BramixReactionScene, AtLevelTwoTheMarineAndZealotChecksAskForNothingEvenWithAFactory)
+{
+  PlaceAt(Me, UnitTypes::Terran_Factory, Spot(0, -300).x(), Spot(0, -300).y());
+  int frame = 3000;
+  for (const UnitType enemy : {UnitTypes::Terran_Marine, UnitTypes::Protoss_Zealot})
+  {
+    Queue->clearQueue();
+    Reactions->setReactionLevel(enemy, 2);
+    Reactions->setThreatValue(enemy, 1);
+    Run(frame += 2);
+    EXPECT_EQ(Reactions->getReactionLevel(enemy), 2) << enemy.getName();
+    EXPECT_TRUE(QueueEmpty()) << enemy.getName();
+  }
+}
 }  // namespace

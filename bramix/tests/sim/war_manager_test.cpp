@@ -18,6 +18,7 @@
 
 #include "../fakes/QueueParts.h"
 #include "IdleOpponent.h"
+#include "SceneRandom.h"
 #include "SceneStrategy.h"
 #include "SceneTraces.h"
 #include "SceneWorld.h"
@@ -210,6 +211,12 @@ protected:
     return mine;
   }
   void ForgetCommands() { Issued(); }
+  // The commands of the type given to the unit since the last call.
+  long CountIssuedTo(Unit* unit, UnitCommandType type)
+  {
+    const std::vector<bwsim::Command> given = IssuedTo(unit);
+    return std::count_if(given.begin(), given.end(), [type](const bwsim::Command& c) { return c.type == type.getID(); });
+  }
 
   int Count(const std::string& text)
   {
@@ -238,6 +245,15 @@ protected:
     return chokepoint;
   }
 
+  // One frame of a wave still mobilizing with no squadron yet: the stage it is at after.
+  int StageAfterMobilizing()
+  {
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    War->onFrame();
+    return War->getAttackStage();
+  }
+
   // A mass attack on the enemy start from the defended home chokepoint, four tanks strong
   // enough for either wave, at frame 5000.
   std::vector<Unit*> FourTanksReadyToLaunch()
@@ -252,13 +268,13 @@ protected:
     return tanks;
   }
 
-  // A mass attack on the enemy start from the defended home chokepoint, still mobilizing: two
-  // idle Marines, too few to launch, and an armed Zergling in sight so that the units by the
+  // A mass attack on the enemy start from the defended home chokepoint, still mobilizing: idle
+  // Marines (two are too few to launch), and an armed Zergling in sight so that the units by the
   // chokepoint are not gathered instead.
-  void TwoMarinesWaitingInSightOfAZergling()
+  void MarinesWaitingInSightOfAZergling(int marines)
   {
     DefendHomeChokepoint();
-    Place(Me, UnitTypes::Terran_Marine, 2, 200, 200);
+    Place(Me, UnitTypes::Terran_Marine, marines, 200, 200);
     Place(Foe, UnitTypes::Zerg_Zergling, 1, 200, 420);
     Enemies->Start = EnemyStart();
     Enemies->Target = EnemyStart();
@@ -413,14 +429,84 @@ TEST_F(BramixWarManager, ASiegedTankGoesThroughTheUnsiegeCheckUnlessItsAttackIsS
     SiegeStartMap[tank] = 0;
     ForgetCommands();
     War->updateSiegeTanks();
-    const std::vector<bwsim::Command> given = IssuedTo(tank);
-    EXPECT_EQ(std::count_if(given.begin(), given.end(),
-                            [](const bwsim::Command& c) { return c.type == UnitCommandTypes::Unsiege.getID(); }),
-              checked ? 1 : 0)
-        << startedAgo;
+    EXPECT_EQ(CountIssuedTo(tank, UnitCommandTypes::Unsiege), checked ? 1 : 0) << startedAgo;
   }
   latencyFrames = Broodwar->getLatencyFrames();
   SiegeStartMap.clear();
+}
+
+// Every 120 frames the holding Vultures, Wraiths and Battlecruisers are held again, each at a
+// chance of one in ten (the seed answers yes to all); a Goliath, a Marine or an idle Vulture is
+// left alone.
+TEST_F(BramixWarManager, EveryHundredTwentyFramesTheHoldingFastUnitsAreHeldAgain)
+{
+  std::vector<Unit*> fast;
+  for (const UnitType type : {UnitTypes::Terran_Vulture, UnitTypes::Terran_Wraith, UnitTypes::Terran_Battlecruiser})
+    fast.push_back(Place(Me, type, 1, 150 + 60 * static_cast<int>(fast.size()), 250)[0]);
+  std::vector<Unit*> others = {Place(Me, UnitTypes::Terran_Goliath, 1, 150, 350)[0],
+                               Place(Me, UnitTypes::Terran_Marine, 1, 210, 350)[0]};
+  for (Unit* unit : fast)
+    unit->holdPosition();
+  for (Unit* unit : others)
+    unit->holdPosition();
+  others.push_back(Place(Me, UnitTypes::Terran_Vulture, 1, 270, 350)[0]);
+  Step(2);
+  const std::vector<std::pair<int, bool>> yes(4, {10, true});
+  const unsigned int seed = SeedFor(yes);
+  for (const auto& [frame, held] : {std::pair{240, true}, std::pair{239, false}, std::pair{241, false}})
+  {
+    At(frame);
+    ForgetCommands();
+    std::srand(seed);
+    War->reholdFastUnits();
+    std::set<int> commanded;
+    for (const bwsim::Command& command : Issued())
+    {
+      EXPECT_EQ(command.type, UnitCommandTypes::Hold_Position.getID()) << frame;
+      commanded.insert(command.unit);
+    }
+    for (Unit* unit : fast)
+      EXPECT_EQ(commanded.count(unit->getID()), held ? 1u : 0u) << frame << " " << unit->getType().getName();
+    for (Unit* unit : others)
+      EXPECT_EQ(commanded.count(unit->getID()), 0u) << frame << " " << unit->getType().getName();
+  }
+}
+
+// A position to defend while enemies are in sight marks the army sent; once the position is gone
+// the moving war units hold and the mark clears. Without Siege Mode nothing is marked.
+TEST_F(BramixWarManager, SentToDefendTheMovingArmyHoldsOnceThePositionIsGone)
+{
+  Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 1, 200, 200);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 1, 150, 150)[0];
+  Place(Foe, UnitTypes::Zerg_Hydralisk, 1, 200, 420);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  Enemies->Target = TilePositions::Unknown;
+  // Never sent, the moving army goes on.
+  marine->move(Position(Base.x() + 600, Base.y() + 150));
+  Step(2);
+  ForgetCommands();
+  War->onFrame();
+  EXPECT_EQ(CountIssuedTo(marine, UnitCommandTypes::Hold_Position), 0);
+  Defense->attackedPosition = Base;
+  War->refreshWarSiegeTanks();
+  War->updateSiegeTanks();
+  EXPECT_FALSE(War->sentToDefend);
+
+  Own->Researched.insert(TechTypes::Tank_Siege_Mode);
+  War->updateSiegeTanks();
+  EXPECT_TRUE(War->sentToDefend);
+
+  for (const bool defended : {true, false})
+  {
+    Defense->attackedPosition = defended ? Base : Positions::None;
+    marine->move(Position(Base.x() + 600, Base.y() + 150));
+    Step(2);
+    ASSERT_TRUE(marine->isMoving());
+    ForgetCommands();
+    War->onFrame();
+    EXPECT_EQ(CountIssuedTo(marine, UnitCommandTypes::Hold_Position), defended ? 0 : 1) << defended;
+    EXPECT_EQ(War->sentToDefend, defended);
+  }
 }
 
 TEST_F(BramixWarManager, TheZerglingFloodHoldsBackOnlyAnEarlyFirstWaveStillAtHome)
@@ -485,6 +571,22 @@ TEST_F(BramixWarManagerProtoss, AFirstSeenCannonReplansOutsideThePushAndItsDeath
   War->replanRequested = false;
   War->onUnitDestroy(cannon);
   EXPECT_TRUE(War->replanRequested);
+}
+
+// Only the enemy's static defences ask for a new plan: an own Bunker or Turret seen or lost does
+// not.
+TEST_F(BramixWarManager, AnOwnBunkerOrTurretSeenOrLostAsksForNoNewPlan)
+{
+  War->attackStage = AttackStage::Attack;
+  int dx = 300;
+  for (const UnitType type : {UnitTypes::Terran_Bunker, UnitTypes::Terran_Missile_Turret})
+  {
+    Unit* defence = Place(Me, type, 1, dx, 0)[0];
+    dx += 100;
+    War->onUnitShow(defence);
+    War->onUnitDestroy(defence);
+    EXPECT_FALSE(War->replanRequested) << type.getName();
+  }
 }
 
 TEST_F(BramixWarManager, ADestroyedUnitLeavesTheSquadron)
@@ -741,27 +843,98 @@ class BramixWideRooms : public BramixWarManager
 {
 protected:
   BramixWideRooms() : BramixWarManager(Races::Zerg, twoRooms(3)) {}
+
+  // The path from the passage to a checkpoint that many tiles into the far room, at the stage.
+  void PlanAcross(int tiles, int stage)
+  {
+    BWTA::Chokepoint* chokepoint = *BWTA::getChokepoints().begin();
+    State->defenseChokepoints = {chokepoint};
+    const Position centre = chokepoint->getCenter();
+    War->attackCheckpoint = Position(centre.x() + tiles * 32, centre.y());
+    War->attackStage = stage;
+    War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  }
+
+  // Marines around the centre of the path tile, in rows of three; the path planned again.
+  void MarinesAt(std::size_t index, int count)
+  {
+    const Position at(War->attackPath[index].x() * 32 + 16, War->attackPath[index].y() * 32 + 16);
+    for (int i = 0; i < count; ++i)
+      Match.place(Me, UnitTypes::Terran_Marine, at.x() + 20 * (i % 3), at.y() + 20 * (i / 3));
+    Step();
+    ASSERT_EQ(ownWarUnits.size(), static_cast<std::size_t>(count));
+    War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  }
 };
 
 // Too few units to gather by count: attacking, the search walks back from the checkpoint and the
 // army gathers at the path tile it stands on.
 TEST_F(BramixWideRooms, AttackingWithAFewUnitsTheGatheringTileIsWhereTheyStand)
 {
-  BWTA::Chokepoint* chokepoint = *BWTA::getChokepoints().begin();
-  State->defenseChokepoints = {chokepoint};
-  const Position centre = chokepoint->getCenter();
-  War->attackCheckpoint = Position(centre.x() + 12 * 32, centre.y());
-  War->attackStage = AttackStage::Attack;
-  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  PlanAcross(12, AttackStage::Attack);
   ASSERT_GE(War->attackPath.size(), 10u);
   const std::size_t stand = War->attackPath.size() / 2;
-  const Position at(War->attackPath[stand].x() * 32 + 16, War->attackPath[stand].y() * 32 + 16);
-  for (int i = 0; i < 2; ++i)
-    Match.place(Me, UnitTypes::Terran_Marine, at.x(), at.y() + 20 * i);
-  Step();
-  ASSERT_EQ(ownWarUnits.size(), 2u);
-  War->planAttackPath(TilePosition(War->attackCheckpoint), false);
+  MarinesAt(stand, 2);
   EXPECT_EQ(War->attackPathIndex, stand);
+}
+
+// Six units by a middle path tile: the army gathers at the farthest path tile that has them all
+// within the army radius, short of the checkpoint.
+TEST_F(BramixWideRooms, SixUnitsMidPathGatherAtTheFarthestTileStillInReachOfThem)
+{
+  PlanAcross(22, AttackStage::Advance);
+  ASSERT_GE(War->attackPath.size(), 20u);
+  const std::size_t stand = 6;
+  MarinesAt(stand, 6);
+  const int radius = War->getArmyRadius();
+  const auto gathered = [&](std::size_t i) {
+    const Position tile(War->attackPath[i]);
+    return ownWarUnits.countInRadius(radius, tile.x(), tile.y(), false) >= 6;
+  };
+  const std::size_t index = War->attackPathIndex;
+  ASSERT_LT(index + 1, War->attackPath.size());
+  EXPECT_GT(index, stand);
+  EXPECT_TRUE(gathered(index)) << index;
+  EXPECT_FALSE(gathered(index + 1)) << index;
+}
+
+// Near an enemy static defence the gathering point steps back along the ground path from it
+// toward home, to the path tile about 336 pixels off it; one beyond 320 pixels of the point is
+// not looked at.
+TEST_F(BramixWarManager, NearAnEnemySunkenTheStandoffIsAbout336OffItOnTheWayHome)
+{
+  // A Marine to see it by.
+  Place(Me, UnitTypes::Terran_Marine, 1, 550, 150);
+  Unit* sunken = Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 650, 150)[0];
+  ASSERT_NE(sunken, nullptr);
+  Enemies->onUnitShow(sunken);
+  const Position at = sunken->getPosition();
+  const Position beyond(at.x(), at.y() + 330);
+  EXPECT_EQ(War->findStandoffPosition(beyond), beyond);
+  const Position near(at.x(), at.y() + 100);
+  const Position standoff = War->findStandoffPosition(near);
+  EXPECT_NE(standoff, near);
+  EXPECT_EQ(standoff.x() % 32, 0);
+  EXPECT_EQ(standoff.y() % 32, 0);
+  EXPECT_GE(standoff.getApproxDistance(at), 336 - 32);
+  EXPECT_LE(standoff.getApproxDistance(at), 336 + 32);
+  const TilePosition home = Home->getHomeTilePosition();
+  EXPECT_LT(getGroundDistance(TilePosition(standoff), home), getGroundDistance(TilePosition(at), home));
+}
+
+// A defence nearer home than 336 pixels: the standoff is the last path tile short of home.
+TEST_F(BramixWarManager, ASunkenNearHomeHasItsStandoffOneTileShortOfHome)
+{
+  Unit* sunken = Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 200, 0)[0];
+  ASSERT_NE(sunken, nullptr);
+  Enemies->onUnitShow(sunken);
+  const TilePosition home = Home->getHomeTilePosition();
+  ASSERT_LT(getGroundDistance(TilePosition(sunken->getPosition()), home), 336 - 32);
+  const Position standoff = War->findStandoffPosition(Position(sunken->getPosition().x(), sunken->getPosition().y() + 60));
+  const TilePosition tile(standoff);
+  EXPECT_NE(tile, home);
+  EXPECT_LE(std::max(std::abs(tile.x() - home.x()), std::abs(tile.y() - home.y())), 1)
+      << tile.x() << "," << tile.y() << " " << home.x() << "," << home.y();
 }
 
 // ---- Harassment and mobilisation ----
@@ -802,13 +975,10 @@ TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotR
                         {360, false, 0, true}};
   for (const Case& c : cases)
   {
-    War->attackStage = AttackStage::Mobilize;
-    War->squadron.clear();
     Own->Supply = c.supply;
     Enemies->Larger = c.larger;
     Defense->lastEnemiesAtChokeFrame = c.lastEnemiesAtChoke;
-    War->onFrame();
-    EXPECT_EQ(War->getAttackStage(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
+    EXPECT_EQ(StageAfterMobilizing(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
         << c.supply << " " << c.larger << " " << c.lastEnemiesAtChoke;
     EXPECT_EQ(War->squadron.size(), c.launch ? 6u : 0u);
     if (c.launch)
@@ -816,6 +986,27 @@ TEST_F(BramixWarManager, AFirstWaveLaunchesStrongAndLargerOrFromSupply360AndNotR
       EXPECT_FALSE(War->attackPath.empty());
       EXPECT_EQ(War->checkpointPullIn, 0);
     }
+  }
+}
+
+// The first wave launches once as many as its prepare strength gather, a later one by the later
+// strength; one short stays.
+TEST_F(BramixWarManager, AWaveLaunchesAtItsOwnPrepareStrengthTheFirstByL2ALaterByL3)
+{
+  MarinesWaitingInSightOfAZergling(6);
+  At(5000);
+  struct Case
+  {
+    int hold, first, later;
+    bool launch;
+  };
+  for (const Case& c : {Case{1, 6, 99, true}, Case{1, 7, 0, false}, Case{2, 99, 6, true}, Case{2, 0, 7, false}})
+  {
+    State->attackHold = c.hold;
+    State->armyStrengthL2Prepare = c.first;
+    State->armyStrengthL3Prepare = c.later;
+    EXPECT_EQ(StageAfterMobilizing(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
+        << c.hold << " " << c.first << " " << c.later;
   }
 }
 
@@ -1031,7 +1222,7 @@ TEST_F(BramixWarManager, ChokeWorkersAreAskedWhileTheArmyWaitsAndReleasedLateOrA
 // sides; any other one is released. The home moves with the depot through every region.
 TEST_F(BramixWarManager, ChokeWorkersWallOnlyAChokepointOfTheHomeRegion)
 {
-  TwoMarinesWaitingInSightOfAZergling();
+  MarinesWaitingInSightOfAZergling(2);
   State->chokeSCVs = 2;
   int homeFirst = 0, homeSecond = 0, elsewhere = 0;
   for (BWTA::Region* region : BWTA::getRegions())
@@ -1070,7 +1261,7 @@ TEST_F(BramixWarManager, ChokeWorkersWallOnlyAChokepointOfTheHomeRegion)
 // after frame 11000 once the chokepoint has been quiet 240 frames.
 TEST_F(BramixWarManager, ChokeWorkersStartAfterFrame3000AndEndAfter11000WhenTheChokeIsQuiet)
 {
-  TwoMarinesWaitingInSightOfAZergling();
+  MarinesWaitingInSightOfAZergling(2);
   struct Case
   {
     int frame, lastEnemiesAtChoke, chokeWorkers, asked;

@@ -16,6 +16,7 @@
 
 #include <BWTA.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -845,4 +846,75 @@ const SplitCase SplitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BramixPushSplit, ::testing::ValuesIn(SplitCases),
                          [](const ::testing::TestParamInfo<SplitCase>& row) { return row.param.name; });
+class MechaPlan : public SceneStrategy
+{
+public:
+  using SceneStrategy::SceneStrategy;
+  bool isMecha(bool) override { return true; }
+};
+
+// On the push, idle units already by the path tile go to it: for a mecha army to spots on tile
+// corners within 192 pixels of it; for any other, those beyond 200 pixels straight to the tile
+// and nearer ones a step toward it.
+TEST_F(BramixWarStages, OnThePushAMechaArmySpreadsAroundThePathTileAndAnotherGoesStraightToIt)
+{
+  const Position front = Depot + Position(160, 224);
+  std::vector<int> army = Army(Marine, 6, 160, 464);
+  const std::vector<int> near = Army(Marine, 3, 160, 330);
+  Ready();
+  const Position pt(TilePosition{front});
+  for (int id : army)
+    ASSERT_GT(U(id)->getDistance(pt), 200);
+  for (int id : near)
+    ASSERT_LT(U(id)->getDistance(pt), 200);
+  army.insert(army.end(), near.begin(), near.end());
+  Foes->Safe = true;
+  MechaPlan mecha(false, false);
+  for (const bool mechanised : {false, true})
+  {
+    SCOPED_TRACE(mechanised);
+    // Idle again where they stand after the other round's orders.
+    Ready();
+    for (int id : army)
+    {
+      S(id).order = Orders::PlayerGuard;
+      S(id).moving = false;
+      S(id).hasTargetPosition = false;
+    }
+    War->warManagerStrategy = mechanised ? static_cast<IWarManagerStrategy*>(&mecha) : &Strategy;
+    War->attackStage = AttackStage::Push;
+    War->attackCheckpoint = front;
+    Path(3, front);
+    std::srand(7);
+    At(2400);
+    Issued();
+    War->updatePush(Target);
+    int orders = 0, straight = 0, aside = 0;
+    for (const bwsim::Command& command : Issued())
+    {
+      if (command.type != bwsim::kAttackMove)
+        continue;
+      ++orders;
+      const Position to(command.x, command.y);
+      EXPECT_LE(std::abs(to.x() - pt.x()), 192 + 32);
+      EXPECT_LE(std::abs(to.y() - pt.y()), 192 + 32);
+      if (to == pt)
+        ++straight;
+      else if (to.x() % 32 == 0 && to.y() % 32 == 0)
+        ++aside;
+    }
+    EXPECT_EQ(orders, 9);
+    if (mechanised)
+    {
+      EXPECT_GE(aside, 1);
+    }
+    else
+    {
+      EXPECT_EQ(aside, 0);
+      EXPECT_GE(straight, 6);
+      EXPECT_LT(straight, 9);
+    }
+  }
+  War->warManagerStrategy = &Strategy;
+}
 }  // namespace
