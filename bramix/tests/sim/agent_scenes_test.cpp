@@ -442,6 +442,45 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesAZealotAtFortyPixelsButNotAtSix
   EXPECT_EQ(marine2->getLastCommand().getType(), before.getType());
 }
 
+// A ground unit cooling down steps away only from an attacker after it, as the attacker's
+// target or as its order's target, and not while a weak matrix shields it.
+TEST_F(BramixAgentScenes, AMarineCoolingDownKitesOnlyAZealotThatHasItAsTargetOrOrderTarget)
+{
+  Load("Crossing.map", Races::Protoss);
+  struct Case
+  {
+    const char* name;
+    bool target, orderTarget, matrixed, kites;
+  };
+  const Case cases[] = {{"neither", false, false, false, false},
+                        {"target", true, false, false, true},
+                        {"order target", false, true, false, true},
+                        {"target, matrixed", true, false, true, false},
+                        {"order target, matrixed", false, true, true, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 48, 224);
+    Truth(zealot).order = Orders::HoldPosition;
+    Truth(zealot).target = c.target ? marine->getID() : bwsim::kNoUnit;
+    Truth(zealot).orderTarget = c.orderTarget ? marine->getID() : bwsim::kNoUnit;
+    // Below the 50 points that end the maneuver at once.
+    Truth(marine).status.matrixTimer = c.matrixed ? 2 : 0;
+    Truth(marine).status.matrixPoints256 = c.matrixed ? 30 * 256 : 0;
+    CoolDown(marine);
+    Refresh();
+    ASSERT_EQ(marine->getDistance(zealot->getPosition()), 40);
+    ASSERT_EQ(zealot->getTarget() == marine, c.target);
+    ASSERT_EQ(zealot->getOrderTarget() == marine, c.orderTarget);
+    ASSERT_EQ(marine->isDefenseMatrixed(), c.matrixed);
+    const UnitCommandType before = marine->getLastCommand().getType();
+    EXPECT_EQ(Agent(marine)->maneuver(0), c.kites);
+    EXPECT_EQ(marine->getLastCommand().getType(), c.kites ? UnitCommandTypes::Right_Click_Position : before);
+    Remove({marine, zealot});
+  }
+}
+
 TEST_F(BramixAgentScenes, ALightFighterBesideOwnTanksHoldsAndAMatrixOfFiftyStopsTheManeuver)
 {
   Load("Crossing.map", Races::Protoss);

@@ -3,9 +3,12 @@
 // end of scouting.
 #include "MilitaryScene.h"
 
+#include "core/GroundDistanceCache.h"
 #include "military/ScoutManager.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 #include <tuple>
 
 using namespace BWAPI;
@@ -37,6 +40,32 @@ TEST_F(BramixScoutScene, OnATwoStartMapTheRouteIsTheOtherStart)
     {
       EXPECT_EQ(Scouts->scoutTargets.front(), Position(tile.x() * 32, tile.y() * 32));
     }
+}
+
+class BramixScoutSceneFourStarts : public BramixScoutScene
+{
+protected:
+  BramixScoutSceneFourStarts() : BramixScoutScene("Quadrant") {}
+};
+
+// Each other start once, the own one never; the nearest by ground first.
+TEST_F(BramixScoutSceneFourStarts, TheRouteTakesEachOtherStartOnceTheNearestFirst)
+{
+  ASSERT_EQ(State->startLocations.size(), 4u);
+  const TilePosition own = BWTA::getStartLocation(Broodwar->self())->getTilePosition();
+  Scouts->onStart();
+  std::set<Position> others;
+  TilePosition nearest = TilePositions::None;
+  for (TilePosition tile : State->startLocations)
+    if (tile != own)
+    {
+      others.insert(Position(tile.x() * 32, tile.y() * 32));
+      if (nearest == TilePositions::None || getGroundDistance(own, tile) < getGroundDistance(own, nearest))
+        nearest = tile;
+    }
+  ASSERT_EQ(Scouts->scoutTargets.size(), 3u);
+  EXPECT_EQ(std::set<Position>(Scouts->scoutTargets.begin(), Scouts->scoutTargets.end()), others);
+  EXPECT_EQ(Scouts->scoutTargets.front(), Position(nearest.x() * 32, nearest.y() * 32));
 }
 
 TEST_F(BramixScoutScene, AStartTenTilesAwayIsTheOwnOneAndAFartherOneIsKept)
@@ -87,18 +116,24 @@ TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
   Unit* weak = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
   Unit* overlord = PlaceAt(Me, UnitTypes::Zerg_Overlord, Depot->getPosition().x() + 240, Depot->getPosition().y());
   ASSERT_NE(overlord, nullptr);
-  for (const auto& [unit, hitPoints, taken] : {std::tuple{weak, 15, false}, std::tuple{weak, 16, true},
-                                               std::tuple{overlord, 1, true}})
+  // A unit already among the scouts is taken again at any health, the one wanted scout though it is.
+  for (const auto& [unit, hitPoints, held, taken] :
+       {std::tuple{weak, 15, false, false}, std::tuple{weak, 16, false, true}, std::tuple{overlord, 1, false, true},
+        std::tuple{weak, 10, true, true}, std::tuple{overlord, 1, true, true}})
   {
+    SCOPED_TRACE(unit->getType().getName() + " " + std::to_string(hitPoints) + (held ? " held" : ""));
     Scouts->scouts.clear();
+    if (held)
+      Scouts->addUnit(unit);
     Match.world().unit(unit->getID()).hp256 = hitPoints * 256;
     Match.step(1);
     Refresh();
     Arb.setBid(Scouts.get(), unit, 100.0);
     Arb.update();
-    EXPECT_EQ(Scouts->hasUnit(unit), taken) << unit->getType().getName() << " " << hitPoints;
-    // A taken unit keeps its bid; a declined one loses it.
-    EXPECT_EQ(BidOf(Scouts.get(), unit), taken ? 100.0 : -1.0) << unit->getType().getName() << " " << hitPoints;
+    EXPECT_EQ(Scouts->hasUnit(unit), taken);
+    // A taken unit keeps its bid and is owned; a declined one loses both.
+    EXPECT_EQ(BidOf(Scouts.get(), unit), taken ? 100.0 : -1.0);
+    EXPECT_EQ(Arb.owners.count(unit) != 0 && Arb.owners[unit] == Scouts.get(), taken);
     Arb.setBid(Scouts.get(), unit, 0.0);
     Arb.update();
   }
