@@ -135,6 +135,13 @@ TEST_F(BramixAgentTest, TypeQuestionsFollowTheGamesData)
   const Case cases[] = {
       {UnitTypes::Terran_Vulture_Spider_Mine, true, false, false, false, true, false, 10},
       {UnitTypes::Terran_Barracks, false, false, false, true, false, false, -1},
+      // The other buildings that lift off; an Academy does not.
+      {UnitTypes::Terran_Engineering_Bay, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Factory, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Starport, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Science_Facility, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Command_Center, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Academy, true, false, false, true, false, false, -1},
       {UnitTypes::Terran_Bunker, true, true, false, true, false, false, -1},
       {UnitTypes::Protoss_Photon_Cannon, true, true, false, true, false, false, 224},  // mechanical
       {UnitTypes::Zerg_Sunken_Colony, true, true, false, false, false, false, 224},  // neither Terran nor mechanical
@@ -397,6 +404,27 @@ TEST_F(BramixAgentTest, ATankAgentSetsTheTankSettingsAndSiegeChancesByTheEnemyRa
     EXPECT_EQ(State->tankDefenseCount, c.defense);
     EXPECT_EQ(siegeChanceDivisor, c.divisor);
   }
+}
+
+// A new match starts with no agent, no combat list and no siege marks.
+TEST_F(BramixAgentTest, ClearingTheAgentsEmptiesTheRegistryTheCombatListsAndTheSiegeMaps)
+{
+  Body& tank = Make(&World.Own, UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  IUnitAgent::factory(&tank, false);
+  Body& observer = Make(&World.Foe, UnitTypes::Protoss_Observer);
+  for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
+    list->push_back(&observer);
+  setSiegeFrame(&tank, 5);
+  SiegeStartMap[&tank] = 5;
+  NearSiegeFrameMap[&tank] = 5;
+  ASSERT_EQ(unitAgentCount(), 1u);
+  clearUnitAgents();
+  EXPECT_EQ(unitAgentCount(), 0u);
+  for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
+    EXPECT_TRUE(list->empty());
+  EXPECT_TRUE(SiegeFrameMap.empty());
+  EXPECT_TRUE(SiegeStartMap.empty());
+  EXPECT_TRUE(NearSiegeFrameMap.empty());
 }
 
 TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)

@@ -59,11 +59,25 @@ public:
   int countEnemyBuildingsNear(int, Position, std::string) override { return Defences; }
 };
 
+// The home regions as the test sets them.
+class RegionsProfile : public PlayerProfileExt
+{
+public:
+  using PlayerProfileExt::PlayerProfileExt;
+  BWTA::Region* Home = nullptr;
+  BWTA::Region* Outer = nullptr;
+  BWTA::Region* Extra = nullptr;
+  BWTA::Region* getHomeRegion() override { return Home; }
+  BWTA::Region* getOuterRegion() override { return Outer; }
+  BWTA::Region* getExtraRegion() override { return Extra; }
+};
+
 class BramixAgentScenes : public SceneWorld<ResearchedProfile, PlayerProfileExt, RecordsProfile>
 {
 protected:
   ~BramixAgentScenes() override
   {
+    playerProfileExt = nullptr;  // a test's own may be gone
     if (Match)
     {
       for (Unit* unit : Seen)
@@ -481,6 +495,44 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesOnlyAZealotThatHasItAsTargetOrO
   }
 }
 
+// A unit is at home in the home, the outer or the extra region; there the maneuver waits while
+// the defence is up.
+TEST_F(BramixAgentScenes, AtHomeInAnyOfTheThreeHomeRegionsAUnitManeuversOnlyWithTheDefenceDown)
+{
+  Load("Crossing.map", Races::Protoss);
+  RegionsProfile regions(Grid.data(), Own.get());
+  playerProfileExt = &regions;
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 48, 224);
+  BWTA::Region* here = BWTA::getRegion(marine->getTilePosition());
+  ASSERT_NE(here, nullptr);
+  BWTA::Region* elsewhere = nullptr;
+  for (BWTA::Region* region : BWTA::getRegions())
+    if (region != here)
+      elsewhere = region;
+  ASSERT_NE(elsewhere, nullptr);
+  IUnitAgent* agent = Agent(marine);
+  EXPECT_FALSE(agent->isInHomeRegion());
+  for (BWTA::Region** slot : {&regions.Home, &regions.Outer, &regions.Extra})
+  {
+    *slot = elsewhere;
+    EXPECT_FALSE(agent->isInHomeRegion());
+    *slot = here;
+    EXPECT_TRUE(agent->isInHomeRegion());
+    *slot = nullptr;
+  }
+
+  regions.Extra = here;
+  Aim(zealot, marine);
+  Refresh();
+  State->defenseState = 1;
+  EXPECT_FALSE(agent->maneuver(0));
+  EXPECT_NE(marine->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  State->defenseState = 0;
+  EXPECT_TRUE(agent->maneuver(0));
+  EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+}
+
 TEST_F(BramixAgentScenes, ALightFighterBesideOwnTanksHoldsAndAMatrixOfFiftyStopsTheManeuver)
 {
   Load("Crossing.map", Races::Protoss);
@@ -646,6 +698,28 @@ TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMark
   EXPECT_EQ(getSiegeFrame(unit), 1);
   clearSiegeFramesBeyond(0, Positions::None);
   EXPECT_TRUE(SiegeFrameMap.empty());
+}
+
+// The narrow chokepoint holds a siege back within 128 pixels of its centre, not a fraction beyond.
+TEST_F(BramixAgentScenes, TheNarrowRampHoldsASiegeBackWithin128PixelsOfItsCentre)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  BWTA::Chokepoint* ramp = BWTA::getNearestChokepoint(Base);
+  ASSERT_LE(ramp->getWidth(), 120);
+  const Position centre = ramp->getCenter();
+  auto fromRamp = [&](Unit* unit) { return static_cast<int>(unit->getDistance(centre)); };
+  for (const auto& [whole, sieges] : {std::pair{127, false}, std::pair{128, true}})
+  {
+    SCOPED_TRACE(whole);
+    Unit* unit = PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, centre.x() - Base.x() - 40,
+                            centre.y() - Base.y() - 80, 0, -1, whole, fromRamp);
+    ASSERT_EQ(BWTA::getNearestChokepoint(unit->getPosition()), ramp);
+    ASSERT_EQ(unit->getDistance(centre) > 128, sieges);
+    EXPECT_EQ(Tank(unit)->siege(true, -1, false), sieges);
+    EXPECT_EQ(unit->getLastCommand().getType(), sieges ? UnitCommandTypes::Siege : UnitCommandTypes::None);
+    Remove({unit});
+  }
 }
 
 TEST_F(BramixAgentScenes, ATankSiegesNearAPositionOnlyAfter1080FramesAndTakesNoDrawBefore)

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -134,8 +135,10 @@ TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
     // A taken unit keeps its bid and is owned; a declined one loses both.
     EXPECT_EQ(BidOf(Scouts.get(), unit), taken ? 100.0 : -1.0);
     EXPECT_EQ(Arb.owners.count(unit) != 0 && Arb.owners[unit] == Scouts.get(), taken);
-    Arb.setBid(Scouts.get(), unit, 0.0);
+    // Unowned again, so that the next case is offered.
+    Arb.removeBid(Scouts.get(), unit);
     Arb.update();
+    ASSERT_EQ(Arb.owners.count(unit), 0u);
   }
 }
 
@@ -280,6 +283,28 @@ TEST_F(BramixScoutScene, FromFrame8000TheFirstFrameWithoutACirclingScoutEndsScou
   EXPECT_EQ(Scouts->wantedScouts, 0);
   EXPECT_FALSE(Scouts->hasUnit(scv));
   EXPECT_EQ(BidOf(Scouts.get(), scv), 0.0);
+}
+
+// Past frame 8000 a scout circling the enemy base or harassing its workers keeps scouting on.
+TEST_F(BramixScoutScene, PastFrame8000OnlyACirclingOrHarassingScoutKeepsScoutingOn)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  const std::pair<ScoutState, bool> cases[] = {{ScoutState::CirclingBase, true},
+                                               {ScoutState::HarassingWorkers, true},
+                                               {ScoutState::Travelling, false},
+                                               {ScoutState::Idle, false}};
+  for (const auto& [state, busy] : cases)
+  {
+    SCOPED_TRACE(static_cast<int>(state));
+    Scouts->scoutingEnded = false;
+    Scouts->wantedScouts = 1;
+    Scouts->scouts.clear();
+    Scouts->scouts[scv] = {-1, at, state};
+    At(8000);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scoutingEnded, !busy);
+  }
 }
 
 TEST_F(BramixScoutScene, ALostScoutGivesBackItsUnreachedTargetButNoneBeforeItHadOne)
