@@ -465,17 +465,19 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesOnlyAZealotThatHasItAsTargetOrO
   {
     const char* name;
     bool target, orderTarget, matrixed, kites;
+    int dx, dy;  // the Zealot's offset
   };
-  const Case cases[] = {{"neither", false, false, false, false},
-                        {"target", true, false, false, true},
-                        {"order target", false, true, false, true},
-                        {"target, matrixed", true, false, true, false},
-                        {"order target, matrixed", false, true, true, false}};
+  const Case cases[] = {{"neither", false, false, false, false, 48, 0},
+                        {"target", true, false, false, true, 48, 0},
+                        {"order target", false, true, false, true, 48, 0},
+                        {"order target, below", false, true, false, true, 0, 48},
+                        {"target, matrixed", true, false, true, false, 48, 0},
+                        {"order target, matrixed", false, true, true, false, 48, 0}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
-    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 48, 224);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + c.dx, 224 + c.dy);
     Truth(zealot).order = Orders::HoldPosition;
     Truth(zealot).target = c.target ? marine->getID() : bwsim::kNoUnit;
     Truth(zealot).orderTarget = c.orderTarget ? marine->getID() : bwsim::kNoUnit;
@@ -484,13 +486,23 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesOnlyAZealotThatHasItAsTargetOrO
     Truth(marine).status.matrixPoints256 = c.matrixed ? 30 * 256 : 0;
     CoolDown(marine);
     Refresh();
-    ASSERT_EQ(marine->getDistance(zealot->getPosition()), 40);
+    const double distance = marine->getDistance(zealot->getPosition());
+    ASSERT_LT(distance, 51);  // the Zealot reaches it soon
     ASSERT_EQ(zealot->getTarget() == marine, c.target);
     ASSERT_EQ(zealot->getOrderTarget() == marine, c.orderTarget);
     ASSERT_EQ(marine->isDefenseMatrixed(), c.matrixed);
     const UnitCommandType before = marine->getLastCommand().getType();
     EXPECT_EQ(Agent(marine)->maneuver(0), c.kites);
     EXPECT_EQ(marine->getLastCommand().getType(), c.kites ? UnitCommandTypes::Right_Click_Position : before);
+    if (c.kites)
+    {
+      // Straight away from the Zealot, 82 pixels for each of the distance.
+      const Position at = marine->getPosition(), threat = zealot->getPosition();
+      const double k = 82.0 / distance;
+      EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+                Position(static_cast<int>(at.x() - k * (threat.x() - at.x())),
+                         static_cast<int>(at.y() - k * (threat.y() - at.y()))));
+    }
     Remove({marine, zealot});
   }
 }
@@ -1225,7 +1237,8 @@ TEST_F(BramixAgentScenes, AFormationTankSiegesWithinItsRadiusAndInAPushWaitsAfte
                         {1, wait, 0, 0, 0, 0, true},       {1, wait - 1, 0, 0, 0, 0, false},
                         {1, wait, 0, 0, 1, 0, true},       {1, wait, 0, 0, 2, 257, true},
                         {1, wait + 239, 0, 0, 2, 256, false}, {1, wait + 240, 0, 0, 2, 256, true},
-                        {0, 0, 0, 1, 0, 0, true},          {0, 0, 0, 2, 0, 0, false}};
+                        {0, 0, 0, 1, 0, 0, true},          {0, 0, 0, 2, 0, 0, false},
+                        {0, 0, 0, 1, 2, 96, false},        {0, 0, 0, 1, 2, 97, true}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(std::to_string(c.push) + " " + std::to_string(c.age) + " " + std::to_string(c.slack) + " " +

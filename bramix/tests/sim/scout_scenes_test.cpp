@@ -101,13 +101,18 @@ TEST_F(BramixScoutScene, Frame1200AsksForOneScoutWithABidOf100)
 {
   Scouts->onStart();
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
+  // Overlords scout too.
+  Unit* overlord = PlaceAt(Me, UnitTypes::Zerg_Overlord, Depot->getPosition().x() + 240, Depot->getPosition().y());
+  ASSERT_NE(overlord, nullptr);
   At(1199);
   Scouts->update();
   EXPECT_EQ(BidOf(Scouts.get(), scv), -1);
+  EXPECT_EQ(BidOf(Scouts.get(), overlord), -1);
   At(1200);
   Scouts->update();
   EXPECT_EQ(Scouts->wantedScouts, 1);
   EXPECT_EQ(BidOf(Scouts.get(), scv), 100.0);
+  EXPECT_EQ(BidOf(Scouts.get(), overlord), 100.0);
 }
 
 TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
