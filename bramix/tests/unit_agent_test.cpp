@@ -682,7 +682,12 @@ TEST_F(BramixAgentTest, OnlyACloakedOrBurrowedUnitWithoutADetectorWithin384IsHid
     lurker.Burrowed = c.burrowed;
     if (c.detectorDistance > 0)
       enemyDetectors.push_back(&Make(&World.Foe, UnitTypes::Terran_Science_Vessel, 100 + c.detectorDistance, 100));
-    EXPECT_EQ(IUnitAgent::factory(&lurker, false)->isHidden(), c.hidden);
+    IUnitAgent* agent = IUnitAgent::factory(&lurker, false);
+    EXPECT_EQ(agent->isHidden(), c.hidden);
+    // With no attacker near, the unit decloaks either way; it is safe only when it was hidden.
+    EXPECT_EQ(agent->decloakIfSafe(), c.hidden);
+    ASSERT_EQ(lurker.Commands.size(), 1u);
+    EXPECT_EQ(lurker.Commands[0].getType(), UnitCommandTypes::Decloak);
   }
 }
 

@@ -798,20 +798,63 @@ TEST_F(BramixAgentScenes, ADragoonOutOfRangeWithOneSiegedNeighbourSiegesTheTankA
 }
 
 // A Medic is no reason to siege; a Marine at the same place is.
+// Melee attackers alone near a tank are a reason to siege only with a spellcaster beside them
+// out of its reach.
+TEST_F(BramixAgentScenes, BesideMeleeAttackersAloneATankSiegesOnlyForASpellcasterOutOfReach)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  struct Case
+  {
+    UnitType other;
+    int dx;  // the other's offset; 0: none
+    bool sieges;
+  };
+  const Case cases[] = {{UnitTypes::None, 0, false},
+                        {UnitTypes::Protoss_High_Templar, 300, true},
+                        {UnitTypes::Protoss_High_Templar, 150, false},
+                        {UnitTypes::Protoss_Dragoon, 300, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.other.getName() + " " + std::to_string(c.dx));
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+    std::vector<Unit*> units = {unit, Place(Foe, UnitTypes::Protoss_Zealot, 160 + 300, 224)};
+    if (c.dx > 0)
+      units.push_back(Place(Foe, c.other, 160 + c.dx, 224 + 60));
+    for (std::size_t i = 1; i < units.size(); ++i)
+      Truth(units[i]).order = Orders::HoldPosition;
+    CoolDown(unit);
+    Refresh();
+    ASSERT_FALSE(unit->isInWeaponRange(units[1]));
+    if (c.dx > 0)
+    {
+      ASSERT_EQ(unit->isInWeaponRange(units[2]), c.dx < 200);
+    }
+    std::srand(SeedFor({{25, false}, {20, false}}));
+    EXPECT_EQ(Tank(unit)->updateSiege(), c.sieges);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, c.sieges);
+    Remove(units);
+  }
+}
+
 TEST_F(BramixAgentScenes, AMedicNearIsNoReasonToSiegeAMarineIs)
 {
   Load("Crossing.map", Races::Terran);
   Research(TechTypes::Tank_Siege_Mode);
-  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
-  for (const auto& [type, sieges] : {std::pair{UnitTypes::Terran_Medic, false}, std::pair{UnitTypes::Terran_Marine, true}})
+  // Of buildings alone, only a Bunker or one that attacks is a reason.
+  for (const auto& [type, sieges] : {std::pair{UnitTypes::Terran_Medic, false}, std::pair{UnitTypes::Terran_Marine, true},
+                                     std::pair{UnitTypes::Terran_Supply_Depot, false},
+                                     std::pair{UnitTypes::Terran_Bunker, true},
+                                     std::pair{UnitTypes::Terran_Missile_Turret, true}})
   {
+    // A fresh tank each time: a siege ordered stays under way.
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
     Unit* enemy = Place(Foe, type, 160 + 300, 224);
     ASSERT_LE(unit->getDistance(enemy), 384);
     ASSERT_FALSE(unit->isInWeaponRange(enemy));
     std::srand(SeedFor({{25, false}, {20, false}}));
     EXPECT_EQ(Tank(unit)->updateSiege(), sieges) << type.getName();
-    Match->world().killUnit(enemy->getID());
-    Step();
+    Remove({unit, enemy});
   }
 }
 

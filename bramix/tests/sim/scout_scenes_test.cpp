@@ -185,15 +185,22 @@ TEST_F(BramixScoutScene, ATravellingScoutGoesIdleBelow16HitPoints)
   const Position at = scv->getPosition();
   Scouts->addUnit(scv);
   Scouts->wantedScouts = 1;
-  for (const auto& [hitPoints, idle] : {std::pair{16, false}, std::pair{15, true}})
+  // A scout held in stasis or locked down is left as it is.
+  for (const auto& [hitPoints, held, idle] : {std::tuple{16, "", false}, std::tuple{15, "", true},
+                                              std::tuple{15, "stasis", false}, std::tuple{15, "lockdown", false}})
   {
-    Match.world().unit(scv->getID()).hp256 = hitPoints * 256;
+    SCOPED_TRACE(std::to_string(hitPoints) + " " + held);
+    bwsim::UnitState& truth = Match.world().unit(scv->getID());
+    truth.hp256 = hitPoints * 256;
+    truth.status.stasisTimer = std::string(held) == "stasis" ? 200 : 0;
+    truth.status.lockdownTimer = std::string(held) == "lockdown" ? 200 : 0;
     Match.step(1);
     Refresh();
+    ASSERT_EQ(scv->isStasised() || scv->isLockedDown(), *held != '\0');
     Scouts->scouts[scv] = {-1, Position(at.x() + 1000, at.y()), ScoutState::Travelling};
     At(1201);
     Scouts->update();
-    EXPECT_EQ(Scouts->scouts[scv].state, idle ? ScoutState::Idle : ScoutState::Travelling) << hitPoints;
+    EXPECT_EQ(Scouts->scouts[scv].state, idle ? ScoutState::Idle : ScoutState::Travelling);
   }
 }
 
@@ -228,17 +235,21 @@ TEST_F(BramixScoutScene, AHarassingScoutGoesForAWorkerOnFramesOfFourWhileHealthy
     bool aggressive;
     ScoutState next;
     bool attacks;
+    bool targeted = false;  // the Drone after the scout: back to circling
   } cases[] = {{1205, 60, true, ScoutState::HarassingWorkers, false},
                {1208, 60, true, ScoutState::HarassingWorkers, true},
                {1208, 24, true, ScoutState::Idle, false},
                {1208, 25, true, ScoutState::HarassingWorkers, true},
-               {1208, 60, false, ScoutState::Idle, false}};
+               {1208, 60, false, ScoutState::Idle, false},
+               {1208, 60, true, ScoutState::CirclingBase, false, true}};
   for (const Case& c : cases)
   {
     scv->stop();
     Match.world().unit(scv->getID()).hp256 = c.hitPoints * 256;
     Match.step(1);
+    Match.world().unit(drone->getID()).orderTarget = c.targeted ? scv->getID() : bwsim::kNoUnit;
     Refresh();
+    ASSERT_EQ(drone->getOrderTarget() == scv, c.targeted);
     Scouts->aggressiveHarass = c.aggressive;
     Scouts->scouts[scv] = {-1, scv->getPosition(), ScoutState::HarassingWorkers};
     At(c.frame);
