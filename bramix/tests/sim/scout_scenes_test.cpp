@@ -370,6 +370,15 @@ TEST_F(BramixScoutScene, AnIdleScoutWithNoTargetLeftGoesBackToMiningAndTheLastEn
     EXPECT_EQ(Scouts->aggressiveHarass, !alone);
     EXPECT_EQ(Scouts->harassEnemyBase, !alone);
   }
+  // With no mineral field near home it goes home.
+  mineralFields.clear();
+  Scouts->addUnit(scv);
+  Scouts->wantedScouts = 1;
+  At(1202);
+  Scouts->update();
+  EXPECT_FALSE(Scouts->hasUnit(scv));
+  EXPECT_EQ(scv->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  EXPECT_EQ(scv->getLastCommand().getTargetPosition(), Home.getHomePosition());
 }
 
 // On frames of four, a scout nearer than 160 pixels to its target has seen it; by an enemy
@@ -453,6 +462,22 @@ TEST_F(BramixScoutScene, AnIdleScoutWornDownEndsTheAttacksThenTheHarassment)
 // A circling scout heads for its circuit point, the nearest when it has none, and for the next
 // one (round past the last) once it is within 128 pixels of it or nearer to the next than the
 // point is.
+// Without the enemy's start region there is no circuit to go round: the scout goes idle and the
+// harassment stays as it was.
+TEST_F(BramixScoutScene, WithoutTheEnemyStartRegionACirclingScoutGoesIdle)
+{
+  ASSERT_EQ(enemyProfile, nullptr);
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  Scouts->wantedScouts = 1;
+  Scouts->harassEnemyBase = true;
+  Scouts->scouts[scv] = {-1, scv->getPosition(), ScoutState::CirclingBase};
+  At(1204);
+  Scouts->update();
+  EXPECT_TRUE(Scouts->baseCircuit.empty());
+  EXPECT_EQ(Scouts->scouts[scv].state, ScoutState::Idle);
+  EXPECT_TRUE(Scouts->harassEnemyBase);
+}
+
 TEST_F(BramixScoutScene, ACirclingScoutGoesRoundTheCircuitPointByPoint)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
