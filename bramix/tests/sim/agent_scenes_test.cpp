@@ -1469,6 +1469,32 @@ TEST_F(BramixAgentScenes, ASiegedTankUnsiegesByItsSiegesAgeAndTheFormationsTimeO
 // the place, or with a range to a random spot there unless that lies more than one and a half
 // ranges off by ground; nearer it steps 15 pixels towards the place, or to the random spot, and
 // within 32 it stays.
+// An idle light fighter beside an own tank with an enemy in its range takes the place 96 pixels
+// in front of that tank, towards the enemy; else it goes on to its place.
+TEST_F(BramixAgentScenes, AnIdleLightFighterBesideATankWithATargetTakesThePlaceInFrontOfTheTank)
+{
+  Load("Crossing.map", Races::Zerg);
+  for (const auto& [dx, beside] : {std::pair{100, true}, std::pair{420, false}})
+  {
+    SCOPED_TRACE(dx);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 - 100, 224);
+    Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, 160 + dx, 224);
+    Truth(zergling).order = Orders::HoldPosition;
+    Refresh();
+    ASSERT_EQ(siegeTanksSnapshot.size(), 1u);
+    ASSERT_EQ(tank->isInWeaponRange(zergling), beside);
+    const Position target(marine->getPosition().x() + 600, marine->getPosition().y());
+    // Past the one-in-80 skip of the tanks; the far draw taken, so that the place is the target.
+    std::srand(SeedFor({{80, false}, {10, true}}));
+    EXPECT_TRUE(Agent(marine)->attackMoveIdleTo(target, 0));
+    EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+              beside ? getPositionTowards(96, false, tank->getPosition(), zergling->getPosition()) : target);
+    Remove({marine, tank, zergling});
+  }
+}
+
 TEST_F(BramixAgentScenes, AnIdleUnitAttackMovesToThePlaceOrARandomSpotThereAndStepsTowardsItFromNear)
 {
   Load("Crossing.map", Races::Zerg);
