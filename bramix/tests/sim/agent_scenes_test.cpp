@@ -191,6 +191,22 @@ protected:
     std::srand(SeedFor({{10, false}}));
     return agent->maneuver(0);
   }
+  // The frames a tank's siege counts late, sieging for an enemy out of its range with the
+  // one-in-twenty draw taken.
+  int SiegeBonusOnTheDraw(Race race)
+  {
+    Load("Crossing.map", race);
+    Research(TechTypes::Tank_Siege_Mode);
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+    const UnitType ranged = race == Races::Terran ? UnitTypes::Terran_Marine : UnitTypes::Protoss_Dragoon;
+    Unit* enemy = Place(Foe, ranged, 160 + 300, 224);
+    Truth(enemy).order = Orders::HoldPosition;
+    Refresh();
+    EXPECT_FALSE(unit->isInWeaponRange(enemy));
+    std::srand(SeedFor({{25, false}, {20, true}}));
+    EXPECT_TRUE(Tank(unit)->updateSiege());
+    return SiegeStartMap[unit] - State->frame;
+  }
   void Aim(Unit* enemy, Unit* unit)
   {
     Truth(enemy).orderTarget = unit->getID();
@@ -835,6 +851,21 @@ TEST_F(BramixAgentScenes, BesideMeleeAttackersAloneATankSiegesOnlyForASpellcaste
     EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, c.sieges);
     Remove(units);
   }
+}
+
+// Against Terran one siege in twenty counts from up to 720 frames later; against others none.
+TEST_F(BramixAgentScenes, AgainstTerranTheOneInTwentyDrawLengthensTheSiege)
+{
+  const int bonus = SiegeBonusOnTheDraw(Races::Terran);
+  EXPECT_GE(bonus, 0);
+  EXPECT_LT(bonus, 720);
+  EXPECT_EQ(Count("Giving very long siege on enemy bonus against Terran"), 1);
+}
+
+TEST_F(BramixAgentScenes, AgainstProtossTheOneInTwentyDrawLeavesTheSiegeAsItIs)
+{
+  EXPECT_EQ(SiegeBonusOnTheDraw(Races::Protoss), 0);
+  EXPECT_EQ(Count("Giving very long siege"), 0);
 }
 
 TEST_F(BramixAgentScenes, AMedicNearIsNoReasonToSiegeAMarineIs)
