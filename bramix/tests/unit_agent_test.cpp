@@ -29,8 +29,9 @@ class Body : public FakeUnit
 public:
   int HitPoints = 40, Shields = 0;
   bool DarkSwarm = false, AttackFrame = false, StartingAttack = false, Moving = false, Cloaked = false;
-  bool Sieged = false;
-  int Mines = 0;
+  bool Sieged = false, Burrowed = false;
+  int Mines = 0, GroundCooldown = 0, AirCooldown = 0;
+  Position Heading = Position(0, 0);
   Order Doing = Orders::PlayerGuard;
   Unit* Target = nullptr;
   Unit* OrderTarget = nullptr;
@@ -45,8 +46,12 @@ public:
   bool isMoving() const override { return Moving; }
   bool isCloaked() const override { return Cloaked; }
   bool isSieged() const override { return Sieged; }
+  bool isBurrowed() const override { return Burrowed; }
   bool isDetected() const override { return true; }
   int getSpiderMineCount() const override { return Mines; }
+  int getGroundWeaponCooldown() const override { return GroundCooldown; }
+  int getAirWeaponCooldown() const override { return AirCooldown; }
+  Position getTargetPosition() const override { return Heading; }
   Order getOrder() const override { return Doing; }
   Unit* getTarget() const override { return Target; }
   Unit* getOrderTarget() const override { return OrderTarget; }
@@ -130,6 +135,13 @@ TEST_F(BramixAgentTest, TypeQuestionsFollowTheGamesData)
   const Case cases[] = {
       {UnitTypes::Terran_Vulture_Spider_Mine, true, false, false, false, true, false, 10},
       {UnitTypes::Terran_Barracks, false, false, false, true, false, false, -1},
+      // The other buildings that lift off; an Academy does not.
+      {UnitTypes::Terran_Engineering_Bay, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Factory, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Starport, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Science_Facility, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Command_Center, false, false, false, true, false, false, -1},
+      {UnitTypes::Terran_Academy, true, false, false, true, false, false, -1},
       {UnitTypes::Terran_Bunker, true, true, false, true, false, false, -1},
       {UnitTypes::Protoss_Photon_Cannon, true, true, false, true, false, false, 224},  // mechanical
       {UnitTypes::Zerg_Sunken_Colony, true, true, false, false, false, false, 224},  // neither Terran nor mechanical
@@ -236,6 +248,19 @@ TEST_F(BramixAgentTest, WeaponDamageScalesByTheTargetsSizeAndIsZeroForATargetWit
   EXPECT_DOUBLE_EQ(getDamageFactor(WeaponTypes::Arclite_Cannon, UnitSizeTypes::Medium), 0.75);
   EXPECT_DOUBLE_EQ(getDamageFactor(WeaponTypes::Fragmentation_Grenade, UnitSizeTypes::Large), 0.25);
   EXPECT_DOUBLE_EQ(getDamageFactor(WeaponTypes::Gauss_Rifle, UnitSizeTypes::Large), 1.0);
+}
+
+// None and Unknown get no description at the start: none is made with the bad type's trace, and
+// asking for Unknown later leaves the trace of a type the registry lacks.
+TEST_F(BramixAgentTest, TheDescriptionsMadeAtTheStartLeaveOutNoneAndUnknown)
+{
+  TraceLines().clear();
+  initUnitAgentTypes();
+  EXPECT_TRUE(TracesWith("Invalid bwapi unit type").empty());
+  EXPECT_EQ(getUnitAgentType(UnitTypes::Terran_Marine)->getMaxHitPointsAndShields(), 40);
+  EXPECT_TRUE(TracesWith("Couldn't find").empty());
+  getUnitAgentType(UnitTypes::Unknown);
+  EXPECT_EQ(TracesWith("Couldn't find IUnitAgentType class for BWAPI Unit type").size(), 1u);
 }
 
 TEST_F(BramixAgentTest, NineAttackersHaveAPriorityListAndAnUnknownTypeGetsAKeptDescription)
@@ -381,6 +406,27 @@ TEST_F(BramixAgentTest, ATankAgentSetsTheTankSettingsAndSiegeChancesByTheEnemyRa
   }
 }
 
+// A new match starts with no agent, no combat list and no siege marks.
+TEST_F(BramixAgentTest, ClearingTheAgentsEmptiesTheRegistryTheCombatListsAndTheSiegeMaps)
+{
+  Body& tank = Make(&World.Own, UnitTypes::Terran_Siege_Tank_Tank_Mode);
+  IUnitAgent::factory(&tank, false);
+  Body& observer = Make(&World.Foe, UnitTypes::Protoss_Observer);
+  for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
+    list->push_back(&observer);
+  setSiegeFrame(&tank, 5);
+  SiegeStartMap[&tank] = 5;
+  NearSiegeFrameMap[&tank] = 5;
+  ASSERT_EQ(unitAgentCount(), 1u);
+  clearUnitAgents();
+  EXPECT_EQ(unitAgentCount(), 0u);
+  for (UnitGroup* list : {&siegeTanksSnapshot, &enemyDetectors, &enemyTargets, &enemyGroundTargets})
+    EXPECT_TRUE(list->empty());
+  EXPECT_TRUE(SiegeFrameMap.empty());
+  EXPECT_TRUE(SiegeStartMap.empty());
+  EXPECT_TRUE(NearSiegeFrameMap.empty());
+}
+
 TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)
 {
   struct Case
@@ -488,6 +534,79 @@ TEST_F(BramixAgentTest, FromLatencyFiveTheAttackFrameIsNoAttackAnimation)
   EXPECT_TRUE(agent->isInAttackAnimation());
 }
 
+// Attacking now takes a weapon, no attack under way, the unit in play and both cooldowns within
+// the latency; the weapon is ready when both cooldowns are over.
+TEST_F(BramixAgentTest, AUnitCanAttackNowWithBothCooldownsWithinTheLatency)
+{
+  struct Case
+  {
+    UnitType type;
+    int ground, air;
+    bool starting;
+    std::string status;
+    bool now, ready;
+  };
+  const Case cases[] = {
+      {UnitTypes::Terran_Goliath, 0, 0, false, "", true, true},
+      {UnitTypes::Terran_Goliath, 2, 0, false, "", true, false},
+      {UnitTypes::Terran_Goliath, 3, 0, false, "", false, false},
+      {UnitTypes::Terran_Goliath, 0, 2, false, "", true, false},
+      {UnitTypes::Terran_Goliath, 0, 3, false, "", false, false},
+      {UnitTypes::Terran_Goliath, 0, 0, true, "", false, true},
+      {UnitTypes::Terran_Goliath, 0, 0, false, "locked down", false, true},
+      {UnitTypes::Terran_Medic, 0, 0, false, "", false, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.ground) + " " + std::to_string(c.air) + " " + c.status);
+    Body& unit = Make(&World.Own, c.type);
+    unit.GroundCooldown = c.ground;
+    unit.AirCooldown = c.air;
+    unit.StartingAttack = c.starting;
+    unit.Status = c.status;
+    IUnitAgent* agent = IUnitAgent::factory(&unit, false);
+    EXPECT_EQ(agent->canAttackNow(), c.now);
+    EXPECT_EQ(agent->isWeaponReady(), c.ready);
+  }
+}
+
+// An attack-move to an empty area: no enemy within the radius of the place it heads for.
+TEST_F(BramixAgentTest, AnAttackMoveIsToAnEmptyAreaWithNoEnemyWithinTheRadiusOfItsPlace)
+{
+  Body& marine = Make(&World.Own, UnitTypes::Terran_Marine);
+  marine.Heading = Position(600, 400);
+  IUnitAgent* agent = IUnitAgent::factory(&marine, false);
+  Body& zergling = Make(&World.Foe, UnitTypes::Zerg_Zergling, 600 + 48, 400);
+  enemyUnits.push_back(&zergling);
+  EXPECT_FALSE(agent->isAttackMovingToEmptyArea(47));  // not attack-moving
+  marine.Doing = Orders::AttackMove;
+  EXPECT_TRUE(agent->isAttackMovingToEmptyArea(47));
+  EXPECT_FALSE(agent->isAttackMovingToEmptyArea(48));
+}
+
+// Heading to a bunker: an own completed Bunker stands on the tile of the place the unit heads for.
+TEST_F(BramixAgentTest, AUnitHeadsToABunkerOnlyWhenABunkerStandsOnTheTileOfItsPlace)
+{
+  struct Case
+  {
+    UnitType building;
+    int tileX;
+    bool heading;
+  };
+  const Case cases[] = {{UnitTypes::Terran_Bunker, 7, true},
+                        {UnitTypes::Terran_Bunker, 8, false},
+                        {UnitTypes::Terran_Barracks, 7, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.building.getName() + " " + std::to_string(c.tileX));
+    ownCompletedBuildings.clear();
+    ownCompletedBuildings.push_back(&Make(&World.Own, c.building, c.tileX * 32 + 5, 3 * 32 + 5));
+    Body& marine = Make(&World.Own, UnitTypes::Terran_Marine);
+    marine.Heading = Position(7 * 32 + 31, 3 * 32 + 20);
+    EXPECT_EQ(IUnitAgent::factory(&marine, false)->isHeadingToBunker(), c.heading);
+  }
+}
+
 TEST_F(BramixAgentTest, UnitsWithoutATargetOrHomeRegionAnswerNo)
 {
   Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);
@@ -540,6 +659,61 @@ TEST_F(BramixAgentTest, ATargetedUnitCloaksUnlessADetectorStandsNear)
   marine.At = Position(517, 100);
   EXPECT_TRUE(agent->decloakIfSafe());
   EXPECT_EQ(ghost.Commands.back().getType(), UnitCommandTypes::Decloak);
+}
+
+// Hidden takes cloaked or burrowed and no enemy detector within 384 of the centre.
+TEST_F(BramixAgentTest, OnlyACloakedOrBurrowedUnitWithoutADetectorWithin384IsHidden)
+{
+  struct Case
+  {
+    bool cloaked, burrowed;
+    int detectorDistance;  // 0: no detector
+    bool hidden;
+  };
+  const Case cases[] = {{false, false, 0, false},  {true, false, 0, true},     {false, true, 0, true},
+                        {true, false, 384, false}, {true, false, 385, true},   {false, true, 384, false},
+                        {false, true, 385, true},  {false, false, 385, false}, {true, true, 385, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.cloaked) + std::to_string(c.burrowed) + " " + std::to_string(c.detectorDistance));
+    enemyDetectors.clear();
+    Body& lurker = Make(&World.Own, UnitTypes::Zerg_Lurker, 100, 100);
+    lurker.Cloaked = c.cloaked;
+    lurker.Burrowed = c.burrowed;
+    if (c.detectorDistance > 0)
+      enemyDetectors.push_back(&Make(&World.Foe, UnitTypes::Terran_Science_Vessel, 100 + c.detectorDistance, 100));
+    IUnitAgent* agent = IUnitAgent::factory(&lurker, false);
+    EXPECT_EQ(agent->isHidden(), c.hidden);
+    // With no attacker near, the unit decloaks either way; it is safe only when it was hidden.
+    EXPECT_EQ(agent->decloakIfSafe(), c.hidden);
+    ASSERT_EQ(lurker.Commands.size(), 1u);
+    EXPECT_EQ(lurker.Commands[0].getType(), UnitCommandTypes::Decloak);
+  }
+}
+
+// Cloaking answers an attacker within 416 that has the unit as its target or its order's target.
+TEST_F(BramixAgentTest, OnlyAnAttackerWithin416AfterTheUnitMakesItCloak)
+{
+  struct Case
+  {
+    const char* aim;
+    int distance;
+    bool cloaks;
+  };
+  const Case cases[] = {{"none", 300, false}, {"order", 416, true}, {"target", 416, true},
+                        {"target", 417, false}, {"order", 417, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.aim) + " " + std::to_string(c.distance));
+    enemyGroundAttackers.clear();
+    Body& ghost = Make(&World.Own, UnitTypes::Terran_Ghost, 100, 100);
+    Body& marine = Make(&World.Foe, UnitTypes::Terran_Marine, 100 + c.distance, 100);
+    marine.OrderTarget = std::string(c.aim) == "order" ? &ghost : nullptr;
+    marine.Target = std::string(c.aim) == "target" ? &ghost : nullptr;
+    enemyGroundAttackers.push_back(&marine);
+    EXPECT_EQ(IUnitAgent::factory(&ghost, false)->cloakIfTargeted(), c.cloaks);
+    EXPECT_EQ(ghost.Commands.size(), c.cloaks ? 1u : 0u);
+  }
 }
 
 // ---- Attack and latency ----

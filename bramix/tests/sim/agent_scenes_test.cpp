@@ -59,11 +59,25 @@ public:
   int countEnemyBuildingsNear(int, Position, std::string) override { return Defences; }
 };
 
+// The home regions as the test sets them.
+class RegionsProfile : public PlayerProfileExt
+{
+public:
+  using PlayerProfileExt::PlayerProfileExt;
+  BWTA::Region* Home = nullptr;
+  BWTA::Region* Outer = nullptr;
+  BWTA::Region* Extra = nullptr;
+  BWTA::Region* getHomeRegion() override { return Home; }
+  BWTA::Region* getOuterRegion() override { return Outer; }
+  BWTA::Region* getExtraRegion() override { return Extra; }
+};
+
 class BramixAgentScenes : public SceneWorld<ResearchedProfile, PlayerProfileExt, RecordsProfile>
 {
 protected:
   ~BramixAgentScenes() override
   {
+    playerProfileExt = nullptr;  // a test's own may be gone
     if (Match)
     {
       for (Unit* unit : Seen)
@@ -176,6 +190,22 @@ protected:
     EXPECT_TRUE(agent->isWeaponReady());
     std::srand(SeedFor({{10, false}}));
     return agent->maneuver(0);
+  }
+  // The frames a tank's siege counts late, sieging for an enemy out of its range with the
+  // one-in-twenty draw taken.
+  int SiegeBonusOnTheDraw(Race race)
+  {
+    Load("Crossing.map", race);
+    Research(TechTypes::Tank_Siege_Mode);
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+    const UnitType ranged = race == Races::Terran ? UnitTypes::Terran_Marine : UnitTypes::Protoss_Dragoon;
+    Unit* enemy = Place(Foe, ranged, 160 + 300, 224);
+    Truth(enemy).order = Orders::HoldPosition;
+    Refresh();
+    EXPECT_FALSE(unit->isInWeaponRange(enemy));
+    std::srand(SeedFor({{25, false}, {20, true}}));
+    EXPECT_TRUE(Tank(unit)->updateSiege());
+    return SiegeStartMap[unit] - State->frame;
   }
   void Aim(Unit* enemy, Unit* unit)
   {
@@ -442,6 +472,95 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesAZealotAtFortyPixelsButNotAtSix
   EXPECT_EQ(marine2->getLastCommand().getType(), before.getType());
 }
 
+// A ground unit cooling down steps away only from an attacker after it, as the attacker's
+// target or as its order's target, and not while a weak matrix shields it.
+TEST_F(BramixAgentScenes, AMarineCoolingDownKitesOnlyAZealotThatHasItAsTargetOrOrderTarget)
+{
+  Load("Crossing.map", Races::Protoss);
+  struct Case
+  {
+    const char* name;
+    bool target, orderTarget, matrixed, kites;
+    int dx, dy;  // the Zealot's offset
+  };
+  const Case cases[] = {{"neither", false, false, false, false, 48, 0},
+                        {"target", true, false, false, true, 48, 0},
+                        {"order target", false, true, false, true, 48, 0},
+                        {"order target, below", false, true, false, true, 0, 48},
+                        {"target, matrixed", true, false, true, false, 48, 0},
+                        {"order target, matrixed", false, true, true, false, 48, 0}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + c.dx, 224 + c.dy);
+    Truth(zealot).order = Orders::HoldPosition;
+    Truth(zealot).target = c.target ? marine->getID() : bwsim::kNoUnit;
+    Truth(zealot).orderTarget = c.orderTarget ? marine->getID() : bwsim::kNoUnit;
+    // Below the 50 points that end the maneuver at once.
+    Truth(marine).status.matrixTimer = c.matrixed ? 2 : 0;
+    Truth(marine).status.matrixPoints256 = c.matrixed ? 30 * 256 : 0;
+    CoolDown(marine);
+    Refresh();
+    const double distance = marine->getDistance(zealot->getPosition());
+    ASSERT_LT(distance, 51);  // the Zealot reaches it soon
+    ASSERT_EQ(zealot->getTarget() == marine, c.target);
+    ASSERT_EQ(zealot->getOrderTarget() == marine, c.orderTarget);
+    ASSERT_EQ(marine->isDefenseMatrixed(), c.matrixed);
+    const UnitCommandType before = marine->getLastCommand().getType();
+    EXPECT_EQ(Agent(marine)->maneuver(0), c.kites);
+    EXPECT_EQ(marine->getLastCommand().getType(), c.kites ? UnitCommandTypes::Right_Click_Position : before);
+    if (c.kites)
+    {
+      // Straight away from the Zealot, 82 pixels for each of the distance.
+      const Position at = marine->getPosition(), threat = zealot->getPosition();
+      const double k = 82.0 / distance;
+      EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+                Position(static_cast<int>(at.x() - k * (threat.x() - at.x())),
+                         static_cast<int>(at.y() - k * (threat.y() - at.y()))));
+    }
+    Remove({marine, zealot});
+  }
+}
+
+// A unit is at home in the home, the outer or the extra region; there the maneuver waits while
+// the defence is up.
+TEST_F(BramixAgentScenes, AtHomeInAnyOfTheThreeHomeRegionsAUnitManeuversOnlyWithTheDefenceDown)
+{
+  Load("Crossing.map", Races::Protoss);
+  RegionsProfile regions(Grid.data(), Own.get());
+  playerProfileExt = &regions;
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, 160 + 48, 224);
+  BWTA::Region* here = BWTA::getRegion(marine->getTilePosition());
+  ASSERT_NE(here, nullptr);
+  BWTA::Region* elsewhere = nullptr;
+  for (BWTA::Region* region : BWTA::getRegions())
+    if (region != here)
+      elsewhere = region;
+  ASSERT_NE(elsewhere, nullptr);
+  IUnitAgent* agent = Agent(marine);
+  EXPECT_FALSE(agent->isInHomeRegion());
+  for (BWTA::Region** slot : {&regions.Home, &regions.Outer, &regions.Extra})
+  {
+    *slot = elsewhere;
+    EXPECT_FALSE(agent->isInHomeRegion());
+    *slot = here;
+    EXPECT_TRUE(agent->isInHomeRegion());
+    *slot = nullptr;
+  }
+
+  regions.Extra = here;
+  Aim(zealot, marine);
+  Refresh();
+  State->defenseState = 1;
+  EXPECT_FALSE(agent->maneuver(0));
+  EXPECT_NE(marine->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  State->defenseState = 0;
+  EXPECT_TRUE(agent->maneuver(0));
+  EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+}
+
 TEST_F(BramixAgentScenes, ALightFighterBesideOwnTanksHoldsAndAMatrixOfFiftyStopsTheManeuver)
 {
   Load("Crossing.map", Races::Protoss);
@@ -609,6 +728,28 @@ TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMark
   EXPECT_TRUE(SiegeFrameMap.empty());
 }
 
+// The narrow chokepoint holds a siege back within 128 pixels of its centre, not a fraction beyond.
+TEST_F(BramixAgentScenes, TheNarrowRampHoldsASiegeBackWithin128PixelsOfItsCentre)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  BWTA::Chokepoint* ramp = BWTA::getNearestChokepoint(Base);
+  ASSERT_LE(ramp->getWidth(), 120);
+  const Position centre = ramp->getCenter();
+  auto fromRamp = [&](Unit* unit) { return static_cast<int>(unit->getDistance(centre)); };
+  for (const auto& [whole, sieges] : {std::pair{127, false}, std::pair{128, true}})
+  {
+    SCOPED_TRACE(whole);
+    Unit* unit = PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, centre.x() - Base.x() - 40,
+                            centre.y() - Base.y() - 80, 0, -1, whole, fromRamp);
+    ASSERT_EQ(BWTA::getNearestChokepoint(unit->getPosition()), ramp);
+    ASSERT_EQ(unit->getDistance(centre) > 128, sieges);
+    EXPECT_EQ(Tank(unit)->siege(true, -1, false), sieges);
+    EXPECT_EQ(unit->getLastCommand().getType(), sieges ? UnitCommandTypes::Siege : UnitCommandTypes::None);
+    Remove({unit});
+  }
+}
+
 TEST_F(BramixAgentScenes, ATankSiegesNearAPositionOnlyAfter1080FramesAndTakesNoDrawBefore)
 {
   Load("Crossing.map", Races::Protoss);
@@ -673,20 +814,78 @@ TEST_F(BramixAgentScenes, ADragoonOutOfRangeWithOneSiegedNeighbourSiegesTheTankA
 }
 
 // A Medic is no reason to siege; a Marine at the same place is.
+// Melee attackers alone near a tank are a reason to siege only with a spellcaster beside them
+// out of its reach.
+TEST_F(BramixAgentScenes, BesideMeleeAttackersAloneATankSiegesOnlyForASpellcasterOutOfReach)
+{
+  Load("Crossing.map", Races::Protoss);
+  Research(TechTypes::Tank_Siege_Mode);
+  struct Case
+  {
+    UnitType other;
+    int dx;  // the other's offset; 0: none
+    bool sieges;
+  };
+  const Case cases[] = {{UnitTypes::None, 0, false},
+                        {UnitTypes::Protoss_High_Templar, 300, true},
+                        {UnitTypes::Protoss_High_Templar, 150, false},
+                        {UnitTypes::Protoss_Dragoon, 300, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.other.getName() + " " + std::to_string(c.dx));
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
+    std::vector<Unit*> units = {unit, Place(Foe, UnitTypes::Protoss_Zealot, 160 + 300, 224)};
+    if (c.dx > 0)
+      units.push_back(Place(Foe, c.other, 160 + c.dx, 224 + 60));
+    for (std::size_t i = 1; i < units.size(); ++i)
+      Truth(units[i]).order = Orders::HoldPosition;
+    CoolDown(unit);
+    Refresh();
+    ASSERT_FALSE(unit->isInWeaponRange(units[1]));
+    if (c.dx > 0)
+    {
+      ASSERT_EQ(unit->isInWeaponRange(units[2]), c.dx < 200);
+    }
+    std::srand(SeedFor({{25, false}, {20, false}}));
+    EXPECT_EQ(Tank(unit)->updateSiege(), c.sieges);
+    EXPECT_EQ(unit->getLastCommand().getType() == UnitCommandTypes::Siege, c.sieges);
+    Remove(units);
+  }
+}
+
+// Against Terran one siege in twenty counts from up to 720 frames later; against others none.
+TEST_F(BramixAgentScenes, AgainstTerranTheOneInTwentyDrawLengthensTheSiege)
+{
+  const int bonus = SiegeBonusOnTheDraw(Races::Terran);
+  EXPECT_GE(bonus, 0);
+  EXPECT_LT(bonus, 720);
+  EXPECT_EQ(Count("Giving very long siege on enemy bonus against Terran"), 1);
+}
+
+TEST_F(BramixAgentScenes, AgainstProtossTheOneInTwentyDrawLeavesTheSiegeAsItIs)
+{
+  EXPECT_EQ(SiegeBonusOnTheDraw(Races::Protoss), 0);
+  EXPECT_EQ(Count("Giving very long siege"), 0);
+}
+
 TEST_F(BramixAgentScenes, AMedicNearIsNoReasonToSiegeAMarineIs)
 {
   Load("Crossing.map", Races::Terran);
   Research(TechTypes::Tank_Siege_Mode);
-  Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
-  for (const auto& [type, sieges] : {std::pair{UnitTypes::Terran_Medic, false}, std::pair{UnitTypes::Terran_Marine, true}})
+  // Of buildings alone, only a Bunker or one that attacks is a reason.
+  for (const auto& [type, sieges] : {std::pair{UnitTypes::Terran_Medic, false}, std::pair{UnitTypes::Terran_Marine, true},
+                                     std::pair{UnitTypes::Terran_Supply_Depot, false},
+                                     std::pair{UnitTypes::Terran_Bunker, true},
+                                     std::pair{UnitTypes::Terran_Missile_Turret, true}})
   {
+    // A fresh tank each time: a siege ordered stays under way.
+    Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, 224);
     Unit* enemy = Place(Foe, type, 160 + 300, 224);
     ASSERT_LE(unit->getDistance(enemy), 384);
     ASSERT_FALSE(unit->isInWeaponRange(enemy));
     std::srand(SeedFor({{25, false}, {20, false}}));
     EXPECT_EQ(Tank(unit)->updateSiege(), sieges) << type.getName();
-    Match->world().killUnit(enemy->getID());
-    Step();
+    Remove({unit, enemy});
   }
 }
 
@@ -1112,7 +1311,8 @@ TEST_F(BramixAgentScenes, AFormationTankSiegesWithinItsRadiusAndInAPushWaitsAfte
                         {1, wait, 0, 0, 0, 0, true},       {1, wait - 1, 0, 0, 0, 0, false},
                         {1, wait, 0, 0, 1, 0, true},       {1, wait, 0, 0, 2, 257, true},
                         {1, wait + 239, 0, 0, 2, 256, false}, {1, wait + 240, 0, 0, 2, 256, true},
-                        {0, 0, 0, 1, 0, 0, true},          {0, 0, 0, 2, 0, 0, false}};
+                        {0, 0, 0, 1, 0, 0, true},          {0, 0, 0, 2, 0, 0, false},
+                        {0, 0, 0, 1, 2, 96, false},        {0, 0, 0, 1, 2, 97, true}};
   for (const Case& c : cases)
   {
     SCOPED_TRACE(std::to_string(c.push) + " " + std::to_string(c.age) + " " + std::to_string(c.slack) + " " +
@@ -1300,6 +1500,32 @@ TEST_F(BramixAgentScenes, ASiegedTankUnsiegesByItsSiegesAgeAndTheFormationsTimeO
 // the place, or with a range to a random spot there unless that lies more than one and a half
 // ranges off by ground; nearer it steps 15 pixels towards the place, or to the random spot, and
 // within 32 it stays.
+// An idle light fighter beside an own tank with an enemy in its range takes the place 96 pixels
+// in front of that tank, towards the enemy; else it goes on to its place.
+TEST_F(BramixAgentScenes, AnIdleLightFighterBesideATankWithATargetTakesThePlaceInFrontOfTheTank)
+{
+  Load("Crossing.map", Races::Zerg);
+  for (const auto& [dx, beside] : {std::pair{100, true}, std::pair{420, false}})
+  {
+    SCOPED_TRACE(dx);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 - 100, 224);
+    Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, 160 + dx, 224);
+    Truth(zergling).order = Orders::HoldPosition;
+    Refresh();
+    ASSERT_EQ(siegeTanksSnapshot.size(), 1u);
+    ASSERT_EQ(tank->isInWeaponRange(zergling), beside);
+    const Position target(marine->getPosition().x() + 600, marine->getPosition().y());
+    // Past the one-in-80 skip of the tanks; the far draw taken, so that the place is the target.
+    std::srand(SeedFor({{80, false}, {10, true}}));
+    EXPECT_TRUE(Agent(marine)->attackMoveIdleTo(target, 0));
+    EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+              beside ? getPositionTowards(96, false, tank->getPosition(), zergling->getPosition()) : target);
+    Remove({marine, tank, zergling});
+  }
+}
+
 TEST_F(BramixAgentScenes, AnIdleUnitAttackMovesToThePlaceOrARandomSpotThereAndStepsTowardsItFromNear)
 {
   Load("Crossing.map", Races::Zerg);

@@ -3,10 +3,14 @@
 // end of scouting.
 #include "MilitaryScene.h"
 
+#include "core/GroundDistanceCache.h"
 #include "military/ScoutManager.h"
 
 #include <cmath>
+#include <set>
+#include <string>
 #include <tuple>
+#include <utility>
 
 using namespace BWAPI;
 
@@ -37,6 +41,32 @@ TEST_F(BramixScoutScene, OnATwoStartMapTheRouteIsTheOtherStart)
     {
       EXPECT_EQ(Scouts->scoutTargets.front(), Position(tile.x() * 32, tile.y() * 32));
     }
+}
+
+class BramixScoutSceneFourStarts : public BramixScoutScene
+{
+protected:
+  BramixScoutSceneFourStarts() : BramixScoutScene("Quadrant") {}
+};
+
+// Each other start once, the own one never; the nearest by ground first.
+TEST_F(BramixScoutSceneFourStarts, TheRouteTakesEachOtherStartOnceTheNearestFirst)
+{
+  ASSERT_EQ(State->startLocations.size(), 4u);
+  const TilePosition own = BWTA::getStartLocation(Broodwar->self())->getTilePosition();
+  Scouts->onStart();
+  std::set<Position> others;
+  TilePosition nearest = TilePositions::None;
+  for (TilePosition tile : State->startLocations)
+    if (tile != own)
+    {
+      others.insert(Position(tile.x() * 32, tile.y() * 32));
+      if (nearest == TilePositions::None || getGroundDistance(own, tile) < getGroundDistance(own, nearest))
+        nearest = tile;
+    }
+  ASSERT_EQ(Scouts->scoutTargets.size(), 3u);
+  EXPECT_EQ(std::set<Position>(Scouts->scoutTargets.begin(), Scouts->scoutTargets.end()), others);
+  EXPECT_EQ(Scouts->scoutTargets.front(), Position(nearest.x() * 32, nearest.y() * 32));
 }
 
 TEST_F(BramixScoutScene, AStartTenTilesAwayIsTheOwnOneAndAFartherOneIsKept)
@@ -71,13 +101,18 @@ TEST_F(BramixScoutScene, Frame1200AsksForOneScoutWithABidOf100)
 {
   Scouts->onStart();
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
+  // Overlords scout too.
+  Unit* overlord = PlaceAt(Me, UnitTypes::Zerg_Overlord, Depot->getPosition().x() + 240, Depot->getPosition().y());
+  ASSERT_NE(overlord, nullptr);
   At(1199);
   Scouts->update();
   EXPECT_EQ(BidOf(Scouts.get(), scv), -1);
+  EXPECT_EQ(BidOf(Scouts.get(), overlord), -1);
   At(1200);
   Scouts->update();
   EXPECT_EQ(Scouts->wantedScouts, 1);
   EXPECT_EQ(BidOf(Scouts.get(), scv), 100.0);
+  EXPECT_EQ(BidOf(Scouts.get(), overlord), 100.0);
 }
 
 TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
@@ -87,20 +122,28 @@ TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
   Unit* weak = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
   Unit* overlord = PlaceAt(Me, UnitTypes::Zerg_Overlord, Depot->getPosition().x() + 240, Depot->getPosition().y());
   ASSERT_NE(overlord, nullptr);
-  for (const auto& [unit, hitPoints, taken] : {std::tuple{weak, 15, false}, std::tuple{weak, 16, true},
-                                               std::tuple{overlord, 1, true}})
+  // A unit already among the scouts is taken again at any health, the one wanted scout though it is.
+  for (const auto& [unit, hitPoints, held, taken] :
+       {std::tuple{weak, 15, false, false}, std::tuple{weak, 16, false, true}, std::tuple{overlord, 1, false, true},
+        std::tuple{weak, 10, true, true}, std::tuple{overlord, 1, true, true}})
   {
+    SCOPED_TRACE(unit->getType().getName() + " " + std::to_string(hitPoints) + (held ? " held" : ""));
     Scouts->scouts.clear();
+    if (held)
+      Scouts->addUnit(unit);
     Match.world().unit(unit->getID()).hp256 = hitPoints * 256;
     Match.step(1);
     Refresh();
     Arb.setBid(Scouts.get(), unit, 100.0);
     Arb.update();
-    EXPECT_EQ(Scouts->hasUnit(unit), taken) << unit->getType().getName() << " " << hitPoints;
-    // A taken unit keeps its bid; a declined one loses it.
-    EXPECT_EQ(BidOf(Scouts.get(), unit), taken ? 100.0 : -1.0) << unit->getType().getName() << " " << hitPoints;
-    Arb.setBid(Scouts.get(), unit, 0.0);
+    EXPECT_EQ(Scouts->hasUnit(unit), taken);
+    // A taken unit keeps its bid and is owned; a declined one loses both.
+    EXPECT_EQ(BidOf(Scouts.get(), unit), taken ? 100.0 : -1.0);
+    EXPECT_EQ(Arb.owners.count(unit) != 0 && Arb.owners[unit] == Scouts.get(), taken);
+    // Unowned again, so that the next case is offered.
+    Arb.removeBid(Scouts.get(), unit);
     Arb.update();
+    ASSERT_EQ(Arb.owners.count(unit), 0u);
   }
 }
 
@@ -142,15 +185,22 @@ TEST_F(BramixScoutScene, ATravellingScoutGoesIdleBelow16HitPoints)
   const Position at = scv->getPosition();
   Scouts->addUnit(scv);
   Scouts->wantedScouts = 1;
-  for (const auto& [hitPoints, idle] : {std::pair{16, false}, std::pair{15, true}})
+  // A scout held in stasis or locked down is left as it is.
+  for (const auto& [hitPoints, held, idle] : {std::tuple{16, "", false}, std::tuple{15, "", true},
+                                              std::tuple{15, "stasis", false}, std::tuple{15, "lockdown", false}})
   {
-    Match.world().unit(scv->getID()).hp256 = hitPoints * 256;
+    SCOPED_TRACE(std::to_string(hitPoints) + " " + held);
+    bwsim::UnitState& truth = Match.world().unit(scv->getID());
+    truth.hp256 = hitPoints * 256;
+    truth.status.stasisTimer = std::string(held) == "stasis" ? 200 : 0;
+    truth.status.lockdownTimer = std::string(held) == "lockdown" ? 200 : 0;
     Match.step(1);
     Refresh();
+    ASSERT_EQ(scv->isStasised() || scv->isLockedDown(), *held != '\0');
     Scouts->scouts[scv] = {-1, Position(at.x() + 1000, at.y()), ScoutState::Travelling};
     At(1201);
     Scouts->update();
-    EXPECT_EQ(Scouts->scouts[scv].state, idle ? ScoutState::Idle : ScoutState::Travelling) << hitPoints;
+    EXPECT_EQ(Scouts->scouts[scv].state, idle ? ScoutState::Idle : ScoutState::Travelling);
   }
 }
 
@@ -185,17 +235,21 @@ TEST_F(BramixScoutScene, AHarassingScoutGoesForAWorkerOnFramesOfFourWhileHealthy
     bool aggressive;
     ScoutState next;
     bool attacks;
+    bool targeted = false;  // the Drone after the scout: back to circling
   } cases[] = {{1205, 60, true, ScoutState::HarassingWorkers, false},
                {1208, 60, true, ScoutState::HarassingWorkers, true},
                {1208, 24, true, ScoutState::Idle, false},
                {1208, 25, true, ScoutState::HarassingWorkers, true},
-               {1208, 60, false, ScoutState::Idle, false}};
+               {1208, 60, false, ScoutState::Idle, false},
+               {1208, 60, true, ScoutState::CirclingBase, false, true}};
   for (const Case& c : cases)
   {
     scv->stop();
     Match.world().unit(scv->getID()).hp256 = c.hitPoints * 256;
     Match.step(1);
+    Match.world().unit(drone->getID()).orderTarget = c.targeted ? scv->getID() : bwsim::kNoUnit;
     Refresh();
+    ASSERT_EQ(drone->getOrderTarget() == scv, c.targeted);
     Scouts->aggressiveHarass = c.aggressive;
     Scouts->scouts[scv] = {-1, scv->getPosition(), ScoutState::HarassingWorkers};
     At(c.frame);
@@ -247,6 +301,28 @@ TEST_F(BramixScoutScene, FromFrame8000TheFirstFrameWithoutACirclingScoutEndsScou
   EXPECT_EQ(BidOf(Scouts.get(), scv), 0.0);
 }
 
+// Past frame 8000 a scout circling the enemy base or harassing its workers keeps scouting on.
+TEST_F(BramixScoutScene, PastFrame8000OnlyACirclingOrHarassingScoutKeepsScoutingOn)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  const std::pair<ScoutState, bool> cases[] = {{ScoutState::CirclingBase, true},
+                                               {ScoutState::HarassingWorkers, true},
+                                               {ScoutState::Travelling, false},
+                                               {ScoutState::Idle, false}};
+  for (const auto& [state, busy] : cases)
+  {
+    SCOPED_TRACE(static_cast<int>(state));
+    Scouts->scoutingEnded = false;
+    Scouts->wantedScouts = 1;
+    Scouts->scouts.clear();
+    Scouts->scouts[scv] = {-1, at, state};
+    At(8000);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scoutingEnded, !busy);
+  }
+}
+
 TEST_F(BramixScoutScene, ALostScoutGivesBackItsUnreachedTargetButNoneBeforeItHadOne)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
@@ -294,6 +370,15 @@ TEST_F(BramixScoutScene, AnIdleScoutWithNoTargetLeftGoesBackToMiningAndTheLastEn
     EXPECT_EQ(Scouts->aggressiveHarass, !alone);
     EXPECT_EQ(Scouts->harassEnemyBase, !alone);
   }
+  // With no mineral field near home it goes home.
+  mineralFields.clear();
+  Scouts->addUnit(scv);
+  Scouts->wantedScouts = 1;
+  At(1202);
+  Scouts->update();
+  EXPECT_FALSE(Scouts->hasUnit(scv));
+  EXPECT_EQ(scv->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  EXPECT_EQ(scv->getLastCommand().getTargetPosition(), Home.getHomePosition());
 }
 
 // On frames of four, a scout nearer than 160 pixels to its target has seen it; by an enemy
@@ -377,6 +462,22 @@ TEST_F(BramixScoutScene, AnIdleScoutWornDownEndsTheAttacksThenTheHarassment)
 // A circling scout heads for its circuit point, the nearest when it has none, and for the next
 // one (round past the last) once it is within 128 pixels of it or nearer to the next than the
 // point is.
+// Without the enemy's start region there is no circuit to go round: the scout goes idle and the
+// harassment stays as it was.
+TEST_F(BramixScoutScene, WithoutTheEnemyStartRegionACirclingScoutGoesIdle)
+{
+  ASSERT_EQ(enemyProfile, nullptr);
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  Scouts->wantedScouts = 1;
+  Scouts->harassEnemyBase = true;
+  Scouts->scouts[scv] = {-1, scv->getPosition(), ScoutState::CirclingBase};
+  At(1204);
+  Scouts->update();
+  EXPECT_TRUE(Scouts->baseCircuit.empty());
+  EXPECT_EQ(Scouts->scouts[scv].state, ScoutState::Idle);
+  EXPECT_TRUE(Scouts->harassEnemyBase);
+}
+
 TEST_F(BramixScoutScene, ACirclingScoutGoesRoundTheCircuitPointByPoint)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
