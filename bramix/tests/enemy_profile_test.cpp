@@ -179,6 +179,18 @@ TEST_F(BramixEnemyWarStrategy, ARememberedTypeCountsOneFor1920Frames)
   EXPECT_EQ(Strategy->getEnemyTypes().size(), 17u);
 }
 
+// The same count still in sight is believed again, so the type is last seen now.
+TEST_F(BramixEnemyWarStrategy, AnEqualCountInSightRestampsTheType)
+{
+  enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Terran_Marine));
+  State->frame = 8;
+  Strategy->update();
+  State->frame = 16;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 16);
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Marine), 1);
+}
+
 // A sighting counts a type never counted as one, and leaves a fresher, larger count alone: the
 // fewer in sight afterwards are still not believed, so the type stays last seen when counted.
 TEST_F(BramixEnemyWarStrategy, ASightingCountsANewTypeAsOneAndKeepsALargerCount)
