@@ -145,6 +145,37 @@ TEST_F(BramixAbilityOrders, AHiddenEnemyIsScannedOnlyForAFreeFighterInRangeAndFa
   EXPECT_TRUE(Issued().empty());
 }
 
+// A fighter's own target decides whether it aims at the hidden enemy; without one, its order's
+// target does.
+TEST_F(BramixAbilityOrders, AFighterWithoutATargetAimsByItsOrderTarget)
+{
+  const int comsat = Comsat();
+  const int lurker = Add(Foe, UnitTypes::Zerg_Lurker, 700, 700);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 700, 650);
+  const int decoy = Add(Foe, UnitTypes::Zerg_Zergling, 650, 650);
+  Ready();
+  S(comsat).energy = 200;
+  Hidden(lurker, false);
+  struct Case
+  {
+    int target, orderTarget;
+    bool scanned;
+  };
+  const Case cases[] = {
+      {bwsim::kNoUnit, bwsim::kNoUnit, true}, {bwsim::kNoUnit, decoy, false}, {bwsim::kNoUnit, lurker, true},
+      {lurker, decoy, true}, {decoy, lurker, false}};
+  int frame = 1000;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << "target " << c.target << ", order target " << c.orderTarget);
+    S(marine).target = c.target;
+    S(marine).orderTarget = c.orderTarget;
+    At(frame += 300);
+    makeUnitGroup(U(lurker)).scanCloakedEnemies();
+    EXPECT_EQ(Issued().size(), c.scanned ? 1u : 0u);
+  }
+}
+
 // A scan covers the hidden enemies nearer than 288 pixels to its centre; one at 288 is scanned anew.
 TEST_F(BramixAbilityOrders, ARecentScanCoversHiddenEnemiesNearerThan288Pixels)
 {
