@@ -300,6 +300,39 @@ TEST_F(BramixAbilityOrders, MarinesEnterABunkerWithRoomAndFirebatsForShortRanged
   EXPECT_TRUE(Issued().empty());
 }
 
+// A Firebat with no short-ranged enemy beside it takes a Bunker that a ground enemy reaches
+// within the Firebat's range of its centre.
+TEST_F(BramixAbilityOrders, AFirebatEntersABunkerForAGroundEnemyWithinItsRangeOfTheCentre)
+{
+  struct Post
+  {
+    int gap;
+    bool enters;
+    int bunker, firebat;
+  };
+  Post posts[] = {{40, true, 0, 0}, {60, false, 0, 0}};
+  for (Post& post : posts)
+  {
+    const int x = 400 + 20 * post.gap;
+    post.bunker = Add(Me, UnitTypes::Terran_Bunker, x, 400);
+    post.firebat = Add(Me, UnitTypes::Terran_Firebat, x - 110, 400);
+    Add(Foe, UnitTypes::Zerg_Hydralisk, x, 400 + post.gap);
+  }
+  Ready();
+  At(1000);
+  for (const Post& post : posts)
+  {
+    SCOPED_TRACE(::testing::Message() << "a Hydralisk " << post.gap << " px from the centre");
+    makeUnitGroup(U(post.firebat)).loadIntoBunkers();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), post.enters ? 1u : 0u);
+    if (post.enters)
+    {
+      EXPECT_EQ(issued[0].target, post.bunker);
+    }
+  }
+}
+
 // A Marine takes a Bunker whose edge is within 128 pixels of it, when an enemy's edge is within
 // 160 pixels of the Bunker's centre, 192 with U-238 Shells.
 TEST_F(BramixAbilityOrders, AMarineEntersABunkerWithin128ForEnemiesWithin160Or192OfIt)
