@@ -76,8 +76,10 @@ TEST_F(BramixEnemyProfile, TheArmySizeIsAFifthMoreThanTheArmedSupplyAndHeldForTh
   EXPECT_EQ(Enemies->getEnemySupply(), 16);
   Show(UnitTypes::Zerg_Ultralisk);
   EXPECT_EQ(Enemies->getEnemyArmySize(), 16);
+  EXPECT_EQ(Enemies->getEnemySupply(), 16);
   State->frame = 6;
   EXPECT_EQ(Enemies->getEnemyArmySize(), 22 + 22 * 20 / 100);
+  EXPECT_EQ(Enemies->getEnemySupply(), 24);
   cache->setInt(OwnArmyKey, 32);
   EXPECT_TRUE(Enemies->isOwnArmyLarger());
   // A destroyed unit no longer counts.
@@ -177,6 +179,18 @@ TEST_F(BramixEnemyWarStrategy, ARememberedTypeCountsOneFor1920Frames)
   State->frame = 8 + 1921;
   EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Marine), 0);
   EXPECT_EQ(Strategy->getEnemyTypes().size(), 17u);
+}
+
+// The same count still in sight is believed again, so the type is last seen now.
+TEST_F(BramixEnemyWarStrategy, AnEqualCountInSightRestampsTheType)
+{
+  enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Terran_Marine));
+  State->frame = 8;
+  Strategy->update();
+  State->frame = 16;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 16);
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Marine), 1);
 }
 
 // A sighting counts a type never counted as one, and leaves a fresher, larger count alone: the
@@ -542,8 +556,19 @@ TEST_F(BramixHome, TheHomeByTheDepotAndTheBuildLocationRecomputedEvery240Frames)
   EXPECT_EQ(Home->getHomePosition(), Position(640, 320));
   EXPECT_EQ(Home->findBuildLocation(false), TilePosition(17, 7));
   // Without a depot the home is looked for again at every refresh: a depot found takes over.
-  ownUsableUnits.push_back(&Own(UnitTypes::Terran_Command_Center, Position(1600, 1600)));
+  FakeUnit& taken = Own(UnitTypes::Terran_Command_Center, Position(1600, 1600));
+  ownUsableUnits.push_back(&taken);
   Home->refreshHome();
   EXPECT_EQ(Home->getHomePosition(), Position(1696, 1696));
+
+  // A home depot standing is kept though another depot comes first; gone, that one takes over.
+  ownUsableUnits.clear();
+  ownUsableUnits.push_back(&Own(UnitTypes::Terran_Command_Center, Position(2000, 400)));
+  ownUsableUnits.push_back(&taken);
+  Home->refreshHome();
+  EXPECT_EQ(Home->getHomePosition(), Position(1696, 1696));
+  taken.Exists = false;
+  Home->refreshHome();
+  EXPECT_EQ(Home->getHomePosition(), Position(2096, 496));
 }
 }  // namespace

@@ -150,6 +150,10 @@ TEST_F(BramixModuleTest, SpeedKeysNeedControlAndTheFirstDigitHeldWins)
       {{K_CONTROL, K_7}, {"setLocalSpeed 256"}},
       {{K_CONTROL, K_5}, {"setLocalSpeed -1"}},
       {{K_CONTROL, K_1}, {"setLocalSpeed 0"}},
+      {{K_CONTROL, K_3}, {"setLocalSpeed 12"}},
+      {{K_CONTROL, K_4, K_6}, {"setLocalSpeed 18"}},
+      {{K_CONTROL, K_6}, {"setLocalSpeed -1"}},
+      {{K_CONTROL, K_8}, {}},
       {{K_3}, {}},
       {{K_CONTROL}, {}},
   };

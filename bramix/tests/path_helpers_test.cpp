@@ -112,24 +112,37 @@ TEST_F(BramixPaths, TheWalkableMapCentreIsComputedOnceNoneToo)
 }
 
 // Round a walled centre the search steps out along the diagonal, the farther tile of a step
-// first, for 16 steps.
+// first, for 16 steps: on a map wide enough for a 17th, the open tile it would reach is not
+// looked at.
 TEST_F(BramixPaths, AroundAWalledCentreTheFartherDiagonalTileOfTheFirstOpenStepWithin16)
 {
-  const std::pair<std::vector<int>, Position> rows[] = {
-      {{-16}, Position(0, 0)}, {{5, -5}, Position(21 * 32, 21 * 32)}, {{-5}, Position(11 * 32, 11 * 32)}};
-  for (const auto& [open, centre] : rows)
+  struct Row
   {
-    SCOPED_TRACE(::testing::PrintToString(centre));
+    int size;
+    std::vector<int> open;
+    int lastWalled;
+    Position centre;
+  };
+  const Row rows[] = {{32, {-16}, 15, Position(0, 0)},
+                      {32, {5, -5}, 15, Position(21 * 32, 21 * 32)},
+                      {32, {-5}, 15, Position(11 * 32, 11 * 32)},
+                      {40, {}, 16, Positions::None},
+                      {40, {}, 15, Position(36 * 32, 36 * 32)}};
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(::testing::PrintToString(row.centre));
+    World.Map.Width = World.Map.Height = row.size;
     World.Map.StartLocations = {TilePosition(2, 5)};
     World.Map.Walls.clear();
-    for (int k = -16; k <= 15; ++k)
-      if (std::find(open.begin(), open.end(), k) == open.end())
-        World.Map.Walls.insert(TilePosition(16 + k, 16 + k));
+    const int middle = row.size / 2;
+    for (int k = -16; k <= row.lastWalled; ++k)
+      if (std::find(row.open.begin(), row.open.end(), k) == row.open.end())
+        World.Map.Walls.insert(TilePosition(middle + k, middle + k));
     UseMap();
     Analyze();
     GameState state;
     mapCenterWalkable = Positions::Invalid;
-    EXPECT_EQ(getMapCenterWalkable(), centre);
+    EXPECT_EQ(getMapCenterWalkable(), row.centre);
   }
   mapCenterWalkable = Positions::Invalid;
 }

@@ -145,6 +145,37 @@ TEST_F(BramixAbilityOrders, AHiddenEnemyIsScannedOnlyForAFreeFighterInRangeAndFa
   EXPECT_TRUE(Issued().empty());
 }
 
+// A fighter's own target decides whether it aims at the hidden enemy; without one, its order's
+// target does.
+TEST_F(BramixAbilityOrders, AFighterWithoutATargetAimsByItsOrderTarget)
+{
+  const int comsat = Comsat();
+  const int lurker = Add(Foe, UnitTypes::Zerg_Lurker, 700, 700);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 700, 650);
+  const int decoy = Add(Foe, UnitTypes::Zerg_Zergling, 650, 650);
+  Ready();
+  S(comsat).energy = 200;
+  Hidden(lurker, false);
+  struct Case
+  {
+    int target, orderTarget;
+    bool scanned;
+  };
+  const Case cases[] = {
+      {bwsim::kNoUnit, bwsim::kNoUnit, true}, {bwsim::kNoUnit, decoy, false}, {bwsim::kNoUnit, lurker, true},
+      {lurker, decoy, true}, {decoy, lurker, false}};
+  int frame = 1000;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << "target " << c.target << ", order target " << c.orderTarget);
+    S(marine).target = c.target;
+    S(marine).orderTarget = c.orderTarget;
+    At(frame += 300);
+    makeUnitGroup(U(lurker)).scanCloakedEnemies();
+    EXPECT_EQ(Issued().size(), c.scanned ? 1u : 0u);
+  }
+}
+
 // A scan covers the hidden enemies nearer than 288 pixels to its centre; one at 288 is scanned anew.
 TEST_F(BramixAbilityOrders, ARecentScanCoversHiddenEnemiesNearerThan288Pixels)
 {
@@ -267,6 +298,39 @@ TEST_F(BramixAbilityOrders, MarinesEnterABunkerWithRoomAndFirebatsForShortRanged
   S(loaded[3]).status.transport = bunker;
   makeUnitGroup(U(marine)).loadIntoBunkers();
   EXPECT_TRUE(Issued().empty());
+}
+
+// A Firebat with no short-ranged enemy beside it takes a Bunker that a ground enemy reaches
+// within the Firebat's range of its centre.
+TEST_F(BramixAbilityOrders, AFirebatEntersABunkerForAGroundEnemyWithinItsRangeOfTheCentre)
+{
+  struct Post
+  {
+    int gap;
+    bool enters;
+    int bunker, firebat;
+  };
+  Post posts[] = {{40, true, 0, 0}, {60, false, 0, 0}};
+  for (Post& post : posts)
+  {
+    const int x = 400 + 20 * post.gap;
+    post.bunker = Add(Me, UnitTypes::Terran_Bunker, x, 400);
+    post.firebat = Add(Me, UnitTypes::Terran_Firebat, x - 110, 400);
+    Add(Foe, UnitTypes::Zerg_Hydralisk, x, 400 + post.gap);
+  }
+  Ready();
+  At(1000);
+  for (const Post& post : posts)
+  {
+    SCOPED_TRACE(::testing::Message() << "a Hydralisk " << post.gap << " px from the centre");
+    makeUnitGroup(U(post.firebat)).loadIntoBunkers();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), post.enters ? 1u : 0u);
+    if (post.enters)
+    {
+      EXPECT_EQ(issued[0].target, post.bunker);
+    }
+  }
 }
 
 // A Marine takes a Bunker whose edge is within 128 pixels of it, when an enemy's edge is within

@@ -602,6 +602,42 @@ TEST_F(BramixSweepScans, TheFirstScanWantsFiftyEnergyAndEveryLaterOne150)
   EXPECT_TRUE(scannedBase);
 }
 
+// After the first scan a draw under 31 in 100 picks a random base, 31 keeps to the enemy base.
+TEST_F(BramixSweepScans, ADrawOf30PicksARandomBaseAnd31TheEnemyBase)
+{
+  const int comsat = Comsat(300, 1500, 200);
+  Ready();
+  Charge();
+  Decide(7680);
+  ASSERT_EQ(ScanNearEnemyStart(), comsat);
+  int frame = 7680;
+  for (const auto& [draw, randomBase] : {std::pair<int, bool>{30, true}, {31, false}})
+  {
+    SCOPED_TRACE(::testing::Message() << "a draw of " << draw);
+    // The first seed drawing it, whose base search then looks at least once.
+    unsigned seed = 1;
+    for (;; ++seed)
+    {
+      std::srand(seed);
+      if (randomInt(100) == draw && randomInt(40) != 0)
+        break;
+    }
+    Freshen(0);
+    S(comsat).energy = 200;
+    frame += 1248;
+    std::srand(seed);
+    Decide(frame);
+    bool stamped = false;
+    for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      stamped = stamped || Bases.lastSeenFrame[base] == frame;
+    EXPECT_EQ(stamped, randomBase);
+    if (randomBase)
+      EXPECT_EQ(Issued().size(), 1u);
+    else
+      EXPECT_EQ(ScanNearEnemyStart(), comsat);
+  }
+}
+
 TEST_F(BramixSweepScans, OverManyScansTheOffsetsRunFromMinus299To299OnEachAxis)
 {
   const int comsat = Comsat(300, 1500, 200);

@@ -391,6 +391,12 @@ TEST_F(BramixMovementOrders, SupportersFollowTheArmyInTurnAndAreLookedAtAgainLat
   Frame(48 + 96);
   EXPECT_FALSE(lonely.supportFollowArmy(false, false, home));
   EXPECT_TRUE(Issued().empty());
+  // Held by a spell order, it is left alone and not counted.
+  engagedUnits[U(alone)] = 1;
+  Frame(48 + 240);
+  EXPECT_TRUE(lonely.supportFollowArmy(true, false, home));
+  EXPECT_TRUE(Issued().empty());
+  engagedUnits[U(alone)] = 0;
 }
 
 TEST_F(BramixMovementOrders, ALoneFlyerWandersTowardsTheDefendedChokepointsCornerOrHome)

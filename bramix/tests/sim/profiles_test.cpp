@@ -497,6 +497,51 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
 }
 
+// Among several enemy bases a start base settles the uncertain enemy start, though a nearer base
+// is the target, and a second start base changes nothing; the settled start seen empty, the
+// other start base settles it again.
+TEST_F(BramixAttackTarget, AStartBaseAmongSeveralSettlesTheEnemyStart)
+{
+  ASSERT_TRUE(enemyProfile->isEnemyStartLocationUncertain());
+  Unit* free = Depot(FreeBases()[0]);
+  Unit* start = SeeEnemyDepot(scene, 1);
+  ASSERT_NE(free, nullptr);
+  ASSERT_NE(start, nullptr);
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 2u);
+  Distance(free, 100);
+  Distance(start, 3000);
+  OffCheck();
+  const TilePosition freeTile = toTile(free->getPosition()), startTile = toTile(start->getPosition());
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), freeTile);
+  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), startTile);
+  EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+
+  // The other start base later in the profile's order, so that a wrong switch to it would last.
+  BWTA::BaseLocation* startBase = BWTA::getNearestBaseLocation(start->getTilePosition());
+  BWTA::BaseLocation* other = nullptr;
+  for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+    if (base->isStartLocation() && std::less<BWTA::BaseLocation*>()(startBase, base) &&
+        enemyProfile->getPossibleEnemyStartLocations().count(base->getTilePosition()) != 0)
+      other = base;
+  ASSERT_NE(other, nullptr);
+  Unit* second = Depot(other);
+  Distance(second, 3000);
+  OffCheck();
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 3u);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), freeTile);
+  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), startTile);
+  EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+
+  // Up to the first look for an empty start: the settling is at once, not a look later.
+  scene.Match.world().killUnit(start->getID());
+  do
+    scene.StepTo(gameState->frame + 1);
+  while (gameState->frame % 12 != 0);
+  ASSERT_EQ(enemyProfile->getEnemyBaseLocations().size(), 2u);
+  EXPECT_EQ(enemyProfile->getEnemyStartLocation(), toTile(second->getPosition()));
+  EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+}
+
 // Only the recorded depot's end ends the base: a second one destroyed beside it changes nothing.
 TEST_F(BramixAttackTarget, ABaseEndsWithItsRecordedDepotOnly)
 {

@@ -494,7 +494,7 @@ public:
 };
 
 // A cloaked Ghost with a nuke ready and nothing worth a strike walks to the enemy start while
-// it waits; walking already, it is left alone.
+// it waits, looked at again 24 frames later; walking already, it is left alone.
 TEST_F(BramixSpellOrders, AWaitingCloakedGhostWithNothingToStrikeWalksToTheEnemyStart)
 {
   const int ghost = Add(Me, Ghost, CasterX, CasterY);
@@ -503,15 +503,23 @@ TEST_F(BramixSpellOrders, AWaitingCloakedGhostWithNothingToStrikeWalksToTheEnemy
   StartKnownEnemies known(State.get(), Own.get(), HomeOf());
   S(ghost).energy = 100;
   S(ghost).status.cloaked = true;
-  for (const bool walking : {false, true})
+  struct Case
   {
-    SCOPED_TRACE(walking);
-    S(ghost).order = walking ? Orders::Move : Orders::PlayerGuard;
-    At(1000 + (walking ? 500 : 0));
+    int frame;
+    bool walking, walks;
+  };
+  for (const Case& c : {Case{1000, false, true}, {1023, false, false}, {1024, false, true}, {1500, true, false}})
+  {
+    SCOPED_TRACE(::testing::Message() << "at " << c.frame << (c.walking ? ", walking" : ""));
+    // Each look in a game frame of its own, as in a match.
+    Match.step(1);
+    Refresh();
+    S(ghost).order = c.walking ? Orders::Move : Orders::PlayerGuard;
+    At(c.frame);
     makeUnitGroup(U(ghost)).launchNuke();
     const auto issued = Issued();
     EXPECT_EQ(engagedUnits[U(ghost)], 1);
-    if (walking)
+    if (!c.walks)
     {
       EXPECT_TRUE(issued.empty());
       continue;
