@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -329,6 +330,68 @@ TEST_F(Transports, UnloadingAtTheMapsTopEdgeKeepsTheUnitOnTheMap)
       EXPECT_EQ(mine(marine)->getPosition(), Position(x, y - above));
     else
       EXPECT_EQ(mine(marine)->getPosition().y(), y);
+  }
+}
+
+// The spots round the ship in the order tried: below, above, left, right, then the corners
+// below. Each site blocks the centres of the spots before its own.
+class UnloadSpots : public Fight
+{
+public:
+  static constexpr int kSites = 6;
+  static int siteX(int site) { return 164 + 200 * site; }
+  static constexpr int kSiteY = 604;
+  static std::vector<Position> offsets()
+  {
+    const UnitType c = UnitTypes::Terran_Marine, t = UnitTypes::Terran_Dropship;
+    const int below = c.dimensionUp() + t.dimensionDown() + 1;
+    const int above = c.dimensionDown() + t.dimensionUp() + 1;
+    const int aside = c.dimensionRight() + t.dimensionLeft() + 1;
+    const int beside = c.dimensionLeft() + t.dimensionRight() + 1;
+    return {Position(0, below),       Position(0, -above),        Position(-aside, 0),
+            Position(beside, 0),      Position(-aside, below),    Position(beside, below)};
+  }
+  static Terrain blocked()
+  {
+    Terrain terrain(40, 40);
+    const std::vector<Position> spots = offsets();
+    for (int site = 0; site < kSites; ++site)
+      for (int before = 0; before < site; ++before)
+        terrain.setWalkable((siteX(site) + spots[before].x()) / 8, (kSiteY + spots[before].y()) / 8, false);
+    return terrain;
+  }
+  UnloadSpots() : Fight(blocked()) {}
+};
+
+TEST_F(UnloadSpots, AUnitGoesDownAtTheFirstFreeSpotInTurn)
+{
+  std::vector<int> ships, marines;
+  for (int site = 0; site < kSites; ++site)
+  {
+    ships.push_back(place(me, UnitTypes::Terran_Dropship, siteX(site), 800));
+    marines.push_back(place(me, UnitTypes::Terran_Marine, siteX(site), 900));
+  }
+  m.step();
+  for (int site = 0; site < kSites; ++site)
+  {
+    pickUp(m, mine(ships[site]), mine(marines[site]));
+    ASSERT_TRUE(mine(ships[site])->move(Position(siteX(site), kSiteY)));
+  }
+  ASSERT_TRUE(runUntil(900, [&] {
+    for (int site = 0; site < kSites; ++site)
+      if (mine(ships[site])->getPosition() != Position(siteX(site), kSiteY))
+        return false;
+    return true;
+  }));
+  for (int site = 0; site < kSites; ++site)
+    ASSERT_TRUE(mine(ships[site])->unloadAll());
+  m.step(2);
+  const std::vector<Position> spots = offsets();
+  for (int site = 0; site < kSites; ++site)
+  {
+    SCOPED_TRACE(site);
+    ASSERT_FALSE(mine(marines[site])->isLoaded());
+    EXPECT_EQ(mine(marines[site])->getPosition(), Position(siteX(site), kSiteY) + spots[site]);
   }
 }
 }  // namespace

@@ -152,6 +152,25 @@ TEST(PathFinder, GoalInsideABlockerStopsAtItsEdge)
   EXPECT_LT(std::abs(path.back().x - 444), 8);
 }
 
+// Round a blocked goal the free cells north, west, east and south of it are equally near: the
+// path ends at the lowest-numbered of them, the northern one, whichever side it comes from.
+TEST(PathFinder, ABlockedGoalEndsAtTheNearestFreeCellOfLowestIndex)
+{
+  for (const PathPoint start : {PathPoint{100, 700}, PathPoint{700, 100}, PathPoint{700, 700}})
+  {
+    SCOPED_TRACE(start.x * 1000 + start.y);
+    PathFinder pf;
+    pf.init(Terrain(32, 32));
+    pf.blockBox(384, 384, 423, 423);  // walk cells 48 to 52 each way
+    std::vector<PathPoint> path;
+    EXPECT_FALSE(pf.find(start.x, start.y, 404, 404, path));
+    ASSERT_FALSE(path.empty());
+    expectWalkable(pf, start.x, start.y, path);
+    EXPECT_EQ(path.back().x >> 3, 50);
+    EXPECT_EQ(path.back().y >> 3, 47);
+  }
+}
+
 TEST(PathFinder, OffMapPointsAreClamped)
 {
   PathFinder pf;
