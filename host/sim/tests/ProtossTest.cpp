@@ -116,7 +116,13 @@ TEST(Hangar, ATrainedCarrierComesWithFourInterceptors)
   s.place(UnitTypes::Protoss_Fleet_Beacon, 24, 26);
   Unit* stargate = s.place(UnitTypes::Protoss_Stargate, 28, 28);
   ASSERT_TRUE(stargate->train(UnitTypes::Protoss_Carrier)) << s.v().getLastError().getName();
-  s.m.step(UnitTypes::Protoss_Carrier.buildTime() + 2);
+  // Still in the making, it holds none.
+  s.m.step(UnitTypes::Protoss_Carrier.buildTime() / 2);
+  int interceptors = 0;
+  for (int id : s.m.world().live())
+    interceptors += s.m.world().unit(id).alive && s.m.world().unit(id).type == UnitTypes::Protoss_Interceptor;
+  EXPECT_EQ(interceptors, 0);
+  s.m.step(UnitTypes::Protoss_Carrier.buildTime() / 2 + 2);
   Unit* carrier = s.first(UnitTypes::Protoss_Carrier);
   ASSERT_NE(carrier, nullptr);
   ASSERT_TRUE(carrier->isCompleted());
