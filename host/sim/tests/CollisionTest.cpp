@@ -104,6 +104,36 @@ TEST(GroundCollision, NearbyCheckMovesACrowdAsTheFullCheckDoes)
   EXPECT_GT(moved, 20000);
 }
 
+// A file of Marines nose to tail in the map's first cell, the leader first in id order, walking
+// on together: each steps into room the one ahead has just left, as the full check lets it.
+TEST(GroundCollision, AFileInTheFirstCellMovesAsTheFullCheckDoes)
+{
+  Crowd near{World(Terrain(40, 40), 5), {}}, full{World(Terrain(40, 40), 5), {}};
+  const UnitType marine = UnitTypes::Terran_Marine;
+  const int pitch = marine.dimensionLeft() + marine.dimensionRight() + 1;
+  for (Crowd* c : {&near, &full})
+  {
+    const int a = c->world.addPlayer({"a", Races::Terran, -1, false, false});
+    c->world.start();
+    for (int i = 0; i < 3; ++i)
+      c->ids.push_back(c->world.createUnit(marine, a, 12 + (2 - i) * pitch, 12));
+    for (int id : c->ids)
+      c->world.submit(Command{a, id, kMove, -1, c->world.unit(id).x() + 600, c->world.unit(id).y()});
+  }
+  full.world.navigation().checkAllPairs = true;
+  for (int f = 0; f < 40; ++f)
+  {
+    near.world.step();
+    full.world.step();
+    for (int id : near.ids)
+    {
+      ASSERT_EQ(near.world.unit(id).x256, full.world.unit(id).x256) << "unit " << id << " frame " << f;
+      ASSERT_EQ(near.world.unit(id).y256, full.world.unit(id).y256) << "unit " << id << " frame " << f;
+    }
+  }
+  EXPECT_GT(near.world.unit(near.ids[2]).x(), 12 + 100);
+}
+
 // A worker walks through other ground units on its way to or from a resource and while it waits
 // at one, and on no other order; no other unit ever does.
 TEST(GroundCollision, OnlyAWorkerOnAResourceTripPassesThroughUnits)
