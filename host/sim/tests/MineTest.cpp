@@ -138,6 +138,43 @@ TEST_F(Fight, AMineTakesTheNearestInReachThenTheLowerId)
   }
 }
 
+// A mine goes only for enemies on the ground: never for its own side, a Vulture, a flyer, a
+// building or a resource, however near.
+TEST_F(Fight, AMineTakesOnlyAnEnemyOnTheGround)
+{
+  struct Row
+  {
+    UnitType type;
+    bool own;
+    bool taken;
+  };
+  const Row rows[] = {
+      {UnitTypes::Zerg_Zergling, false, true},         {UnitTypes::Terran_Marine, true, false},
+      {UnitTypes::Terran_Vulture, false, false},       {UnitTypes::Zerg_Overlord, false, false},
+      {UnitTypes::Zerg_Spawning_Pool, false, false},   {UnitTypes::Resource_Mineral_Field, false, false},
+  };
+  place(foe, UnitTypes::Zerg_Spawning_Pool, 1150, 100);  // the foe plays on when the row's building goes
+  int y = 0;
+  for (const Row& r : rows)
+  {
+    SCOPED_TRACE(r.type.getName());
+    y += 150;  // a fresh stretch of ground for each
+    const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, y);
+    m.step();
+    ASSERT_EQ(at(mine).order, Orders::Burrowed);
+    const int owner = r.own ? me : r.type.isResourceContainer() ? m.world().neutralPlayer() : foe;
+    const int other = place(owner, r.type, 900, y);
+    const UnitState& o = at(other);
+    m.world().setPosition(other, at(mine).right() + (o.x() - o.left()) + 20, y);
+    m.world().unit(other).order = Orders::Nothing;
+    m.step();
+    EXPECT_EQ(at(mine).orderTarget, r.taken ? other : kNoUnit);
+    m.world().killUnit(mine);
+    m.world().killUnit(other);
+    m.step();
+  }
+}
+
 // A mine keeps after its target until it is more than 32 px beyond the seek range.
 TEST_F(Fight, AMineChasesItsTargetTo32PxBeyondItsSeekRange)
 {

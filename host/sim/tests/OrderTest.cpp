@@ -91,6 +91,32 @@ TEST_F(Fight, MoveStopHoldAndFollowReadAsTheGameDoes)
   EXPECT_NEAR(mine(leader)->getAngle(), M_PI / 2, 0.05);  // at rest it still faces south
 }
 
+// A unit stopped between pixels and sent to the pixel it reads settles exactly on that pixel,
+// whichever way it is off.
+TEST_F(Fight, AMoveToTheUnitsOwnPixelSettlesItOnThePixel)
+{
+  for (const Position way : {Position(400, 0), Position(0, 400)})
+  {
+    SCOPED_TRACE(way.x());
+    const int ling = place(me, UnitTypes::Zerg_Zergling, 200, 200);
+    m.step();
+    ASSERT_TRUE(mine(ling)->move(Position(200, 200) + way));
+    m.step(7);
+    ASSERT_TRUE(mine(ling)->stop());
+    m.step(2);
+    ASSERT_EQ((at(ling).x256 & 255) != 0, way.x() != 0);
+    ASSERT_EQ((at(ling).y256 & 255) != 0, way.y() != 0);
+    const Position here = mine(ling)->getPosition();
+    ASSERT_TRUE(mine(ling)->move(here));
+    m.step();
+    ASSERT_TRUE(runUntil(50, [&] { return !at(ling).moving; }));
+    EXPECT_EQ(at(ling).x256, here.x() * 256);
+    EXPECT_EQ(at(ling).y256, here.y() * 256);
+    m.world().killUnit(ling);
+    m.step();
+  }
+}
+
 TEST_F(Fight, AttackMoveFightsOnTheWayAndAttackUnitEndsWithItsTarget)
 {
   const int walker = place(me, UnitTypes::Terran_Marine, 200, 300);
