@@ -282,6 +282,39 @@ TEST_F(Transports, AUnitThatRightClicksATransportWalksToIt)
   EXPECT_EQ(mine(ship)->getPosition(), Position(300, 300));
 }
 
+// A unit on its way to board stops where it is once the transport is gone or has no room.
+TEST_F(Transports, AUnitWalkingToBoardStopsWhenItCannot)
+{
+  for (const bool dies : {true, false})
+  {
+    SCOPED_TRACE(dies);
+    const int ship = place(me, UnitTypes::Terran_Dropship, 300, 300);
+    // Two tanks fill the ship.
+    int tanks[2];
+    for (int i = 0; i < 2; ++i)
+      tanks[i] = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300 + 60 * i, 360);
+    const int marine = place(me, UnitTypes::Terran_Marine, 900, 900);
+    m.step();
+    ASSERT_TRUE(mine(marine)->rightClick(mine(ship)));
+    m.step(3);
+    ASSERT_TRUE(at(marine).moving);
+    if (dies)
+      m.world().killUnit(ship);
+    else
+    {
+      for (int tank : tanks)
+        pickUp(m, mine(ship), mine(tank));
+    }
+    m.step(2);
+    EXPECT_EQ(at(marine).order, Orders::PlayerGuard);
+    EXPECT_FALSE(at(marine).moving);
+    EXPECT_FALSE(at(marine).inside);
+    for (int id : {ship, tanks[0], tanks[1], marine})
+      m.world().killUnit(id);
+    m.step();
+  }
+}
+
 TEST_F(Transports, AnOverlordCarriesOnlyOnceVentralSacsAreResearched)
 {
   const int overlord = place(foe, UnitTypes::Zerg_Overlord, 600, 600);

@@ -858,6 +858,19 @@ TEST(Rally, OnlyBuildingsThatProduceTakeOne)
   EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
   EXPECT_FALSE(s.first(UnitTypes::Terran_SCV)->setRallyPoint(Position(500, 500)));
   EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
+  // A unit that makes its own ammunition produces but is no building: neither kind of rally.
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  for (UnitType maker : {UnitTypes::Protoss_Reaver, UnitTypes::Protoss_Carrier})
+  {
+    Unit* u = s.place(maker, 30, 30);
+    EXPECT_FALSE(u->setRallyPoint(Position(500, 500))) << maker.getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType) << maker.getName();
+    EXPECT_FALSE(u->setRallyPoint(scv)) << maker.getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType) << maker.getName();
+  }
+  Unit* barracks = s.place(UnitTypes::Terran_Barracks, 24, 20);
+  EXPECT_TRUE(barracks->setRallyPoint(Position(500, 500)));
+  EXPECT_TRUE(barracks->setRallyPoint(scv));
 }
 }  // namespace
 
