@@ -1,5 +1,7 @@
 // Ground units look only at the units near them when they step; a crowd must move exactly as
 // it does when every step is checked against every other unit.
+#include "Fixtures.h"
+
 #include "bwsim/Pathing.h"
 #include "bwsim/Terrain.h"
 #include "bwsim/World.h"
@@ -14,6 +16,7 @@ namespace bwsim
 namespace
 {
 using namespace BWAPI;
+using test::Fight;
 
 const UnitType kTypes[] = {UnitTypes::Zerg_Zergling,         UnitTypes::Zerg_Ultralisk, UnitTypes::Zerg_Hydralisk,
                            UnitTypes::Terran_Marine,         UnitTypes::Terran_Goliath, UnitTypes::Protoss_Dragoon,
@@ -101,6 +104,36 @@ TEST(GroundCollision, NearbyCheckMovesACrowdAsTheFullCheckDoes)
   EXPECT_GT(moved, 20000);
 }
 
+// A file of Marines nose to tail in the map's first cell, the leader first in id order, walking
+// on together: each steps into room the one ahead has just left, as the full check lets it.
+TEST(GroundCollision, AFileInTheFirstCellMovesAsTheFullCheckDoes)
+{
+  Crowd near{World(Terrain(40, 40), 5), {}}, full{World(Terrain(40, 40), 5), {}};
+  const UnitType marine = UnitTypes::Terran_Marine;
+  const int pitch = marine.dimensionLeft() + marine.dimensionRight() + 1;
+  for (Crowd* c : {&near, &full})
+  {
+    const int a = c->world.addPlayer({"a", Races::Terran, -1, false, false});
+    c->world.start();
+    for (int i = 0; i < 3; ++i)
+      c->ids.push_back(c->world.createUnit(marine, a, 12 + (2 - i) * pitch, 12));
+    for (int id : c->ids)
+      c->world.submit(Command{a, id, kMove, -1, c->world.unit(id).x() + 600, c->world.unit(id).y()});
+  }
+  full.world.navigation().checkAllPairs = true;
+  for (int f = 0; f < 40; ++f)
+  {
+    near.world.step();
+    full.world.step();
+    for (int id : near.ids)
+    {
+      ASSERT_EQ(near.world.unit(id).x256, full.world.unit(id).x256) << "unit " << id << " frame " << f;
+      ASSERT_EQ(near.world.unit(id).y256, full.world.unit(id).y256) << "unit " << id << " frame " << f;
+    }
+  }
+  EXPECT_GT(near.world.unit(near.ids[2]).x(), 12 + 100);
+}
+
 // A worker walks through other ground units on its way to or from a resource and while it waits
 // at one, and on no other order; no other unit ever does.
 TEST(GroundCollision, OnlyAWorkerOnAResourceTripPassesThroughUnits)
@@ -168,6 +201,60 @@ TEST(GroundCollision, AWalledInUnitArrivesAfterEightFramesNearItsGoalOrWalksThro
     w.step();
   EXPECT_EQ(u.x(), 566);
   EXPECT_EQ(u.y(), 500);
+}
+
+// Boxes that share only their edge pixels do not touch: a Marine walks straight past one
+// holding beside its way, above, below, left or right. A pixel nearer, the walker never
+// crosses into it.
+TEST_F(Fight, AWalkerPassesStraightAlongAnEdgeItOnlyShares)
+{
+  struct Row
+  {
+    const char* name;
+    int side[2];  // the walker's offset from the holder: one box's edge on the other's
+    int overlap;  // pixels the boxes would share across that edge
+  };
+  const Row rows[] = {
+      {"Below", {0, 1}, 0},  {"BelowAPixelNearer", {0, 1}, 1},  {"Above", {0, -1}, 0},
+      {"Right", {1, 0}, 0},  {"RightAPixelNearer", {1, 0}, 1},  {"Left", {-1, 0}, 0},
+  };
+  int column = 0;
+  for (const Row& r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    const UnitType marine = UnitTypes::Terran_Marine;
+    const int hx = 200 + 200 * column++, hy = 600;
+    const int holder = place(me, marine, hx, hy);
+    m.world().unit(holder).order = Orders::HoldPosition;
+    // The walker's centre with its box's edge on the holder's, then moved in by `overlap`.
+    const int dx = r.side[0] > 0   ? marine.dimensionRight() + marine.dimensionLeft() - r.overlap
+                   : r.side[0] < 0 ? -(marine.dimensionLeft() + marine.dimensionRight() - r.overlap)
+                                   : 0;
+    const int dy = r.side[1] > 0   ? marine.dimensionDown() + marine.dimensionUp() - r.overlap
+                   : r.side[1] < 0 ? -(marine.dimensionUp() + marine.dimensionDown() - r.overlap)
+                                   : 0;
+    // It walks along the shared edge, from 80 px before the holder to 80 px past it.
+    const int ax = r.side[0] == 0 ? 80 : 0, ay = r.side[0] == 0 ? 0 : 80;
+    const int walker = place(me, marine, hx + dx - ax, hy + dy - ay);
+    m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(hx + dx + ax, hy + dy + ay)));
+    bool crossed = false, straight = true;
+    runUntil(120, [&] {
+      const UnitState &h = at(holder), &w = at(walker);
+      crossed = crossed || (w.left() < h.right() && h.left() < w.right() && w.top() < h.bottom() && h.top() < w.bottom());
+      straight = straight && (r.side[0] == 0 ? w.y() == hy + dy : w.x() == hx + dx);
+      return w.x() == hx + dx + ax && w.y() == hy + dy + ay;
+    });
+    EXPECT_FALSE(crossed);
+    if (r.overlap == 0)
+    {
+      EXPECT_TRUE(straight);
+      EXPECT_EQ(mine(walker)->getPosition(), Position(hx + dx + ax, hy + dy + ay));
+    }
+    m.world().killUnit(holder);
+    m.world().killUnit(walker);
+    m.step();
+  }
 }
 }  // namespace
 }  // namespace bwsim

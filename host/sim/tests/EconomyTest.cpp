@@ -4,7 +4,10 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -243,4 +246,69 @@ TEST(Mining, DepletedFieldsVanishWithTheirEvents)
     gathering += u->isGatheringMinerals();
   EXPECT_EQ(gathering, 4);
 }
+}  // namespace
+
+namespace
+{
+// A mineral field `gap` px right of the worker's box (left when negative).
+struct FieldAt
+{
+  int gap;
+};
+
+struct NextFieldCase
+{
+  const char* name;
+  std::vector<FieldAt> fields;  // placed in this order, so in id order
+  int taken;                    // the index of the one taken, -1 for none
+};
+
+class NextField : public test::Fight, public ::testing::WithParamInterface<NextFieldCase>
+{
+};
+
+// A worker whose field is gone while it mines walks to the nearest field within 320 px of it
+// (the lower id at one distance); with none that near it stops.
+TEST_P(NextField, TheNearestFieldInReachOrNone)
+{
+  const NextFieldCase& c = GetParam();
+  const UnitType field = UnitTypes::Resource_Mineral_Field;
+  const int neutral = m.world().neutralPlayer();
+  place(me, UnitTypes::Terran_Command_Center, 640, 800);
+  const int first = place(neutral, field, 640, 540);
+  const int scv = place(me, UnitTypes::Terran_SCV, 640, 620);
+  m.step();
+  ASSERT_TRUE(mine(scv)->gather(mine(first)));
+  ASSERT_TRUE(runUntil(300, [&] { return at(scv).order == Orders::MiningMinerals; }));
+  std::vector<int> ids;
+  for (const FieldAt& f : c.fields)
+  {
+    const int g = std::abs(f.gap);
+    const int x = f.gap >= 0 ? at(scv).right() + field.dimensionLeft() + g
+                             : at(scv).left() - field.dimensionRight() - g;
+    const int id = place(neutral, field, x, at(scv).y());
+    ASSERT_EQ(edgeDistance(at(scv), at(id)), g) << f.gap;
+    ids.push_back(id);
+  }
+  m.world().killUnit(first);
+  m.step();
+  if (c.taken < 0)
+  {
+    EXPECT_EQ(at(scv).order, Orders::PlayerGuard);
+    return;
+  }
+  EXPECT_EQ(at(scv).order, Orders::MoveToMinerals);
+  EXPECT_EQ(at(scv).gatherResource, ids[c.taken]);
+}
+
+const NextFieldCase kNextFieldCases[] = {
+    {"AtTheSearchReach", {{320}}, 0},
+    {"BeyondTheSearchReach", {{321}}, -1},
+    {"TheNearerOfTwo", {{200}, {-120}}, 1},
+    {"TheNearerOfTwoLeft", {{-200}, {120}}, 1},
+    {"TheLowerIdAtOneDistance", {{150}, {-150}}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, NextField, ::testing::ValuesIn(kNextFieldCases),
+                         [](const ::testing::TestParamInfo<NextFieldCase>& row) { return std::string(row.param.name); });
 }  // namespace

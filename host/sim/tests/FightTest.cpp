@@ -363,6 +363,24 @@ TEST(Allies, RepairAndHealServeAnAllyAndNoEnemy)
   EXPECT_TRUE(m.world().unit(medic).alive);
 }
 
+// A Medic heals an ally's finished Zerg units but leaves an egg still in the making alone.
+TEST(Allies, AMedicHealsOnlyFinishedUnits)
+{
+  TestMatch m(Terrain(40, 40));
+  const int me = m.addPlayer({"me", Races::Terran, 1, false, false});
+  const int ally = m.addPlayer({"ally", Races::Zerg, 1, false, false});
+  m.start();
+  const int medic = m.place(me, UnitTypes::Terran_Medic, 400, 400);
+  const int egg = m.place(ally, UnitTypes::Zerg_Egg, 440, 400, false);
+  const int ling = m.place(ally, UnitTypes::Zerg_Zergling, 400, 700);
+  for (int id : {egg, ling})
+    m.world().unit(id).hp256 = 20 * 256;
+  m.world().unit(medic).energy = 200;
+  m.step(100);
+  EXPECT_EQ(m.world().unit(egg).hitPoints(), 20);
+  EXPECT_GT(m.world().unit(ling).hitPoints(), 20);
+}
+
 class Cliff : public Fight
 {
 protected:

@@ -315,6 +315,12 @@ TEST(Addon, StaysBehindNeutralAndAttachesToTheNextFactoryThatLandsBesideIt)
   liftUp(s, starport);
   ASSERT_TRUE(starport->move(Position(40 * 32, 40 * 32)));
 
+  // A Factory in line with the shop but rows above it leaves it.
+  setDown(s, factory, TilePosition(shopTile.x() - 4, shopTile.y() - 4));
+  EXPECT_EQ(factory->getAddon(), nullptr);
+  EXPECT_EQ(shop->getPlayer(), s.v().neutral());
+  liftUp(s, factory);
+
   // Another Factory landing at the shop's parent site takes it over.
   Unit* second = s.place(UnitTypes::Terran_Factory, 30, 20);
   liftUp(s, second);

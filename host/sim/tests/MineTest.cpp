@@ -5,6 +5,8 @@
 #include <BWAPI/Game.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace BWAPI;
 
 namespace bwsim
@@ -88,6 +90,113 @@ TEST_F(Fight, AMineWhoseTargetGetsAwayBurrowsAgain)
   EXPECT_EQ(at(mine).orderTarget, kNoUnit);
   EXPECT_EQ(at(mine).target, kNoUnit);
   EXPECT_FALSE(at(mine).moving);
+}
+
+// A Zergling `gap` px right of the mine's box (left when negative), standing still.
+int lingBeside(TestMatch& m, int mine, int gap)
+{
+  const int ling = m.place(1, UnitTypes::Zerg_Zergling, 600, 600);
+  const UnitState& l = m.world().unit(ling);
+  const UnitState& mineState = m.world().unit(mine);
+  const int x = gap >= 0 ? mineState.right() + (l.x() - l.left()) + gap
+                         : mineState.left() - (l.right() - l.x()) + gap;
+  m.world().setPosition(ling, x, mineState.y());
+  m.world().unit(ling).order = Orders::Nothing;
+  return ling;
+}
+
+// Of the Zerglings in its seek range a mine takes the nearest, the lower id at one distance.
+TEST_F(Fight, AMineTakesTheNearestInReachThenTheLowerId)
+{
+  struct Row
+  {
+    const char* name;
+    int gaps[2];  // placed in this order, so in id order
+    int taken;
+  };
+  const Row rows[] = {
+      {"TheNearerSecond", {60, -40}, 1},
+      {"TheNearerFirst", {-40, 60}, 0},
+      {"TheNearerSecondOnTheRight", {-60, 40}, 1},
+      {"TheNearerFirstOnTheRight", {40, -60}, 0},
+      {"TheLowerIdAtOneDistance", {50, -50}, 0},
+  };
+  for (const Row& r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, 600);
+    m.step();
+    ASSERT_EQ(at(mine).order, Orders::Burrowed);
+    const int lings[2] = {lingBeside(m, mine, r.gaps[0]), lingBeside(m, mine, r.gaps[1])};
+    for (int i = 0; i < 2; ++i)
+      ASSERT_EQ(edgeDistance(at(mine), at(lings[i])), std::abs(r.gaps[i]));
+    m.step();
+    EXPECT_EQ(at(mine).orderTarget, lings[r.taken]);
+    for (int id : {mine, lings[0], lings[1]})
+      m.world().killUnit(id);
+    m.step();
+  }
+}
+
+// A mine goes only for enemies on the ground: never for its own side, a Vulture, a flyer, a
+// building or a resource, however near.
+TEST_F(Fight, AMineTakesOnlyAnEnemyOnTheGround)
+{
+  struct Row
+  {
+    UnitType type;
+    bool own;
+    bool taken;
+  };
+  const Row rows[] = {
+      {UnitTypes::Zerg_Zergling, false, true},         {UnitTypes::Terran_Marine, true, false},
+      {UnitTypes::Terran_Vulture, false, false},       {UnitTypes::Zerg_Overlord, false, false},
+      {UnitTypes::Zerg_Spawning_Pool, false, false},   {UnitTypes::Resource_Mineral_Field, false, false},
+  };
+  place(foe, UnitTypes::Zerg_Spawning_Pool, 1150, 100);  // the foe plays on when the row's building goes
+  int y = 0;
+  for (const Row& r : rows)
+  {
+    SCOPED_TRACE(r.type.getName());
+    y += 150;  // a fresh stretch of ground for each
+    const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, y);
+    m.step();
+    ASSERT_EQ(at(mine).order, Orders::Burrowed);
+    const int owner = r.own ? me : r.type.isResourceContainer() ? m.world().neutralPlayer() : foe;
+    const int other = place(owner, r.type, 900, y);
+    const UnitState& o = at(other);
+    m.world().setPosition(other, at(mine).right() + (o.x() - o.left()) + 20, y);
+    m.world().unit(other).order = Orders::Nothing;
+    m.step();
+    EXPECT_EQ(at(mine).orderTarget, r.taken ? other : kNoUnit);
+    m.world().killUnit(mine);
+    m.world().killUnit(other);
+    m.step();
+  }
+}
+
+// A mine keeps after its target until it is more than 32 px beyond the seek range.
+TEST_F(Fight, AMineChasesItsTargetTo32PxBeyondItsSeekRange)
+{
+  const int range = UnitTypes::Terran_Vulture_Spider_Mine.seekRange();
+  for (const int gap : {range + 32, range + 33})
+  {
+    SCOPED_TRACE(gap);
+    const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, 600);
+    m.step();
+    const int ling = lingBeside(m, mine, 60);
+    m.step();
+    ASSERT_EQ(at(mine).orderTarget, ling);
+    const UnitState& l = at(ling);
+    m.world().setPosition(ling, at(mine).right() + (l.x() - l.left()) + gap, at(mine).y());
+    ASSERT_EQ(edgeDistance(at(mine), at(ling)), gap);
+    m.step();
+    EXPECT_EQ(at(mine).orderTarget, gap <= range + 32 ? ling : kNoUnit);
+    EXPECT_EQ(at(mine).status.burrowed, gap > range + 32);
+    m.world().killUnit(mine);
+    m.world().killUnit(ling);
+    m.step();
+  }
 }
 }  // namespace
 }  // namespace bwsim

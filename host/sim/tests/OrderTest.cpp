@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -88,6 +89,32 @@ TEST_F(Fight, MoveStopHoldAndFollowReadAsTheGameDoes)
   EXPECT_TRUE(mine(follower)->isFollowing());
   EXPECT_LE(mine(follower)->getDistance(mine(leader)), 40);
   EXPECT_NEAR(mine(leader)->getAngle(), M_PI / 2, 0.05);  // at rest it still faces south
+}
+
+// A unit stopped between pixels and sent to the pixel it reads settles exactly on that pixel,
+// whichever way it is off.
+TEST_F(Fight, AMoveToTheUnitsOwnPixelSettlesItOnThePixel)
+{
+  for (const Position way : {Position(400, 0), Position(0, 400)})
+  {
+    SCOPED_TRACE(way.x());
+    const int ling = place(me, UnitTypes::Zerg_Zergling, 200, 200);
+    m.step();
+    ASSERT_TRUE(mine(ling)->move(Position(200, 200) + way));
+    m.step(7);
+    ASSERT_TRUE(mine(ling)->stop());
+    m.step(2);
+    ASSERT_EQ((at(ling).x256 & 255) != 0, way.x() != 0);
+    ASSERT_EQ((at(ling).y256 & 255) != 0, way.y() != 0);
+    const Position here = mine(ling)->getPosition();
+    ASSERT_TRUE(mine(ling)->move(here));
+    m.step();
+    ASSERT_TRUE(runUntil(50, [&] { return !at(ling).moving; }));
+    EXPECT_EQ(at(ling).x256, here.x() * 256);
+    EXPECT_EQ(at(ling).y256, here.y() * 256);
+    m.world().killUnit(ling);
+    m.step();
+  }
 }
 
 TEST_F(Fight, AttackMoveFightsOnTheWayAndAttackUnitEndsWithItsTarget)
@@ -255,6 +282,39 @@ TEST_F(Transports, AUnitThatRightClicksATransportWalksToIt)
   EXPECT_EQ(mine(ship)->getPosition(), Position(300, 300));
 }
 
+// A unit on its way to board stops where it is once the transport is gone or has no room.
+TEST_F(Transports, AUnitWalkingToBoardStopsWhenItCannot)
+{
+  for (const bool dies : {true, false})
+  {
+    SCOPED_TRACE(dies);
+    const int ship = place(me, UnitTypes::Terran_Dropship, 300, 300);
+    // Two tanks fill the ship.
+    int tanks[2];
+    for (int i = 0; i < 2; ++i)
+      tanks[i] = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300 + 60 * i, 360);
+    const int marine = place(me, UnitTypes::Terran_Marine, 900, 900);
+    m.step();
+    ASSERT_TRUE(mine(marine)->rightClick(mine(ship)));
+    m.step(3);
+    ASSERT_TRUE(at(marine).moving);
+    if (dies)
+      m.world().killUnit(ship);
+    else
+    {
+      for (int tank : tanks)
+        pickUp(m, mine(ship), mine(tank));
+    }
+    m.step(2);
+    EXPECT_EQ(at(marine).order, Orders::PlayerGuard);
+    EXPECT_FALSE(at(marine).moving);
+    EXPECT_FALSE(at(marine).inside);
+    for (int id : {ship, tanks[0], tanks[1], marine})
+      m.world().killUnit(id);
+    m.step();
+  }
+}
+
 TEST_F(Transports, AnOverlordCarriesOnlyOnceVentralSacsAreResearched)
 {
   const int overlord = place(foe, UnitTypes::Zerg_Overlord, 600, 600);
@@ -329,6 +389,68 @@ TEST_F(Transports, UnloadingAtTheMapsTopEdgeKeepsTheUnitOnTheMap)
       EXPECT_EQ(mine(marine)->getPosition(), Position(x, y - above));
     else
       EXPECT_EQ(mine(marine)->getPosition().y(), y);
+  }
+}
+
+// The spots round the ship in the order tried: below, above, left, right, then the corners
+// below. Each site blocks the centres of the spots before its own.
+class UnloadSpots : public Fight
+{
+public:
+  static constexpr int kSites = 6;
+  static int siteX(int site) { return 164 + 200 * site; }
+  static constexpr int kSiteY = 604;
+  static std::vector<Position> offsets()
+  {
+    const UnitType c = UnitTypes::Terran_Marine, t = UnitTypes::Terran_Dropship;
+    const int below = c.dimensionUp() + t.dimensionDown() + 1;
+    const int above = c.dimensionDown() + t.dimensionUp() + 1;
+    const int aside = c.dimensionRight() + t.dimensionLeft() + 1;
+    const int beside = c.dimensionLeft() + t.dimensionRight() + 1;
+    return {Position(0, below),       Position(0, -above),        Position(-aside, 0),
+            Position(beside, 0),      Position(-aside, below),    Position(beside, below)};
+  }
+  static Terrain blocked()
+  {
+    Terrain terrain(40, 40);
+    const std::vector<Position> spots = offsets();
+    for (int site = 0; site < kSites; ++site)
+      for (int before = 0; before < site; ++before)
+        terrain.setWalkable((siteX(site) + spots[before].x()) / 8, (kSiteY + spots[before].y()) / 8, false);
+    return terrain;
+  }
+  UnloadSpots() : Fight(blocked()) {}
+};
+
+TEST_F(UnloadSpots, AUnitGoesDownAtTheFirstFreeSpotInTurn)
+{
+  std::vector<int> ships, marines;
+  for (int site = 0; site < kSites; ++site)
+  {
+    ships.push_back(place(me, UnitTypes::Terran_Dropship, siteX(site), 800));
+    marines.push_back(place(me, UnitTypes::Terran_Marine, siteX(site), 900));
+  }
+  m.step();
+  for (int site = 0; site < kSites; ++site)
+  {
+    pickUp(m, mine(ships[site]), mine(marines[site]));
+    ASSERT_TRUE(mine(ships[site])->move(Position(siteX(site), kSiteY)));
+  }
+  ASSERT_TRUE(runUntil(900, [&] {
+    for (int site = 0; site < kSites; ++site)
+      if (mine(ships[site])->getPosition() != Position(siteX(site), kSiteY))
+        return false;
+    return true;
+  }));
+  for (int site = 0; site < kSites; ++site)
+    ASSERT_TRUE(mine(ships[site])->unloadAll());
+  m.step(2);
+  const std::vector<Position> spots = offsets();
+  for (int site = 0; site < kSites; ++site)
+  {
+    SCOPED_TRACE(site);
+    ASSERT_FALSE(mine(marines[site])->isLoaded());
+    EXPECT_EQ(mine(marines[site])->getPosition(), Position(siteX(site), kSiteY) + spots[site]);
   }
 }
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <queue>
 #include <random>
+#include <utility>
 
 namespace bwsim
 {
@@ -150,6 +152,75 @@ TEST(PathFinder, GoalInsideABlockerStopsAtItsEdge)
   ASSERT_FALSE(path.empty());
   EXPECT_TRUE(pf.passablePixel(path.back().x, path.back().y));
   EXPECT_LT(std::abs(path.back().x - 444), 8);
+}
+
+// Round a blocked goal the free cells north, west, east and south of it are equally near: the
+// path ends at the lowest-numbered of them, the northern one, whichever side it comes from.
+TEST(PathFinder, ABlockedGoalEndsAtTheNearestFreeCellOfLowestIndex)
+{
+  for (const PathPoint start : {PathPoint{100, 700}, PathPoint{700, 100}, PathPoint{700, 700}})
+  {
+    SCOPED_TRACE(start.x * 1000 + start.y);
+    PathFinder pf;
+    pf.init(Terrain(32, 32));
+    pf.blockBox(384, 384, 423, 423);  // walk cells 48 to 52 each way
+    std::vector<PathPoint> path;
+    EXPECT_FALSE(pf.find(start.x, start.y, 404, 404, path));
+    ASSERT_FALSE(path.empty());
+    expectWalkable(pf, start.x, start.y, path);
+    EXPECT_EQ(path.back().x >> 3, 50);
+    EXPECT_EQ(path.back().y >> 3, 47);
+  }
+}
+
+// On open ground every sector is joined to each neighbour both ways, the last row and column
+// too, whether or not the map's size is a whole number of sectors.
+TEST(PathFinder, OpenGroundIsConnectedAcrossEverySectorEdge)
+{
+  const int sector = PathRegions::kSector * 8;  // pixels
+  for (const auto& size : {std::pair<int, int>{32, 32}, std::pair<int, int>{20, 36}})
+  {
+    SCOPED_TRACE(size.first * 100 + size.second);
+    PathFinder pf;
+    pf.init(Terrain(size.first, size.second));
+    const int width = size.first * 32, height = size.second * 32;
+    for (int y = sector / 2; y + sector / 2 < height + sector; y += sector)
+      for (int x = sector / 2; x + sector / 2 < width + sector; x += sector)
+      {
+        const int cx = std::min(x, width - 4), cy = std::min(y, height - 4);
+        const int right = std::min(x + sector, width - 4), below = std::min(y + sector, height - 4);
+        EXPECT_TRUE(pf.connected(cx, cy, right, cy)) << cx << "," << cy;
+        EXPECT_TRUE(pf.connected(right, cy, cx, cy)) << cx << "," << cy;
+        EXPECT_TRUE(pf.connected(cx, cy, cx, below)) << cx << "," << cy;
+        EXPECT_TRUE(pf.connected(cx, below, cx, cy)) << cx << "," << cy;
+      }
+    EXPECT_TRUE(pf.connected(4, 4, width - 4, height - 4));
+    EXPECT_TRUE(pf.connected(width - 4, height - 4, 4, 4));
+  }
+}
+
+// A wall one cell thick on either side of a sector edge, open at its south end: the way from
+// either side to the other goes round the end, never through the wall.
+TEST(PathFinder, AThinWallOnASectorEdgeIsWalkedRound)
+{
+  const int edge = 4 * PathRegions::kSector;  // the first cell of the fifth sector column
+  for (const int column : {edge - 1, edge})
+    for (const int from : {-1, 1})
+    {
+      SCOPED_TRACE(column * 10 + from);
+      Terrain t(32, 32);
+      for (int wy = 0; wy < 112; ++wy)
+        t.setWalkable(column, wy, false);
+      t.computeComponents();
+      PathFinder pf;
+      pf.init(t);
+      const int x = column * 8 + 4;
+      std::vector<PathPoint> path;
+      ASSERT_TRUE(pf.find(x + from * 100, 300, x - from * 100, 300, path));
+      expectWalkable(pf, x + from * 100, 300, path);
+      EXPECT_EQ(path.back().x, x - from * 100);
+      EXPECT_GT(length(x + from * 100, 300, path), 1000);
+    }
 }
 
 TEST(PathFinder, OffMapPointsAreClamped)

@@ -642,6 +642,29 @@ INSTANTIATE_TEST_SUITE_P(
                                TechTypes::Psionic_Storm, UpgradeTypes::Khaydarin_Amulet}),
     [](const ::testing::TestParamInfo<WorkCase>& i) { return std::string(i.param.name); });
 
+// Asked without a building, research and upgrades need one of their finished buildings; a
+// tech that nothing researches is no tech to research.
+TEST(Research, WithoutABuildingTheyNeedAFinishedOneOfItsKind)
+{
+  Scene s(Races::Terran, 1000, 1000);
+  const auto expectBoth = [&](bool allowed, Error error) {
+    EXPECT_EQ(s.v().canResearch(nullptr, TechTypes::Stim_Packs), allowed);
+    EXPECT_EQ(s.v().getLastError(), error);
+    EXPECT_EQ(s.v().canUpgrade(nullptr, UpgradeTypes::U_238_Shells), allowed);
+    EXPECT_EQ(s.v().getLastError(), error);
+  };
+  expectBoth(false, Errors::Insufficient_Tech);
+  s.place(UnitTypes::Terran_Barracks, 20, 20);
+  Unit* academy = s.place(UnitTypes::Terran_Academy, 20, 16, false);
+  expectBoth(false, Errors::Insufficient_Tech);
+  s.m.world().unit(academy->getID()).completed = true;
+  s.m.world().recount();
+  s.m.step();
+  expectBoth(true, Errors::None);
+  EXPECT_FALSE(s.v().canResearch(nullptr, TechTypes::Healing));
+  EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_TechType);
+}
+
 // The API's check reads the type data, which ask nothing more of the Hydralisk upgrades than
 // their Den; the game refuses the order itself until a Lair stands.
 TEST(Research, HydraliskUpgradesPassTheCheckButTheOrderWaitsForALair)
@@ -858,6 +881,19 @@ TEST(Rally, OnlyBuildingsThatProduceTakeOne)
   EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
   EXPECT_FALSE(s.first(UnitTypes::Terran_SCV)->setRallyPoint(Position(500, 500)));
   EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType);
+  // A unit that makes its own ammunition produces but is no building: neither kind of rally.
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  for (UnitType maker : {UnitTypes::Protoss_Reaver, UnitTypes::Protoss_Carrier})
+  {
+    Unit* u = s.place(maker, 30, 30);
+    EXPECT_FALSE(u->setRallyPoint(Position(500, 500))) << maker.getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType) << maker.getName();
+    EXPECT_FALSE(u->setRallyPoint(scv)) << maker.getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType) << maker.getName();
+  }
+  Unit* barracks = s.place(UnitTypes::Terran_Barracks, 24, 20);
+  EXPECT_TRUE(barracks->setRallyPoint(Position(500, 500)));
+  EXPECT_TRUE(barracks->setRallyPoint(scv));
 }
 }  // namespace
 

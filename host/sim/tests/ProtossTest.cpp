@@ -6,6 +6,8 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace BWAPI;
 using namespace bwsim;
 using test::Scene;
@@ -114,7 +116,13 @@ TEST(Hangar, ATrainedCarrierComesWithFourInterceptors)
   s.place(UnitTypes::Protoss_Fleet_Beacon, 24, 26);
   Unit* stargate = s.place(UnitTypes::Protoss_Stargate, 28, 28);
   ASSERT_TRUE(stargate->train(UnitTypes::Protoss_Carrier)) << s.v().getLastError().getName();
-  s.m.step(UnitTypes::Protoss_Carrier.buildTime() + 2);
+  // Still in the making, it holds none.
+  s.m.step(UnitTypes::Protoss_Carrier.buildTime() / 2);
+  int interceptors = 0;
+  for (int id : s.m.world().live())
+    interceptors += s.m.world().unit(id).alive && s.m.world().unit(id).type == UnitTypes::Protoss_Interceptor;
+  EXPECT_EQ(interceptors, 0);
+  s.m.step(UnitTypes::Protoss_Carrier.buildTime() / 2 + 2);
   Unit* carrier = s.first(UnitTypes::Protoss_Carrier);
   ASSERT_NE(carrier, nullptr);
   ASSERT_TRUE(carrier->isCompleted());
@@ -290,5 +298,44 @@ TEST(Merge, RefusedForTheWrongPartnerAndCalledOffWhenOneLeaves)
   s.m.step(300);
   EXPECT_EQ(a->getType(), UnitTypes::Protoss_High_Templar);
   EXPECT_EQ(b->getType(), UnitTypes::Protoss_High_Templar);
+}
+
+// A templar gives up as soon as its partner walks to another templar or can no longer merge;
+// the partner that was left still merges with the one it chose.
+TEST(Merge, CalledOffWhenThePartnerChoosesAnotherOrIsDisabled)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(Scene&, Unit* partner, Unit* third)> change;
+  };
+  const Case cases[] = {
+      {"ChoosesAnother", [](Scene&, Unit* partner, Unit* third) {
+         ASSERT_TRUE(partner->useTech(TechTypes::Archon_Warp, third));
+       }},
+      {"LockedDown", [](Scene& s, Unit* partner, Unit*) {
+         s.m.world().unit(partner->getID()).status.lockdownTimer = 100;
+       }},
+      {"InStasis", [](Scene& s, Unit* partner, Unit*) {
+         s.m.world().unit(partner->getID()).status.stasisTimer = 100;
+       }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Scene s(Races::Protoss);
+    Unit* a = s.place(UnitTypes::Protoss_High_Templar, 20, 20);
+    Unit* b = s.place(UnitTypes::Protoss_High_Templar, 30, 20);
+    Unit* third = s.place(UnitTypes::Protoss_High_Templar, 34, 20);
+    ASSERT_TRUE(a->useTech(TechTypes::Archon_Warp, b));
+    s.m.step();
+    ASSERT_EQ(b->getOrder(), Orders::ArchonWarp);
+    c.change(s, b, third);
+    s.m.step(2);
+    EXPECT_EQ(a->getOrder(), Orders::PlayerGuard);
+    s.m.step(300);
+    EXPECT_EQ(a->getType(), UnitTypes::Protoss_High_Templar);
+    EXPECT_TRUE(a->exists());
+  }
 }
 }  // namespace

@@ -315,6 +315,39 @@ TEST_F(Fight, EnergyGrowsAPointEvery32Frames)
   m.step(1);
   EXPECT_EQ(at(vessel).energy, 61);
 }
+
+// The energy is checked again on arrival: a caster that spent it on the way casts nothing and
+// stands; with the spell's cost still left it casts.
+TEST_F(Fight, ACasterShortOfEnergyOnArrivalCastsNothing)
+{
+  research(me, TechTypes::Irradiate);
+  const int cost = TechTypes::Irradiate.energyUsed();
+  for (const int energy : {cost, cost - 1})
+  {
+    SCOPED_TRACE(energy);
+    const int vessel = place(me, UnitTypes::Terran_Science_Vessel, 300, 400);
+    const int ling = place(foe, UnitTypes::Zerg_Zergling, 900, 400);
+    place(me, UnitTypes::Zerg_Overlord, 900, 600);  // sight of the target, out of its reach
+    m.world().unit(vessel).energy = 200;
+    m.world().unit(ling).order = Orders::Nothing;
+    m.step();
+    ASSERT_TRUE(mine(vessel)->useTech(TechTypes::Irradiate, theirs(ling)));
+    m.step();
+    ASSERT_TRUE(mine(vessel)->isMoving());
+    ASSERT_TRUE(runUntil(300, [&] {
+      if (at(vessel).order != Orders::CastIrradiate)
+        return true;
+      m.world().unit(vessel).energy = energy;
+      return false;
+    }));
+    EXPECT_EQ(at(vessel).order, Orders::PlayerGuard);
+    EXPECT_EQ(at(ling).status.irradiateTimer > 0, energy >= cost);
+    EXPECT_EQ(at(vessel).energy, energy >= cost ? energy - cost : energy);
+    m.world().killUnit(vessel);
+    m.world().killUnit(ling);
+    m.step();
+  }
+}
 }  // namespace
 }  // namespace bwsim
 

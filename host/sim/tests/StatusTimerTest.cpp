@@ -27,6 +27,26 @@ TEST_F(Fight, AMatrixLosesItsPointsWhenItsTimeRunsOut)
   EXPECT_FALSE(mine(marine)->isDefenseMatrixed());
 }
 
+// Irradiate burns a steady amount a frame; the unit dies on the frame its points reach zero.
+TEST_F(Fight, AnIrradiatedUnitDiesWhenItsPointsReachExactlyZero)
+{
+  const int vessel = place(me, UnitTypes::Terran_Science_Vessel, 800, 800);
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  UnitStatus& s = m.world().unit(marine).status;
+  s.irradiateTimer = 100;
+  s.irradiateBy = vessel;
+  const int before = at(marine).hp256;
+  m.step();
+  const int burn = before - at(marine).hp256;
+  ASSERT_GT(burn, 0);
+  m.world().unit(marine).hp256 = 2 * burn;
+  m.step();
+  ASSERT_TRUE(alive(marine));
+  EXPECT_EQ(at(marine).hp256, burn);
+  m.step();
+  EXPECT_FALSE(alive(marine));
+}
+
 // 13/256 of a point a frame while cloaked, and none regained: 13 points in 256 frames.
 TEST_F(Fight, ACloakDrainsThirteenPointsIn256FramesAndDropsWithTheLast)
 {

@@ -125,6 +125,26 @@ TEST_F(Sight, AlliesShareSightAndExploredTilesStay)
   EXPECT_FALSE(vision.visible(c, 31, kSightMapSize));
 }
 
+// An ally sees the very tiles its ally's units see, to the edge of each row of sight.
+TEST_F(Sight, AnAllySeesTheSameTilesAsItsAlly)
+{
+  world.createUnit(UnitTypes::Terran_Marine, a, 400, 400);
+  world.createUnit(UnitTypes::Terran_Science_Vessel, b, 900, 700);
+  vision.update(world);
+  int seen = 0;
+  for (int ty = 0; ty < kSightMapSize; ++ty)
+    for (int tx = 0; tx < kSightMapSize; ++tx)
+    {
+      const bool want = inSight(UnitTypes::Terran_Marine.sightRange(), 400, 400, tx, ty) ||
+                        inSight(UnitTypes::Terran_Science_Vessel.sightRange(), 900, 700, tx, ty);
+      seen += want;
+      ASSERT_EQ(vision.visible(a, tx, ty), want) << tx << "," << ty;
+      ASSERT_EQ(vision.visible(b, tx, ty), want) << tx << "," << ty;
+      ASSERT_FALSE(vision.visible(c, tx, ty)) << tx << "," << ty;
+    }
+  EXPECT_GT(seen, 0);
+}
+
 TEST_F(Sight, ExploringATileMarksItAloneAndOnlyOnTheMap)
 {
   vision.explore(c, 3, 4);

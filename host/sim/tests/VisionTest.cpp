@@ -4,6 +4,8 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace BWAPI;
 using namespace bwsim;
 using bwsim::test::Recorder;
@@ -186,6 +188,30 @@ TEST(MatchEnd, LeavingLosesAtOnceAndOthersHearOfIt)
   EXPECT_TRUE(d.v().self()->leftGame());
   EXPECT_TRUE(d.m.over());
   EXPECT_TRUE(d.m.view(d.enemy).self()->isVictorious());
+}
+
+// With three playing, the one who leaves hears its end at once, whatever its slot, while the
+// other two play on and hear theirs only when the match ends.
+TEST(MatchEnd, ALeaverHearsItsEndAtOnceWhileTheOthersPlayOn)
+{
+  for (const int leaver : {0, 1, 2})
+  {
+    SCOPED_TRACE(leaver);
+    Recorder recs[3];
+    TestMatch m(Terrain(40, 40));
+    for (int slot = 0; slot < 3; ++slot)
+    {
+      m.addPlayer({"p" + std::to_string(slot), Races::Terran, -1, false, false});
+      test::attach(m, slot, recs[slot]);
+    }
+    m.start();
+    m.step();
+    m.view(leaver).leaveGame();
+    m.step();
+    ASSERT_FALSE(m.over());
+    for (int slot = 0; slot < 3; ++slot)
+      EXPECT_EQ(recs[slot].log.back() == "end:0", slot == leaver) << slot;
+  }
 }
 
 TEST(MatchEnd, ALeaveRecordOfTheNeutralSlotIsIgnored)
