@@ -6,8 +6,11 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <vector>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -321,5 +324,53 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
     EXPECT_EQ(scv->getOrder(), c.order);
     EXPECT_EQ(scv->getOrderTarget(), target);
   }
+}
+}  // namespace
+
+namespace
+{
+// A unit's neighbours are the others whose box comes within the radius of its own box, edge to
+// edge and by straight line, whoever owns them; the unit is never among them.
+TEST_F(Fight, AUnitsNeighboursAreTheOthersWithinTheRadiusOfItsEdges)
+{
+  const int scv = place(me, UnitTypes::Terran_SCV, 600, 600);
+  const int others[] = {
+      place(me, UnitTypes::Terran_SCV, 660, 600),           // beside it
+      place(me, UnitTypes::Terran_SCV, 600, 480),           // above it
+      place(me, UnitTypes::Terran_Supply_Depot, 760, 760),  // off a corner
+      place(foe, UnitTypes::Zerg_Overlord, 470, 690),       // an enemy off the other corner
+      place(me, UnitTypes::Terran_Supply_Depot, 600, 700),  // below it
+  };
+  m.step();
+  Unit* centre = mine(scv);
+  ASSERT_TRUE(centre && centre->exists());
+  auto distance = [&](Unit* o) {
+    const int dx = std::max({0, o->getLeft() - centre->getRight(), centre->getLeft() - o->getRight()});
+    const int dy = std::max({0, o->getTop() - centre->getBottom(), centre->getTop() - o->getBottom()});
+    return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  };
+  std::vector<int> radii = {0};
+  for (int id : others)
+  {
+    Unit* o = mine(id);
+    ASSERT_TRUE(o && o->exists()) << id;
+    const int reach = static_cast<int>(std::ceil(distance(o)));
+    radii.insert(radii.end(), {reach - 1, reach});
+  }
+  for (int radius : radii)
+  {
+    std::set<Unit*> expected;
+    for (int id : others)
+      if (distance(mine(id)) <= radius)
+        expected.insert(mine(id));
+    EXPECT_EQ(centre->getUnitsInRadius(radius), expected) << "radius " << radius;
+  }
+  // A weapon's reach is its longest range.
+  const WeaponType gun = UnitTypes::Terran_Marine.groundWeapon();
+  std::set<Unit*> inRange;
+  for (int id : others)
+    if (distance(mine(id)) <= gun.maxRange())
+      inRange.insert(mine(id));
+  EXPECT_EQ(centre->getUnitsInWeaponRange(gun), inRange);
 }
 }  // namespace
