@@ -374,3 +374,145 @@ TEST_F(Fight, AUnitsNeighboursAreTheOthersWithinTheRadiusOfItsEdges)
   EXPECT_EQ(centre->getUnitsInWeaponRange(gun), inRange);
 }
 }  // namespace
+
+namespace
+{
+// Each timer and count of a unit's status reads as the world holds it, and its flag is set from
+// the first frame left; a unit out of sight reads none of them.
+TEST_F(Fight, EachStatusTimerAndCountReadsAsTheWorldHoldsIt)
+{
+  struct Case
+  {
+    const char* name;
+    int UnitStatus::*field;
+    int (Unit::*read)() const;
+    bool (Unit::*flag)() const;  // null: no flag
+  };
+  const Case cases[] = {
+      {"kills", &UnitStatus::killCount, &Unit::getKillCount, nullptr},
+      {"mines", &UnitStatus::spiderMines, &Unit::getSpiderMineCount, nullptr},
+      {"ground cooldown", &UnitStatus::groundCooldown, &Unit::getGroundWeaponCooldown, nullptr},
+      {"air cooldown", &UnitStatus::airCooldown, &Unit::getAirWeaponCooldown, nullptr},
+      {"spell cooldown", &UnitStatus::spellCooldown, &Unit::getSpellCooldown, nullptr},
+      {"matrix", &UnitStatus::matrixTimer, &Unit::getDefenseMatrixTimer, &Unit::isDefenseMatrixed},
+      {"ensnare", &UnitStatus::ensnareTimer, &Unit::getEnsnareTimer, &Unit::isEnsnared},
+      {"irradiate", &UnitStatus::irradiateTimer, &Unit::getIrradiateTimer, &Unit::isIrradiated},
+      {"lockdown", &UnitStatus::lockdownTimer, &Unit::getLockdownTimer, &Unit::isLockedDown},
+      {"maelstrom", &UnitStatus::maelstromTimer, &Unit::getMaelstromTimer, &Unit::isMaelstrommed},
+      {"plague", &UnitStatus::plagueTimer, &Unit::getPlagueTimer, &Unit::isPlagued},
+      {"remove", &UnitStatus::removeTimer, &Unit::getRemoveTimer, nullptr},
+      {"stasis", &UnitStatus::stasisTimer, &Unit::getStasisTimer, &Unit::isStasised},
+      {"stim", &UnitStatus::stimTimer, &Unit::getStimTimer, &Unit::isStimmed},
+  };
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 1100, 1100);
+  m.step();
+  ASSERT_FALSE(mine(ling)->exists());
+  for (const Case& c : cases)
+    for (int value : {0, 1, 37})
+    {
+      m.world().unit(marine).status.*c.field = value;
+      m.world().unit(ling).status.*c.field = value;
+      EXPECT_EQ((mine(marine)->*c.read)(), value) << c.name;
+      EXPECT_EQ((theirs(ling)->*c.read)(), value) << c.name << ", the owner's";
+      EXPECT_EQ((mine(ling)->*c.read)(), 0) << c.name << ", out of sight";
+      if (c.flag != nullptr)
+      {
+        EXPECT_EQ((mine(marine)->*c.flag)(), value > 0) << c.name << " " << value;
+        EXPECT_FALSE((mine(ling)->*c.flag)()) << c.name << ", out of sight";
+      }
+      m.world().unit(marine).status.*c.field = 0;
+      m.world().unit(ling).status.*c.field = 0;
+    }
+
+  struct Flag
+  {
+    const char* name;
+    bool UnitStatus::*field;
+    bool (Unit::*read)() const;
+  };
+  const Flag flags[] = {{"blind", &UnitStatus::blind, &Unit::isBlind},
+                        {"burrowed", &UnitStatus::burrowed, &Unit::isBurrowed},
+                        {"parasited", &UnitStatus::parasited, &Unit::isParasited},
+                        {"stuck", &UnitStatus::stuck, &Unit::isStuck}};
+  for (const Flag& f : flags)
+  {
+    EXPECT_FALSE((mine(marine)->*f.read)()) << f.name;
+    m.world().unit(marine).status.*f.field = true;
+    m.world().unit(ling).status.*f.field = true;
+    EXPECT_TRUE((mine(marine)->*f.read)()) << f.name;
+    EXPECT_FALSE((mine(ling)->*f.read)()) << f.name << ", out of sight";
+    m.world().unit(marine).status.*f.field = false;
+    m.world().unit(ling).status.*f.field = false;
+  }
+
+  // Only its owner knows a hallucination for one.
+  const int overlord = place(foe, UnitTypes::Zerg_Overlord, 340, 300);
+  m.step();
+  ASSERT_TRUE(theirs(marine)->exists());
+  m.world().unit(marine).status.hallucination = true;
+  m.world().unit(overlord).status.hallucination = true;
+  EXPECT_TRUE(mine(marine)->isHallucination());
+  EXPECT_FALSE(theirs(marine)->isHallucination());
+  EXPECT_TRUE(theirs(overlord)->isHallucination());
+  EXPECT_FALSE(mine(overlord)->isHallucination());
+}
+
+// A matrix's points read whole, rounded up, and only while its time lasts.
+TEST_F(Fight, AMatrixsPointsReadRoundedUpWhileItsTimeLasts)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  m.step();
+  struct Case
+  {
+    int timer, points256, read;
+  };
+  const Case cases[] = {{1, 256, 1}, {1, 257, 2}, {1, 1, 1}, {1, 0, 0}, {0, 256, 0}, {40, 512, 2}};
+  for (const Case& c : cases)
+  {
+    m.world().unit(marine).status.matrixTimer = c.timer;
+    m.world().unit(marine).status.matrixPoints256 = c.points256;
+    EXPECT_EQ(mine(marine)->getDefenseMatrixPoints(), c.read) << c.timer << " " << c.points256;
+  }
+}
+
+// Under attack for 32 frames from the last hit; the attack frame runs from its start through
+// its end; the attack starts only on its first frame.
+TEST_F(Fight, UnderAttackAndAttackFramesHoldForTheirFrames)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  m.step(5);
+  const int now = m.world().frame();
+  UnitStatus& s = m.world().unit(marine).status;
+  Unit* u = mine(marine);
+  struct Case
+  {
+    int hit, attackStart, attackEnd;
+    bool underAttack, attackFrame, starting;
+  };
+  const Case cases[] = {
+      {now, now, now, true, true, true},
+      {now - 31, now - 1, now, true, true, false},
+      {now - 32, now + 1, now + 4, false, false, false},
+      {now + 3, now - 3, now - 1, true, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    s.hitFrame = c.hit;
+    s.attackFrame = c.attackStart;
+    s.attackFrameEnd = c.attackEnd;
+    EXPECT_EQ(u->isUnderAttack(), c.underAttack) << c.hit - now;
+    EXPECT_EQ(u->isAttackFrame(), c.attackFrame) << c.attackStart - now << ".." << c.attackEnd - now;
+    EXPECT_EQ(u->isStartingAttack(), c.starting) << c.attackStart - now;
+  }
+  // A unit out of sight reads none of it.
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 1100, 1100);
+  m.step();
+  UnitStatus& hidden = m.world().unit(ling).status;
+  hidden.hitFrame = hidden.attackFrame = hidden.attackFrameEnd = m.world().frame();
+  EXPECT_TRUE(theirs(ling)->isStartingAttack());
+  EXPECT_FALSE(mine(ling)->isUnderAttack());
+  EXPECT_FALSE(mine(ling)->isAttackFrame());
+  EXPECT_FALSE(mine(ling)->isStartingAttack());
+}
+}  // namespace
