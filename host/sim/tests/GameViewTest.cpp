@@ -64,6 +64,63 @@ TEST(GameView, MapReadingsByWalkCellAndTile)
   EXPECT_FALSE(w.v().hasPath(Position(12 * 32, 10), Position(10, 10)));
 }
 
+// A ground unit has a path only to where its side of the wall reaches, a flyer to anywhere on
+// the map; neither to an unknown place or no unit.
+TEST(GameView, AUnitsPathIsBoundByTheWallUnlessItFlies)
+{
+  WalledMap w;
+  const int marine = w.m.place(w.me, UnitTypes::Terran_Marine, 80, 40);
+  const int beyond = w.m.place(w.me, UnitTypes::Terran_Marine, 300, 40);
+  const int wraith = w.m.place(w.me, UnitTypes::Terran_Wraith, 80, 150);
+  w.m.step();
+  Unit* walker = w.m.unit(w.me, marine);
+  Unit* flyer = w.m.unit(w.me, wraith);
+  EXPECT_TRUE(walker->hasPath(Position(150, 180)));
+  EXPECT_FALSE(walker->hasPath(Position(200, 10)));
+  EXPECT_FALSE(walker->hasPath(w.m.unit(w.me, beyond)));
+  EXPECT_TRUE(walker->hasPath(flyer));
+  EXPECT_FALSE(walker->hasPath(nullptr));
+  EXPECT_FALSE(walker->hasPath(Positions::Unknown));
+  EXPECT_TRUE(flyer->hasPath(Position(300, 40)));
+  EXPECT_TRUE(flyer->hasPath(w.m.unit(w.me, beyond)));
+  EXPECT_FALSE(flyer->hasPath(Positions::Unknown));
+}
+
+// A unit's upgrades and the commands it takes are its owner's to read; whether a player sees it
+// is that player's vision, or its own unit.
+TEST(GameView, AUnitsUpgradesCommandsAndVisibilityByThePlayerAsked)
+{
+  WalledMap w;
+  const int marine = w.m.place(w.me, UnitTypes::Terran_Marine, 80, 40);
+  w.m.step();
+  Unit* mine = w.m.unit(w.me, marine);
+  Player* foe = w.v().getPlayer(w.foe);
+  EXPECT_TRUE(mine->isVisible(w.v().self()));
+  EXPECT_FALSE(mine->isVisible(foe));
+  EXPECT_FALSE(mine->isVisible(nullptr));
+  const int overlord = w.m.place(w.foe, UnitTypes::Zerg_Overlord, 110, 40);
+  w.m.step();
+  EXPECT_TRUE(mine->isVisible(foe));
+  Unit* theirs = w.m.unit(w.me, overlord);
+  ASSERT_TRUE(theirs->exists());
+  EXPECT_TRUE(theirs->isVisible(w.v().self()));
+
+  w.m.world().player(w.me).upgradeLevel[UpgradeTypes::U_238_Shells.getID()] = 1;
+  w.m.world().player(w.foe).upgradeLevel[UpgradeTypes::Pneumatized_Carapace.getID()] = 1;
+  EXPECT_EQ(mine->getUpgradeLevel(UpgradeTypes::U_238_Shells), 1);
+  EXPECT_EQ(mine->getUpgradeLevel(UpgradeTypes::Terran_Infantry_Armor), 0);
+  EXPECT_EQ(theirs->getUpgradeLevel(UpgradeTypes::Pneumatized_Carapace), 0);
+  EXPECT_EQ(w.m.unit(w.foe, overlord)->getUpgradeLevel(UpgradeTypes::Pneumatized_Carapace), 1);
+
+  EXPECT_TRUE(mine->canIssueCommand(UnitCommand::move(mine, Position(100, 100))));
+  EXPECT_TRUE(mine->canIssueCommand(UnitCommand::stop(mine)));
+  EXPECT_FALSE(theirs->canIssueCommand(UnitCommand::move(theirs, Position(100, 100))));
+  EXPECT_FALSE(mine->canIssueCommand(UnitCommand::train(mine, UnitTypes::Terran_Marine)));
+  // Asking gives no order.
+  EXPECT_NE(mine->getOrder(), Orders::Move);
+  EXPECT_NE(mine->getLastCommand().getType(), UnitCommandTypes::Move);
+}
+
 // A marker tile (None, Unknown, Invalid: 1000 and beyond) is refused before anything else; a
 // tile off the map only once the type is known to be a building.
 TEST(GameView, APlacementAtAMarkerTileIsRefusedFirstAndOneOffTheMapAfterTheType)
@@ -239,6 +296,7 @@ TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
 {
   test::Scene s(Races::Terran);
   s.place(UnitTypes::Terran_Barracks, 30, 30);  // 4 x 3 tiles: 30-33, 30-32
+  s.place(UnitTypes::Terran_Marine, 38, 34);    // a unit that is no building takes no tile
   struct Case
   {
     int tx, ty;
@@ -251,6 +309,16 @@ TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
   for (const Case& c : depots)
     EXPECT_EQ(s.v().canBuildHere(nullptr, TilePosition(c.tx, c.ty), UnitTypes::Terran_Supply_Depot), c.legal)
         << c.tx << "," << c.ty;
+  // Tile by tile: the building's corners are taken, the tiles just past its edges free.
+  const Case tiles[] = {
+      {30, 30, false}, {33, 32, false}, {33, 30, false}, {30, 32, false}, {29, 30, true},
+      {34, 32, true},  {30, 29, true},  {33, 33, true},  {29, 33, true},  {38, 34, true},
+  };
+  for (const Case& c : tiles)
+  {
+    EXPECT_EQ(s.v().isBuildable(c.tx, c.ty, true), c.legal) << c.tx << "," << c.ty;
+    EXPECT_TRUE(s.v().isBuildable(c.tx, c.ty, false)) << c.tx << "," << c.ty;
+  }
 }
 }  // namespace
 
