@@ -164,6 +164,71 @@ TEST(GameView, ElapsedTimeCountsWholeSecondsOf42MsFrames)
   EXPECT_EQ(w.v().elapsedTime(), 42);
 }
 
+// The game answers as an online melee at the fastest speed: 24 frames a second, two frames (84
+// ms) of latency, no replay, no timer, revision 4708.
+TEST(GameView, TheGameReadsAsAnOnlineMeleeWithTwoFramesOfLatency)
+{
+  WalledMap w;
+  Game& g = w.v();
+  EXPECT_EQ(g.getFPS(), 24);
+  EXPECT_DOUBLE_EQ(g.getAverageFPS(), 24.0);
+  EXPECT_EQ(g.getLatency(), 2);
+  EXPECT_EQ(g.getLatencyFrames(), 2);
+  EXPECT_EQ(g.getLatencyTime(), 84);
+  EXPECT_EQ(g.getRemainingLatencyFrames(), 2);
+  EXPECT_EQ(g.getRemainingLatencyTime(), 84);
+  EXPECT_EQ(g.getLastEventTime(), 0);
+  EXPECT_EQ(g.getAPM(), 0);
+  EXPECT_EQ(g.getAPM(true), 0);
+  EXPECT_EQ(g.countdownTimer(), 0);
+  EXPECT_EQ(g.getRevision(), 4708);
+  EXPECT_EQ(g.getInstanceNumber(), 0);
+  EXPECT_EQ(g.getGameType(), GameTypes::Melee);
+  EXPECT_TRUE(g.isInGame() && g.isMultiplayer());
+  EXPECT_FALSE(g.isDebug() || g.isBattleNet() || g.isReplay());
+  EXPECT_EQ(g.mapFileName(), "test.map");
+  EXPECT_EQ(g.mapPathName(), "test.map");
+}
+
+// The display settings start as the game's and come back to them when set with no value.
+TEST(GameView, DisplaySettingsStartAtTheGamesAndEmptyCallsRestoreThem)
+{
+  WalledMap w;
+  GameView& v = w.v();
+  auto expectDefaults = [&](const char* when) {
+    EXPECT_EQ(v.settings().localSpeed, -1) << when;
+    EXPECT_EQ(v.settings().frameSkip, 1) << when;
+    EXPECT_EQ(v.settings().textSize, 1) << when;
+    EXPECT_TRUE(v.isGUIEnabled()) << when;
+  };
+  expectDefaults("at the start");
+  EXPECT_TRUE(v.isLatComEnabled());
+  EXPECT_EQ(v.settings().commandOptimization, 0);
+  EXPECT_EQ(v.getMousePosition(), Position(0, 0));
+  EXPECT_EQ(v.getScreenPosition(), Position(0, 0));
+  v.setLocalSpeed(0);
+  v.setFrameSkip(5);
+  v.setTextSize(3);
+  v.setGUI(false);
+  v.setLatCom(false);
+  v.setCommandOptimizationLevel(1);
+  v.setMousePosition(12, 34);
+  EXPECT_EQ(v.settings().localSpeed, 0);
+  EXPECT_EQ(v.settings().frameSkip, 5);
+  EXPECT_EQ(v.settings().textSize, 3);
+  EXPECT_FALSE(v.isGUIEnabled());
+  EXPECT_FALSE(v.isLatComEnabled());
+  EXPECT_EQ(v.settings().commandOptimization, 1);
+  EXPECT_EQ(v.getMousePosition(), Position(12, 34));
+  v.setLocalSpeed();
+  v.setFrameSkip();
+  v.setTextSize();
+  v.setGUI();
+  v.setCommandOptimizationLevel();
+  expectDefaults("set again with no value");
+  EXPECT_EQ(v.settings().commandOptimization, 2);
+}
+
 // Flags take effect only when set at frame 0, and only the two the game has.
 TEST(GameView, FlagsAreSetOnlyAtTheStartAndCompleteMapInformationShowsEveryUnit)
 {
