@@ -229,6 +229,48 @@ TEST(GameView, DisplaySettingsStartAtTheGamesAndEmptyCallsRestoreThem)
   EXPECT_EQ(v.settings().commandOptimization, 2);
 }
 
+// A command to a group goes to each unit in it that takes it, and succeeds when any did; once
+// the game has ended for the player no command goes.
+TEST(GameView, AGroupCommandGoesToEachUnitThatTakesItUntilTheGameEnds)
+{
+  WalledMap w;
+  const int a = w.m.place(w.me, UnitTypes::Terran_Marine, 40, 40);
+  const int b = w.m.place(w.me, UnitTypes::Terran_Marine, 80, 40);
+  const int overlord = w.m.place(w.foe, UnitTypes::Zerg_Overlord, 110, 60);
+  w.m.step();
+  Unit* theirs = w.m.unit(w.me, overlord);
+  ASSERT_TRUE(theirs->exists());
+  const UnitCommand move = UnitCommand::move(nullptr, Position(100, 150));
+  EXPECT_FALSE(w.v().issueCommand({}, move));
+  EXPECT_FALSE(w.v().issueCommand({theirs, nullptr}, move));
+  EXPECT_TRUE(w.v().issueCommand({theirs, w.m.unit(w.me, a), nullptr, w.m.unit(w.me, b)}, move));
+  for (int id : {a, b})
+  {
+    EXPECT_EQ(w.m.unit(w.me, id)->getOrder(), Orders::Move) << id;
+    EXPECT_EQ(w.m.unit(w.me, id)->getLastCommand().getType(), UnitCommandTypes::Move) << id;
+  }
+  EXPECT_NE(w.m.unit(w.foe, overlord)->getOrder(), Orders::Move);
+
+  w.v().deliverEnd(false);
+  EXPECT_FALSE(w.m.unit(w.me, a)->stop());
+  EXPECT_EQ(w.v().getLastError(), Errors::Access_Denied);
+  EXPECT_FALSE(w.v().issueCommand({w.m.unit(w.me, b)}, UnitCommand::stop(nullptr)));
+}
+
+// A key is down from the frame it is pressed until it is let go.
+TEST(GameView, AKeyIsDownUntilItIsLetGo)
+{
+  WalledMap w;
+  EXPECT_FALSE(w.v().getKeyState(K_A));
+  w.m.setKeyState(w.me, K_A, true);
+  w.m.setKeyState(w.me, K_CONTROL, true);
+  EXPECT_TRUE(w.v().getKeyState(K_A));
+  EXPECT_FALSE(w.m.view(w.foe).getKeyState(K_A));
+  w.m.setKeyState(w.me, K_A, false);
+  EXPECT_FALSE(w.v().getKeyState(K_A));
+  EXPECT_TRUE(w.v().getKeyState(K_CONTROL));
+}
+
 // Flags take effect only when set at frame 0, and only the two the game has.
 TEST(GameView, FlagsAreSetOnlyAtTheStartAndCompleteMapInformationShowsEveryUnit)
 {
