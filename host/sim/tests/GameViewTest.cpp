@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <vector>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -234,17 +236,22 @@ TEST(GameView, DisplaySettingsStartAtTheGamesAndEmptyCallsRestoreThem)
 TEST(GameView, AGroupCommandGoesToEachUnitThatTakesItUntilTheGameEnds)
 {
   WalledMap w;
-  const int a = w.m.place(w.me, UnitTypes::Terran_Marine, 40, 40);
-  const int b = w.m.place(w.me, UnitTypes::Terran_Marine, 80, 40);
   const int overlord = w.m.place(w.foe, UnitTypes::Zerg_Overlord, 110, 60);
+  std::vector<int> marines;
+  for (int x : {40, 80})
+    marines.push_back(w.m.place(w.me, UnitTypes::Terran_Marine, x, 40));
   w.m.step();
+  std::set<Unit*> group{nullptr};
+  for (int id : marines)
+    group.insert(w.m.unit(w.me, id));
   Unit* theirs = w.m.unit(w.me, overlord);
   ASSERT_TRUE(theirs->exists());
   const UnitCommand move = UnitCommand::move(nullptr, Position(100, 150));
   EXPECT_FALSE(w.v().issueCommand({}, move));
   EXPECT_FALSE(w.v().issueCommand({theirs, nullptr}, move));
-  EXPECT_TRUE(w.v().issueCommand({theirs, w.m.unit(w.me, a), nullptr, w.m.unit(w.me, b)}, move));
-  for (int id : {a, b})
+  group.insert(theirs);
+  EXPECT_TRUE(w.v().issueCommand(group, move));
+  for (int id : marines)
   {
     EXPECT_EQ(w.m.unit(w.me, id)->getOrder(), Orders::Move) << id;
     EXPECT_EQ(w.m.unit(w.me, id)->getLastCommand().getType(), UnitCommandTypes::Move) << id;
@@ -252,9 +259,9 @@ TEST(GameView, AGroupCommandGoesToEachUnitThatTakesItUntilTheGameEnds)
   EXPECT_NE(w.m.unit(w.foe, overlord)->getOrder(), Orders::Move);
 
   w.v().deliverEnd(false);
-  EXPECT_FALSE(w.m.unit(w.me, a)->stop());
+  EXPECT_FALSE(w.m.unit(w.me, marines[0])->stop());
   EXPECT_EQ(w.v().getLastError(), Errors::Access_Denied);
-  EXPECT_FALSE(w.v().issueCommand({w.m.unit(w.me, b)}, UnitCommand::stop(nullptr)));
+  EXPECT_FALSE(w.v().issueCommand(group, UnitCommand::stop(nullptr)));
 }
 
 // A key is down from the frame it is pressed until it is let go.
