@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -98,6 +99,26 @@ TEST(UnitReadings, TheStartingStateAndALarvasHatchery)
   EXPECT_EQ(pool->getInitialType(), UnitTypes::None);
   EXPECT_EQ(pool->getInitialPosition(), Positions::None);
   EXPECT_EQ(pool->getInitialHitPoints(), 0);
+  EXPECT_EQ(pool->getInitialTilePosition(), TilePositions::None);
+  EXPECT_EQ(pool->getInitialResources(), 0);
+  // A start unit's first tile is its top left one, whatever its size.
+  EXPECT_EQ(field->getInitialTilePosition(), field->getTilePosition());
+  EXPECT_EQ(hatchery->getInitialTilePosition(), hatchery->getTilePosition());
+  EXPECT_EQ(hatchery->getInitialHitPoints(), UnitTypes::Zerg_Hatchery.maxHitPoints());
+}
+
+// A building ordered this frame reads as the worker's build type at once, before the world has
+// the order.
+TEST(UnitReadings, TheBuildTypeOfAnOrderGivenThisFrameReadsAtOnce)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  EXPECT_EQ(scv->getBuildType(), UnitTypes::None);
+  ASSERT_TRUE(scv->build(TilePosition(20, 14), UnitTypes::Terran_Supply_Depot)) << s.v().getLastError().getName();
+  EXPECT_EQ(scv->getBuildType(), UnitTypes::Terran_Supply_Depot);
+  EXPECT_EQ(s.m.world().unit(scv->getID()).buildType, UnitTypes::None);
+  s.m.step();
+  EXPECT_EQ(scv->getBuildType(), UnitTypes::Terran_Supply_Depot);
 }
 
 // A walking unit reads its velocity, its target and the frame of its last command.
@@ -162,6 +183,56 @@ TEST(UnitReadings, AWalkingUnitsVelocityTargetAndLastCommand)
   EXPECT_EQ(unseen->getBuildUnit(), nullptr);
   EXPECT_EQ(unseen->getAddon(), nullptr);
   EXPECT_EQ(unseen->getRallyUnit(), nullptr);
+  // Nor its type, place, work or state.
+  truth.order = Orders::Move;
+  truth.target = truth.orderTarget = scv->getID();
+  truth.moving = true;
+  EXPECT_EQ(unseen->getPlayer(), s.v().neutral());
+  EXPECT_EQ(unseen->getType(), UnitTypes::Unknown);
+  EXPECT_EQ(unseen->getPosition(), Positions::Unknown);
+  EXPECT_EQ(unseen->getTilePosition(), TilePositions::Unknown);
+  EXPECT_EQ(unseen->getAngle(), 0.0);
+  EXPECT_EQ(unseen->getDistance(scv), std::numeric_limits<int>::max());
+  EXPECT_EQ(scv->getDistance(unseen), std::numeric_limits<int>::max());
+  EXPECT_EQ(unseen->getDistance(scv->getPosition()), std::numeric_limits<int>::max());
+  EXPECT_FALSE(unseen->hasPath(scv->getPosition()));
+  EXPECT_EQ(unseen->getBuildType(), UnitTypes::None);
+  EXPECT_TRUE(unseen->getTrainingQueue().empty());
+  EXPECT_EQ(unseen->getTech(), TechTypes::None);
+  EXPECT_EQ(unseen->getUpgrade(), UpgradeTypes::None);
+  EXPECT_EQ(unseen->getOrder(), Orders::None);
+  EXPECT_EQ(unseen->getTarget(), nullptr);
+  EXPECT_EQ(unseen->getOrderTarget(), nullptr);
+  EXPECT_EQ(unseen->getTargetPosition(), Positions::Unknown);
+  EXPECT_EQ(unseen->getOrderTargetPosition(), Positions::Unknown);
+  EXPECT_EQ(unseen->getRallyPosition(), Positions::None);
+  EXPECT_EQ(unseen->getCarrier(), nullptr);
+  EXPECT_EQ(unseen->getHatchery(), nullptr);
+  EXPECT_TRUE(unseen->getInterceptors().empty());
+  EXPECT_TRUE(unseen->getLarva().empty());
+  EXPECT_TRUE(unseen->getUnitsInRadius(2000).empty());
+  EXPECT_TRUE(unseen->getLoadedUnits().empty());
+  const std::pair<const char*, bool (Unit::*)() const> states[] = {
+      {"accelerating", &Unit::isAccelerating},   {"being constructed", &Unit::isBeingConstructed},
+      {"being gathered", &Unit::isBeingGathered}, {"carrying gas", &Unit::isCarryingGas},
+      {"carrying minerals", &Unit::isCarryingMinerals}, {"completed", &Unit::isCompleted},
+      {"constructing", &Unit::isConstructing},   {"detected", &Unit::isDetected},
+      {"following", &Unit::isFollowing},         {"gathering gas", &Unit::isGatheringGas},
+      {"gathering minerals", &Unit::isGatheringMinerals}, {"holding", &Unit::isHoldingPosition},
+      {"idle", &Unit::isIdle},                   {"invincible", &Unit::isInvincible},
+      {"lifted", &Unit::isLifted},               {"morphing", &Unit::isMorphing},
+      {"moving", &Unit::isMoving},               {"patrolling", &Unit::isPatrolling},
+      {"repairing", &Unit::isRepairing},         {"researching", &Unit::isResearching},
+      {"sieged", &Unit::isSieged},               {"training", &Unit::isTraining},
+      {"unpowered", &Unit::isUnpowered},         {"upgrading", &Unit::isUpgrading},
+      {"visible", &Unit::isVisible},             {"attacking", &Unit::isAttacking},
+      {"cloaked", &Unit::isCloaked},             {"being healed", &Unit::isBeingHealed},
+      {"hallucination", &Unit::isHallucination}, {"loaded", &Unit::isLoaded},
+  };
+  for (const auto& [name, read] : states)
+    EXPECT_FALSE((unseen->*read)()) << name;
+  EXPECT_FALSE(unseen->isInWeaponRange(scv));
+  EXPECT_FALSE(scv->isInWeaponRange(unseen));
 }
 }  // namespace
 
