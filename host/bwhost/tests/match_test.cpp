@@ -1697,6 +1697,27 @@ TEST(Match, TheResultCountsUnitsNotSpellsAndEachUnitOncePerType)
   EXPECT_EQ(intField(alive, "Terran Siege Tank Siege Mode"), 3) << alive;
 }
 
+// A larva, an egg or a cocoon is a stage of a unit on its way, never one the player made: the
+// result lists them among the living alone.
+TEST(Match, TheResultCountsNoLarvaEggOrCocoonAsMade)
+{
+  Outcome r = playScenario("bwscenario 1\nunit 1 Zerg_Lurker_Egg 1000 1000 1\nunit 1 Zerg_Egg 1100 1000 1\n"
+                           "unit 1 Zerg_Cocoon 1000 1100 1\nunit 1 Zerg_Larva 1100 1100 1\n",
+                           "example", 30, "stages");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::string zerg = player(r.json, 1);
+  std::string completed = zerg.substr(zerg.find("\"completed\": {"));
+  completed = completed.substr(0, completed.find('}'));
+  std::string alive = zerg.substr(zerg.find("\"alive\": {"));
+  alive = alive.substr(0, alive.find('}'));
+  for (const char* stage : {"Zerg Lurker Egg", "Zerg Egg", "Zerg Cocoon", "Zerg Larva"})
+  {
+    EXPECT_FALSE(has(completed, std::string("\"") + stage + "\"")) << stage << "\n" << completed;
+    EXPECT_TRUE(has(alive, std::string("\"") + stage + "\"")) << stage << "\n" << alive;
+  }
+  EXPECT_EQ(intField(completed, "Zerg Drone"), 4) << completed;
+}
+
 namespace
 {
 // The counts of the object "key": in a player's result, by name.
