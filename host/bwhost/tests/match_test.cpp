@@ -1697,27 +1697,6 @@ TEST(Match, TheResultCountsUnitsNotSpellsAndEachUnitOncePerType)
   EXPECT_EQ(intField(alive, "Terran Siege Tank Siege Mode"), 3) << alive;
 }
 
-// A larva, an egg or a cocoon is a stage of a unit on its way, never one the player made: the
-// result lists them among the living alone.
-TEST(Match, TheResultCountsNoLarvaEggOrCocoonAsMade)
-{
-  Outcome r = playScenario("bwscenario 1\nunit 1 Zerg_Lurker_Egg 1000 1000 1\nunit 1 Zerg_Egg 1100 1000 1\n"
-                           "unit 1 Zerg_Cocoon 1000 1100 1\nunit 1 Zerg_Larva 1100 1100 1\n",
-                           "example", 30, "stages");
-  ASSERT_EQ(r.code, 0) << r.output;
-  std::string zerg = player(r.json, 1);
-  std::string completed = zerg.substr(zerg.find("\"completed\": {"));
-  completed = completed.substr(0, completed.find('}'));
-  std::string alive = zerg.substr(zerg.find("\"alive\": {"));
-  alive = alive.substr(0, alive.find('}'));
-  for (const char* stage : {"Zerg Lurker Egg", "Zerg Egg", "Zerg Cocoon", "Zerg Larva"})
-  {
-    EXPECT_FALSE(has(completed, std::string("\"") + stage + "\"")) << stage << "\n" << completed;
-    EXPECT_TRUE(has(alive, std::string("\"") + stage + "\"")) << stage << "\n" << alive;
-  }
-  EXPECT_EQ(intField(completed, "Zerg Drone"), 4) << completed;
-}
-
 namespace
 {
 // The counts of the object "key": in a player's result, by name.
@@ -1735,6 +1714,27 @@ std::map<std::string, int> countsOf(const std::string& json, const std::string& 
   return counts;
 }
 }  // namespace
+
+// A larva, an egg or a cocoon is a stage of a unit on its way, never one the player made: the
+// result lists them among the living alone.
+TEST(Match, TheResultCountsNoLarvaEggOrCocoonAsMade)
+{
+  const char* const stages[] = {"Zerg_Lurker_Egg", "Zerg_Egg", "Zerg_Cocoon", "Zerg_Larva"};
+  std::string scenario = "bwscenario 1\n";
+  for (const char* stage : stages)
+    scenario += std::string("unit 1 ") + stage + " 1000 1000 1\n";
+  Outcome r = playScenario(scenario, "example", 30, "stages");
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::map<std::string, int> completed = countsOf(player(r.json, 1), "completed");
+  const std::map<std::string, int> alive = countsOf(player(r.json, 1), "alive");
+  for (std::string stage : stages)
+  {
+    std::replace(stage.begin(), stage.end(), '_', ' ');
+    EXPECT_EQ(completed.count(stage), 0u) << stage;
+    EXPECT_EQ(alive.count(stage), 1u) << stage;
+  }
+  EXPECT_EQ(completed.at("Zerg Drone"), 4);
+}
 
 // The result counts what happened to a player's refineries, each one a unit of its own though
 // the game keeps its geyser's unit: on one geyser the module cancels one (lost), its own units
