@@ -454,3 +454,35 @@ TEST(GameView, ResearchGivenThisFrameKeepsOnlyMoreResearchAndUpgradesOut)
   EXPECT_TRUE(hatchery->setRallyPoint(Position(400, 400))) << s.v().getLastError().getName();
 }
 }  // namespace
+
+namespace
+{
+using test::Fight;
+
+// Power is within 256 pixels across and 160 up and down of one of the player's own finished
+// Pylons, an ellipse round its centre; a building's spot counts by its centre.
+TEST_F(Fight, PowerLiesWithinTheEllipseOfThePlayersOwnPylons)
+{
+  place(me, UnitTypes::Protoss_Pylon, 640, 640);
+  place(foe, UnitTypes::Protoss_Pylon, 200, 200);
+  m.step();
+  GameView& v = m.view(me);
+  struct Case
+  {
+    int x, y;
+    bool powered;
+  };
+  const Case spots[] = {{640 + 255, 640, true}, {640 + 256, 640, false}, {640 - 255, 640, true},
+                        {640, 640 + 159, true}, {640, 640 + 160, false}, {640, 640 - 160, false},
+                        {640 + 180, 640 + 110, true}, {640 + 190, 640 + 120, false}, {200, 200, false}};
+  for (const Case& c : spots)
+    EXPECT_EQ(v.hasPowerPrecise(c.x, c.y, UnitTypes::Protoss_Gateway), c.powered) << c.x << "," << c.y;
+  EXPECT_TRUE(m.view(foe).hasPowerPrecise(200, 200, UnitTypes::Protoss_Gateway));
+  // By tiles: a 2 x 2 building on tile 26 is centred 224 pixels right of the Pylon, on tile 27
+  // 256; one of 1 x 1 on tile 27 at 240 (and 16 up), one of 4 x 2 on tile 26 at 256.
+  EXPECT_TRUE(v.hasPower(26, 19, 2, 2, UnitTypes::Protoss_Forge));
+  EXPECT_FALSE(v.hasPower(27, 19, 2, 2, UnitTypes::Protoss_Forge));
+  EXPECT_TRUE(v.hasPower(27, 19, 1, 1, UnitTypes::Protoss_Forge));
+  EXPECT_FALSE(v.hasPower(26, 19, 4, 2, UnitTypes::Protoss_Gateway));
+}
+}  // namespace
