@@ -445,6 +445,9 @@ TEST(GameView, ResearchGivenThisFrameKeepsOnlyMoreResearchAndUpgradesOut)
   test::Scene s(Races::Zerg);
   Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
   s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  // Another command this frame keeps nothing out.
+  ASSERT_TRUE(hatchery->setRallyPoint(Position(300, 300))) << s.v().getLastError().getName();
+  EXPECT_TRUE(s.v().canResearch(hatchery, TechTypes::Burrowing)) << s.v().getLastError().getName();
   ASSERT_TRUE(hatchery->research(TechTypes::Burrowing)) << s.v().getLastError().getName();
   EXPECT_FALSE(hatchery->research(TechTypes::Burrowing));
   EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
@@ -452,6 +455,16 @@ TEST(GameView, ResearchGivenThisFrameKeepsOnlyMoreResearchAndUpgradesOut)
   EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
   EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
   EXPECT_TRUE(hatchery->setRallyPoint(Position(400, 400))) << s.v().getLastError().getName();
+
+  // An upgrade given this frame keeps research out the same way, asked or commanded.
+  test::Scene t(Races::Terran);
+  Unit* academy = t.place(UnitTypes::Terran_Academy, 20, 14);
+  EXPECT_TRUE(t.v().canResearch(academy, TechTypes::Stim_Packs)) << t.v().getLastError().getName();
+  ASSERT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells)) << t.v().getLastError().getName();
+  EXPECT_FALSE(t.v().canResearch(academy, TechTypes::Stim_Packs));
+  EXPECT_EQ(t.v().getLastError(), Errors::Unit_Busy);
+  EXPECT_FALSE(academy->research(TechTypes::Stim_Packs));
+  EXPECT_EQ(t.v().getLastError(), Errors::Unit_Busy);
 }
 }  // namespace
 
