@@ -587,3 +587,38 @@ TEST_F(Fight, UnderAttackAndAttackFramesHoldForTheirFrames)
   EXPECT_FALSE(mine(ling)->isStartingAttack());
 }
 }  // namespace
+
+namespace
+{
+// A unit is being healed while a living Medic heals it, by either healing order, and no other.
+TEST_F(Fight, BeingHealedWhileALivingMedicsHealingOrderTargetsIt)
+{
+  const int hurt = place(me, UnitTypes::Terran_Marine, 300, 300);
+  const int other = place(me, UnitTypes::Terran_Marine, 340, 300);
+  const int medic = place(me, UnitTypes::Terran_Medic, 320, 340);
+  m.step();
+  struct Case
+  {
+    Order order;
+    int target;
+    bool alive;
+    bool healed;
+  };
+  const Case cases[] = {
+      {Orders::MedicHeal1, hurt, true, true},  {Orders::MedicHeal2, hurt, true, true},
+      {Orders::Medic, hurt, true, false},      {Orders::PlayerGuard, hurt, true, false},
+      {Orders::MedicHeal1, other, true, false}, {Orders::MedicHeal1, hurt, false, false},
+  };
+  UnitState& healer = m.world().unit(medic);
+  for (const Case& c : cases)
+  {
+    healer.order = c.order;
+    healer.status.healTarget = c.target;
+    healer.alive = c.alive;
+    EXPECT_EQ(mine(hurt)->isBeingHealed(), c.healed) << c.order.getName() << " " << c.target << " " << c.alive;
+    EXPECT_EQ(mine(other)->isBeingHealed(), c.target == other && c.alive && c.order == Orders::MedicHeal1)
+        << c.order.getName();
+  }
+  healer.alive = true;
+}
+}  // namespace
