@@ -320,6 +320,10 @@ TEST(UnitReadings, AWorkerConstructsByItsOrder)
     u.order = order;
     EXPECT_EQ(scv->isConstructing(), constructing) << order.getName();
   }
+  // Sent elsewhere this frame, it is constructing no more at once, whatever the world still holds.
+  u.order = Orders::PlaceBuilding;
+  ASSERT_TRUE(scv->move(Position(300, 300))) << s.v().getLastError().getName();
+  EXPECT_FALSE(scv->isConstructing());
 }
 
 // A command reads at once, in the issuing player's view, as the order and order target the
