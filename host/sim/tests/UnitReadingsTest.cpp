@@ -626,3 +626,47 @@ TEST_F(Fight, BeingHealedWhileALivingMedicsHealingOrderTargetsIt)
   healer.alive = true;
 }
 }  // namespace
+
+namespace
+{
+// A unit's angle runs from 0 (east) round through south (pi / 2) to just under 2 pi, by its
+// velocity while it moves and by its heading at rest.
+TEST_F(Fight, AnAngleRunsRoundFromEastThroughSouthByVelocityOrHeading)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  m.step();
+  struct Case
+  {
+    int velocityX, velocityY, headingX, headingY;
+    double angle;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 0, 0.0},         {0, 0, 0, 3, M_PI / 2},        {0, 0, -2, 0, M_PI},
+      {0, 0, 0, -5, 1.5 * M_PI}, {0, 0, 3, -3, 1.75 * M_PI},    {0, 0, 0, 0, 0.0},
+      {256, 0, 0, -5, 0.0},      {-128, -128, 4, 0, 1.25 * M_PI}, {0, 200, -1, 0, M_PI / 2},
+  };
+  UnitState& u = m.world().unit(marine);
+  for (const Case& c : cases)
+  {
+    u.velocityX256 = c.velocityX;
+    u.velocityY256 = c.velocityY;
+    u.status.headingX = c.headingX;
+    u.status.headingY = c.headingY;
+    EXPECT_NEAR(mine(marine)->getAngle(), c.angle, 1e-9)
+        << c.velocityX << "," << c.velocityY << " heading " << c.headingX << "," << c.headingY;
+  }
+  u.velocityX256 = u.velocityY256 = 0;
+}
+
+// Only an unfinished building is being constructed; a finished one of any race is not.
+TEST_F(Fight, OnlyAnUnfinishedBuildingIsBeingConstructed)
+{
+  const int done = place(me, UnitTypes::Protoss_Pylon, 300, 300);
+  const int started = m.place(me, UnitTypes::Protoss_Pylon, 400, 300, false);
+  const int depot = place(me, UnitTypes::Terran_Supply_Depot, 500, 300);
+  m.step();
+  EXPECT_FALSE(mine(done)->isBeingConstructed());
+  EXPECT_TRUE(mine(started)->isBeingConstructed());
+  EXPECT_FALSE(mine(depot)->isBeingConstructed());
+}
+}  // namespace
