@@ -1715,6 +1715,27 @@ std::map<std::string, int> countsOf(const std::string& json, const std::string& 
 }
 }  // namespace
 
+// A larva, an egg or a cocoon is a stage of a unit on its way, never one the player made: the
+// result lists them among the living alone.
+TEST(Match, TheResultCountsNoLarvaEggOrCocoonAsMade)
+{
+  const char* const stages[] = {"Zerg_Lurker_Egg", "Zerg_Egg", "Zerg_Cocoon", "Zerg_Larva"};
+  std::string scenario = "bwscenario 1\n";
+  for (const char* stage : stages)
+    scenario += std::string("unit 1 ") + stage + " 1000 1000 1\n";
+  Outcome r = playScenario(scenario, "example", 30, "stages");
+  ASSERT_EQ(r.code, 0) << r.output;
+  const std::map<std::string, int> completed = countsOf(player(r.json, 1), "completed");
+  const std::map<std::string, int> alive = countsOf(player(r.json, 1), "alive");
+  for (std::string stage : stages)
+  {
+    std::replace(stage.begin(), stage.end(), '_', ' ');
+    EXPECT_EQ(completed.count(stage), 0u) << stage;
+    EXPECT_EQ(alive.count(stage), 1u) << stage;
+  }
+  EXPECT_EQ(completed.at("Zerg Drone"), 4);
+}
+
 // The result counts what happened to a player's refineries, each one a unit of its own though
 // the game keeps its geyser's unit: on one geyser the module cancels one (lost), its own units
 // destroy the next once complete (made, lost) and the third stays (made); without those units the

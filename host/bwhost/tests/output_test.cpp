@@ -1,17 +1,22 @@
 // Whether an output path can be written, told before the match from the path alone.
 #include "OutputFile.h"
+#include "Stop.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace bwhost;
@@ -226,5 +231,57 @@ TEST_F(OutputPaths, NoWriteLeavesADescriptorOpen)
     std::fputs("f", dropped.file());
   }
   EXPECT_EQ(openDescriptors(), before);
+}
+
+volatile std::sig_atomic_t termCalls = 0, otherCalls = 0;
+void onTerm(int, siginfo_t*, void*) { termCalls = termCalls + 1; }
+void onOther(int) { otherCalls = otherCalls + 1; }
+
+// A stop signal that ends a waiting write runs the program's own handler of that signal once, and
+// the handler of no other stop signal; one the program ignores stays ignored.
+TEST_F(OutputPaths, AStopEndingAWaitRunsOnlyThatSignalsOwnHandler)
+{
+  const std::string fifo = at("unread");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+  {
+    struct sigaction term{}, other{};
+    term.sa_sigaction = onTerm;
+    term.sa_flags = SA_SIGINFO;
+    other.sa_handler = onOther;
+    ::sigaction(SIGTERM, &term, nullptr);
+    ::sigaction(SIGHUP, &other, nullptr);
+    ::signal(SIGINT, SIG_IGN);
+    int stoppedBy = 0;
+    try
+    {
+      writeOutput(fifo, "nobody reads this");
+    }
+    catch (const Interrupted& e)
+    {
+      stoppedBy = e.signal;
+    }
+    ::_exit(stoppedBy == SIGTERM && termCalls == 1 && otherCalls == 0 ? 0 : 1);
+  }
+  // Signalled once it waits in the FIFO's open for a reader.
+  auto waitsForAReader = [child] {
+    std::string wchan;
+    std::getline(std::ifstream("/proc/" + std::to_string(child) + "/wchan"), wchan);
+    return wchan.find("wait_for_partner") != std::string::npos;
+  };
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(child, &status, WNOHANG)) == 0 && !waitsForAReader())
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(done, 0) << "the writer ended before it waited: " << status;
+  // The ignored SIGINT first: it neither ends the wait nor runs anything.
+  ::kill(child, SIGINT);
+  ::kill(child, SIGTERM);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                              : "exit " + std::to_string(WEXITSTATUS(status)));
 }
 }  // namespace

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <vector>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -64,6 +66,63 @@ TEST(GameView, MapReadingsByWalkCellAndTile)
   EXPECT_FALSE(w.v().hasPath(Position(12 * 32, 10), Position(10, 10)));
 }
 
+// A ground unit has a path only to where its side of the wall reaches, a flyer to anywhere on
+// the map; neither to an unknown place or no unit.
+TEST(GameView, AUnitsPathIsBoundByTheWallUnlessItFlies)
+{
+  WalledMap w;
+  const int marine = w.m.place(w.me, UnitTypes::Terran_Marine, 80, 40);
+  const int beyond = w.m.place(w.me, UnitTypes::Terran_Marine, 300, 40);
+  const int wraith = w.m.place(w.me, UnitTypes::Terran_Wraith, 80, 150);
+  w.m.step();
+  Unit* walker = w.m.unit(w.me, marine);
+  Unit* flyer = w.m.unit(w.me, wraith);
+  EXPECT_TRUE(walker->hasPath(Position(150, 180)));
+  EXPECT_FALSE(walker->hasPath(Position(200, 10)));
+  EXPECT_FALSE(walker->hasPath(w.m.unit(w.me, beyond)));
+  EXPECT_TRUE(walker->hasPath(flyer));
+  EXPECT_FALSE(walker->hasPath(nullptr));
+  EXPECT_FALSE(walker->hasPath(Positions::Unknown));
+  EXPECT_TRUE(flyer->hasPath(Position(300, 40)));
+  EXPECT_TRUE(flyer->hasPath(w.m.unit(w.me, beyond)));
+  EXPECT_FALSE(flyer->hasPath(Positions::Unknown));
+}
+
+// A unit's upgrades and the commands it takes are its owner's to read; whether a player sees it
+// is that player's vision, or its own unit.
+TEST(GameView, AUnitsUpgradesCommandsAndVisibilityByThePlayerAsked)
+{
+  WalledMap w;
+  const int marine = w.m.place(w.me, UnitTypes::Terran_Marine, 80, 40);
+  w.m.step();
+  Unit* mine = w.m.unit(w.me, marine);
+  Player* foe = w.v().getPlayer(w.foe);
+  EXPECT_TRUE(mine->isVisible(w.v().self()));
+  EXPECT_FALSE(mine->isVisible(foe));
+  EXPECT_FALSE(mine->isVisible(nullptr));
+  const int overlord = w.m.place(w.foe, UnitTypes::Zerg_Overlord, 110, 40);
+  w.m.step();
+  EXPECT_TRUE(mine->isVisible(foe));
+  Unit* theirs = w.m.unit(w.me, overlord);
+  ASSERT_TRUE(theirs->exists());
+  EXPECT_TRUE(theirs->isVisible(w.v().self()));
+
+  w.m.world().player(w.me).upgradeLevel[UpgradeTypes::U_238_Shells.getID()] = 1;
+  w.m.world().player(w.foe).upgradeLevel[UpgradeTypes::Pneumatized_Carapace.getID()] = 1;
+  EXPECT_EQ(mine->getUpgradeLevel(UpgradeTypes::U_238_Shells), 1);
+  EXPECT_EQ(mine->getUpgradeLevel(UpgradeTypes::Terran_Infantry_Armor), 0);
+  EXPECT_EQ(theirs->getUpgradeLevel(UpgradeTypes::Pneumatized_Carapace), 0);
+  EXPECT_EQ(w.m.unit(w.foe, overlord)->getUpgradeLevel(UpgradeTypes::Pneumatized_Carapace), 1);
+
+  EXPECT_TRUE(mine->canIssueCommand(UnitCommand::move(mine, Position(100, 100))));
+  EXPECT_TRUE(mine->canIssueCommand(UnitCommand::stop(mine)));
+  EXPECT_FALSE(theirs->canIssueCommand(UnitCommand::move(theirs, Position(100, 100))));
+  EXPECT_FALSE(mine->canIssueCommand(UnitCommand::train(mine, UnitTypes::Terran_Marine)));
+  // Asking gives no order.
+  EXPECT_NE(mine->getOrder(), Orders::Move);
+  EXPECT_NE(mine->getLastCommand().getType(), UnitCommandTypes::Move);
+}
+
 // A marker tile (None, Unknown, Invalid: 1000 and beyond) is refused before anything else; a
 // tile off the map only once the type is known to be a building.
 TEST(GameView, APlacementAtAMarkerTileIsRefusedFirstAndOneOffTheMapAfterTheType)
@@ -105,6 +164,118 @@ TEST(GameView, ElapsedTimeCountsWholeSecondsOf42MsFrames)
   EXPECT_EQ(w.v().elapsedTime(), 1);  // 1008 ms
   w.m.step(1000 - 24);
   EXPECT_EQ(w.v().elapsedTime(), 42);
+}
+
+// The game answers as an online melee at the fastest speed: 24 frames a second, two frames (84
+// ms) of latency, no replay, no timer, revision 4708.
+TEST(GameView, TheGameReadsAsAnOnlineMeleeWithTwoFramesOfLatency)
+{
+  WalledMap w;
+  Game& g = w.v();
+  EXPECT_EQ(g.getFPS(), 24);
+  EXPECT_DOUBLE_EQ(g.getAverageFPS(), 24.0);
+  EXPECT_EQ(g.getLatency(), 2);
+  EXPECT_EQ(g.getLatencyFrames(), 2);
+  EXPECT_EQ(g.getLatencyTime(), 84);
+  EXPECT_EQ(g.getRemainingLatencyFrames(), 2);
+  EXPECT_EQ(g.getRemainingLatencyTime(), 84);
+  EXPECT_EQ(g.getLastEventTime(), 0);
+  EXPECT_EQ(g.getAPM(), 0);
+  EXPECT_EQ(g.getAPM(true), 0);
+  EXPECT_EQ(g.countdownTimer(), 0);
+  EXPECT_EQ(g.getRevision(), 4708);
+  EXPECT_EQ(g.getInstanceNumber(), 0);
+  EXPECT_EQ(g.getGameType(), GameTypes::Melee);
+  EXPECT_TRUE(g.isInGame() && g.isMultiplayer());
+  EXPECT_FALSE(g.isDebug() || g.isBattleNet() || g.isReplay());
+  EXPECT_EQ(g.mapFileName(), "test.map");
+  EXPECT_EQ(g.mapPathName(), "test.map");
+}
+
+// The display settings start as the game's and come back to them when set with no value.
+TEST(GameView, DisplaySettingsStartAtTheGamesAndEmptyCallsRestoreThem)
+{
+  WalledMap w;
+  GameView& v = w.v();
+  auto expectDefaults = [&](const char* when) {
+    EXPECT_EQ(v.settings().localSpeed, -1) << when;
+    EXPECT_EQ(v.settings().frameSkip, 1) << when;
+    EXPECT_EQ(v.settings().textSize, 1) << when;
+    EXPECT_TRUE(v.isGUIEnabled()) << when;
+  };
+  expectDefaults("at the start");
+  EXPECT_TRUE(v.isLatComEnabled());
+  EXPECT_EQ(v.settings().commandOptimization, 0);
+  EXPECT_EQ(v.getMousePosition(), Position(0, 0));
+  EXPECT_EQ(v.getScreenPosition(), Position(0, 0));
+  v.setLocalSpeed(0);
+  v.setFrameSkip(5);
+  v.setTextSize(3);
+  v.setGUI(false);
+  v.setLatCom(false);
+  v.setCommandOptimizationLevel(1);
+  v.setMousePosition(12, 34);
+  EXPECT_EQ(v.settings().localSpeed, 0);
+  EXPECT_EQ(v.settings().frameSkip, 5);
+  EXPECT_EQ(v.settings().textSize, 3);
+  EXPECT_FALSE(v.isGUIEnabled());
+  EXPECT_FALSE(v.isLatComEnabled());
+  EXPECT_EQ(v.settings().commandOptimization, 1);
+  EXPECT_EQ(v.getMousePosition(), Position(12, 34));
+  v.setLocalSpeed();
+  v.setFrameSkip();
+  v.setTextSize();
+  v.setGUI();
+  v.setCommandOptimizationLevel();
+  expectDefaults("set again with no value");
+  EXPECT_EQ(v.settings().commandOptimization, 2);
+}
+
+// A command to a group goes to each unit in it that takes it, and succeeds when any did; once
+// the game has ended for the player no command goes.
+TEST(GameView, AGroupCommandGoesToEachUnitThatTakesItUntilTheGameEnds)
+{
+  WalledMap w;
+  const int overlord = w.m.place(w.foe, UnitTypes::Zerg_Overlord, 110, 60);
+  std::vector<int> marines;
+  for (int x : {40, 80})
+    marines.push_back(w.m.place(w.me, UnitTypes::Terran_Marine, x, 40));
+  w.m.step();
+  std::set<Unit*> group{nullptr};
+  for (int id : marines)
+    group.insert(w.m.unit(w.me, id));
+  Unit* theirs = w.m.unit(w.me, overlord);
+  ASSERT_TRUE(theirs->exists());
+  const UnitCommand move = UnitCommand::move(nullptr, Position(100, 150));
+  EXPECT_FALSE(w.v().issueCommand({}, move));
+  EXPECT_FALSE(w.v().issueCommand({theirs, nullptr}, move));
+  group.insert(theirs);
+  EXPECT_TRUE(w.v().issueCommand(group, move));
+  for (int id : marines)
+  {
+    EXPECT_EQ(w.m.unit(w.me, id)->getOrder(), Orders::Move) << id;
+    EXPECT_EQ(w.m.unit(w.me, id)->getLastCommand().getType(), UnitCommandTypes::Move) << id;
+  }
+  EXPECT_NE(w.m.unit(w.foe, overlord)->getOrder(), Orders::Move);
+
+  w.v().deliverEnd(false);
+  EXPECT_FALSE(w.m.unit(w.me, marines[0])->stop());
+  EXPECT_EQ(w.v().getLastError(), Errors::Access_Denied);
+  EXPECT_FALSE(w.v().issueCommand(group, UnitCommand::stop(nullptr)));
+}
+
+// A key is down from the frame it is pressed until it is let go.
+TEST(GameView, AKeyIsDownUntilItIsLetGo)
+{
+  WalledMap w;
+  EXPECT_FALSE(w.v().getKeyState(K_A));
+  w.m.setKeyState(w.me, K_A, true);
+  w.m.setKeyState(w.me, K_CONTROL, true);
+  EXPECT_TRUE(w.v().getKeyState(K_A));
+  EXPECT_FALSE(w.m.view(w.foe).getKeyState(K_A));
+  w.m.setKeyState(w.me, K_A, false);
+  EXPECT_FALSE(w.v().getKeyState(K_A));
+  EXPECT_TRUE(w.v().getKeyState(K_CONTROL));
 }
 
 // Flags take effect only when set at frame 0, and only the two the game has.
@@ -239,6 +410,7 @@ TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
 {
   test::Scene s(Races::Terran);
   s.place(UnitTypes::Terran_Barracks, 30, 30);  // 4 x 3 tiles: 30-33, 30-32
+  s.place(UnitTypes::Terran_Marine, 38, 34);    // a unit that is no building takes no tile
   struct Case
   {
     int tx, ty;
@@ -251,6 +423,16 @@ TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
   for (const Case& c : depots)
     EXPECT_EQ(s.v().canBuildHere(nullptr, TilePosition(c.tx, c.ty), UnitTypes::Terran_Supply_Depot), c.legal)
         << c.tx << "," << c.ty;
+  // Tile by tile: the building's corners are taken, the tiles just past its edges free.
+  const Case tiles[] = {
+      {30, 30, false}, {33, 32, false}, {33, 30, false}, {30, 32, false}, {29, 30, true},
+      {34, 32, true},  {30, 29, true},  {33, 33, true},  {29, 33, true},  {38, 34, true},
+  };
+  for (const Case& c : tiles)
+  {
+    EXPECT_EQ(s.v().isBuildable(c.tx, c.ty, true), c.legal) << c.tx << "," << c.ty;
+    EXPECT_TRUE(s.v().isBuildable(c.tx, c.ty, false)) << c.tx << "," << c.ty;
+  }
 }
 }  // namespace
 
@@ -263,6 +445,9 @@ TEST(GameView, ResearchGivenThisFrameKeepsOnlyMoreResearchAndUpgradesOut)
   test::Scene s(Races::Zerg);
   Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
   s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  // Another command this frame keeps nothing out.
+  ASSERT_TRUE(hatchery->setRallyPoint(Position(300, 300))) << s.v().getLastError().getName();
+  EXPECT_TRUE(s.v().canResearch(hatchery, TechTypes::Burrowing)) << s.v().getLastError().getName();
   ASSERT_TRUE(hatchery->research(TechTypes::Burrowing)) << s.v().getLastError().getName();
   EXPECT_FALSE(hatchery->research(TechTypes::Burrowing));
   EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
@@ -270,5 +455,47 @@ TEST(GameView, ResearchGivenThisFrameKeepsOnlyMoreResearchAndUpgradesOut)
   EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
   EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
   EXPECT_TRUE(hatchery->setRallyPoint(Position(400, 400))) << s.v().getLastError().getName();
+
+  // An upgrade given this frame keeps research out the same way, asked or commanded.
+  test::Scene t(Races::Terran);
+  Unit* academy = t.place(UnitTypes::Terran_Academy, 20, 14);
+  EXPECT_TRUE(t.v().canResearch(academy, TechTypes::Stim_Packs)) << t.v().getLastError().getName();
+  ASSERT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells)) << t.v().getLastError().getName();
+  EXPECT_FALSE(t.v().canResearch(academy, TechTypes::Stim_Packs));
+  EXPECT_EQ(t.v().getLastError(), Errors::Unit_Busy);
+  EXPECT_FALSE(academy->research(TechTypes::Stim_Packs));
+  EXPECT_EQ(t.v().getLastError(), Errors::Unit_Busy);
+}
+}  // namespace
+
+namespace
+{
+using test::Fight;
+
+// Power is within 256 pixels across and 160 up and down of one of the player's own finished
+// Pylons, an ellipse round its centre; a building's spot counts by its centre.
+TEST_F(Fight, PowerLiesWithinTheEllipseOfThePlayersOwnPylons)
+{
+  place(me, UnitTypes::Protoss_Pylon, 640, 640);
+  place(foe, UnitTypes::Protoss_Pylon, 200, 200);
+  m.step();
+  GameView& v = m.view(me);
+  struct Case
+  {
+    int x, y;
+    bool powered;
+  };
+  const Case spots[] = {{640 + 255, 640, true}, {640 + 256, 640, false}, {640 - 255, 640, true},
+                        {640, 640 + 159, true}, {640, 640 + 160, false}, {640, 640 - 160, false},
+                        {640 + 180, 640 + 110, true}, {640 + 190, 640 + 120, false}, {200, 200, false}};
+  for (const Case& c : spots)
+    EXPECT_EQ(v.hasPowerPrecise(c.x, c.y, UnitTypes::Protoss_Gateway), c.powered) << c.x << "," << c.y;
+  EXPECT_TRUE(m.view(foe).hasPowerPrecise(200, 200, UnitTypes::Protoss_Gateway));
+  // By tiles: a 2 x 2 building on tile 26 is centred 224 pixels right of the Pylon, on tile 27
+  // 256; one of 1 x 1 on tile 27 at 240 (and 16 up), one of 4 x 2 on tile 26 at 256.
+  EXPECT_TRUE(v.hasPower(26, 19, 2, 2, UnitTypes::Protoss_Forge));
+  EXPECT_FALSE(v.hasPower(27, 19, 2, 2, UnitTypes::Protoss_Forge));
+  EXPECT_TRUE(v.hasPower(27, 19, 1, 1, UnitTypes::Protoss_Forge));
+  EXPECT_FALSE(v.hasPower(26, 19, 4, 2, UnitTypes::Protoss_Gateway));
 }
 }  // namespace

@@ -155,7 +155,85 @@ TEST(PlayerReadings, EachSlotHasItsColour)
       Player* p = m.view(reader).getPlayer(i);
       ASSERT_NE(p, nullptr);
       EXPECT_EQ(p->getColor(), Color(colours[i])) << reader << " reads " << i;
+      EXPECT_EQ(p->getTextColor(), 2 + i) << reader << " reads " << i;
     }
   EXPECT_EQ(m.view(0).neutral()->getColor(), Color(0));
+}
+
+// Counts by type are the owner's; what a player sees of another's units it counts as seen.
+TEST(PlayerReadings, UnfinishedAndVisibleUnitsCountByType)
+{
+  Pair p;
+  p.m.place(p.me, UnitTypes::Terran_Supply_Depot, 400, 400, false);
+  p.m.place(p.me, UnitTypes::Terran_Marine, 500, 400);  // type 0, the first counted
+  const TilePosition home = p.self()->getStartLocation();
+  p.m.place(p.other, UnitTypes::Terran_Marine, home.x() * 32 + 64, home.y() * 32 + 140);
+  p.m.step();
+  for (Player* reader : {p.self(), p.seen()})
+  {
+    const bool own = reader == p.self();
+    SCOPED_TRACE(own ? "own" : "the other's");
+    EXPECT_EQ(reader->incompleteUnitCount(UnitTypes::Terran_Supply_Depot), own ? 1 : 0);
+    EXPECT_EQ(reader->completedUnitCount(UnitTypes::Terran_Supply_Depot), 0);
+    EXPECT_EQ(reader->incompleteUnitCount(UnitTypes::Terran_SCV), 0);
+    EXPECT_EQ(reader->allUnitCount(UnitTypes::Terran_Supply_Depot), own ? 1 : 0);
+    EXPECT_EQ(reader->allUnitCount(UnitTypes::AllUnits), own ? 7 : 0);
+    EXPECT_EQ(reader->visibleUnitCount(UnitTypes::Terran_SCV), own ? 4 : 0);
+    EXPECT_EQ(reader->visibleUnitCount(UnitTypes::Terran_Marine), 1);
+    EXPECT_EQ(reader->visibleUnitCount(UnitTypes::AllUnits), own ? 7 : 1);
+  }
+  EXPECT_FALSE(p.seen()->isObserver());
+  p.m.world().player(p.other).observer = true;
+  EXPECT_TRUE(p.seen()->isObserver());
+  EXPECT_FALSE(p.self()->isObserver());
+}
+
+// Ranges and armour count the player's own upgrades; a Reaver's or Carrier's reach is its
+// launcher's; the other weapon readings are the types' own.
+TEST(PlayerReadings, WeaponRangesAndArmourCountThePlayersUpgrades)
+{
+  struct Case
+  {
+    const char* name;
+    int (Player::*read)(UnitType) const;
+    UnitType type;
+    UpgradeType upgrade;  // None: nothing raises it
+    int plain, raised;
+  };
+  const int gauss = WeaponTypes::Gauss_Rifle.maxRange(), hellfire = WeaponTypes::Hellfire_Missile_Pack.maxRange();
+  const Case cases[] = {
+      {"marine ground", &Player::groundWeaponMaxRange, UnitTypes::Terran_Marine, UpgradeTypes::U_238_Shells, gauss,
+       gauss + 32},
+      {"marine air", &Player::airWeaponMaxRange, UnitTypes::Terran_Marine, UpgradeTypes::U_238_Shells, gauss, gauss + 32},
+      {"goliath air", &Player::airWeaponMaxRange, UnitTypes::Terran_Goliath, UpgradeTypes::Charon_Boosters, hellfire,
+       hellfire + 96},
+      {"goliath ground", &Player::groundWeaponMaxRange, UnitTypes::Terran_Goliath, UpgradeTypes::Charon_Boosters,
+       WeaponTypes::Twin_Autocannons.maxRange(), WeaponTypes::Twin_Autocannons.maxRange()},
+      {"dragoon", &Player::groundWeaponMaxRange, UnitTypes::Protoss_Dragoon, UpgradeTypes::Singularity_Charge,
+       WeaponTypes::Phase_Disruptor.maxRange(), WeaponTypes::Phase_Disruptor.maxRange() + 64},
+      {"hydralisk", &Player::airWeaponMaxRange, UnitTypes::Zerg_Hydralisk, UpgradeTypes::Grooved_Spines,
+       WeaponTypes::Needle_Spines.maxRange(), WeaponTypes::Needle_Spines.maxRange() + 32},
+      {"reaver", &Player::groundWeaponMaxRange, UnitTypes::Protoss_Reaver, UpgradeTypes::None, 256, 256},
+      {"carrier", &Player::groundWeaponMaxRange, UnitTypes::Protoss_Carrier, UpgradeTypes::None, 256, 256},
+      {"marine armour", &Player::armor, UnitTypes::Terran_Marine, UpgradeTypes::Terran_Infantry_Armor, 0, 1},
+      {"zealot armour", &Player::armor, UnitTypes::Protoss_Zealot, UpgradeTypes::Protoss_Ground_Armor, 1, 2},
+  };
+  for (const Case& c : cases)
+  {
+    Pair p;
+    EXPECT_EQ((p.self()->*c.read)(c.type), c.plain) << c.name;
+    if (c.upgrade == UpgradeTypes::None)
+      continue;
+    p.m.world().player(p.other).upgradeLevel[c.upgrade.getID()] = 1;
+    EXPECT_EQ((p.self()->*c.read)(c.type), c.plain) << c.name << ": the other's upgrade";
+    p.m.world().player(p.me).upgradeLevel[c.upgrade.getID()] = 1;
+    EXPECT_EQ((p.self()->*c.read)(c.type), c.raised) << c.name;
+  }
+  Pair p;
+  EXPECT_EQ(p.self()->weaponMaxRange(WeaponTypes::Gauss_Rifle), gauss);
+  EXPECT_EQ(p.self()->sightRange(UnitTypes::Terran_Marine), UnitTypes::Terran_Marine.sightRange());
+  EXPECT_EQ(p.self()->groundWeaponDamageCooldown(UnitTypes::Terran_Marine), WeaponTypes::Gauss_Rifle.damageCooldown());
+  EXPECT_EQ(p.self()->getMaxUpgradeLevel(UpgradeTypes::Terran_Infantry_Weapons), 3);
+  EXPECT_EQ(p.self()->getMaxUpgradeLevel(UpgradeTypes::U_238_Shells), 1);
 }
 }  // namespace

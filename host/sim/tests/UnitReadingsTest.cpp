@@ -6,8 +6,12 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <set>
+#include <vector>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -95,6 +99,26 @@ TEST(UnitReadings, TheStartingStateAndALarvasHatchery)
   EXPECT_EQ(pool->getInitialType(), UnitTypes::None);
   EXPECT_EQ(pool->getInitialPosition(), Positions::None);
   EXPECT_EQ(pool->getInitialHitPoints(), 0);
+  EXPECT_EQ(pool->getInitialTilePosition(), TilePositions::None);
+  EXPECT_EQ(pool->getInitialResources(), 0);
+  // A start unit's first tile is its top left one, whatever its size.
+  EXPECT_EQ(field->getInitialTilePosition(), field->getTilePosition());
+  EXPECT_EQ(hatchery->getInitialTilePosition(), hatchery->getTilePosition());
+  EXPECT_EQ(hatchery->getInitialHitPoints(), UnitTypes::Zerg_Hatchery.maxHitPoints());
+}
+
+// A building ordered this frame reads as the worker's build type at once, before the world has
+// the order.
+TEST(UnitReadings, TheBuildTypeOfAnOrderGivenThisFrameReadsAtOnce)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  EXPECT_EQ(scv->getBuildType(), UnitTypes::None);
+  ASSERT_TRUE(scv->build(TilePosition(20, 14), UnitTypes::Terran_Supply_Depot)) << s.v().getLastError().getName();
+  EXPECT_EQ(scv->getBuildType(), UnitTypes::Terran_Supply_Depot);
+  EXPECT_EQ(s.m.world().unit(scv->getID()).buildType, UnitTypes::None);
+  s.m.step();
+  EXPECT_EQ(scv->getBuildType(), UnitTypes::Terran_Supply_Depot);
 }
 
 // A walking unit reads its velocity, its target and the frame of its last command.
@@ -159,6 +183,56 @@ TEST(UnitReadings, AWalkingUnitsVelocityTargetAndLastCommand)
   EXPECT_EQ(unseen->getBuildUnit(), nullptr);
   EXPECT_EQ(unseen->getAddon(), nullptr);
   EXPECT_EQ(unseen->getRallyUnit(), nullptr);
+  // Nor its type, place, work or state.
+  truth.order = Orders::Move;
+  truth.target = truth.orderTarget = scv->getID();
+  truth.moving = true;
+  EXPECT_EQ(unseen->getPlayer(), s.v().neutral());
+  EXPECT_EQ(unseen->getType(), UnitTypes::Unknown);
+  EXPECT_EQ(unseen->getPosition(), Positions::Unknown);
+  EXPECT_EQ(unseen->getTilePosition(), TilePositions::Unknown);
+  EXPECT_EQ(unseen->getAngle(), 0.0);
+  EXPECT_EQ(unseen->getDistance(scv), std::numeric_limits<int>::max());
+  EXPECT_EQ(scv->getDistance(unseen), std::numeric_limits<int>::max());
+  EXPECT_EQ(unseen->getDistance(scv->getPosition()), std::numeric_limits<int>::max());
+  EXPECT_FALSE(unseen->hasPath(scv->getPosition()));
+  EXPECT_EQ(unseen->getBuildType(), UnitTypes::None);
+  EXPECT_TRUE(unseen->getTrainingQueue().empty());
+  EXPECT_EQ(unseen->getTech(), TechTypes::None);
+  EXPECT_EQ(unseen->getUpgrade(), UpgradeTypes::None);
+  EXPECT_EQ(unseen->getOrder(), Orders::None);
+  EXPECT_EQ(unseen->getTarget(), nullptr);
+  EXPECT_EQ(unseen->getOrderTarget(), nullptr);
+  EXPECT_EQ(unseen->getTargetPosition(), Positions::Unknown);
+  EXPECT_EQ(unseen->getOrderTargetPosition(), Positions::Unknown);
+  EXPECT_EQ(unseen->getRallyPosition(), Positions::None);
+  EXPECT_EQ(unseen->getCarrier(), nullptr);
+  EXPECT_EQ(unseen->getHatchery(), nullptr);
+  EXPECT_TRUE(unseen->getInterceptors().empty());
+  EXPECT_TRUE(unseen->getLarva().empty());
+  EXPECT_TRUE(unseen->getUnitsInRadius(2000).empty());
+  EXPECT_TRUE(unseen->getLoadedUnits().empty());
+  const std::pair<const char*, bool (Unit::*)() const> states[] = {
+      {"accelerating", &Unit::isAccelerating},   {"being constructed", &Unit::isBeingConstructed},
+      {"being gathered", &Unit::isBeingGathered}, {"carrying gas", &Unit::isCarryingGas},
+      {"carrying minerals", &Unit::isCarryingMinerals}, {"completed", &Unit::isCompleted},
+      {"constructing", &Unit::isConstructing},   {"detected", &Unit::isDetected},
+      {"following", &Unit::isFollowing},         {"gathering gas", &Unit::isGatheringGas},
+      {"gathering minerals", &Unit::isGatheringMinerals}, {"holding", &Unit::isHoldingPosition},
+      {"idle", &Unit::isIdle},                   {"invincible", &Unit::isInvincible},
+      {"lifted", &Unit::isLifted},               {"morphing", &Unit::isMorphing},
+      {"moving", &Unit::isMoving},               {"patrolling", &Unit::isPatrolling},
+      {"repairing", &Unit::isRepairing},         {"researching", &Unit::isResearching},
+      {"sieged", &Unit::isSieged},               {"training", &Unit::isTraining},
+      {"unpowered", &Unit::isUnpowered},         {"upgrading", &Unit::isUpgrading},
+      {"visible", &Unit::isVisible},             {"attacking", &Unit::isAttacking},
+      {"cloaked", &Unit::isCloaked},             {"being healed", &Unit::isBeingHealed},
+      {"hallucination", &Unit::isHallucination}, {"loaded", &Unit::isLoaded},
+  };
+  for (const auto& [name, read] : states)
+    EXPECT_FALSE((unseen->*read)()) << name;
+  EXPECT_FALSE(unseen->isInWeaponRange(scv));
+  EXPECT_FALSE(scv->isInWeaponRange(unseen));
 }
 }  // namespace
 
@@ -246,6 +320,10 @@ TEST(UnitReadings, AWorkerConstructsByItsOrder)
     u.order = order;
     EXPECT_EQ(scv->isConstructing(), constructing) << order.getName();
   }
+  // Sent elsewhere this frame, it is constructing no more at once, whatever the world still holds.
+  u.order = Orders::PlaceBuilding;
+  ASSERT_TRUE(scv->move(Position(300, 300))) << s.v().getLastError().getName();
+  EXPECT_FALSE(scv->isConstructing());
 }
 
 // A command reads at once, in the issuing player's view, as the order and order target the
@@ -321,5 +399,274 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
     EXPECT_EQ(scv->getOrder(), c.order);
     EXPECT_EQ(scv->getOrderTarget(), target);
   }
+}
+}  // namespace
+
+namespace
+{
+// A unit's neighbours are the others whose box comes within the radius of its own box, edge to
+// edge and by straight line, whoever owns them; the unit is never among them.
+TEST_F(Fight, AUnitsNeighboursAreTheOthersWithinTheRadiusOfItsEdges)
+{
+  const int scv = place(me, UnitTypes::Terran_SCV, 600, 600);
+  const int others[] = {
+      place(me, UnitTypes::Terran_SCV, 660, 600),           // beside it
+      place(me, UnitTypes::Terran_SCV, 600, 480),           // above it
+      place(me, UnitTypes::Terran_Supply_Depot, 760, 760),  // off a corner
+      place(foe, UnitTypes::Zerg_Overlord, 470, 690),       // an enemy off the other corner
+      place(me, UnitTypes::Terran_Supply_Depot, 600, 700),  // below it
+  };
+  m.step();
+  Unit* centre = mine(scv);
+  ASSERT_TRUE(centre && centre->exists());
+  auto distance = [&](Unit* o) {
+    const int dx = std::max({0, o->getLeft() - centre->getRight(), centre->getLeft() - o->getRight()});
+    const int dy = std::max({0, o->getTop() - centre->getBottom(), centre->getTop() - o->getBottom()});
+    return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  };
+  std::vector<int> radii = {0};
+  for (int id : others)
+  {
+    Unit* o = mine(id);
+    ASSERT_TRUE(o && o->exists()) << id;
+    const int reach = static_cast<int>(std::ceil(distance(o)));
+    radii.insert(radii.end(), {reach - 1, reach});
+  }
+  for (int radius : radii)
+  {
+    std::set<Unit*> expected;
+    for (int id : others)
+      if (distance(mine(id)) <= radius)
+        expected.insert(mine(id));
+    EXPECT_EQ(centre->getUnitsInRadius(radius), expected) << "radius " << radius;
+  }
+  // A weapon's reach is its longest range.
+  const WeaponType gun = UnitTypes::Terran_Marine.groundWeapon();
+  std::set<Unit*> inRange;
+  for (int id : others)
+    if (distance(mine(id)) <= gun.maxRange())
+      inRange.insert(mine(id));
+  EXPECT_EQ(centre->getUnitsInWeaponRange(gun), inRange);
+}
+}  // namespace
+
+namespace
+{
+// Each timer and count of a unit's status reads as the world holds it, and its flag is set from
+// the first frame left; a unit out of sight reads none of them.
+TEST_F(Fight, EachStatusTimerAndCountReadsAsTheWorldHoldsIt)
+{
+  struct Case
+  {
+    const char* name;
+    int UnitStatus::*field;
+    int (Unit::*read)() const;
+    bool (Unit::*flag)() const;  // null: no flag
+  };
+  const Case cases[] = {
+      {"kills", &UnitStatus::killCount, &Unit::getKillCount, nullptr},
+      {"mines", &UnitStatus::spiderMines, &Unit::getSpiderMineCount, nullptr},
+      {"ground cooldown", &UnitStatus::groundCooldown, &Unit::getGroundWeaponCooldown, nullptr},
+      {"air cooldown", &UnitStatus::airCooldown, &Unit::getAirWeaponCooldown, nullptr},
+      {"spell cooldown", &UnitStatus::spellCooldown, &Unit::getSpellCooldown, nullptr},
+      {"matrix", &UnitStatus::matrixTimer, &Unit::getDefenseMatrixTimer, &Unit::isDefenseMatrixed},
+      {"ensnare", &UnitStatus::ensnareTimer, &Unit::getEnsnareTimer, &Unit::isEnsnared},
+      {"irradiate", &UnitStatus::irradiateTimer, &Unit::getIrradiateTimer, &Unit::isIrradiated},
+      {"lockdown", &UnitStatus::lockdownTimer, &Unit::getLockdownTimer, &Unit::isLockedDown},
+      {"maelstrom", &UnitStatus::maelstromTimer, &Unit::getMaelstromTimer, &Unit::isMaelstrommed},
+      {"plague", &UnitStatus::plagueTimer, &Unit::getPlagueTimer, &Unit::isPlagued},
+      {"remove", &UnitStatus::removeTimer, &Unit::getRemoveTimer, nullptr},
+      {"stasis", &UnitStatus::stasisTimer, &Unit::getStasisTimer, &Unit::isStasised},
+      {"stim", &UnitStatus::stimTimer, &Unit::getStimTimer, &Unit::isStimmed},
+  };
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 1100, 1100);
+  m.step();
+  ASSERT_FALSE(mine(ling)->exists());
+  for (const Case& c : cases)
+    for (int value : {0, 1, 37})
+    {
+      m.world().unit(marine).status.*c.field = value;
+      m.world().unit(ling).status.*c.field = value;
+      EXPECT_EQ((mine(marine)->*c.read)(), value) << c.name;
+      EXPECT_EQ((theirs(ling)->*c.read)(), value) << c.name << ", the owner's";
+      EXPECT_EQ((mine(ling)->*c.read)(), 0) << c.name << ", out of sight";
+      if (c.flag != nullptr)
+      {
+        EXPECT_EQ((mine(marine)->*c.flag)(), value > 0) << c.name << " " << value;
+        EXPECT_FALSE((mine(ling)->*c.flag)()) << c.name << ", out of sight";
+      }
+      m.world().unit(marine).status.*c.field = 0;
+      m.world().unit(ling).status.*c.field = 0;
+    }
+
+  struct Flag
+  {
+    const char* name;
+    bool UnitStatus::*field;
+    bool (Unit::*read)() const;
+  };
+  const Flag flags[] = {{"blind", &UnitStatus::blind, &Unit::isBlind},
+                        {"burrowed", &UnitStatus::burrowed, &Unit::isBurrowed},
+                        {"parasited", &UnitStatus::parasited, &Unit::isParasited},
+                        {"stuck", &UnitStatus::stuck, &Unit::isStuck}};
+  for (const Flag& f : flags)
+  {
+    EXPECT_FALSE((mine(marine)->*f.read)()) << f.name;
+    m.world().unit(marine).status.*f.field = true;
+    m.world().unit(ling).status.*f.field = true;
+    EXPECT_TRUE((mine(marine)->*f.read)()) << f.name;
+    EXPECT_FALSE((mine(ling)->*f.read)()) << f.name << ", out of sight";
+    m.world().unit(marine).status.*f.field = false;
+    m.world().unit(ling).status.*f.field = false;
+  }
+
+  // Only its owner knows a hallucination for one.
+  const int overlord = place(foe, UnitTypes::Zerg_Overlord, 340, 300);
+  m.step();
+  ASSERT_TRUE(theirs(marine)->exists());
+  m.world().unit(marine).status.hallucination = true;
+  m.world().unit(overlord).status.hallucination = true;
+  EXPECT_TRUE(mine(marine)->isHallucination());
+  EXPECT_FALSE(theirs(marine)->isHallucination());
+  EXPECT_TRUE(theirs(overlord)->isHallucination());
+  EXPECT_FALSE(mine(overlord)->isHallucination());
+}
+
+// A matrix's points read whole, rounded up, and only while its time lasts.
+TEST_F(Fight, AMatrixsPointsReadRoundedUpWhileItsTimeLasts)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  m.step();
+  struct Case
+  {
+    int timer, points256, read;
+  };
+  const Case cases[] = {{1, 256, 1}, {1, 257, 2}, {1, 1, 1}, {1, 0, 0}, {0, 256, 0}, {40, 512, 2}};
+  for (const Case& c : cases)
+  {
+    m.world().unit(marine).status.matrixTimer = c.timer;
+    m.world().unit(marine).status.matrixPoints256 = c.points256;
+    EXPECT_EQ(mine(marine)->getDefenseMatrixPoints(), c.read) << c.timer << " " << c.points256;
+  }
+}
+
+// Under attack for 32 frames from the last hit; the attack frame runs from its start through
+// its end; the attack starts only on its first frame.
+TEST_F(Fight, UnderAttackAndAttackFramesHoldForTheirFrames)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  m.step(5);
+  const int now = m.world().frame();
+  UnitStatus& s = m.world().unit(marine).status;
+  Unit* u = mine(marine);
+  struct Case
+  {
+    int hit, attackStart, attackEnd;
+    bool underAttack, attackFrame, starting;
+  };
+  const Case cases[] = {
+      {now, now, now, true, true, true},
+      {now - 31, now - 1, now, true, true, false},
+      {now - 32, now + 1, now + 4, false, false, false},
+      {now + 3, now - 3, now - 1, true, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    s.hitFrame = c.hit;
+    s.attackFrame = c.attackStart;
+    s.attackFrameEnd = c.attackEnd;
+    EXPECT_EQ(u->isUnderAttack(), c.underAttack) << c.hit - now;
+    EXPECT_EQ(u->isAttackFrame(), c.attackFrame) << c.attackStart - now << ".." << c.attackEnd - now;
+    EXPECT_EQ(u->isStartingAttack(), c.starting) << c.attackStart - now;
+  }
+  // A unit out of sight reads none of it.
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 1100, 1100);
+  m.step();
+  UnitStatus& hidden = m.world().unit(ling).status;
+  hidden.hitFrame = hidden.attackFrame = hidden.attackFrameEnd = m.world().frame();
+  EXPECT_TRUE(theirs(ling)->isStartingAttack());
+  EXPECT_FALSE(mine(ling)->isUnderAttack());
+  EXPECT_FALSE(mine(ling)->isAttackFrame());
+  EXPECT_FALSE(mine(ling)->isStartingAttack());
+}
+}  // namespace
+
+namespace
+{
+// A unit is being healed while a living Medic heals it, by either healing order, and no other.
+TEST_F(Fight, BeingHealedWhileALivingMedicsHealingOrderTargetsIt)
+{
+  const int hurt = place(me, UnitTypes::Terran_Marine, 300, 300);
+  const int other = place(me, UnitTypes::Terran_Marine, 340, 300);
+  const int medic = place(me, UnitTypes::Terran_Medic, 320, 340);
+  m.step();
+  struct Case
+  {
+    Order order;
+    int target;
+    bool alive;
+    bool healed;
+  };
+  const Case cases[] = {
+      {Orders::MedicHeal1, hurt, true, true},  {Orders::MedicHeal2, hurt, true, true},
+      {Orders::Medic, hurt, true, false},      {Orders::PlayerGuard, hurt, true, false},
+      {Orders::MedicHeal1, other, true, false}, {Orders::MedicHeal1, hurt, false, false},
+  };
+  UnitState& healer = m.world().unit(medic);
+  for (const Case& c : cases)
+  {
+    healer.order = c.order;
+    healer.status.healTarget = c.target;
+    healer.alive = c.alive;
+    EXPECT_EQ(mine(hurt)->isBeingHealed(), c.healed) << c.order.getName() << " " << c.target << " " << c.alive;
+    EXPECT_EQ(mine(other)->isBeingHealed(), c.target == other && c.alive && c.order == Orders::MedicHeal1)
+        << c.order.getName();
+  }
+  healer.alive = true;
+}
+}  // namespace
+
+namespace
+{
+// A unit's angle runs from 0 (east) round through south (pi / 2) to just under 2 pi, by its
+// velocity while it moves and by its heading at rest.
+TEST_F(Fight, AnAngleRunsRoundFromEastThroughSouthByVelocityOrHeading)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 300, 300);
+  m.step();
+  struct Case
+  {
+    int velocityX, velocityY, headingX, headingY;
+    double angle;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 0, 0.0},         {0, 0, 0, 3, M_PI / 2},        {0, 0, -2, 0, M_PI},
+      {0, 0, 0, -5, 1.5 * M_PI}, {0, 0, 3, -3, 1.75 * M_PI},    {0, 0, 0, 0, 0.0},
+      {256, 0, 0, -5, 0.0},      {-128, -128, 4, 0, 1.25 * M_PI}, {0, 200, -1, 0, M_PI / 2},
+  };
+  UnitState& u = m.world().unit(marine);
+  for (const Case& c : cases)
+  {
+    u.velocityX256 = c.velocityX;
+    u.velocityY256 = c.velocityY;
+    u.status.headingX = c.headingX;
+    u.status.headingY = c.headingY;
+    EXPECT_NEAR(mine(marine)->getAngle(), c.angle, 1e-9)
+        << c.velocityX << "," << c.velocityY << " heading " << c.headingX << "," << c.headingY;
+  }
+  u.velocityX256 = u.velocityY256 = 0;
+}
+
+// Only an unfinished building is being constructed; a finished one of any race is not.
+TEST_F(Fight, OnlyAnUnfinishedBuildingIsBeingConstructed)
+{
+  const int done = place(me, UnitTypes::Protoss_Pylon, 300, 300);
+  const int started = m.place(me, UnitTypes::Protoss_Pylon, 400, 300, false);
+  const int depot = place(me, UnitTypes::Terran_Supply_Depot, 500, 300);
+  m.step();
+  EXPECT_FALSE(mine(done)->isBeingConstructed());
+  EXPECT_TRUE(mine(started)->isBeingConstructed());
+  EXPECT_FALSE(mine(depot)->isBeingConstructed());
 }
 }  // namespace
