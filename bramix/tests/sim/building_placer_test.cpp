@@ -560,6 +560,39 @@ TEST_F(BramixPlacer, ACandidateIsTooFarPast1200PixelsOrPast500WithMoreThan900ByG
   }
 }
 
+// The straight distance is taken from the seed position whatever the direction: more than 1200
+// pixels is too far, more than 500 too far with a long way round by ground.
+TEST_F(BramixPlacer, TheStraightLimitsAre1200PixelsAnd500WithALongWayRoundInEveryDirection)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const TilePosition seed = Home.HomeTile;
+  TilePosition roundabout = TilePositions::None;
+  for (int y = 1; y < State->mapHeight - 1 && roundabout == TilePositions::None; y += 2)
+    for (int x = 1; x < State->mapWidth - 1 && roundabout == TilePositions::None; x += 2)
+      if (getGroundDistance(seed, TilePosition(x, y)) > 900)
+        roundabout = TilePosition(x, y);
+  ASSERT_NE(roundabout, TilePositions::None);
+  const struct
+  {
+    bool longWay;
+    int dx, dy;
+    bool tooFar;
+  } cases[] = {{false, 0, 1200, false},  {false, 0, 1201, true},  {false, -1200, 0, false}, {false, -1201, 0, true},
+               {false, 849, 849, false}, {false, 849, 850, true}, {true, 0, -500, false},   {true, 0, -501, true},
+               {true, 500, 0, false},    {true, 501, 0, true},    {true, 354, 354, false},  {true, 354, 355, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy << (c.longWay ? " the long way" : ""));
+    const TilePosition tile = c.longWay ? roundabout : seed;
+    const Position at = pixelOf(tile);
+    State->alternativePlacement = false;
+    Placer->failedSearches.clear();
+    Placer->isSuitableLocation(tile, depot, 2, 0, false, BWTA::getRegion(tile), false,
+                               Position(at.x() + c.dx, at.y() + c.dy), seed);
+    EXPECT_EQ(State->alternativePlacement, c.tooFar);
+  }
+}
+
 // A flat map: the space test at the map's edges.
 class BramixPlacerEdges : public ProductionScene
 {
