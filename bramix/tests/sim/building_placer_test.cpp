@@ -711,6 +711,28 @@ TEST_F(BramixPlacerEdges, AGroundedFactoryUpToThreeColumnsLeftOfASiteRefusesItAL
   }
 }
 
+// A Starport standing at the map's first column keeps a small building two columns clear of
+// its right side, as it does anywhere else.
+TEST_F(BramixPlacerEdges, AStarportAtTheFirstColumnKeepsASmallBuildingTwoColumnsClear)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot, starport = UnitTypes::Terran_Starport;
+  int row = 8;
+  auto open = [&](int y) {
+    if (!Broodwar->canBuildHere(nullptr, TilePosition(0, y), starport))
+      return false;
+    for (int x = 4; x <= 6; ++x)
+      if (!Placer->canBuildHereWithSpace(TilePosition(x, y), depot, false))
+        return false;
+    return true;
+  };
+  while (row < State->mapHeight - 8 && !open(row))
+    ++row;
+  ASSERT_LT(row, State->mapHeight - 8);
+  ASSERT_NE(PlaceAtTile(Me, starport, 0, row), nullptr);
+  for (const auto& [column, allowed] : {std::pair{4, false}, std::pair{5, false}, std::pair{6, true}})
+    EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(column, row), depot, false), allowed) << column;
+}
+
 // On open ground of the flat map, an add-on standing where a building's add-on goes.
 TEST_F(BramixPlacerEdges, AnAddonThatFitsTheBuildingLetsItStandBesideItAnyOtherBlocksTheRoom)
 {

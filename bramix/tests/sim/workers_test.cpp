@@ -3,6 +3,7 @@
 #include "BaseScene.h"
 
 #include "core/GroundDistanceCache.h"
+#include "core/PlayerProfileExt.h"
 
 #include <gtest/gtest.h>
 
@@ -537,4 +538,80 @@ TEST_F(BramixWorkers, ALostRefineryOrWorkerLeavesTheRecordsThatNamedIt)
   EXPECT_EQ(Workers.resourceWorkers[field], std::vector<Unit*>{Scvs[2]});
 }
 
+// On the 48th frame a repairing worker goes on unless its target is away from home and its
+// resource more than 960 pixels off.
+TEST_F(BramixWorkers, ARepairingWorkerIsStoppedOnlyAwayFromHomeAndFarFromItsResource)
+{
+  // The agents read the home region from the module's profile.
+  struct HomeOfAgents
+  {
+    explicit HomeOfAgents(IPlayerProfileExt* home) { playerProfileExt = home; }
+    ~HomeOfAgents() { playerProfileExt = nullptr; }
+  } homeOfAgents(&Home);
+  ActiveBase(Main, Depot);
+  Hold(1);
+  Unit* scv = Scvs[0];
+  // A Bunker at the base nearest the map's centre, which then sees its fields.
+  const Position centre(State->mapWidth * 16, State->mapHeight * 16);
+  BWTA::BaseLocation* middle = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (middle == nullptr || location->getPosition().getDistance(centre) < middle->getPosition().getDistance(centre))
+      middle = location;
+  ASSERT_NE(middle, nullptr);
+  Unit* bunker = PlaceAt(Me, UnitTypes::Terran_Bunker, middle->getPosition().x() + 96, middle->getPosition().y());
+  ASSERT_NE(bunker, nullptr);
+  Match.step(1);
+  Refresh();
+  ASSERT_NE(BWTA::getRegion(bunker->getTilePosition()), Home.HomeRegion);
+  ASSERT_EQ(BWTA::getRegion(Depot->getTilePosition()), Home.HomeRegion);
+  auto& world = Match.world();
+  Unit *middleField = nullptr, *homeField = nullptr;
+  for (Unit* field : mineralFields)
+  {
+    if (middleField == nullptr || bunker->getDistance(field) < bunker->getDistance(middleField))
+      middleField = field;
+    if (homeField == nullptr || Depot->getDistance(field) < Depot->getDistance(homeField))
+      homeField = field;
+  }
+  ASSERT_NE(middleField, nullptr);
+  ASSERT_NE(middleField, homeField);
+  const struct
+  {
+    Unit* target;
+    Unit* resource;
+    bool far, stopped;
+  } cases[] = {{bunker, homeField, true, true},
+               {bunker, middleField, false, false},
+               {bunker, nullptr, false, false},
+               {Depot, middleField, true, false}};
+  int frame = 96;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << (c.target == bunker ? "away" : "at home") << " to "
+                                    << (c.resource == nullptr ? "no" : c.far ? "a far" : "a near") << " resource");
+    world.unit(c.target->getID()).hp256 = 100 * 256;
+    bwsim::UnitState& state = world.unit(scv->getID());
+    state.x256 = c.target->getPosition().x() * 256;
+    state.y256 = (c.target->getPosition().y() + c.target->getType().dimensionDown() + 12) * 256;
+    state.order = Orders::Repair;
+    state.orderTarget = state.target = c.target->getID();
+    Match.step(1);
+    At(frame);
+    ASSERT_TRUE(scv->isRepairing());
+    ASSERT_EQ(scv->getTarget(), c.target);
+    if (c.resource != nullptr)
+    {
+      ASSERT_EQ(scv->getDistance(c.resource) > 960, c.far);
+    }
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.lastRebalanceFrame = frame - 1;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.assignedResource = record.miningResource = c.resource;
+    Workers.update();
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(scv->isRepairing(), !c.stopped);
+    frame += 96;
+  }
+}
 }  // namespace
