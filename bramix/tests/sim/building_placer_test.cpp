@@ -593,6 +593,43 @@ TEST_F(BramixPlacer, TheStraightLimitsAre1200PixelsAnd500WithALongWayRoundInEver
   }
 }
 
+TEST(BramixReservedTiles, OutsideTheMapReadsReservedAndIsNeverWritten)
+{
+  ReservedTileMap tiles(4, 3);
+  // Writes just outside every edge and one inside.
+  for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{4, 0}, std::pair{0, 3}, std::pair{3, 3},
+                             std::pair{4, 2}})
+  {
+    tiles.set(x, y, true);
+    EXPECT_TRUE(tiles.get(x, y)) << x << ", " << y;
+  }
+  tiles.set(3, 2, true);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y)
+      EXPECT_EQ(tiles.get(x, y), x == 3 && y == 2) << x << ", " << y;
+}
+
+// A loose wall puts its first Barracks and depot near the wall tile with the space test.
+TEST_F(BramixPlacer, TheLooseWallsFirstBuildingsKeepTheSpaceTest)
+{
+  const TilePosition factory = OpenSite(UnitTypes::Terran_Factory);
+  PlaceAtTile(Me, UnitTypes::Terran_Factory, factory.x(), factory.y());
+  const TilePosition wall(factory.x() + 4, factory.y());
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Barracks, wall));
+  ASSERT_FALSE(Placer->canBuildHereWithSpace(wall, UnitTypes::Terran_Barracks, false));
+  ASSERT_FALSE(Placer->canBuildHereWithSpace(wall, UnitTypes::Terran_Supply_Depot, false));
+  State->buildLooseTerranWall = 1;
+  State->wallTile = wall;
+  State->expansionFrame = 0;
+  for (UnitType type : {UnitTypes::Terran_Barracks, UnitTypes::Terran_Supply_Depot})
+  {
+    const TilePosition site = Placer->getBuildLocation(TilePositions::None, type, 0);
+    ASSERT_NE(site, TilePositions::None) << type.getName();
+    EXPECT_NE(site, wall) << type.getName();
+    EXPECT_TRUE(Placer->canBuildHereWithSpace(site, type, false)) << type.getName();
+  }
+}
+
 // A flat map: the space test at the map's edges.
 class BramixPlacerEdges : public ProductionScene
 {
