@@ -253,6 +253,32 @@ TEST_F(BramixConstruction, ASiteStillBlockedAfter240FramesIsSearchedAnew)
   lastBuilderOrderFrame.erase(scv);
 }
 
+// At a blocked site the builder waits 240 frames before the site is searched anew; past 960
+// the wait starts over instead.
+TEST_F(BramixConstruction, ABlockedSiteIsSearchedAnewPast240FramesOfWaitAndPast960TheWaitStartsOver)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site(scv->getTilePosition().x(), scv->getTilePosition().y());
+  PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y());  // blocks it
+  const int frame = 3001;
+  for (const auto& [waited, searched] :
+       {std::pair{240, false}, std::pair{241, true}, std::pair{960, true}, std::pair{961, false}})
+  {
+    SCOPED_TRACE(waited);
+    ClearTasks();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+    task.position = scv->getPosition();  // the builder stands at the site
+    task.builder = task.lastBuilder = scv;
+    Construction.builderTasks[scv] = &task;
+    lastBuilderOrderFrame[scv] = frame - waited;
+    State->frame = frame;
+    Construction.update();
+    EXPECT_EQ(task.tile == TilePositions::None, searched);
+    EXPECT_EQ(lastBuilderOrderFrame[scv], waited > 960 ? frame : frame - waited);
+  }
+  lastBuilderOrderFrame.erase(scv);
+}
+
 TEST_F(BramixConstruction, ProductionBuildingsAreHeldBackWhileTheEconomyAndArmyAreSmall)
 {
   for (int i = 0; i < 9; ++i)
