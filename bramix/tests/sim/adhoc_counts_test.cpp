@@ -278,4 +278,36 @@ TEST_F(BramixAdhocCounts, WithoutBarracksOneIsQueuedOnTheCheckFrameAndAnEngineer
   Adhoc.ensureEngineeringBay();
   EXPECT_TRUE(Priorities(UnitTypes::Terran_Engineering_Bay).empty());
 }
+// Below two Factories two are wanted, then one more up to three a base, with shops for three
+// in four; never before frame 14001.
+TEST_F(BramixAdhocCounts, BelowTwoFactoriesTwoAreWantedThenOneMoreUpToThreeABase)
+{
+  Bases.baseCount = 1;
+  Play.Mecha = true;
+  At(14000);
+  for (int i = 0; i < 40; ++i)
+    EXPECT_FALSE(Adhoc.maintainFactoryCount());
+  const struct
+  {
+    int added, factories, shops;
+  } cases[] = {{0, 2, 1}, {1, 2, 1}, {1, 3, 2}};
+  for (const auto& c : cases)
+  {
+    Unfinished(UnitTypes::Terran_Factory, c.added);
+    SCOPED_TRACE(Broodwar->self()->allUnitCount(UnitTypes::Terran_Factory));
+    Queue.clearQueue();
+    At(14001);
+    int tries = 0;
+    while (!Adhoc.maintainFactoryCount() && ++tries < 100)
+      ;
+    ASSERT_LT(tries, 100);
+    EXPECT_EQ(Total(UnitTypes::Terran_Factory, 55), c.factories);
+    EXPECT_EQ(Total(UnitTypes::Terran_Machine_Shop, 54), c.shops);
+  }
+  Unfinished(UnitTypes::Terran_Factory, 1);
+  At(14001);
+  for (int i = 0; i < 40; ++i)
+    EXPECT_FALSE(Adhoc.maintainFactoryCount());
+}
+
 }  // namespace

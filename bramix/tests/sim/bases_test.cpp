@@ -1,6 +1,7 @@
 // The base and border managers on Crossing: the start base recorded and put into the border, a
 // Command Center under construction turning active, bases given up when their depot is gone,
-// the worker count raised with the second base, and the border of adjacent bases.
+// the worker count raised with the second base, the border of adjacent bases, and an island on
+// Outpost.
 #include "BaseScene.h"
 
 #include <gtest/gtest.h>
@@ -338,5 +339,48 @@ TEST_F(BramixBases, AScanGoesOnlyToALocationUnseenForMoreThan2400Frames)
   EXPECT_EQ(scans(2400), 0);
   // A walk may end before its first pick (1 in 40).
   EXPECT_GE(scans(2401), 40);
+}
+// Outpost has an island that no chokepoint reaches.
+class BramixBordersOnOutpost : public BaseScene
+{
+protected:
+  BramixBordersOnOutpost() : BaseScene("Outpost") {}
+};
+
+TEST_F(BramixBordersOnOutpost, AnIslandNeitherSideReachesIsNeitherSidesTerritoryUntilOneHasABaseThere)
+{
+  BWTA::Region* island = nullptr;
+  for (BWTA::Region* region : BWTA::getRegions())
+    if (region->getChokepoints().empty())
+      island = region;
+  ASSERT_NE(island, nullptr);
+  BWTA::BaseLocation* islandBase = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location->getRegion() == island)
+      islandBase = location;
+  ASSERT_NE(islandBase, nullptr);
+  BWTA::BaseLocation* enemyStart = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getStartLocations())
+    if (location != Main)
+      enemyStart = location;
+  ASSERT_NE(enemyStart, nullptr);
+
+  Border.ownBaseLocations.insert(Main);
+  Enemies.Bases = {enemyStart};
+  Border.update();
+  EXPECT_EQ(Border.ownRegions.count(Main->getRegion()), 1u);
+  EXPECT_EQ(Border.enemyRegions.count(enemyStart->getRegion()), 1u);
+  EXPECT_EQ(Border.ownRegions.count(island), 0u);
+  EXPECT_EQ(Border.enemyRegions.count(island), 0u);
+
+  Border.ownBaseLocations.insert(islandBase);
+  Border.recalculateBorder();
+  EXPECT_EQ(Border.ownRegions.count(island), 1u);
+  EXPECT_EQ(Border.enemyRegions.count(island), 0u);
+  Border.ownBaseLocations.erase(islandBase);
+  Enemies.Bases.insert(islandBase);
+  Border.update();
+  EXPECT_EQ(Border.ownRegions.count(island), 0u);
+  EXPECT_EQ(Border.enemyRegions.count(island), 1u);
 }
 }  // namespace

@@ -560,6 +560,76 @@ TEST_F(BramixPlacer, ACandidateIsTooFarPast1200PixelsOrPast500WithMoreThan900ByG
   }
 }
 
+// The straight distance is taken from the seed position whatever the direction: more than 1200
+// pixels is too far, more than 500 too far with a long way round by ground.
+TEST_F(BramixPlacer, TheStraightLimitsAre1200PixelsAnd500WithALongWayRoundInEveryDirection)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const TilePosition seed = Home.HomeTile;
+  TilePosition roundabout = TilePositions::None;
+  for (int y = 1; y < State->mapHeight - 1 && roundabout == TilePositions::None; y += 2)
+    for (int x = 1; x < State->mapWidth - 1 && roundabout == TilePositions::None; x += 2)
+      if (getGroundDistance(seed, TilePosition(x, y)) > 900)
+        roundabout = TilePosition(x, y);
+  ASSERT_NE(roundabout, TilePositions::None);
+  const struct
+  {
+    bool longWay;
+    int dx, dy;
+    bool tooFar;
+  } cases[] = {{false, 0, 1200, false},  {false, 0, 1201, true},  {false, -1200, 0, false}, {false, -1201, 0, true},
+               {false, 849, 849, false}, {false, 849, 850, true}, {true, 0, -500, false},   {true, 0, -501, true},
+               {true, 500, 0, false},    {true, 501, 0, true},    {true, 354, 354, false},  {true, 354, 355, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy << (c.longWay ? " the long way" : ""));
+    const TilePosition tile = c.longWay ? roundabout : seed;
+    const Position at = pixelOf(tile);
+    State->alternativePlacement = false;
+    Placer->failedSearches.clear();
+    Placer->isSuitableLocation(tile, depot, 2, 0, false, BWTA::getRegion(tile), false,
+                               Position(at.x() + c.dx, at.y() + c.dy), seed);
+    EXPECT_EQ(State->alternativePlacement, c.tooFar);
+  }
+}
+
+TEST(BramixReservedTiles, OutsideTheMapReadsReservedAndIsNeverWritten)
+{
+  ReservedTileMap tiles(4, 3);
+  // Writes just outside every edge and one inside.
+  for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{4, 0}, std::pair{0, 3}, std::pair{3, 3},
+                             std::pair{4, 2}})
+  {
+    tiles.set(x, y, true);
+    EXPECT_TRUE(tiles.get(x, y)) << x << ", " << y;
+  }
+  tiles.set(3, 2, true);
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 3; ++y)
+      EXPECT_EQ(tiles.get(x, y), x == 3 && y == 2) << x << ", " << y;
+}
+
+// A loose wall puts its first Barracks and depot near the wall tile with the space test.
+TEST_F(BramixPlacer, TheLooseWallsFirstBuildingsKeepTheSpaceTest)
+{
+  const TilePosition factory = OpenSite(UnitTypes::Terran_Factory);
+  PlaceAtTile(Me, UnitTypes::Terran_Factory, factory.x(), factory.y());
+  const TilePosition wall(factory.x() + 4, factory.y());
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Barracks, wall));
+  ASSERT_FALSE(Placer->canBuildHereWithSpace(wall, UnitTypes::Terran_Barracks, false));
+  ASSERT_FALSE(Placer->canBuildHereWithSpace(wall, UnitTypes::Terran_Supply_Depot, false));
+  State->buildLooseTerranWall = 1;
+  State->wallTile = wall;
+  State->expansionFrame = 0;
+  for (UnitType type : {UnitTypes::Terran_Barracks, UnitTypes::Terran_Supply_Depot})
+  {
+    const TilePosition site = Placer->getBuildLocation(TilePositions::None, type, 0);
+    ASSERT_NE(site, TilePositions::None) << type.getName();
+    EXPECT_NE(site, wall) << type.getName();
+    EXPECT_TRUE(Placer->canBuildHereWithSpace(site, type, false)) << type.getName();
+  }
+}
+
 // A flat map: the space test at the map's edges.
 class BramixPlacerEdges : public ProductionScene
 {
@@ -676,6 +746,28 @@ TEST_F(BramixPlacerEdges, AGroundedFactoryUpToThreeColumnsLeftOfASiteRefusesItAL
     Refresh();
     EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(site.x() + c.column, site.y()), depot, false), c.allowed);
   }
+}
+
+// A Starport standing at the map's first column keeps a small building two columns clear of
+// its right side, as it does anywhere else.
+TEST_F(BramixPlacerEdges, AStarportAtTheFirstColumnKeepsASmallBuildingTwoColumnsClear)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot, starport = UnitTypes::Terran_Starport;
+  int row = 8;
+  auto open = [&](int y) {
+    if (!Broodwar->canBuildHere(nullptr, TilePosition(0, y), starport))
+      return false;
+    for (int x = 4; x <= 6; ++x)
+      if (!Placer->canBuildHereWithSpace(TilePosition(x, y), depot, false))
+        return false;
+    return true;
+  };
+  while (row < State->mapHeight - 8 && !open(row))
+    ++row;
+  ASSERT_LT(row, State->mapHeight - 8);
+  ASSERT_NE(PlaceAtTile(Me, starport, 0, row), nullptr);
+  for (const auto& [column, allowed] : {std::pair{4, false}, std::pair{5, false}, std::pair{6, true}})
+    EXPECT_EQ(Placer->canBuildHereWithSpace(TilePosition(column, row), depot, false), allowed) << column;
 }
 
 // On open ground of the flat map, an add-on standing where a building's add-on goes.

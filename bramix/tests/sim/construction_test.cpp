@@ -253,6 +253,62 @@ TEST_F(BramixConstruction, ASiteStillBlockedAfter240FramesIsSearchedAnew)
   lastBuilderOrderFrame.erase(scv);
 }
 
+// At a blocked site the builder waits 240 frames before the site is searched anew; past 960
+// the wait starts over instead.
+TEST_F(BramixConstruction, ABlockedSiteIsSearchedAnewPast240FramesOfWaitAndPast960TheWaitStartsOver)
+{
+  Unit* scv = Scvs.front();
+  const TilePosition site(scv->getTilePosition().x(), scv->getTilePosition().y());
+  PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y());  // blocks it
+  const int frame = 3001;
+  for (const auto& [waited, searched] :
+       {std::pair{240, false}, std::pair{241, true}, std::pair{960, true}, std::pair{961, false}})
+  {
+    SCOPED_TRACE(waited);
+    ClearTasks();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+    task.position = scv->getPosition();  // the builder stands at the site
+    task.builder = task.lastBuilder = scv;
+    Construction.builderTasks[scv] = &task;
+    lastBuilderOrderFrame[scv] = frame - waited;
+    State->frame = frame;
+    Construction.update();
+    EXPECT_EQ(task.tile == TilePositions::None, searched);
+    EXPECT_EQ(lastBuilderOrderFrame[scv], waited > 960 ? frame : frame - waited);
+  }
+  lastBuilderOrderFrame.erase(scv);
+}
+
+// A finished building takes its task out of the planned count until the task goes; a lost one
+// no longer does.
+TEST_F(BramixConstruction, AFinishedBuildingLeavesThePlannedCountUntilItIsLost)
+{
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  ASSERT_NE(site, TilePositions::None);
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  ASSERT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 1);
+  Unit* depot = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, site.x(), site.y(), false);
+  ASSERT_NE(depot, nullptr);
+  task.building = depot;
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 1);
+  Match.world().unit(depot->getID()).completed = true;
+  Match.step(1);
+  ASSERT_TRUE(depot->isCompleted());
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 0);
+  // Another type's finished building counts for its own type only.
+  const TilePosition other = FreeSite(UnitTypes::Terran_Barracks);
+  ASSERT_NE(other, TilePositions::None);
+  ConstructionTask& barracksTask = Sited(UnitTypes::Terran_Barracks, other);
+  barracksTask.building = PlaceAtTile(Me, UnitTypes::Terran_Barracks, other.x(), other.y());
+  ASSERT_NE(barracksTask.building, nullptr);
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Barracks), 0);
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 0);
+  Match.world().killUnit(depot->getID());
+  Match.step(1);
+  ASSERT_FALSE(depot->exists());
+  EXPECT_EQ(Construction.getPlannedCount(UnitTypes::Terran_Supply_Depot), 1);
+}
+
 TEST_F(BramixConstruction, ProductionBuildingsAreHeldBackWhileTheEconomyAndArmyAreSmall)
 {
   for (int i = 0; i < 9; ++i)

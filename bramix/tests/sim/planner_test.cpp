@@ -705,4 +705,33 @@ const MedicCase MedicCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, BramixManualMedic, ::testing::ValuesIn(MedicCases),
                          [](const ::testing::TestParamInfo<MedicCase>& row) { return row.param.name; });
+// An upgrade already under way waits for its end on any other upgrader; one that cannot
+// upgrade at all stays unable however soon the other finishes.
+TEST_F(BramixPlanner, AnUpgradeUnderWayHoldsTheOtherUpgradersUntilItEndsAndAnUnfinishedOneStaysUnable)
+{
+  Rich();
+  Unit* upgrading = Building(UnitTypes::Terran_Engineering_Bay, -9, 0);
+  Unit* idle = Building(UnitTypes::Terran_Engineering_Bay, -9, 4);
+  Unit* unfinished = Building(UnitTypes::Terran_Engineering_Bay, 6, 4, false);
+  ASSERT_TRUE(upgrading->upgrade(UpgradeTypes::Terran_Infantry_Weapons));
+  Match.step(2);
+  At(Broodwar->getFrameCount());
+  ASSERT_TRUE(Broodwar->self()->isUpgrading(UpgradeTypes::Terran_Infantry_Weapons));
+  ASSERT_FALSE(unfinished->isBeingConstructed());
+  Queue.updatePlan();
+  auto producerOf = [&](Unit* unit) {
+    auto found = std::find_if(Queue.producers.begin(), Queue.producers.end(),
+                              [unit](const auto& producer) { return producer.unit == unit; });
+    EXPECT_NE(found, Queue.producers.end());
+    return &*found;
+  };
+  const int now = State->frame, end = now + upgrading->getRemainingUpgradeTime();
+  ASSERT_GT(end, now);
+  EXPECT_EQ(Queue.nextFreeTime(producerOf(idle), UpgradeTypes::Terran_Infantry_Weapons), end);
+  EXPECT_EQ(Queue.nextFreeTime(producerOf(idle), UpgradeTypes::Terran_Infantry_Armor), now);
+  EXPECT_EQ(Queue.nextFreeTime(producerOf(upgrading), UpgradeTypes::Terran_Infantry_Armor), end);
+  EXPECT_EQ(Queue.nextFreeTime(producerOf(unfinished), UpgradeTypes::Terran_Infantry_Weapons), -1);
+  EXPECT_EQ(Queue.nextFreeTime(producerOf(unfinished), UpgradeTypes::Terran_Infantry_Armor), -1);
+}
+
 }  // namespace

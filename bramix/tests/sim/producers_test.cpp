@@ -445,4 +445,31 @@ TEST_F(BramixProducers, AnEngineeringBayTakesTheUpgradeItCanStartAndALostOneRetu
   EXPECT_EQ(Upgrades.upgraders.count(another), 0u);
   EXPECT_EQ(Upgrades.upgradeQueues[UnitTypes::Terran_Engineering_Bay].size(), waiting);
 }
+// A Science Facility flying on its way is offered like any other building, but only an idle
+// one is taken for research.
+TEST_F(BramixProducers, AFacilityFlyingOnItsWayTakesNoResearchUntilItStops)
+{
+  Unit* facility = Building(UnitTypes::Terran_Science_Facility);
+  ASSERT_NE(facility, nullptr);
+  ASSERT_TRUE(facility->lift());
+  for (int i = 0; i < 200 && !(facility->isLifted() && facility->isIdle()); ++i)
+    Match.step(1);
+  ASSERT_TRUE(facility->isLifted());
+  ASSERT_TRUE(facility->move(Position(facility->getPosition().x() + 640, facility->getPosition().y())));
+  Match.step(2);
+  ASSERT_FALSE(facility->isIdle());
+  ASSERT_TRUE(Broodwar->canResearch(facility, TechTypes::Irradiate));
+  Tech.research(TechTypes::Irradiate);
+  Frame();
+  EXPECT_EQ(Tech.researchers.count(facility), 0u);
+  EXPECT_EQ(Tech.researchQueues[UnitTypes::Terran_Science_Facility], std::list<TechType>{TechTypes::Irradiate});
+
+  ASSERT_TRUE(facility->stop());
+  Match.step(2);
+  ASSERT_TRUE(facility->isIdle());
+  Frame();
+  EXPECT_EQ(Tech.researchers.count(facility), 1u);
+  EXPECT_TRUE(Tech.researchQueues[UnitTypes::Terran_Science_Facility].empty());
+}
+
 }  // namespace

@@ -2,6 +2,9 @@
 // the endangered base left, a resource near two bases counted once, and the income.
 #include "BaseScene.h"
 
+#include "core/GroundDistanceCache.h"
+#include "core/PlayerProfileExt.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -336,6 +339,279 @@ TEST_F(BramixWorkers, AWorkerOffItsWorkIsStoppedOnTheFortyEighthFrame)
     Match.step(1);
     Refresh();
     EXPECT_EQ(scv->getOrder() != Orders::Move, stopped);
+  }
+}
+// One enemy at a base with a defender beside it: the heavy hitters and the Lurker still make it
+// left, any other enemy does not.
+TEST_F(BramixWorkers, AReaverTankGuardianTemplarCarrierGhostOrLurkerLeavesADefendedBase)
+{
+  Base* main = ActiveBase(Main, Depot);
+  Base* natural = ActiveBase(Natural, NaturalDepot());
+  const Position at = Natural->getPosition();
+  Hold(8);
+  const struct
+  {
+    UnitType type;
+    bool left;
+  } cases[] = {{UnitTypes::Protoss_Reaver, true},
+               {UnitTypes::Terran_Siege_Tank_Tank_Mode, true},
+               {UnitTypes::Terran_Siege_Tank_Siege_Mode, true},
+               {UnitTypes::Zerg_Guardian, true},
+               {UnitTypes::Protoss_High_Templar, true},
+               {UnitTypes::Protoss_Carrier, true},
+               {UnitTypes::Terran_Ghost, true},
+               {UnitTypes::Zerg_Lurker, true},
+               {UnitTypes::Zerg_Zergling, false},
+               {UnitTypes::Terran_Marine, false},
+               {UnitTypes::Terran_Vulture, false},
+               {UnitTypes::Terran_Goliath, false},
+               {UnitTypes::Zerg_Mutalisk, false},
+               {UnitTypes::Zerg_Queen, false},
+               {UnitTypes::Protoss_Dragoon, false},
+               {UnitTypes::Protoss_Archon, false},
+               {UnitTypes::Protoss_Arbiter, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName());
+    // A defender a case: the heavy hitters kill the last one.
+    Unit* marine = PlaceAt(Me, UnitTypes::Terran_Marine, at.x() - 100, at.y() + 100);
+    Unit* enemy = PlaceAt(Foe, c.type, at.x() + 60, at.y() + 100);
+    ASSERT_NE(marine, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(enemyUnits.size(), 1u);
+    Workers.rebalancedBases = {main, natural};
+    Workers.rebalanceWorkers();
+    EXPECT_EQ(Gathers(natural), !c.left);
+    Match.world().killUnit(enemy->getID());
+    Match.world().killUnit(marine->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
+
+// At each rebalance a worker idle or more than 320 pixels from its resource gives up its place,
+// which the nearest worker then takes.
+TEST_F(BramixWorkers, AWorkerIdleOrPast320PixelsFromItsResourceGivesItsPlaceToTheNearest)
+{
+  Base* base = ActiveBase(Main, Depot);
+  Hold(2);
+  const UnitGroup fields = base->getUnitsNearby();
+  ASSERT_GE(fields.size(), 2u);
+  Unit* first = fields[0];
+  Unit* away = Scvs[0];
+  Unit* near = Scvs[1];
+  auto& world = Match.world();
+  // Right below the first field.
+  bwsim::UnitState& nearState = world.unit(near->getID());
+  nearState.x256 = first->getPosition().x() * 256;
+  nearState.y256 = (first->getPosition().y() + 30) * 256;
+  const struct
+  {
+    int distance;
+    bool idle, kept;
+  } cases[] = {{320, false, true}, {321, false, false}, {320, true, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.distance) + (c.idle ? " idle" : ""));
+    const Order order = c.idle ? Orders::PlayerGuard : Orders::HoldPosition;
+    bwsim::UnitState& state = world.unit(away->getID());
+    state.x256 = (first->getPosition().x() + c.distance + 43) * 256;
+    state.y256 = first->getPosition().y() * 256;
+    for (int step = 0; step < 60 && away->getDistance(first) != c.distance; ++step)
+    {
+      state.x256 += away->getDistance(first) > c.distance ? -256 : 256;
+      state.order = order;
+      Match.step(1);
+      Refresh();
+    }
+    state.order = order;
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(away->getDistance(first), c.distance);
+    ASSERT_EQ(away->isIdle(), c.idle);
+    // The other place is the field nearest the worker that may move.
+    Unit* second = nullptr;
+    for (Unit* field : fields)
+      if (field != first && (second == nullptr || away->getDistance(field) < away->getDistance(second)))
+        second = field;
+    ASSERT_LT(near->getDistance(first) + away->getDistance(second), near->getDistance(second) + away->getDistance(first));
+    Workers.resourceBases = {{first, base}, {second, base}};
+    Workers.resourceQuotas = {{first, 1}, {second, 1}};
+    Workers.resourceWorkers.clear();
+    Workers.workerRecords[away].assignedResource = first;
+    Workers.workerRecords[near].assignedResource = nullptr;
+    Workers.assignWorkersToResources();
+    EXPECT_EQ(Workers.resourceWorkers[first], std::vector<Unit*>{c.kept ? away : near});
+    EXPECT_EQ(Workers.resourceWorkers[second], std::vector<Unit*>{c.kept ? near : away});
+  }
+}
+
+// With no field at a usable base the workers go to the field nearest home by ground that has no
+// enemy within 350 pixels; busy ones only on every 1200th frame.
+TEST_F(BramixWorkers, WithoutAUsableBaseWorkersMineTheNearestFieldWithNoEnemyWithin350)
+{
+  Hold(2);
+  Unit* scv = Scvs[0];
+  Unit* nearest = nullptr;
+  int best = 0;
+  for (Unit* field : mineralFields)
+  {
+    const int distance = getGroundDistance(Home.getHomeTilePosition(), field->getTilePosition());
+    if (distance != -1 && (nearest == nullptr || distance < best))
+    {
+      nearest = field;
+      best = distance;
+    }
+  }
+  ASSERT_NE(nearest, nullptr);
+  Unit* zergling = PlaceAt(Foe, UnitTypes::Zerg_Zergling, nearest->getPosition().x() + 380, nearest->getPosition().y());
+  ASSERT_NE(zergling, nullptr);
+  auto& world = Match.world();
+  Workers.rebalancedBases.clear();
+  for (const auto& [distance, chosen] : {std::pair{351, true}, std::pair{350, false}})
+  {
+    SCOPED_TRACE(distance);
+    bwsim::UnitState& state = world.unit(zergling->getID());
+    for (int step = 0; step < 60 && zergling->getDistance(nearest->getPosition()) != distance; ++step)
+    {
+      state.x256 += zergling->getDistance(nearest->getPosition()) > distance ? -256 : 256;
+      Match.step(1);
+      Refresh();
+    }
+    ASSERT_EQ(zergling->getDistance(nearest->getPosition()), distance);
+    scv->stop();
+    Match.step(1);
+    At(Broodwar->getFrameCount() / 1200 * 1200 + 600);
+    ASSERT_TRUE(scv->isIdle());
+    Workers.fallbackMineral = nullptr;
+    Workers.rebalanceWorkers();
+    EXPECT_TRUE(Workers.mineralQueue.empty());
+    ASSERT_NE(Workers.fallbackMineral, nullptr);
+    EXPECT_EQ(Workers.fallbackMineral == nearest, chosen);
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(scv->getOrderTarget(), Workers.fallbackMineral);
+  }
+
+  // A busy worker is sent only on the period's frame; an offered one is taken for the field.
+  for (const auto& [offset, sent] : {std::pair{1, false}, std::pair{0, true}})
+  {
+    SCOPED_TRACE(offset);
+    scv->move(Position(Depot->getPosition().x() + 200, Depot->getPosition().y() + 200));
+    Match.step(1);
+    At(2400 + offset);
+    ASSERT_EQ(scv->getOrder(), Orders::Move);
+    Workers.rebalanceWorkers();
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(scv->getOrder() != Orders::Move, sent);
+  }
+  ScvsUpTo(3);
+  Workers.onOffer({Scvs[2]});
+  EXPECT_EQ(Workers.workerRecords[Scvs[2]].assignedResource, Workers.fallbackMineral);
+}
+
+// A lost refinery leaves the workers listed on it without it as their resource; a lost worker
+// leaves the records and every list.
+TEST_F(BramixWorkers, ALostRefineryOrWorkerLeavesTheRecordsThatNamedIt)
+{
+  Base* base = ActiveBase(Main, Depot);
+  Unit* refinery = RefineryAt(Main);
+  ASSERT_NE(refinery, nullptr);
+  Unit* field = base->getUnitsNearby()[0];
+  Hold(3);
+  Workers.workerRecords[Scvs[0]] = {refinery, refinery, 0};
+  Workers.workerRecords[Scvs[1]] = {field, refinery, 0};
+  // Not listed on the refinery: left alone.
+  Workers.workerRecords[Scvs[2]] = {refinery, refinery, 0};
+  Workers.resourceWorkers = {{refinery, {Scvs[0], Scvs[1]}}, {field, {Scvs[2]}}};
+  Workers.onRemoveUnit(refinery);
+  EXPECT_EQ(Workers.workerRecords[Scvs[0]].miningResource, nullptr);
+  EXPECT_EQ(Workers.workerRecords[Scvs[0]].assignedResource, nullptr);
+  EXPECT_EQ(Workers.workerRecords[Scvs[1]].miningResource, field);
+  EXPECT_EQ(Workers.workerRecords[Scvs[1]].assignedResource, nullptr);
+  EXPECT_EQ(Workers.workerRecords[Scvs[2]].assignedResource, refinery);
+
+  Workers.onRemoveUnit(Scvs[1]);
+  EXPECT_EQ(Workers.workerRecords.count(Scvs[1]), 0u);
+  EXPECT_EQ(Workers.resourceWorkers[refinery], std::vector<Unit*>{Scvs[0]});
+  EXPECT_EQ(Workers.resourceWorkers[field], std::vector<Unit*>{Scvs[2]});
+}
+
+// On the 48th frame a repairing worker goes on unless its target is away from home and its
+// resource more than 960 pixels off.
+TEST_F(BramixWorkers, ARepairingWorkerIsStoppedOnlyAwayFromHomeAndFarFromItsResource)
+{
+  // The agents read the home region from the module's profile.
+  struct HomeOfAgents
+  {
+    explicit HomeOfAgents(IPlayerProfileExt* home) { playerProfileExt = home; }
+    ~HomeOfAgents() { playerProfileExt = nullptr; }
+  } homeOfAgents(&Home);
+  ActiveBase(Main, Depot);
+  Hold(1);
+  Unit* scv = Scvs[0];
+  // A Bunker at the base nearest the map's centre, which then sees its fields.
+  const Position centre(State->mapWidth * 16, State->mapHeight * 16);
+  BWTA::BaseLocation* middle = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (middle == nullptr || location->getPosition().getDistance(centre) < middle->getPosition().getDistance(centre))
+      middle = location;
+  ASSERT_NE(middle, nullptr);
+  Unit* bunker = PlaceAt(Me, UnitTypes::Terran_Bunker, middle->getPosition().x() + 96, middle->getPosition().y());
+  ASSERT_NE(bunker, nullptr);
+  Match.step(1);
+  Refresh();
+  ASSERT_NE(BWTA::getRegion(bunker->getTilePosition()), Home.HomeRegion);
+  ASSERT_EQ(BWTA::getRegion(Depot->getTilePosition()), Home.HomeRegion);
+  auto& world = Match.world();
+  Unit *middleField = nullptr, *homeField = nullptr;
+  for (Unit* field : mineralFields)
+  {
+    if (middleField == nullptr || bunker->getDistance(field) < bunker->getDistance(middleField))
+      middleField = field;
+    if (homeField == nullptr || Depot->getDistance(field) < Depot->getDistance(homeField))
+      homeField = field;
+  }
+  ASSERT_NE(middleField, nullptr);
+  ASSERT_NE(middleField, homeField);
+  const struct
+  {
+    Unit* target;
+    Unit* resource;
+    bool far, stopped;
+  } cases[] = {{bunker, homeField, true, true},
+               {bunker, middleField, false, false},
+               {bunker, nullptr, false, false},
+               {Depot, middleField, true, false}};
+  int frame = 96;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << (c.target == bunker ? "away" : "at home") << " to "
+                                    << (c.resource == nullptr ? "no" : c.far ? "a far" : "a near") << " resource");
+    world.unit(c.target->getID()).hp256 = 100 * 256;
+    bwsim::UnitState& state = world.unit(scv->getID());
+    state.x256 = c.target->getPosition().x() * 256;
+    state.y256 = (c.target->getPosition().y() + c.target->getType().dimensionDown() + 12) * 256;
+    state.order = Orders::Repair;
+    state.orderTarget = state.target = c.target->getID();
+    Match.step(1);
+    At(frame);
+    ASSERT_TRUE(scv->isRepairing());
+    ASSERT_EQ(scv->getTarget(), c.target);
+    if (c.resource != nullptr)
+    {
+      ASSERT_EQ(scv->getDistance(c.resource) > 960, c.far);
+    }
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.lastRebalanceFrame = frame - 1;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.assignedResource = record.miningResource = c.resource;
+    Workers.update();
+    Match.step(1);
+    Refresh();
+    EXPECT_EQ(scv->isRepairing(), !c.stopped);
+    frame += 96;
   }
 }
 }  // namespace
