@@ -2,10 +2,13 @@
 // the game; scores are public.
 #include "Fixtures.h"
 
+#include <BWAPI/Force.h>
 #include <BWAPI/Game.h>
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 
 using namespace BWAPI;
@@ -158,6 +161,74 @@ TEST(PlayerReadings, EachSlotHasItsColour)
       EXPECT_EQ(p->getTextColor(), 2 + i) << reader << " reads " << i;
     }
   EXPECT_EQ(m.view(0).neutral()->getColor(), Color(0));
+}
+
+// A force for each team and one for the observers (whatever their team), in the order they
+// first appear; a player without a team has none. Allies are the own team's players, enemies
+// every other player, and the observers are neither.
+TEST(PlayerReadings, ForcesHoldTheirTeamsAndTheObservers)
+{
+  TestMatch m(Terrain(64, 64));
+  const struct
+  {
+    int team;
+    bool observer;
+  } setups[] = {{0, false}, {-1, false}, {0, false}, {4, false}, {0, true}, {-1, false}, {-1, true}};
+  for (const auto& s : setups)
+    m.addPlayer({"", Races::Terran, s.team, s.observer, false});
+  m.start();
+
+  struct ForceRow
+  {
+    const char* name;
+    std::set<int> players;
+  };
+  const ForceRow forces[] = {{"Team 1", {0, 2}}, {"Team 5", {3}}, {"Observers", {4, 6}}};
+  GameView& v = m.view(1);
+  auto players = [](GameView& view, const std::set<int>& slots) {
+    std::set<Player*> out;
+    for (int slot : slots)
+      out.insert(view.getPlayer(slot));
+    return out;
+  };
+  ASSERT_EQ(v.getForces().size(), std::size(forces));
+  for (int id = 0; id < static_cast<int>(std::size(forces)); ++id)
+  {
+    Force* f = v.getForce(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(v.getForces().count(f));
+    EXPECT_EQ(f->getID(), id);
+    EXPECT_EQ(f->getName(), forces[id].name);
+    EXPECT_EQ(f->getPlayers(), players(v, forces[id].players)) << f->getName();
+    for (int slot : forces[id].players)
+      EXPECT_EQ(v.getPlayer(slot)->getForce(), f) << slot;
+  }
+  for (int slot : {1, 5})
+    EXPECT_EQ(v.getPlayer(slot)->getForce(), nullptr) << slot;
+
+  struct SideRow
+  {
+    int reader;
+    std::set<int> allies, enemies;
+  };
+  const SideRow sides[] = {
+      {0, {2}, {1, 3, 5}},
+      {3, {}, {0, 1, 2, 5}},  // alone in its team
+      {1, {}, {0, 2, 3, 5}},  // no team: every player its enemy, the other without one too
+      {4, {}, {}},             // an observer, whatever its team
+  };
+  for (const SideRow& r : sides)
+  {
+    GameView& own = m.view(r.reader);
+    EXPECT_EQ(own.allies(), players(own, r.allies)) << r.reader;
+    EXPECT_EQ(own.enemies(), players(own, r.enemies)) << r.reader;
+    std::set<int> watching = {4, 6};
+    watching.erase(r.reader);
+    EXPECT_EQ(own.observers(), players(own, watching)) << r.reader;
+    for (int slot = 0; slot < 7; ++slot)
+      EXPECT_EQ(own.self()->isAlly(own.getPlayer(slot)), slot == r.reader || r.allies.count(slot) > 0)
+          << r.reader << " and " << slot;
+  }
 }
 
 // Counts by type are the owner's; what a player sees of another's units it counts as seen.

@@ -197,6 +197,45 @@ TEST(Reaver, EachShotSpendsAScarab)
   EXPECT_EQ(spent, 2);
 }
 
+// A Scarab in the making goes down with its Reaver; cancelled, it goes alone, even while the
+// Reaver rides in a Shuttle.
+TEST(Reaver, AScarabInTheMakingGoesWithItsReaverAndAloneWhenCancelled)
+{
+  Scene s(Races::Protoss);
+  Unit* lost = s.place(UnitTypes::Protoss_Reaver, 30, 30);
+  Unit* loaded = s.place(UnitTypes::Protoss_Reaver, 30, 36);
+  Unit* shuttle = s.place(UnitTypes::Protoss_Shuttle, 32, 36);
+  for (Unit* reaver : {lost, loaded})
+  {
+    ASSERT_TRUE(reaver->train(UnitTypes::Protoss_Scarab));
+    ASSERT_TRUE(reaver->train(UnitTypes::Protoss_Scarab));
+  }
+  ASSERT_TRUE(shuttle->load(loaded));
+  ASSERT_TRUE(test::runUntil(s.m, 200, [&] { return loaded->isLoaded(); }));
+  ASSERT_TRUE(lost->isTraining() && loaded->isTraining());
+  Unit* goesDown = lost->getBuildUnit();
+  Unit* cancelled = loaded->getBuildUnit();
+  ASSERT_NE(goesDown, nullptr);
+  ASSERT_NE(cancelled, nullptr);
+
+  s.m.world().killUnit(lost->getID());
+  const int minerals = s.v().self()->minerals();
+  ASSERT_TRUE(loaded->cancelTrain(0)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_FALSE(goesDown->exists());
+  EXPECT_FALSE(cancelled->exists());
+  EXPECT_EQ(s.v().self()->minerals(), minerals + UnitTypes::Protoss_Scarab.mineralPrice());
+  EXPECT_TRUE(loaded->exists());
+  EXPECT_TRUE(loaded->isLoaded());
+  EXPECT_EQ(loaded->getTransport(), shuttle);
+  EXPECT_TRUE(shuttle->exists());
+  // The second Scarab takes the first's place.
+  EXPECT_EQ(loaded->getTrainingQueue().size(), 1u);
+  ASSERT_NE(loaded->getBuildUnit(), nullptr);
+  EXPECT_NE(loaded->getBuildUnit(), cancelled);
+  EXPECT_EQ(loaded->getBuildUnit()->getType(), UnitTypes::Protoss_Scarab);
+}
+
 struct MergeCase
 {
   const char* name;
