@@ -81,6 +81,29 @@ TEST(ScenarioLimits, EachValueAtItsLimitIsTakenAndPastItRefused)
   }
 }
 
+// A number or name missing at a line's end is refused, and a line never takes it from the words
+// of the line before; with it there, the same line is taken.
+TEST(ScenarioLimits, AValueMissingAtTheEndIsRefusedWhateverCameBefore)
+{
+  struct Case
+  {
+    const char* statements;
+    std::string message;  // empty: taken
+  };
+  const std::string x = "s.txt:3: x must be a whole number from 0 to 8191 (the map is 8192 x 8192 pixels)";
+  const std::string y = "s.txt:3: y must be a whole number from 0 to 8191 (the map is 8192 x 8192 pixels)";
+  const Case cases[] = {
+      {"# 1 2 3\nunit 0 Terran_Marine\n", x},
+      {"# 1 2 3\nattack 5 0\n", x},
+      {"# 1 2 Terran_Marine\nspawn 5 0\n", "s.txt:3: a unit type is missing"},
+      {"# 1 2 3 4 5 6\nspawn 5 0 Terran_Marine 1\n", y},
+      {"# 1 2 3 4 5 6\nspawn 5 0 Terran_Marine 1 2\n", ""},
+      {"unit 0 Terran_Marine 1 2 3\nspawn 5 0 Terran_Marine 1\n", y},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(refusal(k.statements), k.message) << k.statements;
+}
+
 // A player index must be below the match's number of players; the neutral player is always there.
 TEST(ScenarioLimits, PlayersCountFromZero)
 {

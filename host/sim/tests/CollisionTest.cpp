@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -254,6 +255,64 @@ TEST_F(Fight, AWalkerPassesStraightAlongAnEdgeItOnlyShares)
     m.world().killUnit(holder);
     m.world().killUnit(walker);
     m.step();
+  }
+}
+
+// A wall of one walk cell from the top of the map down to y 240, at x 160 to 167.
+Terrain wallFromTheTop()
+{
+  Terrain terrain(40, 40);
+  for (int wy = 0; wy < 30; ++wy)
+    terrain.setWalkable(20, wy, false);
+  return terrain;
+}
+
+struct BesideAWall : Fight
+{
+  BesideAWall() : Fight(wallFromTheTop()) {}
+};
+
+// A building set down across a Marine's way after it planned, its cells from the walk row below
+// the Marine's first step: only on the last leg of its route, within 24 of its end, does the
+// Marine walk on onto those cells, to the end. With its end 24 inside them (25 from the nearest
+// pixel above), or on the first leg of its way around a wall to a goal as near beyond it, it
+// stays off them.
+TEST_F(BesideAWall, OnlyTheLastLegsEndWalksOntoABuildingsCells)
+{
+  struct Case
+  {
+    const char* name;
+    int x;
+    int goalX, goalY;
+    bool reaches;
+  };
+  // Each Marine's first step takes it from y 40 to 44; the building's cells begin at 48.
+  const Case cases[] = {
+      {"AcrossTheWall", 150, 170, 40, false},
+      {"LastLeg", 300, 300, 68, true},
+      {"LastLegNeverNear", 450, 450, 72, false},
+  };
+  const UnitType marine = UnitTypes::Terran_Marine, hall = UnitTypes::Terran_Command_Center;
+  // Far enough apart that the one scene does not reach into the other.
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const int walker = place(me, marine, c.x, 40);
+    m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(c.goalX, c.goalY)));
+    m.step();
+    ASSERT_TRUE(at(walker).moving);
+    ASSERT_EQ(at(walker).y(), 44);
+    const int building = place(me, hall, c.x, 48 + hall.dimensionUp());
+    // Taken after the placement, which may move the units' storage.
+    const UnitState &w = at(walker), &b = at(building);
+    bool entered = false;
+    runUntil(40, [&] {
+      entered = entered || (w.x() >= b.left() && w.x() <= b.right() && w.y() >= b.top() && w.y() <= b.bottom());
+      return !w.moving;
+    });
+    EXPECT_EQ(entered, c.reaches);
+    EXPECT_EQ(w.x() == c.goalX && w.y() == c.goalY, c.reaches);
   }
 }
 }  // namespace

@@ -369,6 +369,35 @@ TEST_F(CreepBeside, AColonysCreepLiesOnlyOnBuildableGround)
     EXPECT_TRUE(v.hasCreep(x, y)) << x << "," << y;
 }
 
+// Off the map there is no creep, though the map is covered to its very edges: every tile just
+// past an edge answers false, the edge tile beside it true.
+class CreepOffTheMap : public test::Fight
+{
+};
+
+TEST_F(CreepOffTheMap, EveryTileJustPastAnEdgeIsBare)
+{
+  Creep& creep = m.world().creep();
+  const int size = m.world().terrain().width();
+  ASSERT_EQ(m.world().terrain().height(), size);
+  for (int ty = 0; ty < size; ++ty)
+    for (int tx = 0; tx < size; ++tx)
+      creep.set(tx, ty, true);
+  GameView& v = m.view(foe);
+  for (int i = 0; i < size; ++i)
+  {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(v.hasCreep(i, 0));
+    EXPECT_FALSE(v.hasCreep(i, -1));
+    EXPECT_TRUE(v.hasCreep(i, size - 1));
+    EXPECT_FALSE(v.hasCreep(i, size));
+    EXPECT_TRUE(v.hasCreep(0, i));
+    EXPECT_FALSE(v.hasCreep(-1, i));
+    EXPECT_TRUE(v.hasCreep(size - 1, i));
+    EXPECT_FALSE(v.hasCreep(size, i));
+  }
+}
+
 // Creep lies under a Zerg building on the map's first row and column as anywhere else.
 TEST(Creep, LiesUnderAZergBuildingAtTheMapsEdge)
 {
