@@ -121,24 +121,39 @@ TEST_F(BramixWarStrategy, AtTheStartNeitherStyleAndTheArmyIsReadyWithFiveReactio
   EXPECT_EQ(Strategy->getReactionLevel(UnitTypes::Zerg_Defiler), 2);
 }
 
-TEST_F(BramixWarStrategy, TheFirstMechaAnswerOfAFrameHoldsForTheFrame)
+// The first answer of a frame on either style, randomized or not, holds for the rest of the
+// frame; the next frame asks again.
+TEST_F(BramixWarStrategy, TheFirstStyleAnswerOfAFrameHoldsForTheFrame)
 {
-  Strategy->setToMecha();
-  NextFrame();
-  EXPECT_TRUE(Strategy->isMecha(false));
-  EXPECT_TRUE(Strategy->isMecha(true));
-  // About one frame in three a randomized first call says no, and the frame keeps it.
-  std::srand(3);
-  int vetoed = 0;
-  for (int i = 0; i < 300; ++i)
+  struct Style
   {
+    const char* name;
+    void (WarManagerStrategy::*set)();
+    bool (WarManagerStrategy::*ask)(bool);
+  };
+  for (const Style& style : {Style{"mecha", &WarManagerStrategy::setToMecha, &WarManagerStrategy::isMecha},
+                             Style{"bionic", &WarManagerStrategy::setToBionic, &WarManagerStrategy::isBionic}})
+  {
+    SCOPED_TRACE(style.name);
+    WarManagerStrategy& strategy = *Strategy;
+    (strategy.*style.set)();
     NextFrame();
-    const bool first = Strategy->isMecha(true);
-    EXPECT_EQ(Strategy->isMecha(false), first);
-    vetoed += first ? 0 : 1;
+    EXPECT_TRUE((strategy.*style.ask)(false));
+    EXPECT_TRUE((strategy.*style.ask)(true));
+    // About one frame in three a randomized first call says no, and the frame keeps it.
+    std::srand(3);
+    int vetoed = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+      NextFrame();
+      const bool first = (strategy.*style.ask)(true);
+      EXPECT_EQ((strategy.*style.ask)(false), first);
+      EXPECT_EQ((strategy.*style.ask)(true), first);
+      vetoed += first ? 0 : 1;
+    }
+    EXPECT_GT(vetoed, 60);
+    EXPECT_LT(vetoed, 140);
   }
-  EXPECT_GT(vetoed, 60);
-  EXPECT_LT(vetoed, 140);
 }
 
 // Randomized early on, bionic play is vetoed one frame in three; with a surplus it holds only

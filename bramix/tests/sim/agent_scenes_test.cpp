@@ -2,6 +2,7 @@
 // module refreshes them and the agents called by the test: target choice, attacks, maneuvers,
 // the siege tanks' siege and unsiege, and a small fight run by the fight loop's rule.
 #include "core/EnemyWarManagerStrategy.h"
+#include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
 #include "core/PathHelpers.h"
 #include "core/UnitListRegistry.h"
@@ -1562,6 +1563,46 @@ TEST_F(BramixAgentScenes, AnIdleUnitAttackMovesToThePlaceOrARandomSpotThereAndSt
     }
     EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
     EXPECT_EQ(marine->getLastCommand().getTargetPosition(), expected);
+  }
+}
+
+// From near, the random spot at the place is taken only while it lies under 448 by ground from
+// the unit's tile; a spot farther gives way to the 15-pixel step towards the place. Far out
+// east, so that the spot's tile is read with its true column.
+TEST_F(BramixAgentScenes, FromNearTheRandomSpotIsTakenOnlyUnder448ByGround)
+{
+  Load("Crossing.map", Races::Zerg);
+  constexpr int Range = 320;
+  for (const auto& [least, most] : {std::pair{400, 447}, std::pair{448, 520}})
+  {
+    SCOPED_TRACE(std::to_string(least) + ".." + std::to_string(most));
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 3000, 2000);
+    const Position at = marine->getPosition();
+    const TilePosition tile = marine->getTilePosition();
+    const Position target(at.x() + 150, at.y());
+    ASSERT_LE(marine->getDistance(target), 200);
+    // The first seed past both draws whose spot lies east of the unit at the distance wanted.
+    unsigned int seed = 1;
+    Position spot = Positions::None;
+    int distance = -1;
+    for (; seed < 20000; ++seed)
+    {
+      std::srand(seed);
+      if (oneIn(80) || oneIn(10))
+        continue;
+      spot = getRandomMapPosition(Range, target);
+      distance = getGroundDistance(tile, TilePosition(spot.x() / 32, spot.y() / 32));
+      if (distance >= least && distance <= most && spot.x() >= at.x() + 352)
+        break;
+    }
+    ASSERT_LT(seed, 20000u);
+    std::srand(seed);
+    EXPECT_TRUE(Agent(marine)->attackMoveIdleTo(target, Range));
+    EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+              distance < 448 ? spot : getPositionTowards(15, false, at, target))
+        << distance;
+    Remove({marine});
   }
 }
 }  // namespace

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <string>
+#include <tuple>
 
 using namespace BWAPI;
 
@@ -465,6 +467,35 @@ TEST_F(BramixDefenseAlarms, AnExpansionVisitedByOneTransportIsAttackedByFlyersOn
   EXPECT_FALSE(Manager->airAttack);
   EXPECT_EQ(Manager->attackedPosition, at);
   EXPECT_EQ(BidOn(tank), 70.0);
+}
+
+// An expansion's intruders are the enemies within 450 of it, an Observer never; with none the
+// alarm waits for one heading there (not yet: the army has just cut one off).
+TEST_F(BramixDefenseAlarms, AnExpansionsIntrudersAreTheEnemiesWithin450ButAnObserver)
+{
+  const Position at(320, 1104);
+  for (const auto& [type, gap, alarm] :
+       {std::tuple{UnitTypes::Zerg_Zergling, 450, true}, std::tuple{UnitTypes::Zerg_Zergling, 451, false},
+        std::tuple{UnitTypes::Protoss_Observer, 100, false}})
+  {
+    SCOPED_TRACE(type.getName() + " " + std::to_string(gap));
+    Load("Crossing.map");
+    // In sight, and out of the fight: a Turret shoots flyers only.
+    Place(Me, UnitTypes::Terran_Missile_Turret, at.x() + 300, at.y() + 64);
+    Unit* enemy = Place(Foe, type, at.x() + gap, at.y());
+    Truth(enemy).x256 = (at.x() + gap + type.dimensionLeft()) * 256;
+    Truth(enemy).order = Orders::HoldPosition;
+    Step();
+    ASSERT_EQ(enemy->getDistance(at), gap);
+    ASSERT_TRUE(enemy->isVisible());
+    At(7000);
+    Manager->lastExpansionObstructFrame = 7000;
+    Manager->checkExpansionAt(at);
+    EXPECT_EQ(Manager->alarm, alarm ? 1 : 0);
+    EXPECT_EQ(Manager->expansionAlarm, alarm);
+    EXPECT_EQ(Manager->intruders.size(), alarm ? 1u : 0u);
+    Unload();
+  }
 }
 
 TEST_F(BramixDefenseAlarms, AHiddenIntruderRaisesNothingUntilATurretCanSeeIt)

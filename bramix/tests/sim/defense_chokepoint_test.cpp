@@ -60,6 +60,19 @@ protected:
     return HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(0, 100), 1);
   }
 
+  // Against Terran, siege researched: an idle held tank 100 pixels up and left of the defended
+  // exit, farther from the map centre than it, within the defense range of 300.
+  Unit* HeldTankBehindExitVsTerran()
+  {
+    LoadCrossing(Races::Terran);
+    Research(TechTypes::Tank_Siege_Mode);
+    Defend(Exit);
+    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, Exit->getCenter() + Position(-100, -100), 1);
+    State->tankDefenseRange = 300;
+    EXPECT_TRUE(Manager->isBehindChokeFromCentre(tank, Exit->getCenter()));
+    return tank;
+  }
+
   // On Crossing with the exit defended: a Marine below it, its edge that far from the centre.
   Unit* MarineBelowExit(int distance)
   {
@@ -366,19 +379,34 @@ TEST_F(BramixDefenseChokepoint, AMovingTankSiegesButOneAlreadySiegingDoesNot)
 
 TEST_F(BramixDefenseChokepoint, AgainstTerranATankBehindTheChokepointIsSentTowardsTheMapCentre)
 {
-  LoadCrossing(Races::Terran);
-  Research(TechTypes::Tank_Siege_Mode);
-  Defend(Exit);
-  const Position at = Exit->getCenter() + Position(-100, -100);
-  Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, at, 1);
-  State->tankDefenseRange = 300;
-  ASSERT_TRUE(Manager->isBehindChokeFromCentre(tank, Exit->getCenter()));
+  Unit* tank = HeldTankBehindExitVsTerran();
   At(7200);
   Manager->placeDefensiveSiegeTanks();
   const std::vector<bwsim::Command> commands = CommandsOf(tank);
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
   EXPECT_EQ(CountTraces("Moving siege tank towards map center VS Terran"), 1);
+}
+// Behind the chokepoint against Terran a moving tank is let be; an idle one is sent on.
+TEST_F(BramixDefenseChokepoint, AgainstTerranAMovingTankBehindTheChokepointIsLeftOnItsWay)
+{
+  for (const bool moving : {true, false})
+  {
+    SCOPED_TRACE(moving);
+    Unit* tank = HeldTankBehindExitVsTerran();
+    if (moving)
+    {
+      Truth(tank).order = Orders::Move;
+      Truth(tank).moving = Truth(tank).hasTargetPosition = true;
+      Truth(tank).targetX = tank->getPosition().x() - 200;
+      Truth(tank).targetY = tank->getPosition().y();
+    }
+    At(7200);
+    ASSERT_EQ(tank->isMoving(), moving);
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(CommandsOf(tank).empty(), moving);
+    Unload();
+  }
 }
 TEST_F(BramixDefenseChokepoint, AnIdleDefenderTankSiegesUnlessASiegedTankLiesWithin96Pixels)
 {

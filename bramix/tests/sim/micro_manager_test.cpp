@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace BWAPI;
@@ -534,6 +535,31 @@ TEST_F(BramixMicroScenes, EveryHundredTwentyFramesFollowersOfDefendersAndOfMarin
   }
   positionDefenders.clear();
 }
+// On multiples of 48 an idle Dropship puts down what it carries; one on a move keeps it.
+TEST_F(BramixMicroScenes, OnMultiplesOf48AnIdleDropshipUnloadsAll)
+{
+  const int dropship = Place(Me, UnitTypes::Terran_Dropship, 200, 300);
+  const int marine = Place(Me, UnitTypes::Terran_Marine, 200, 300);
+  Ready();
+  for (const auto& [order, offset, unloads] :
+       {std::tuple{Orders::PlayerGuard, 48, true}, std::tuple{Orders::PlayerGuard, 47, false},
+        std::tuple{Orders::Move, 48, false}})
+  {
+    // The last case's unloading done first.
+    Ready();
+    S(marine).inside = true;
+    S(marine).status.transport = dropship;
+    S(dropship).order = order;
+    S(dropship).moving = S(dropship).hasTargetPosition = order == Orders::Move;
+    S(dropship).targetX = S(dropship).x256 / 256 + 640;
+    S(dropship).targetY = S(dropship).y256 / 256;
+    Ready();
+    ASSERT_TRUE(U(marine)->isLoaded());
+    ASSERT_EQ(U(dropship)->isIdle(), order != Orders::Move);
+    EXPECT_EQ(Has(Run(Round + offset), dropship, bwsim::kUnloadAll), unloads) << order.getName() << " " << offset;
+  }
+}
+
 // Missing any one collaborator the frame step does nothing (the Vessel's recall of the scouting
 // building stands for the rest); the war manager it drives is the published one. With all of
 // them it recalls.
