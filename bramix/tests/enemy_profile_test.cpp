@@ -368,9 +368,15 @@ TEST_F(BramixEnemyWarStrategy, MoreAntiAirIsNeededUpToFourUnitsAgainstAnAirThrea
   ownAntiAirUnits.push_back(&Own(UnitTypes::Terran_Goliath));
   EXPECT_FALSE(Strategy->needsAntiAir(94));
   // Thirteen Goliaths are 52 supply: ten Mutalisks (40, counted 52) do not outweigh them, eleven do.
+  // An unarmed flyer or an armed ground unit beside them, either enough to tip it, counts for nothing.
   for (int i = 0; i < 10; ++i)
     enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Zerg_Mutalisk));
   EXPECT_FALSE(Strategy->needsAntiAir(94));
+  for (UnitType uncounted : {UnitTypes::Terran_Science_Vessel, UnitTypes::Zerg_Hydralisk})
+  {
+    enemyUnits.push_back(&World.Add(&World.Foe, uncounted));
+    EXPECT_FALSE(Strategy->needsAntiAir(94)) << uncounted.getName();
+  }
   enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Zerg_Mutalisk));
   EXPECT_TRUE(Strategy->needsAntiAir(94));
   enemyUnits.clear();

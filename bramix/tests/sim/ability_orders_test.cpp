@@ -300,6 +300,33 @@ TEST_F(BramixAbilityOrders, MarinesEnterABunkerWithRoomAndFirebatsForShortRanged
   EXPECT_TRUE(Issued().empty());
 }
 
+// Of the Bunkers in reach a Marine takes the last with room: four loaded make one full, three
+// do not.
+TEST_F(BramixAbilityOrders, AMarinePassesOverAFullBunkerForTheNextInReach)
+{
+  const int first = Add(Me, UnitTypes::Terran_Bunker, 760, 800);
+  const int last = Add(Me, UnitTypes::Terran_Bunker, 880, 800);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 820, 870);
+  Add(Foe, UnitTypes::Zerg_Zergling, 820, 930);
+  std::vector<int> loaded;
+  for (int i = 0; i < 4; ++i)
+    loaded.push_back(Add(Me, UnitTypes::Terran_Marine, 300 + 20 * i, 300));
+  Ready();
+  At(1000);
+  for (const auto& [count, taken] : {std::pair<int, int>{3, last}, {4, first}})
+  {
+    SCOPED_TRACE(::testing::Message() << count << " loaded in the last");
+    for (int i = 0; i < 4; ++i)
+      S(loaded[i]).status.transport = i < count ? last : bwsim::kNoUnit;
+    ASSERT_EQ(U(last)->getLoadedUnits().size(), static_cast<std::size_t>(count));
+    makeUnitGroup(U(marine)).loadIntoBunkers();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].type, bwsim::kRightClickUnit);
+    EXPECT_EQ(issued[0].target, taken);
+  }
+}
+
 // A Firebat with no short-ranged enemy beside it takes a Bunker that a ground enemy reaches
 // within the Firebat's range of its centre.
 TEST_F(BramixAbilityOrders, AFirebatEntersABunkerForAGroundEnemyWithinItsRangeOfTheCentre)

@@ -6,6 +6,9 @@
 
 #include "bwsim/Nuke.h"
 
+#include <algorithm>
+#include <string_view>
+
 using namespace BWAPI;
 
 namespace
@@ -92,6 +95,46 @@ protected:
 
 class BramixSpellTable : public BramixSpellOrders, public ::testing::WithParamInterface<SpellCase>
 {
+protected:
+  // The case's caster and pieces placed and dressed; returns the caster.
+  int Stage(const SpellCase& c)
+  {
+    const int caster = Add(Me, c.caster, CasterX, CasterY);
+    for (const Piece& piece : c.pieces)
+      Pieces.push_back(Put(piece, CasterX + piece.dx, CasterY + piece.dy));
+    Ready();
+    for (std::size_t i = 0; i < Pieces.size(); ++i)
+      Dress(Pieces[i], c.pieces[i]);
+    S(caster).energy = c.energy;
+    if (c.casterHitPoints >= 0)
+      Hp(caster, c.casterHitPoints);
+    S(caster).status.cloaked = c.casterCloaked;
+    S(caster).moving = c.casterMoving;
+    if (c.casterOrder != Orders::None)
+      S(caster).order = c.casterOrder;
+    if (c.engaged)
+      engagedUnits[U(caster)] = 1;
+    return caster;
+  }
+
+  // The case's spell, cast by the caster on its target piece, is the one command issued.
+  void ExpectTheCast(const SpellCase& c, int caster)
+  {
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].unit, caster);
+    EXPECT_EQ(issued[0].type, c.command);
+    if (c.command == bwsim::kUseTechUnit)
+    {
+      EXPECT_EQ(issued[0].target, Pieces[c.target]);
+    }
+    else if (c.command == bwsim::kUseTechPosition)
+    {
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), U(Pieces[c.target])->getPosition());
+    }
+  }
+
+  std::vector<int> Pieces;
 };
 
 const Piece Hydralisk40{false, UnitTypes::Zerg_Hydralisk, 100, 0, 40};
@@ -436,28 +479,12 @@ const SpellCase SpellCases[] = {
 TEST_P(BramixSpellTable, OneCasterOneCall)
 {
   const SpellCase& c = GetParam();
-  const int caster = Add(Me, c.caster, CasterX, CasterY);
-  std::vector<int> pieces;
-  for (const Piece& piece : c.pieces)
-    pieces.push_back(Put(piece, CasterX + piece.dx, CasterY + piece.dy));
-  Ready();
-  for (std::size_t i = 0; i < pieces.size(); ++i)
-    Dress(pieces[i], c.pieces[i]);
-  S(caster).energy = c.energy;
-  if (c.casterHitPoints >= 0)
-    Hp(caster, c.casterHitPoints);
-  S(caster).status.cloaked = c.casterCloaked;
-  S(caster).moving = c.casterMoving;
-  if (c.casterOrder != Orders::None)
-    S(caster).order = c.casterOrder;
-  if (c.engaged)
-    engagedUnits[U(caster)] = 1;
-
+  const int caster = Stage(c);
   At(1000);
   (makeUnitGroup(U(caster)).*c.order)();
-  const auto issued = Issued();
   if (c.command == 0)
   {
+    const auto issued = Issued();
     EXPECT_TRUE(issued.empty()) << issued.size() << " commands, the first of type " << issued.front().type;
     if (c.order == &UnitGroup::launchNuke && c.engaged)
     {
@@ -465,18 +492,8 @@ TEST_P(BramixSpellTable, OneCasterOneCall)
     }
     return;
   }
-  ASSERT_EQ(issued.size(), 1u);
-  EXPECT_EQ(issued[0].unit, caster);
-  EXPECT_EQ(issued[0].type, c.command);
-  if (c.command == bwsim::kUseTechUnit)
-  {
-    EXPECT_EQ(issued[0].target, pieces[c.target]);
-  }
-  else if (c.command == bwsim::kUseTechPosition)
-  {
-    EXPECT_EQ(Position(issued[0].x, issued[0].y), U(pieces[c.target])->getPosition());
-  }
-  else
+  ExpectTheCast(c, caster);
+  if (c.command == bwsim::kCloak || c.command == bwsim::kStop)
   {
     // A cloaking Ghost is engaged; a stopped one released.
     EXPECT_EQ(engagedUnits[U(caster)], c.command == bwsim::kCloak ? 1 : 0);
@@ -484,6 +501,41 @@ TEST_P(BramixSpellTable, OneCasterOneCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BramixSpellTable, ::testing::ValuesIn(SpellCases),
+                         [](const ::testing::TestParamInfo<SpellCase>& row) { return row.param.name; });
+
+// A new game forgets the pacing of the last: a caster that has just cast, and its target, are
+// free again at once, and so is the spot of a recent shock.
+class BramixSpellMemory : public BramixSpellTable
+{
+};
+
+TEST_P(BramixSpellMemory, ClearingTheMemoryFreesTheCasterAndItsTarget)
+{
+  const SpellCase& c = GetParam();
+  const int caster = Stage(c);
+  At(1000);
+  (makeUnitGroup(U(caster)).*c.order)();
+  ExpectTheCast(c, caster);
+  (makeUnitGroup(U(caster)).*c.order)();
+  EXPECT_TRUE(Issued().empty()) << "paced within the game";
+  clearSpellOrderMemory();
+  (makeUnitGroup(U(caster)).*c.order)();
+  ExpectTheCast(c, caster);
+}
+
+std::vector<SpellCase> CasesNamed(std::initializer_list<std::string_view> names)
+{
+  std::vector<SpellCase> cases;
+  for (const SpellCase& c : SpellCases)
+    if (std::find(names.begin(), names.end(), c.name) != names.end())
+      cases.push_back(c);
+  return cases;
+}
+
+// One spell of the common walk, the shock with its recent spots, the nuke with its own pacing.
+INSTANTIATE_TEST_SUITE_P(Spells, BramixSpellMemory,
+                         ::testing::ValuesIn(CasesNamed({"FlareAt200Blinds79", "EmpOnASpellcasterOfWeight2",
+                                                         "AStrikeOnThreeTurrets"})),
                          [](const ::testing::TestParamInfo<SpellCase>& row) { return row.param.name; });
 
 class StartKnownEnemies : public EnemyProfile
