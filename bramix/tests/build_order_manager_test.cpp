@@ -465,6 +465,8 @@ TEST_F(BramixQueue, TheQueuePublishesItselfAndFilesEveryTypeUnderItsMaker)
   broken.clearMechItems();
   broken.clearInfantryItems();
   broken.delayUnitType(UnitTypes::Terran_Marine, 900);
+  broken.updatePlan();
+  broken.update();
   EXPECT_TRUE(broken.items.empty());
   EXPECT_EQ(broken.nextUpdateFrame, 500);
   EXPECT_EQ(broken.getPlannedCount(UnitTypes::Terran_Marine, 0), 0);
