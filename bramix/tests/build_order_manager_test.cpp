@@ -267,6 +267,17 @@ TEST_F(BramixQueue, RequestsAreCutToTheLimitsAndCountedAcrossLevels)
          q.build(1, UnitTypes::Zerg_Lair, 80, tile);
        },
        [&] { return Queue().getPlannedCount(UnitTypes::Zerg_Hatchery, 0); }, 3},
+      {"a Hive counts as a Lair and so as a Hatchery", UnitTypes::Zerg_Hive, 0,
+       [&](auto& q) {
+         q.build(2, UnitTypes::Zerg_Hatchery, 80, tile);
+         q.build(1, UnitTypes::Zerg_Lair, 80, tile);
+         q.build(1, UnitTypes::Zerg_Hive, 80, tile);
+       },
+       [&] {
+         return Queue().getPlannedCount(UnitTypes::Zerg_Lair, 0) * 10 +
+                Queue().getPlannedCount(UnitTypes::Zerg_Hatchery, 0);
+       },
+       24},
   };
   for (const Case& c : cases)
   {
