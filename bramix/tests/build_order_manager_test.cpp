@@ -267,6 +267,17 @@ TEST_F(BramixQueue, RequestsAreCutToTheLimitsAndCountedAcrossLevels)
          q.build(1, UnitTypes::Zerg_Lair, 80, tile);
        },
        [&] { return Queue().getPlannedCount(UnitTypes::Zerg_Hatchery, 0); }, 3},
+      {"a Hive counts as a Lair and so as a Hatchery", UnitTypes::Zerg_Hive, 0,
+       [&](auto& q) {
+         q.build(2, UnitTypes::Zerg_Hatchery, 80, tile);
+         q.build(1, UnitTypes::Zerg_Lair, 80, tile);
+         q.build(1, UnitTypes::Zerg_Hive, 80, tile);
+       },
+       [&] {
+         return Queue().getPlannedCount(UnitTypes::Zerg_Lair, 0) * 10 +
+                Queue().getPlannedCount(UnitTypes::Zerg_Hatchery, 0);
+       },
+       24},
   };
   for (const Case& c : cases)
   {
@@ -465,6 +476,8 @@ TEST_F(BramixQueue, TheQueuePublishesItselfAndFilesEveryTypeUnderItsMaker)
   broken.clearMechItems();
   broken.clearInfantryItems();
   broken.delayUnitType(UnitTypes::Terran_Marine, 900);
+  broken.updatePlan();
+  broken.update();
   EXPECT_TRUE(broken.items.empty());
   EXPECT_EQ(broken.nextUpdateFrame, 500);
   EXPECT_EQ(broken.getPlannedCount(UnitTypes::Terran_Marine, 0), 0);

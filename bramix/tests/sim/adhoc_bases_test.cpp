@@ -228,19 +228,23 @@ TEST_F(BramixAdhocBases, ASecondBasesBunkerWaitsForItsFrameWorkersMineralsAndThe
   EXPECT_EQ(bunkers(Races::Zerg, 1800, 12001), 1);
 }
 
-TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFour)
+TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFourOrSixWhenRich)
 {
   Give(UnitTypes::Terran_Engineering_Bay, 0);
   Threats.Air = 1;
-  GiveMoney(320, 0);
-  Pass(12001);
-  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 2);
-  Pass(12240);
-  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 2);
-  Pass(13201);
-  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
-  Pass(14401);
-  EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), 4);
+  // Each pass after the one before; 1200 frames apart or more, a pair more up to the cap.
+  const struct
+  {
+    int frame, minerals, turrets;
+  } cases[] = {{12001, 320, 2},  {12240, 320, 2},  {13201, 320, 4},  {14401, 320, 4},
+               {15601, 1799, 4}, {16801, 1800, 6}, {18001, 1800, 6}};
+  for (const auto& c : cases)
+  {
+    GiveMoney(c.minerals, 0);
+    Pass(c.frame);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), c.turrets)
+        << c.minerals << " at " << c.frame;
+  }
 }
 
 // Turrets wait for frame 12001, 320 minerals and a completed Engineering Bay, and for an air or

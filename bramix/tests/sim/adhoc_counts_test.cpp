@@ -124,8 +124,13 @@ TEST_F(BramixAdhocCounts, FactoriesFollowTheBasesInMechanicalPlay)
 {
   Unfinished(UnitTypes::Terran_Factory, 4);
   Bases.baseCount = 2;
-  Play.Mecha = true;
   At(14001);
+  // Outside mechanical play, never.
+  Play.Mecha = false;
+  for (int i = 0; i < 40; ++i)
+    EXPECT_FALSE(Adhoc.maintainFactoryCount());
+  EXPECT_TRUE(Priorities(UnitTypes::Terran_Factory).empty());
+  Play.Mecha = true;
   // One chance in four a call.
   int tries = 0;
   while (!Adhoc.maintainFactoryCount() && ++tries < 100)

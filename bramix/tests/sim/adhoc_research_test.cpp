@@ -141,6 +141,47 @@ TEST_F(BramixAdhocResearch, TheVulturesResearchMinesFirstAndTheSpeedLater)
   Army(UnitTypes::Terran_Vulture, 1);
   EXPECT_EQ(MechWorkAt(shop, 14000), std::make_pair(TechTypes::Spider_Mines, UpgradeTypes::None));
   EXPECT_TRUE(Traced("Upgrading Spider Mines manually because we have many vultures"));
+
+  // Mines and Siege Mode done, another idle shop takes the speed.
+  Profile.Researched = {TechTypes::Spider_Mines, TechTypes::Tank_Siege_Mode};
+  Unit* second = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 1)->getAddon();
+  GiveMoney(600, 200);
+  EXPECT_EQ(MechWorkAt(second, 14000), std::make_pair(TechTypes::None, UpgradeTypes::Ion_Thrusters));
+  EXPECT_TRUE(Traced("Upgrading Ion Thrusters manually because we have many vultures"));
+}
+
+TEST_F(BramixAdhocResearch, TheMechanicalResearchEndsWithMinesSiegeModeAndIonThrustersDoneAndWantsGasOver180)
+{
+  Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  Give(UnitTypes::Terran_Armory, 1);
+  Army(UnitTypes::Terran_Goliath, 5);
+  const struct
+  {
+    bool mines, siegeMode;
+    int ionThrusters, gas;
+    UpgradeType taken;
+  } cases[] = {
+      {true, true, 1, 400, UpgradeTypes::None},           {true, true, 0, 400, UpgradeTypes::Charon_Boosters},
+      {true, false, 1, 400, UpgradeTypes::Charon_Boosters}, {false, true, 1, 400, UpgradeTypes::Charon_Boosters},
+      {false, false, 0, 180, UpgradeTypes::None},         {false, false, 0, 181, UpgradeTypes::Charon_Boosters},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.mines << c.siegeMode << " ion " << c.ionThrusters << " gas " << c.gas);
+    Profile.Researched.clear();
+    if (c.mines)
+      Profile.Researched.insert(TechTypes::Spider_Mines);
+    if (c.siegeMode)
+      Profile.Researched.insert(TechTypes::Tank_Siege_Mode);
+    Profile.Levels[UpgradeTypes::Ion_Thrusters] = c.ionThrusters;
+    GiveMoney(600, c.gas);
+    EXPECT_EQ(MechWorkAt(shop, 14500), std::make_pair(TechTypes::None, c.taken));
+    if (shop->isUpgrading())
+    {
+      ASSERT_TRUE(shop->cancelUpgrade());
+      Settle();
+    }
+  }
 }
 
 TEST_F(BramixAdhocResearch, TheGoliathsRangeWaitsForFrame14500AndFiveGoliaths)

@@ -247,6 +247,42 @@ TEST_F(BramixBases, TheBorderIsRecomputedOnlyWhenTheEnemyBasesChange)
               2u);
 }
 
+TEST_F(BramixBases, ARegionBehindASidesBaseIsItsTerritoryAndOneBothReachIsNeithers)
+{
+  // Crossing is a chain: main, natural, middle, then the enemy's natural and main.
+  const auto across = [](BWTA::Chokepoint* chokepoint, BWTA::Region* from) {
+    return chokepoint->getRegions().first == from ? chokepoint->getRegions().second : chokepoint->getRegions().first;
+  };
+  BWTA::BaseLocation* enemyStart = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getStartLocations())
+    if (location != Main)
+      enemyStart = location;
+  ASSERT_NE(enemyStart, nullptr);
+  ASSERT_EQ(Main->getRegion()->getChokepoints().size(), 1u);
+  ASSERT_EQ(enemyStart->getRegion()->getChokepoints().size(), 1u);
+  BWTA::Region* enemyNatural = across(*enemyStart->getRegion()->getChokepoints().begin(), enemyStart->getRegion());
+  BWTA::BaseLocation* enemyNaturalBase = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location->getRegion() == enemyNatural)
+      enemyNaturalBase = location;
+  ASSERT_NE(enemyNaturalBase, nullptr);
+  BWTA::Region* natural = Natural->getRegion();
+  ASSERT_EQ(across(*Main->getRegion()->getChokepoints().begin(), Main->getRegion()), natural);
+
+  Border.ownBaseLocations = {Natural};
+  Enemies.Bases = {enemyNaturalBase};
+  Border.update();
+  EXPECT_EQ(Border.ownRegions, (std::set<BWTA::Region*>{natural, Main->getRegion()}));
+  EXPECT_EQ(Border.enemyRegions, (std::set<BWTA::Region*>{enemyNatural, enemyStart->getRegion()}));
+  // The border is the natural's way out to the middle, which both sides reach.
+  std::set<BWTA::Chokepoint*> outward;
+  for (BWTA::Chokepoint* chokepoint : natural->getChokepoints())
+    if (across(chokepoint, natural) != Main->getRegion())
+      outward.insert(chokepoint);
+  ASSERT_FALSE(outward.empty());
+  EXPECT_EQ(Border.ownBorder, outward);
+}
+
 TEST_F(BramixBases, AnExpansionSkipsSitesNearEnemyBuildingsWithABaseOrOrderedLately)
 {
   expansionOrderFrames.clear();

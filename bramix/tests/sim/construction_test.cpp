@@ -767,7 +767,12 @@ TEST_F(BramixConstruction, OnTheWayAnAbandonedConstructionIsResumed)
   State->frame = 1201;  // only on frames divisible by 12
   Construction.update();
   EXPECT_EQ(lastBuilderOrderFrame[scv], 0);
+  // 24 frames after the builder's last order is too soon; 25 is not.
   State->frame = 1212;
+  lastBuilderOrderFrame[scv] = 1188;
+  Construction.update();
+  EXPECT_EQ(lastBuilderOrderFrame[scv], 1188);
+  lastBuilderOrderFrame[scv] = 1187;
   Construction.update();
   EXPECT_EQ(lastBuilderOrderFrame[scv], 1212);
   Match.step(1);
