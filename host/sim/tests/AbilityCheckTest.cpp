@@ -134,6 +134,12 @@ const CheckCase kCheckCases[] = {
      Errors::None},
     {"UnsiegeUnsieged", UnitTypes::Terran_Siege_Tank_Tank_Mode, false, withTech(TechTypes::Tank_Siege_Mode),
      [](Unit* u, Unit*) { return u->unsiege(); }, Errors::Incompatible_UnitType},
+    {"UnsiegeUnfinished", UnitTypes::Terran_Siege_Tank_Siege_Mode, false,
+     with(TechTypes::Tank_Siege_Mode, [](UnitState& u) { u.completed = false; }),
+     [](Unit* u, Unit*) { return u->unsiege(); }, Errors::Incompatible_State},
+    {"UnsiegeWhileUnsieging", UnitTypes::Terran_Siege_Tank_Siege_Mode, false,
+     with(TechTypes::Tank_Siege_Mode, [](UnitState& u) { u.order = Orders::Unsieging; u.status.transition = 20; }),
+     [](Unit* u, Unit*) { return u->unsiege(); }, Errors::Incompatible_State},
     // Burrowing
     {"BurrowUnresearched", UnitTypes::Zerg_Zergling, true, none, [](Unit* u, Unit*) { return u->burrow(); },
      Errors::Insufficient_Tech},
