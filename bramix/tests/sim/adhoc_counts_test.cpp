@@ -124,8 +124,12 @@ TEST_F(BramixAdhocCounts, FactoriesFollowTheBasesInMechanicalPlay)
 {
   Unfinished(UnitTypes::Terran_Factory, 4);
   Bases.baseCount = 2;
-  Play.Mecha = true;
   At(14001);
+  // Outside mechanical play the Factories are left to the other steps.
+  for (int i = 0; i < 40; ++i)
+    EXPECT_FALSE(Adhoc.maintainFactoryCount());
+  EXPECT_EQ(Total(UnitTypes::Terran_Factory, 55), 0);
+  Play.Mecha = true;
   // One chance in four a call.
   int tries = 0;
   while (!Adhoc.maintainFactoryCount() && ++tries < 100)
@@ -134,6 +138,12 @@ TEST_F(BramixAdhocCounts, FactoriesFollowTheBasesInMechanicalPlay)
   EXPECT_EQ(Total(UnitTypes::Terran_Factory, 55), 5);
   EXPECT_EQ(Total(UnitTypes::Terran_Machine_Shop, 54), 3);
   EXPECT_TRUE(Traced("Building appropriate number of factories according to expansion count (5 / 6)"));
+  // About a quarter of the calls, never all of them.
+  int calls = 0;
+  for (int i = 0; i < 80; ++i)
+    calls += Adhoc.maintainFactoryCount() ? 1 : 0;
+  EXPECT_GE(calls, 10);
+  EXPECT_LE(calls, 30);
 
   Unfinished(UnitTypes::Terran_Factory, 2);
   At(14001);
