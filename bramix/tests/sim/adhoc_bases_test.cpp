@@ -247,6 +247,44 @@ TEST_F(BramixAdhocBases, TurretsWithoutABaseGoInPairsAtTheBaseTileUpToFourOrSixW
   }
 }
 
+// A bank of 1800 minerals lets the pairs go on to six; at home a fourth turret in the region
+// ends them.
+TEST_F(BramixAdhocBases, RichTurretsWithoutABaseGoUpToSixUntilFourStandAtHome)
+{
+  Give(UnitTypes::Terran_Engineering_Bay, 0);
+  Threats.Air = 1;
+  // The turrets queued after each of four passes 1200 frames apart.
+  const struct
+  {
+    int minerals, queued[4];
+  } cases[] = {{1799, {2, 4, 4, 4}}, {1800, {2, 4, 6, 6}}};
+  for (const auto& c : cases)
+  {
+    Queue.clearQueue();
+    Adhoc.baseTurretFrames.clear();
+    GiveMoney(c.minerals, 0);
+    for (int pass = 0; pass < 4; ++pass)
+    {
+      Pass(12001 + 1200 * pass);
+      EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), c.queued[pass])
+          << c.minerals << " minerals, pass " << pass;
+    }
+  }
+  for (int turrets = 1; turrets <= 4; ++turrets)
+  {
+    Unit* turret = PlaceAt(Me, UnitTypes::Terran_Missile_Turret, Depot->getPosition().x() - 160 + 64 * turrets,
+                           Depot->getPosition().y() + 160);
+    ASSERT_NE(turret, nullptr);
+    ASSERT_EQ(BWTA::getRegion(turret->getPosition()), Start.getHomeRegion());
+    Queue.clearQueue();
+    Adhoc.baseTurretFrames.clear();
+    GiveMoney(320, 0);
+    Pass(12001);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, DepotCenterTile()), turrets < 4 ? 2 : 0)
+        << turrets << " turrets at home";
+  }
+}
+
 // Turrets wait for frame 12001, 320 minerals and a completed Engineering Bay, and for an air or
 // drop threat, a cloak threat of two, or 1200 minerals.
 TEST_F(BramixAdhocBases, TurretsWaitForTheirFrameMineralsABayAndAThreatOrRiches)

@@ -139,6 +139,12 @@ TEST_F(BramixAdhocCounts, FactoriesFollowTheBasesInMechanicalPlay)
   EXPECT_EQ(Total(UnitTypes::Terran_Factory, 55), 5);
   EXPECT_EQ(Total(UnitTypes::Terran_Machine_Shop, 54), 3);
   EXPECT_TRUE(Traced("Building appropriate number of factories according to expansion count (5 / 6)"));
+  // About a quarter of the calls, never all of them.
+  int calls = 0;
+  for (int i = 0; i < 80; ++i)
+    calls += Adhoc.maintainFactoryCount() ? 1 : 0;
+  EXPECT_GE(calls, 10);
+  EXPECT_LE(calls, 30);
 
   Unfinished(UnitTypes::Terran_Factory, 2);
   At(14001);
