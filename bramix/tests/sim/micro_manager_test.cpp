@@ -35,7 +35,9 @@ class SurplusStrategy : public SceneStrategy
 public:
   using SceneStrategy::SceneStrategy;
   bool Surplus = false;
+  bool GhostsFight = true;
   bool hasResourceSurplus() override { return Surplus; }
+  bool shouldGhostsFight() override { return GhostsFight; }
 };
 
 // The war manager, with the scouting building's calls recorded.
@@ -491,6 +493,34 @@ TEST_F(BramixMicroScenes, AFollowingMedicFromTenEnergyWalksToTheWoundedOnMultipl
                           Position(command.x, command.y) == Position(tile.x() * 32, tile.y() * 32));
     EXPECT_EQ(walked, c.walks) << c.order.getName() << " " << c.moving << " " << c.energy << " " << c.offset;
     frame += 400;
+  }
+}
+
+// With an enemy in sight and the Ghosts held out of the fight, every 24 frames a Ghost attacking
+// a unit is stopped; one on another order, or any while the Ghosts fight, is left alone.
+TEST_F(BramixMicroScenes, HeldOutOfTheFightAGhostAttackingAUnitStopsOnMultiplesOf24)
+{
+  const int attacker = Place(Me, UnitTypes::Terran_Ghost, 160, 224);
+  const int guard = Place(Me, UnitTypes::Terran_Ghost, 224, 160);
+  const int zergling = Place(Foe, UnitTypes::Zerg_Zergling, 300, 300);
+  Ready();
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  struct Case
+  {
+    int offset;
+    bool ghostsFight, stops;
+  };
+  for (const Case& c : {Case{0, false, true}, Case{24, false, true}, Case{12, false, false}, Case{23, false, false},
+                        Case{0, true, false}})
+  {
+    Ready();
+    Plan.GhostsFight = c.ghostsFight;
+    S(attacker).order = Orders::AttackUnit;
+    S(attacker).orderTarget = zergling;
+    S(guard).order = Orders::PlayerGuard;
+    const std::vector<bwsim::Command> given = Run(Round + c.offset);
+    EXPECT_EQ(Has(given, attacker, bwsim::kStop), c.stops) << c.offset << " " << c.ghostsFight;
+    EXPECT_FALSE(Has(given, guard, bwsim::kStop)) << c.offset << " " << c.ghostsFight;
   }
 }
 

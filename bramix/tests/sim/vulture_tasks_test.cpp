@@ -46,6 +46,26 @@ protected:
     return others;
   }
 
+  // A mine run given to the Vulture made idle at the frame, drawn with seeds 1 to 5 until one
+  // goes: whether it went, and the orders it gave.
+  std::pair<bool, std::size_t> RunWhenIdle(Unit* unit, int frame, bool (VultureManager::*run)(Unit*))
+  {
+    unit->stop(false);
+    Match->step(1);
+    Refresh();
+    EXPECT_TRUE(unit->isIdle());
+    Vultures->moveOrderFrames[unit] = 0;
+    At(frame);
+    Issued();
+    bool ran = false;
+    for (unsigned seed = 1; seed <= 5 && !ran; ++seed)
+    {
+      std::srand(seed);
+      ran = (Vultures.get()->*run)(unit);
+    }
+    return {ran, Issued().size()};
+  }
+
   // The defence's counts of roaming units, which leave the raiders of its own match's Vulture
   // manager out: in a match, then twice in the next one while the first's managers are still
   // alive; "0 1 0" when each count asks its own manager.
@@ -761,20 +781,9 @@ TEST_F(BramixVultureTasks, TheBorderRunGivesUpWhileTheArmyIsOutInAnAttackMode)
     SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(stage));
     Plan.mode = mode;
     Plan.stage = stage;
-    unit->stop(false);
-    Match->step(1);
-    Refresh();
-    ASSERT_TRUE(unit->isIdle());
-    Vultures->moveOrderFrames[unit] = 0;
-    At(frame);
-    bool ran = false;
-    for (unsigned seed = 1; seed <= 5 && !ran; ++seed)
-    {
-      std::srand(seed);
-      ran = Vultures->mineBorderChoke(unit);
-    }
+    const auto [ran, orders] = RunWhenIdle(unit, frame, &VultureManager::mineBorderChoke);
     EXPECT_EQ(ran, runs);
-    EXPECT_EQ(Issued().size(), runs ? 1u : 0u);
+    EXPECT_EQ(orders, runs ? 1u : 0u);
     frame += 100;
   }
 }
@@ -807,6 +816,34 @@ TEST_F(BramixVultureTasks, TheBorderRunNeedsAKnownEnemyAQuietMinuteAndNoPosition
     At(13000);
     EXPECT_EQ(Vultures->canMineBorderChoke(unit), c.can)
         << c.known << " " << c.alarmAgo << " " << c.runEndedAgo << " " << c.position << " " << c.mines;
+  }
+}
+
+// A base location run is made by a Vulture with mines that is not held in the main: while the
+// border is defended one in the main gives no order, one outside it still runs.
+TEST_F(BramixVultureTasks, ABaseLocationRunNeedsMinesAndAVultureNotHeldInTheMain)
+{
+  Research(TechTypes::Spider_Mines);
+  ASSERT_FALSE(Others().empty());
+  Unit* inMain = Vulture(InMain(), VultureTask::MineBaseLocation, 3);
+  Unit* away = Vulture(Others().front()->getPosition(), VultureTask::MineBaseLocation, 3);
+  struct Case
+  {
+    bool main;
+    int mines, defenseState;
+    bool runs;
+  };
+  int frame = 13000;
+  for (const Case& c : {Case{true, 3, 0, true}, Case{true, 1, 0, true}, Case{true, 0, 0, false},
+                        Case{true, 3, 1, false}, Case{false, 3, 1, true}, Case{false, 0, 0, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.main) + " " + std::to_string(c.mines) + " " + std::to_string(c.defenseState));
+    Truth(c.main ? inMain : away).status.spiderMines = c.mines;
+    State->defenseState = c.defenseState;
+    const auto [ran, orders] = RunWhenIdle(c.main ? inMain : away, frame, &VultureManager::mineBaseLocation);
+    EXPECT_EQ(ran, c.runs);
+    EXPECT_EQ(orders, c.runs ? 1u : 0u);
+    frame += 100;
   }
 }
 
