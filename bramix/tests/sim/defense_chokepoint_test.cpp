@@ -4,6 +4,11 @@
 #include "DefenseScene.h"
 #include "SceneRandom.h"
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace BWAPI;
 
 namespace
@@ -579,6 +584,67 @@ TEST_F(BramixDefenseChokepoint, AnIdlePlacedUnitNearTheChokepointApproachesSteps
     Unload();
   }
 }
+// A unit walking up to the chokepoint that stayed within 10 pixels of where it last stood is
+// shaken loose on frames of 120 only: 25 pixels either way across, 32 up or down, or neither, on
+// each axis by its own draws; one that moved is shaken one time in 25, else walks on and marks
+// where it stands.
+TEST_F(BramixDefenseChokepoint, AStuckUnitIsShakenLooseOnFramesOf120ByUpTo25And32Pixels)
+{
+  constexpr int None = -1;
+  struct Case
+  {
+    int stoodOff, frame;
+    std::vector<std::pair<int, bool>> draws;
+    bool ordered;
+    int dx, dy;
+  };
+  const std::vector<std::pair<int, bool>> plain = {{25, false}};
+  const Case cases[] = {
+      {0, 7201, {}, false, 0, 0},
+      {10, 7201, {}, false, 0, 0},
+      {0, 7200, {{2, true}, {2, true}, {2, true}, {2, true}}, true, 25, 32},
+      {0, 7200, {{2, false}, {2, true}, {2, false}, {2, true}}, true, -25, -32},
+      {10, 7200, {{2, true}, {2, false}, {2, true}, {2, false}}, true, 0, 0},
+      {11, 7201, plain, true, 0, 0},
+      {None, 7201, plain, true, 0, 0},
+      {None, 7201, {{25, true}, {2, false}, {2, true}, {2, true}, {2, false}}, true, -25, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.stoodOff) + " " + std::to_string(c.frame) + " " + std::to_string(c.draws.size()));
+    Unit* marine = MarineBelowExit(100);
+    const Position at = marine->getPosition();
+    const Position centre = Exit->getCenter();
+    if (c.stoodOff != None)
+    {
+      const Position stood(at.x() + (c.stoodOff == 0 ? 0 : UnitTypes::Terran_Marine.dimensionRight() + c.stoodOff), at.y());
+      ASSERT_EQ(marine->getDistance(stood), c.stoodOff);
+      chokeWorkerLastPositions[marine] = stood;
+    }
+    At(c.frame);
+    std::srand(SeedFor(c.draws));
+    Manager->approachChokepoint(marine, centre);
+    const std::vector<bwsim::Command> commands = CommandsOf(marine);
+    ASSERT_EQ(commands.size(), c.ordered ? 1u : 0u);
+    if (c.ordered)
+    {
+      const Position towards = getPositionTowards(15, false, at, centre);
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), Position(towards.x() + c.dx, towards.y() + c.dy));
+    }
+    // Only the plain walk marks where the unit stands.
+    if (c.draws == plain)
+    {
+      EXPECT_EQ(chokeWorkerLastPositions[marine], at);
+    }
+    else if (c.stoodOff == None)
+    {
+      EXPECT_EQ(chokeWorkerLastPositions.count(marine), 0u);
+    }
+    Unload();
+  }
+}
+
 // A held unit 224 pixels or more from the defended chokepoint, idle, is given up on frames of
 // 96; one still walking, nearer, or on another frame is kept.
 TEST_F(BramixDefenseChokepoint, AnIdleUnitFarFromTheChokepointIsGivenUpOnFramesOf96)

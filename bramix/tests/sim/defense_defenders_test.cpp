@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace BWAPI;
@@ -200,6 +201,47 @@ TEST_F(BramixDefenseDefenders, ThreeRoamingArmyUnitsKeepEveryWorkerHome)
   EXPECT_FALSE(Manager->canTakeWorker());
   OfferWorkers();
   EXPECT_EQ(HeldWorkers(), 0);
+}
+
+// With no alarm the wall's workers are bid for at 130 while at most two army units roam; with
+// more, or no wall, the worker bids are to be withdrawn. The roaming units are counted on frames
+// of 8 while there is a wall: the own units outside the home, outer, extra and enemy start regions.
+TEST_F(BramixDefenseDefenders, WithoutAnAlarmTheWallWorkersAreBidForWhileAtMostTwoUnitsRoam)
+{
+  Load("Crossing.map");
+  AddWorkers(4);
+  struct Case
+  {
+    int chokeWorkers, roaming, bidFor;
+  };
+  for (const Case& c : {Case{1, 2, 1}, Case{2, 0, 2}, Case{1, 3, 0}, Case{0, 0, 0}})
+  {
+    SCOPED_TRACE(std::to_string(c.chokeWorkers) + " " + std::to_string(c.roaming));
+    Fresh();
+    Manager->chokeWorkers = c.chokeWorkers;
+    Manager->roamingUnits = c.roaming;
+    Manager->withdrawWorkerBids = false;
+    At(7001);
+    Manager->update();
+    int bidFor = 0;
+    for (Unit* worker : ownWorkers)
+      bidFor += BidOn(worker) == 130.0 ? 1 : 0;
+    EXPECT_EQ(bidFor, c.bidFor);
+    EXPECT_EQ(Manager->withdrawWorkerBids, c.bidFor == 0);
+  }
+
+  const Position centre = getMapCenterWalkable();
+  for (int i = 0; i < 3; ++i)
+    Place(Me, UnitTypes::Terran_Marine, centre.x() + 24 * i, centre.y());
+  for (const auto& [chokeWorkers, frame, counted] : {std::tuple{1, 7004, 0}, std::tuple{0, 7008, 0},
+                                                      std::tuple{1, 7008, 3}})
+  {
+    Fresh();
+    Manager->chokeWorkers = chokeWorkers;
+    At(frame);
+    Manager->update();
+    EXPECT_EQ(Manager->roamingUnits, counted) << chokeWorkers << " " << frame;
+  }
 }
 
 // While the army mobilizes at home all of it may defend; once it has set out only the units

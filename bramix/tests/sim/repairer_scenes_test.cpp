@@ -6,6 +6,7 @@
 
 #include "core/EnemyProfile.h"
 #include "core/PathHelpers.h"
+#include "core/UnitListRegistry.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
 
@@ -928,25 +929,51 @@ TEST_F(BramixRepairerScene, AnAttackingRepairerIsStoppedOnFramesOf96)
 }
 
 // A repairer following a machine stops once the machine is damaged: then it is a repair target.
-TEST_F(BramixRepairerScene, ARepairerFollowingAMachineStopsWhenTheMachineIsDamaged)
+// It stops too behind a unit that holds a position; a damaged Marine is no reason, and a repairer
+// that only walks (follows nobody) is left on its way.
+TEST_F(BramixRepairerScene, AFollowingRepairerStopsForADamagedMachineOrAPositionDefenderOnly)
 {
-  const Position field = OpenField();
-  for (const auto& [health, stops] : {std::pair{1.0, false}, std::pair{0.9, true}})
+  struct Case
   {
-    Unit* vulture = Own_(UnitTypes::Terran_Vulture, field);
-    Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 40);
-    Damage(vulture, health);
-    scv->follow(vulture);
+    const char* name;
+    UnitType followed;
+    double health;
+    bool defender;
+    bool follows;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"whole Vulture", UnitTypes::Terran_Vulture, 1.0, false, true, false},
+      {"damaged Vulture", UnitTypes::Terran_Vulture, 0.9, false, true, true},
+      {"damaged Marine", UnitTypes::Terran_Marine, 0.5, false, true, false},
+      {"whole Vulture holding a position", UnitTypes::Terran_Vulture, 1.0, true, true, true},
+      {"walking by a damaged Vulture", UnitTypes::Terran_Vulture, 0.9, false, false, false},
+  };
+  const Position field = OpenField();
+  for (const Case& c : cases)
+  {
+    Unit* unit = Own_(c.followed, field);
+    Unit* scv = PlaceBeside(unit, UnitTypes::Terran_SCV, 40);
+    ASSERT_NE(scv, nullptr) << c.name;
+    Damage(unit, c.health);
+    if (c.follows)
+      scv->follow(unit);
+    else
+      scv->move(Position(field.x(), field.y() + 320));
     Match.step(2);
     Refresh();
-    ASSERT_TRUE(scv->isFollowing());
+    ASSERT_EQ(scv->isFollowing(), c.follows) << c.name;
+    ASSERT_TRUE(c.follows || scv->isMoving()) << c.name;
+    if (c.defender)
+      setPositionDefender(unit, field);
     Repairers->addUnit(scv);
     Repairers->repairers[scv].state = RepairerState::FollowingArmy;
     At(960);
     Repairers->employIdleRepairer(scv);
-    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Stop, stops) << health;
-    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Idle, stops) << health;
-    Remove({scv, vulture});
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Stop, c.stops) << c.name;
+    EXPECT_EQ(Repairers->repairers[scv].state == RepairerState::Idle, c.stops) << c.name;
+    releasePositionDefenders(field);
+    Remove({scv, unit});
   }
 }
 

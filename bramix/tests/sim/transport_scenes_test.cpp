@@ -901,6 +901,43 @@ TEST_F(BramixTransportScene, AnEmptyDropshipTurnsBackWhereItArrives)
   }
 }
 
+// On the way out each leg holds until the idle Dropship is there: the corner within 64 pixels,
+// then the waypoint within 64, then home within 160 of the defence; short of it, it flies on.
+TEST_F(BramixTransportScene, TheWayOutGoesOnLegByLegOnlyOnArrival)
+{
+  Unit* ship = PlaceAt(Me, UnitTypes::Terran_Dropship, Spot().x(), Spot().y());
+  struct Case
+  {
+    TransportState from;
+    int distance;
+    TransportState next;
+  } cases[] = {{TransportState::ReturnToCorner, 64, TransportState::ReturnToWaypoint},
+               {TransportState::ReturnToCorner, 65, TransportState::ReturnToCorner},
+               {TransportState::ReturnToWaypoint, 64, TransportState::ReturnHome},
+               {TransportState::ReturnToWaypoint, 65, TransportState::ReturnToWaypoint},
+               {TransportState::ReturnHome, 160, TransportState::Idle},
+               {TransportState::ReturnHome, 161, TransportState::ReturnHome}};
+  for (const Case& c : cases)
+  {
+    ship->stop();
+    Match.step(1);
+    ASSERT_TRUE(ship->isIdle());
+    const Position at = ship->getPosition();
+    const Position point(at.x() + c.distance, at.y());
+    const Position far(at.x(), at.y() + 1500);
+    // Only the leg's own goal lies at the distance; the midpoint of the way round lies far.
+    Transports->dropPosition = c.from == TransportState::ReturnToCorner ? point : far;
+    Transports->dropWaypoint = c.from == TransportState::ReturnToWaypoint ? point : Position(far.x(), far.y() + 100);
+    State->defensePosition = c.from == TransportState::ReturnHome ? point : far;
+    Transports->transports[ship].state = c.from;
+    At(1201);
+    Transports->performDrop();
+    EXPECT_EQ(Transports->transports[ship].state, c.next) << static_cast<int>(c.from) << " " << c.distance;
+    EXPECT_EQ(ship->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position, c.next == c.from)
+        << static_cast<int>(c.from) << " " << c.distance;
+  }
+}
+
 // A Dropship left following a unit is stopped on frames of 240.
 TEST_F(BramixTransportScene, AFollowingDropshipIsStoppedOnFramesOf240)
 {
