@@ -12,6 +12,7 @@
 #include "production/ConstructionManager.h"
 
 #include <cstdlib>
+#include <set>
 
 using namespace BWAPI;
 
@@ -355,6 +356,66 @@ TEST_F(BramixBunkerManager, ABunkerHoldingFourTakesNobody)
     Pass(48 * (5 - loaded));
     EXPECT_EQ(bunkerLoadingActive, loaded == 4 ? 0 : 1);
     EXPECT_EQ(Issued().size(), loaded == 4 ? 0u : 1u);
+  }
+}
+
+// The Bunkers' infantry is the Marines and the Firebats: only they are sent, and only they
+// count as loaded towards the twelve that stop sending from afar.
+TEST_F(BramixBunkerManager, OnlyMarinesAndFirebatsFillBunkersAndCountAsLoaded)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const UnitType beside[] = {UnitTypes::Terran_Marine, UnitTypes::Terran_Ghost, UnitTypes::Terran_Firebat,
+                             UnitTypes::Terran_Medic, UnitTypes::Terran_SCV};
+  std::vector<int> besideIds;
+  for (int i = 0; i < 5; ++i)
+    besideIds.push_back(Add(Me, beside[i], 740 + 30 * i, 870));
+  // Away from the Bunker: one to send from afar, the loaded ones and the two to load with them.
+  const int far = Add(Me, UnitTypes::Terran_Marine, 1200, 1200);
+  const std::vector<int> loaded = Marines(11, 300, 1100);
+  const int firebat = Add(Me, UnitTypes::Terran_Firebat, 300, 1200);
+  const int ghost = Add(Me, UnitTypes::Terran_Ghost, 300, 1250);
+  const int dropship = Add(Me, UnitTypes::Terran_Dropship, 300, 1500);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+
+  const auto busy = [&] {
+    for (int id : loaded)
+      Load(id, dropship);
+    Park(firebat);
+    Park(ghost);
+  };
+  Settle();
+  busy();
+  Park(far);
+  Pass(48);
+  std::set<int> sent;
+  for (const bwsim::Command& command : Issued())
+  {
+    EXPECT_EQ(command.type, bwsim::kRightClickUnit);
+    EXPECT_EQ(command.target, bunker);
+    sent.insert(command.unit);
+  }
+  EXPECT_EQ(sent, (std::set<int>{besideIds[0], besideIds[2]}));
+
+  // Eleven Marines loaded and a twelfth unit with them: a Firebat stops the far Marine.
+  int frame = 48;
+  for (const auto& [twelfth, farSent] : {std::pair<int, bool>{firebat, false}, {ghost, true}})
+  {
+    SCOPED_TRACE(twelfth);
+    Settle();
+    busy();
+    for (int id : besideIds)
+      Park(id);
+    Load(twelfth, dropship);
+    Pass(frame += 48);
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), farSent ? 1u : 0u);
+    if (farSent)
+    {
+      EXPECT_EQ(issued[0].unit, far);
+      EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+    }
   }
 }
 

@@ -15,6 +15,17 @@ protected:
   {
     return command.type == type && command.target == target;
   }
+  // The order given before applied and undone: the Medic standing at (x, y), aiming nowhere.
+  void Stand(int medic, int x, int y)
+  {
+    Match.step(1);
+    S(medic).x256 = x * 256;
+    S(medic).y256 = y * 256;
+    S(medic).order = Orders::PlayerGuard;
+    S(medic).moving = false;
+    S(medic).hasTargetPosition = false;
+    Refresh();
+  }
 };
 
 TEST_F(BramixSupportOrders, AnScvRepairsEveryDamagedNeighbourAndIsLookedAtAgain48FramesLater)
@@ -169,14 +180,7 @@ TEST_F(BramixSupportOrders, AMedicWalksToAWoundedUnitFrom65PixelsWithin256AndByG
   for (const Case& c : cases)
   {
     SCOPED_TRACE(::testing::Message() << c.distance << " " << c.ground);
-    // The order of the row before given and undone: standing where it was, aiming nowhere.
-    Match.step(1);
-    S(medic).x256 = 1500 * 256;
-    S(medic).y256 = 400 * 256;
-    S(medic).order = Orders::PlayerGuard;
-    S(medic).moving = false;
-    S(medic).hasTargetPosition = false;
-    Refresh();
+    Stand(medic, 1500, 400);
     const auto measured = [&] {
       return c.toCentre ? U(marine)->getDistance(U(medic)->getPosition()) : U(marine)->getDistance(U(medic));
     };
@@ -194,6 +198,39 @@ TEST_F(BramixSupportOrders, AMedicWalksToAWoundedUnitFrom65PixelsWithin256AndByG
     }
   }
   groundDistanceCache = nullptr;
+}
+
+// A Medic looked at without an order is looked at again 24 frames later, after a walk 48 + 24; a
+// Marine one hit point short of full is wounded.
+TEST_F(BramixSupportOrders, AMedicIsLookedAtAgain24FramesAfterALookAnd72AfterAWalk)
+{
+  const int medic = Add(Me, UnitTypes::Terran_Medic, 1500, 400);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1500, 550);
+  Ready();
+  const int full = UnitTypes::Terran_Marine.maxHitPoints();
+  const UnitGroup medics = makeUnitGroup(U(medic));
+  struct Look
+  {
+    int frame;
+    int hitPoints;
+    bool walks;
+  };
+  const Look looks[] = {{1000, full, false}, {1023, full - 1, false}, {1024, full - 1, true},
+                        {1095, full - 1, false}, {1096, full - 1, true}};
+  for (const Look& look : looks)
+  {
+    SCOPED_TRACE(look.frame);
+    Stand(medic, 1500, 400);
+    Hp(marine, look.hitPoints);
+    At(look.frame);
+    medics.healNearbyWounded();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), look.walks ? 1u : 0u);
+    if (look.walks)
+    {
+      EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+    }
+  }
 }
 
 TEST_F(BramixSupportOrders, AMedicWalksToTheFirstReachableWoundedUnitBeyond64Pixels)
