@@ -28,6 +28,22 @@ protected:
     const auto found = units.find(UnitTypes::Terran_SCV);
     return found == units.end() ? 0 : found->second.absoluteCount;
   }
+  // The location of the one Command Center an expansion at the frame queues at priority 70.
+  BWTA::BaseLocation* ExpansionAt(int frame)
+  {
+    Queue.clearQueue();
+    At(frame);
+    Bases.expand(70);
+    const auto& scvMade = Queue.items[70].units[UnitTypes::Terran_SCV];
+    const auto item = scvMade.find(UnitTypes::Terran_Command_Center);
+    if (item == scvMade.end() || item->second.additional.size() != 1)
+      return nullptr;
+    const auto [tile, count] = *item->second.additional.begin();
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location->getTilePosition() == tile && count == 1)
+        return location;
+    return nullptr;
+  }
 };
 
 TEST_F(BramixBases, TheStartBaseIsRecordedOnTheFirstUpdateDivisibleByFourAndEntersTheBorder)
@@ -287,40 +303,42 @@ TEST_F(BramixBases, AnExpansionSkipsSitesNearEnemyBuildingsWithABaseOrOrderedLat
 {
   expansionOrderFrames.clear();
   Bases.addBase(Main, false);
-  // The location of the one Command Center queued at priority 70.
-  auto expandAt = [&](int frame) -> BWTA::BaseLocation* {
-    Queue.clearQueue();
-    At(frame);
-    Bases.expand(70);
-    const auto& scvMade = Queue.items[70].units[UnitTypes::Terran_SCV];
-    const auto item = scvMade.find(UnitTypes::Terran_Command_Center);
-    if (item == scvMade.end() || item->second.additional.size() != 1)
-      return nullptr;
-    const auto [tile, count] = *item->second.additional.begin();
-    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
-      if (location->getTilePosition() == tile && count == 1)
-        return location;
-    return nullptr;
-  };
   // The nearest free site by ground, never the main that has a base.
-  BWTA::BaseLocation* first = expandAt(1000);
+  BWTA::BaseLocation* first = ExpansionAt(1000);
   EXPECT_EQ(first, Natural);
   EXPECT_EQ(expansionOrderFrames[Natural], 1000);
   // Ordered 2500 frames ago: another site; 2501: the same again.
-  BWTA::BaseLocation* second = expandAt(3500);
+  BWTA::BaseLocation* second = ExpansionAt(3500);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, Natural);
   EXPECT_NE(second, Main);
-  EXPECT_EQ(expandAt(3501), Natural);
+  EXPECT_EQ(ExpansionAt(3501), Natural);
 
   // An enemy building within 864 pixels keeps the natural out.
   const Position near = Natural->getPosition() + Position(0, 200);
   PlaceAt(Me, UnitTypes::Terran_Marine, near.x() - 40, near.y());
   ASSERT_NE(PlaceAt(Foe, UnitTypes::Protoss_Pylon, near.x(), near.y()), nullptr);
   ASSERT_LE(State->getDistanceToNearestEnemyBuilding(Natural->getPosition()), 864);
-  BWTA::BaseLocation* third = expandAt(10000);
+  BWTA::BaseLocation* third = ExpansionAt(10000);
   ASSERT_NE(third, nullptr);
   EXPECT_NE(third, Natural);
+}
+
+// A site within 640 pixels of the walkable map centre scores far above any ground distance, so
+// the nearest site is passed over while it is that central.
+TEST_F(BramixBases, AnExpansionPassesOverASiteWithin640PixelsOfTheMapCentre)
+{
+  Bases.addBase(Main, false);
+  for (const auto& [offset, natural] : {std::pair{640, false}, std::pair{641, true}})
+  {
+    expansionOrderFrames.clear();
+    mapCenterWalkable = Natural->getPosition() + Position(offset, 0);  // as found on a map so centred
+    ASSERT_EQ(Natural->getPosition().getDistance(getMapCenterWalkable()), offset);
+    BWTA::BaseLocation* chosen = ExpansionAt(1000);
+    ASSERT_NE(chosen, nullptr) << offset;
+    EXPECT_EQ(chosen == Natural, natural) << offset;
+  }
+  mapCenterWalkable = Positions::Invalid;
 }
 
 TEST_F(BramixBases, ANullArgumentLeavesAManagerThatDoesNothing)

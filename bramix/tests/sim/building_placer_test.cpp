@@ -424,6 +424,17 @@ TEST_F(BramixPlacer, TheFirstBunkerKeepsClearOfANarrowChokepointOnly)
   // An index that names no chokepoint leaves the seed's own region to the search.
   State->defenseChokepointIndex = 3;
   EXPECT_NE(Placer->getBuildLocation(TilePositions::None, bunker, 0), TilePositions::None);
+
+  // With a Bunker standing the next one is not the first: the choke no longer seeds it.
+  State->defenseChokepointIndex = 0;
+  const auto firstBunkers = [] {
+    return std::count_if(SceneTraces().begin(), SceneTraces().end(),
+                         [](const std::string& line) { return line.rfind("Building the first bunker", 0) == 0; });
+  };
+  const auto before = firstBunkers();
+  ASSERT_NE(PlaceAtTile(Me, bunker, site.x(), site.y()), nullptr);
+  EXPECT_NE(Placer->getBuildLocation(TilePositions::None, bunker, 0), TilePositions::None);
+  EXPECT_EQ(firstBunkers(), before);
 }
 
 TEST_F(BramixPlacer, AMissileTurretAtTheChokeTileSearches24RingsAndARecentFailureNone)

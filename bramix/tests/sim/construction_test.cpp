@@ -576,6 +576,72 @@ TEST_F(BramixConstruction, ADamagedConstructionUnderAttackIsCancelledAfterFrame6
     Refresh();
   }
 }
+// Only an enemy that can attack, targets the damaged construction and stands within 400 pixels of
+// its centre cancels it, and only on every sixth frame after frame 6000.
+TEST_F(BramixConstruction, AnArmedEnemyWithin400PixelsTargetingADamagedConstructionCancelsIt)
+{
+  const struct
+  {
+    UnitType enemy;
+    int distance;  // from the centre to the enemy's edge; 0: where it stands after its order
+    bool targets;
+    int frame;
+    bool kept;
+  } cases[] = {
+      {UnitTypes::Zerg_Zergling, 400, true, 6006, false},   {UnitTypes::Zerg_Zergling, 401, true, 6006, true},
+      {UnitTypes::Zerg_Zergling, 200, false, 6006, true},   {UnitTypes::Zerg_Zergling, 200, true, 6000, true},
+      {UnitTypes::Zerg_Zergling, 200, true, 6003, true},    {UnitTypes::Zerg_Sunken_Colony, 0, true, 6006, false},
+      {UnitTypes::Zerg_Overlord, 200, true, 6006, true},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.enemy.getName() + " at " + std::to_string(c.distance) + (c.targets ? " targeting" : "") +
+                 " on frame " + std::to_string(c.frame));
+    ClearTasks();
+    const TilePosition site = FreeSite(UnitTypes::Terran_Factory);
+    const int id = Match.placeAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y(), false);
+    Match.world().unit(id).hp256 = 390 * 256;
+    const Position centre(site.x() * 32 + 64, site.y() * 32 + 48);
+    const int enemy = c.enemy.isBuilding() ? Match.placeAtTile(Foe, c.enemy, site.x() + 7, site.y())
+                                           : Match.place(Foe, c.enemy, centre.x() + 150, centre.y());
+    ASSERT_GE(enemy, 0);
+    Match.step(1);
+    Unit* building = Match.unit(Foe, id);
+    Unit* own = Match.unit(Foe, enemy);
+    if (!c.targets)  // else it takes the building as its target by itself
+      Match.command(Foe, UnitCommand::move(own, Position(centre.x() + 300, centre.y())));
+    else if (!c.enemy.canMove())  // takes no order: aims as a tower in range does
+      Match.world().unit(enemy).target = Match.world().unit(enemy).orderTarget = id;
+    else if (c.enemy.canAttack())
+      Match.command(Foe, UnitCommand::attack(own, building));
+    else
+      Match.command(Foe, UnitCommand::follow(own, building));
+    Match.step(1);
+    Refresh();
+    Unit* seen = Match.unit(Me, enemy);
+    ASSERT_NE(seen, nullptr);
+    ASSERT_EQ(seen->getOrderTarget() == Match.unit(Me, id) || seen->getTarget() == Match.unit(Me, id), c.targets);
+    if (c.distance > 0)
+    {
+      bwsim::UnitState& state = Match.world().unit(enemy);
+      state.y256 = centre.y() * 256;
+      state.x256 += static_cast<int>((c.distance - seen->getDistance(centre)) * 256);
+      ASSERT_EQ(seen->getDistance(centre), c.distance);
+    }
+    else
+    {
+      ASSERT_LE(seen->getDistance(centre), 400);
+    }
+    Sited(UnitTypes::Terran_Factory, site);
+    State->frame = c.frame;
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u);
+    Match.world().killUnit(enemy);
+    Match.world().killUnit(id);
+    Match.step(1);
+    Refresh();
+  }
+}
 TEST_F(BramixConstruction, AnEnemyBuildingOtherThanARefineryAtTheSiteCancelsIt)
 {
   SceneEnemy enemy(State.get(), Own.get(), &Home);

@@ -248,6 +248,67 @@ TEST_F(BramixPlanner, ARefineryIsFiledOnlyForAStepWhoseGasIsMoreThanIsAtHand)
     }
 }
 
+// A file may queue any race's unit. Its building is filed as for any unit, but never its Larva,
+// nor a Refinery for the token gas of a Larva or an egg.
+TEST_F(BramixPlanner, AnotherRacesUnitFilesItsBuildingButNoLarvaNorARefineryForAnEgg)
+{
+  Workers.gasIncomeRate = 0.1;  // else a step whose gas is not at hand is left out
+  const struct
+  {
+    UnitType type, prerequisite;
+    bool refinery;
+  } cases[] = {
+      {UnitTypes::Zerg_Zergling, UnitTypes::Zerg_Spawning_Pool, false},
+      {UnitTypes::Zerg_Hydralisk, UnitTypes::Zerg_Hydralisk_Den, true},
+      {UnitTypes::Zerg_Larva, UnitTypes::Zerg_Hatchery, false},
+      {UnitTypes::Zerg_Egg, UnitTypes::None, false},
+      {UnitTypes::Zerg_Lurker_Egg, UnitTypes::Zerg_Hydralisk, false},
+  };
+  for (const auto& c : cases)
+  {
+    Queue.clearQueue();
+    Queue.build(1, c.type, 60, TilePositions::None);
+    Match.world().player(Me).gatheredGas = Queue.usedGas;  // none at hand
+    Queue.updatePlan();
+    if (c.prerequisite != UnitTypes::None)
+    {
+      EXPECT_EQ(Wanted(c.prerequisite, 60), 1) << c.type.getName();
+    }
+    if (c.type != UnitTypes::Zerg_Larva)
+    {
+      EXPECT_EQ(Wanted(UnitTypes::Zerg_Larva, 60), -1) << c.type.getName();
+    }
+    EXPECT_EQ(Wanted(UnitTypes::Terran_Refinery, 60), c.refinery ? 1 : -1) << c.type.getName();
+  }
+}
+
+// A type is ready now with one finished, at the earliest end of those under way otherwise,
+// never (-1) with none.
+TEST_F(BramixPlanner, ATypeIsReadyWithItsEarliestUnit)
+{
+  Queue.updatePlan();
+  EXPECT_EQ(Queue.typeReadyTime(UnitTypes::Terran_Machine_Shop), -1);
+  Unit* first = Building(UnitTypes::Terran_Machine_Shop, -9, 0, false);
+  Unit* second = Building(UnitTypes::Terran_Machine_Shop, -9, 4, false);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Queue.updatePlan();
+  const int now = State->frame;
+  // Whichever the producers' order, the earlier one decides.
+  for (const auto& [later, earlier] : {std::pair{first, second}, std::pair{second, first}})
+  {
+    producerBusyUntil.clear();
+    producerBusyUntil[later] = now + 5000;
+    const int end = now + earlier->getRemainingBuildTime();
+    ASSERT_LT(end, now + 5000);
+    EXPECT_EQ(Queue.typeReadyTime(UnitTypes::Terran_Machine_Shop), end);
+  }
+  // A finished one makes the type ready even while it is busy itself.
+  producerBusyUntil[Building(UnitTypes::Terran_Machine_Shop, -9, 8)] = now + 5000;
+  Queue.updatePlan();
+  EXPECT_EQ(Queue.typeReadyTime(UnitTypes::Terran_Machine_Shop), State->frame);
+}
+
 TEST_F(BramixPlanner, AResearchWithoutItsResearcherQueuesItOnce)
 {
   Workers.gasIncomeRate = 0.1;  // else a tech whose gas is not at hand is left out

@@ -318,6 +318,58 @@ TEST_F(BramixWorkers, CargoIsCheckedOnlyOnTheWayBackOrOnGuard)
   }
 }
 
+// A watched worker not on its way to its resource or a depot is sent back to its resource.
+// Gas and a follow are always watched, minerals with two bases or on every 96th frame.
+TEST_F(BramixWorkers, AWatchedWorkerOffItsTrackIsSentBackToItsResource)
+{
+  Base* main = ActiveBase(Main, Depot);
+  Hold(1);
+  ScvsUpTo(2);
+  Unit* scv = Scvs[0];
+  Unit* other = Scvs[1];
+  const UnitGroup fields = main->getUnitsNearby();
+  ASSERT_GE(fields.size(), 2u);
+  Unit* field = fields[0];
+  Unit* elsewhere = fields[1];
+  const struct
+  {
+    Order order;
+    Unit* target;
+    int bases, frame;
+    bool sent;
+  } cases[] = {
+      {Orders::MoveToMinerals, field, 1, 192, false},    {Orders::MoveToMinerals, Depot, 1, 192, false},
+      {Orders::MoveToMinerals, elsewhere, 1, 192, true}, {Orders::MoveToMinerals, elsewhere, 1, 193, false},
+      {Orders::WaitForMinerals, elsewhere, 2, 193, true}, {Orders::WaitForMinerals, field, 2, 193, false},
+      {Orders::Follow, other, 1, 193, true},              {Orders::Follow, Depot, 1, 193, false},
+  };
+  for (const auto& test : cases)
+  {
+    SCOPED_TRACE(test.order.getName() + " to a " + test.target->getType().getName() + " on frame " +
+                 std::to_string(test.frame) + " with bases " + std::to_string(test.bases));
+    bwsim::UnitState& state = Match.world().unit(scv->getID());
+    state.order = test.order;
+    state.carrying = 0;
+    state.orderTarget = state.target = test.target->getID();
+    At(test.frame);
+    ASSERT_EQ(scv->getOrder(), test.order);
+    ASSERT_EQ(scv->getTarget(), test.target);
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.lastRebalanceFrame = test.frame - 1;
+    Bases.baseCount = test.bases;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.assignedResource = record.miningResource = field;
+    state.lastCommandFrame = -1;
+    Workers.update();
+    Match.step(1);
+    EXPECT_EQ(scv->getLastCommandFrame() != -1, test.sent);
+    if (test.sent)
+    {
+      EXPECT_EQ(scv->getLastCommand().getTarget(), field);
+    }
+  }
+}
+
 // Every 48 frames a worker that neither gathers, builds nor repairs is stopped.
 TEST_F(BramixWorkers, AWorkerOffItsWorkIsStoppedOnTheFortyEighthFrame)
 {
