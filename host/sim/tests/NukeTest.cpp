@@ -52,6 +52,14 @@ protected:
     nuke::store(m.world(), silo, missile);
     m.step();
   }
+  // An armed silo and the Ghost painting the target, until the launch.
+  bool strike()
+  {
+    arm();
+    if (!mine(ghost)->useTech(TechTypes::Nuclear_Strike, target))
+      return false;
+    return test::runUntil(m, 200, [&] { return !m.world().nukes().empty(); }) && m.world().nukes().size() == 1;
+  }
 
   NukeWatch myWatch, foeWatch, farWatch;  // outlive the match, which ends them
   TestMatch m;
@@ -143,18 +151,32 @@ TEST_F(Nuke, TheStrikeLandsAfterItsFlightWithTheBlastOfTheGame)
 TEST_F(Nuke, AGhostThatStopsPaintingLosesTheMissile)
 {
   const int ling = m.place(foe, UnitTypes::Zerg_Zergling, target.x(), target.y());
-  arm();
-  ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
-  int frames = 0;
-  while (m.world().nukes().empty() && frames++ < 200)
-    m.step();
-  ASSERT_EQ(m.world().nukes().size(), 1u);
+  ASSERT_TRUE(strike());
   ASSERT_TRUE(mine(ghost)->stop());
   m.step(nuke::kFlightFrames + 2);
   EXPECT_TRUE(m.world().nukes()[0].over);
   EXPECT_FALSE(at(m.world().nukes()[0].missile).alive);
   EXPECT_EQ(at(ling).hitPoints(), 35);
   EXPECT_FALSE(mine(silo)->hasNuke());
+}
+
+// Whether a player learns the target goes by the tile the target is on: a Zergling of each
+// side sees one of its rows next to the spot's but not the other.
+TEST_F(Nuke, OnlyASideThatSeesTheTargetsTileLearnsWhere)
+{
+  const int above = target.y() / 32 - 5, below = target.y() / 32 + 4;
+  m.place(foe, UnitTypes::Zerg_Zergling, target.x(), above * 32 + 16);
+  m.place(far, UnitTypes::Zerg_Zergling, target.x(), below * 32 + 16);
+  ASSERT_TRUE(strike());
+  const int tx = target.x() / 32, ty = target.y() / 32;
+  ASSERT_TRUE(m.world().vision().visible(foe, tx, ty - 1));
+  ASSERT_FALSE(m.world().vision().visible(foe, tx, ty));
+  ASSERT_TRUE(m.world().vision().visible(far, tx, ty));
+  ASSERT_FALSE(m.world().vision().visible(far, tx, ty - 1));
+  EXPECT_EQ(foeWatch.heard, std::vector<Position>{Positions::Unknown});
+  EXPECT_TRUE(m.view(foe).getNukeDots().empty());
+  EXPECT_EQ(farWatch.heard, std::vector<Position>{target});
+  EXPECT_EQ(m.view(far).getNukeDots().count(target), 1u);
 }
 
 TEST(NukeBlast, TheLargerOfFiveHundredAndTwoThirdsInItsBands)
