@@ -378,6 +378,39 @@ TEST(GameView, EachDrawingIsRecordedWithItsShapePlaceColourAndFrame)
   }
 }
 
+// The view keeps a frame's drawings until the next frame is delivered, but none of the start
+// frame's (the host takes those from the module's onFrame).
+TEST(GameView, TheStartFramesDrawingsAreNotKeptPastIt)
+{
+  // Counts the drawings by each onFrame, as the host does.
+  struct Painter : AIModule
+  {
+    void onStart() override { view->drawCircleMap(1, 2, 3, Colors::Red); }
+    void onFrame() override
+    {
+      view->drawDotMap(view->getFrameCount(), 0, Colors::Blue);
+      drawn.push_back(view->drawings().size());
+    }
+    GameView* view = nullptr;
+    std::vector<size_t> drawn;
+  };
+  Painter painter;  // outlives the match, which ends it
+  TestMatch m{Terrain(8, 8)};
+  const int me = m.addPlayer({"me", Races::Terran, -1, false, false});
+  m.setModule(me, [&painter](Game* g) {
+    painter.view = static_cast<GameView*>(g);
+    return &painter;
+  });
+  m.start();
+  EXPECT_EQ(painter.drawn, std::vector<size_t>{2});
+  EXPECT_TRUE(m.view(me).drawings().empty());
+  m.step();
+  EXPECT_EQ(painter.drawn, (std::vector<size_t>{2, 1}));
+  ASSERT_EQ(m.view(me).drawings().size(), 1u);
+  EXPECT_EQ(m.view(me).drawings()[0].shape, DrawRecord::Dot);
+  EXPECT_EQ(m.view(me).drawings()[0].frame, 1);
+}
+
 // Printed text, chat and minimap pings are kept as they came, an absent text as empty.
 TEST(GameView, TextChatAndPingsAreKeptInOrder)
 {
