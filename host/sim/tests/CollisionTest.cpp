@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -313,6 +314,40 @@ TEST_F(BesideAWall, OnlyTheLastLegsEndWalksOntoABuildingsCells)
     });
     EXPECT_EQ(entered, c.reaches);
     EXPECT_EQ(w.x() == c.goalX && w.y() == c.goalY, c.reaches);
+  }
+}
+
+// A goal moved by more than a tile is planned anew from where the Marine stands, though the old
+// route's last corner sees it: sent round the wall, then back to open ground on its own side, it
+// goes straight there. A move within a tile keeps the way round.
+TEST_F(BesideAWall, AGoalMovedFarIsPlannedAnew)
+{
+  struct Case
+  {
+    const char* name;
+    int goalX, goalY;
+    bool round;
+  };
+  const Case cases[] = {{"Far", 60, 320, false}, {"WithinATile", 230 - 32, 40 + 32, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const int walker = place(me, UnitTypes::Terran_Marine, 100, 40);
+    m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(230, 40)));
+    for (int i = 0; i < 3; ++i)
+      m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(c.goalX, c.goalY)));
+    int farthest = 0;
+    const UnitState& w = at(walker);
+    runUntil(400, [&] {
+      farthest = std::max(farthest, w.x());
+      return !w.moving;
+    });
+    EXPECT_EQ(mine(walker)->getPosition(), Position(c.goalX, c.goalY));
+    EXPECT_EQ(farthest > 160, c.round) << farthest;
+    m.world().killUnit(walker);
+    m.step();
   }
 }
 }  // namespace
