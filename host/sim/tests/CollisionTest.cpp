@@ -350,5 +350,32 @@ TEST_F(BesideAWall, AGoalMovedFarIsPlannedAnew)
     m.step();
   }
 }
+
+// A fast unit walks its route corner by corner: it comes within 4 px of each on its way round
+// the wall, from whichever pixel it sets out.
+TEST_F(BesideAWall, AVultureComesToEachCornerOfItsRoute)
+{
+  for (int start = 100; start < 108; ++start)
+  {
+    const int walker = place(me, UnitTypes::Terran_Vulture, start, 40);
+    m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(230, 40)));
+    m.step();
+    const std::vector<PathPoint> route = m.world().navigation().routes[walker];
+    ASSERT_GE(route.size(), 2u) << start;
+    std::vector<double> nearest(route.size() - 1, 1e9);
+    const UnitState& w = at(walker);
+    runUntil(200, [&] {
+      for (size_t i = 0; i + 1 < route.size(); ++i)
+        nearest[i] = std::min(nearest[i], std::hypot(w.x() - route[i].x, w.y() - route[i].y));
+      return !w.moving;
+    });
+    ASSERT_EQ(mine(walker)->getPosition(), Position(230, 40)) << start;
+    for (size_t i = 0; i < nearest.size(); ++i)
+      EXPECT_LE(nearest[i], 4) << "from " << start << ", corner " << route[i].x << "," << route[i].y;
+    m.world().killUnit(walker);
+    m.step();
+  }
+}
 }  // namespace
 }  // namespace bwsim
