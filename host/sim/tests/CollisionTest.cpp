@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -313,6 +314,67 @@ TEST_F(BesideAWall, OnlyTheLastLegsEndWalksOntoABuildingsCells)
     });
     EXPECT_EQ(entered, c.reaches);
     EXPECT_EQ(w.x() == c.goalX && w.y() == c.goalY, c.reaches);
+  }
+}
+
+// A goal moved by more than a tile is planned anew from where the Marine stands, though the old
+// route's last corner sees it: sent round the wall, then back to open ground on its own side, it
+// goes straight there. A move within a tile keeps the way round.
+TEST_F(BesideAWall, AGoalMovedFarIsPlannedAnew)
+{
+  struct Case
+  {
+    const char* name;
+    int goalX, goalY;
+    bool round;
+  };
+  const Case cases[] = {{"Far", 60, 320, false}, {"WithinATile", 230 - 32, 40 + 32, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const int walker = place(me, UnitTypes::Terran_Marine, 100, 40);
+    m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(230, 40)));
+    for (int i = 0; i < 3; ++i)
+      m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(c.goalX, c.goalY)));
+    int farthest = 0;
+    const UnitState& w = at(walker);
+    runUntil(400, [&] {
+      farthest = std::max(farthest, w.x());
+      return !w.moving;
+    });
+    EXPECT_EQ(mine(walker)->getPosition(), Position(c.goalX, c.goalY));
+    EXPECT_EQ(farthest > 160, c.round) << farthest;
+    m.world().killUnit(walker);
+    m.step();
+  }
+}
+
+// A fast unit walks its route corner by corner: it comes within 4 px of each on its way round
+// the wall, from whichever pixel it sets out.
+TEST_F(BesideAWall, AVultureComesToEachCornerOfItsRoute)
+{
+  for (int start = 100; start < 108; ++start)
+  {
+    const int walker = place(me, UnitTypes::Terran_Vulture, start, 40);
+    m.step();
+    ASSERT_TRUE(mine(walker)->move(Position(230, 40)));
+    m.step();
+    const std::vector<PathPoint> route = m.world().navigation().routes[walker];
+    ASSERT_GE(route.size(), 2u) << start;
+    std::vector<double> nearest(route.size() - 1, 1e9);
+    const UnitState& w = at(walker);
+    runUntil(200, [&] {
+      for (size_t i = 0; i + 1 < route.size(); ++i)
+        nearest[i] = std::min(nearest[i], std::hypot(w.x() - route[i].x, w.y() - route[i].y));
+      return !w.moving;
+    });
+    ASSERT_EQ(mine(walker)->getPosition(), Position(230, 40)) << start;
+    for (size_t i = 0; i < nearest.size(); ++i)
+      EXPECT_LE(nearest[i], 4) << "from " << start << ", corner " << route[i].x << "," << route[i].y;
+    m.world().killUnit(walker);
+    m.step();
   }
 }
 }  // namespace

@@ -194,5 +194,29 @@ TEST_F(CreepCover, RecedesOnlyWhereItTouchesBareGround)
   EXPECT_FALSE(creep.has(3, kCreepMapSize));
   EXPECT_FALSE(creep.has(3, -1));
 }
+
+// A block against any side of the map loses its outer ring there and keeps the ring inside it.
+TEST_F(CreepCover, ABlockOnTheMapsEdgeKeepsItsInside)
+{
+  struct Block
+  {
+    int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
+  };
+  const int e = kCreepMapSize;
+  const Block blocks[] = {{10, 0, 15, 4}, {0, 10, 4, 15}, {10, e - 4, 15, e}, {e - 4, 10, e, 15}, {0, 0, 4, 4}};
+  for (const Block& b : blocks)
+  {
+    Creep bare;
+    bare.init(e, e);
+    for (int y = b.y0; y < b.y1; ++y)
+      for (int x = b.x0; x < b.x1; ++x)
+        bare.set(x, y, true);
+    bare.step(world);
+    for (int y = 0; y < e; ++y)
+      for (int x = 0; x < e; ++x)
+        ASSERT_EQ(bare.has(x, y), x > b.x0 && x < b.x1 - 1 && y > b.y0 && y < b.y1 - 1)
+            << "block at " << b.x0 << "," << b.y0 << " tile " << x << "," << y;
+  }
+}
 }  // namespace
 }  // namespace bwsim

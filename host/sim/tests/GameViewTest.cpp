@@ -467,6 +467,23 @@ TEST(GameView, ABuildingBlocksItsOwnTilesAndNoMore)
     EXPECT_TRUE(s.v().isBuildable(c.tx, c.ty, false)) << c.tx << "," << c.ty;
   }
 }
+
+// A footprint may reach the map's last row and column, and no tile past them.
+TEST(GameView, AFootprintMayReachTheMapEdge)
+{
+  test::Scene s(Races::Terran);  // 64 x 64 tiles
+  struct Case
+  {
+    int tx, ty;
+    bool legal;
+  };
+  const Case depots[] = {  // 3 x 2 tiles
+      {61, 62, true}, {61, 63, false}, {62, 62, false}, {30, 62, true}, {61, 30, true},
+  };
+  for (const Case& c : depots)
+    EXPECT_EQ(s.v().canBuildHere(nullptr, TilePosition(c.tx, c.ty), UnitTypes::Terran_Supply_Depot), c.legal)
+        << c.tx << "," << c.ty;
+}
 }  // namespace
 
 namespace

@@ -198,5 +198,21 @@ TEST_F(Fight, AMineChasesItsTargetTo32PxBeyondItsSeekRange)
     m.step();
   }
 }
+
+// A mine's blast counts the units it kills, and not the mine, which its own blast spares.
+TEST_F(Fight, AMineCountsTheKillsOfItsBlastButNotItself)
+{
+  const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, 600);
+  m.step();
+  ASSERT_EQ(at(mine).order, Orders::Burrowed);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 640, 600);
+  const int beside = place(foe, UnitTypes::Zerg_Zergling, 640, 630);
+  const int far = place(foe, UnitTypes::Zerg_Zergling, 600, 900);
+  ASSERT_TRUE(runUntil(100, [&] { return !alive(mine); }));
+  EXPECT_FALSE(alive(ling));
+  EXPECT_FALSE(alive(beside));
+  EXPECT_TRUE(alive(far));
+  EXPECT_EQ(at(mine).status.killCount, 2);
+}
 }  // namespace
 }  // namespace bwsim

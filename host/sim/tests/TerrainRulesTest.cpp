@@ -110,6 +110,13 @@ TEST(TerrainRows, WallsSplitTheGroundAndCornersDoNotLeak)
   EXPECT_FALSE(corner.connected(3, 3, 4, 4));
   EXPECT_TRUE(corner.connected(0, 0, 3, 3));
   EXPECT_TRUE(corner.connected(4, 4, 7, 7));
+  // Nor does ground on the right edge reach round to the left edge of the row below.
+  const Terrain wrap = Terrain::fromRows({"#.", ".#"});
+  EXPECT_FALSE(wrap.connected(7, 3, 0, 4));
+  EXPECT_TRUE(wrap.connected(4, 0, 7, 3));
+  EXPECT_TRUE(wrap.connected(0, 4, 3, 7));
+  const Terrain row = Terrain::fromRows({"#.", ".."});
+  EXPECT_TRUE(row.connected(7, 0, 0, 7));
   // One side open: the step goes round it.
   Terrain open = Terrain::fromRows({".#", "#."});
   open.setWalkable(4, 3, true);

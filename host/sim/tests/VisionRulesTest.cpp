@@ -125,6 +125,21 @@ TEST_F(Sight, AlliesShareSightAndExploredTilesStay)
   EXPECT_FALSE(vision.visible(c, 31, kSightMapSize));
 }
 
+// A slot past the last one (neutral) sees and has explored nothing, wherever the units stand.
+TEST_F(Sight, ASlotPastThePlayersSeesNothing)
+{
+  for (int p : {a, b, c})
+    world.createUnit(UnitTypes::Terran_Science_Vessel, p, 600, 600);
+  vision.update(world);
+  const int past = world.playerCount();
+  ASSERT_TRUE(vision.visible(c, 18, 18));
+  int seen = 0;
+  for (int ty = 0; ty < kSightMapSize; ++ty)
+    for (int tx = 0; tx < kSightMapSize; ++tx)
+      seen += vision.visible(past, tx, ty) + vision.explored(past, tx, ty) + vision.visible(-1, tx, ty);
+  EXPECT_EQ(seen, 0);
+}
+
 // An ally sees the very tiles its ally's units see, to the edge of each row of sight.
 TEST_F(Sight, AnAllySeesTheSameTilesAsItsAlly)
 {
