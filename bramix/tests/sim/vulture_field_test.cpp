@@ -819,9 +819,10 @@ TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
   EXPECT_GE(runs, 12);
 }
 
-// The spot a run heads for is the one its check found good: on walkable ground, round the base
-// locations on the lower half of the map too, where the tiles below are no guide.
-TEST_F(BramixVultureField, ARandomMineSpotIsOnWalkableGround)
+// The spot a run heads for is the one its check found good, on walkable ground (round the base
+// locations on the lower half of the map too, where the tiles below are no guide), and no more
+// than twelve tiles off its centre.
+TEST_F(BramixVultureField, ARandomMineSpotIsOnWalkableGroundWithinTwelveTilesOfItsCentre)
 {
   Load("Crossing.map");
   Research(TechTypes::Spider_Mines);
@@ -835,6 +836,10 @@ TEST_F(BramixVultureField, ARandomMineSpotIsOnWalkableGround)
       ++runs;
       lower += centre.y() >= Broodwar->mapHeight() / 2 ? 1 : 0;
       EXPECT_TRUE(isWalkableTile(walkabilityGrid, spot.x() / 32, spot.y() / 32)) << spot.x() << "," << spot.y();
+      // Twelve tiles at most off the centre on each axis: the 384 pixels of the draw, rounded
+      // toward the centre.
+      EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384) << spot.x() << " " << centre.x();
+      EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384) << spot.y() << " " << centre.y();
     }
   }
   EXPECT_GE(runs, 24);
