@@ -40,6 +40,15 @@ protected:
     return natural;
   }
 
+  // The point the given pixels beyond the natural on the line from the main.
+  Position BeyondNatural(BWTA::BaseLocation* natural, double pixels)
+  {
+    const Position from = Start()->getPosition(), to = natural->getPosition();
+    const double length = from.getDistance(to);
+    return Position(to.x() + static_cast<int>((to.x() - from.x()) * pixels / length),
+                    to.y() + static_cast<int>((to.y() - from.y()) * pixels / length));
+  }
+
   // The centre of the mineral fields within 300 pixels of the base location.
   Position MineralLineOf(BWTA::BaseLocation* location)
   {
@@ -53,14 +62,9 @@ TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNeare
   ASSERT_NE(natural, nullptr);
   // Beyond the natural as seen from the main, a Goliath further out on the same line, in sight
   // but out of range.
-  const Position from = Start()->getPosition(), to = natural->getPosition();
-  const double length = from.getDistance(to);
-  auto along = [&](double pixels) {
-    return Position(to.x() + static_cast<int>((to.x() - from.x()) * pixels / length),
-                    to.y() + static_cast<int>((to.y() - from.y()) * pixels / length));
-  };
-  Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, along(160).x(), along(160).y());
-  Unit* goliath = Place(Foe, UnitTypes::Terran_Goliath, along(370).x(), along(370).y());
+  const Position at = BeyondNatural(natural, 160), enemy = BeyondNatural(natural, 370);
+  Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, at.x(), at.y());
+  Unit* goliath = Place(Foe, UnitTypes::Terran_Goliath, enemy.x(), enemy.y());
   ASSERT_NE(goliath, nullptr);
   Truth(wraith).hp256 = 30 * 256;
   Refresh();
@@ -71,6 +75,43 @@ TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNeare
   EXPECT_TRUE(agent->maneuver(0));
   EXPECT_EQ(wraith->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition(), MineralLineOf(natural));
+}
+
+// A low-health ground unit outside the enemy's start region falls back to the nearest active
+// base only when on its own: another war unit within 256 pixels keeps it there.
+TEST_F(BramixDefenseReadings, ALowHealthVultureRetreatsToTheNearestActiveBaseOnlyWhenAlone)
+{
+  BWTA::BaseLocation* natural = MainAndNaturalActive();
+  ASSERT_NE(natural, nullptr);
+  // The attack target falls back on the one possible start, which it takes as the enemy's.
+  Enemies->getAttackTargetPosition();
+  Enemies->onFrame();
+  for (const auto& [partnered, retreats] : {std::pair{false, true}, std::pair{true, false}})
+  {
+    SCOPED_TRACE(partnered);
+    // Past the natural's region, a Zealot in sight but too far to be a threat to step away from.
+    const Position at = BeyondNatural(natural, 480), enemy = BeyondNatural(natural, 680);
+    Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, at.x(), at.y());
+    Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, enemy.x(), enemy.y());
+    Unit* partner = partnered ? Place(Me, UnitTypes::Terran_Vulture, at.x(), at.y() + 64) : nullptr;
+    Truth(vulture).hp256 = 30 * 256;
+    Refresh();
+    ASSERT_TRUE(zealot->isVisible());
+    BWTA::Region* here = BWTA::getRegion(vulture->getPosition());
+    ASSERT_NE(enemyProfile->getEnemyStartRegion(), nullptr);
+    ASSERT_NE(here, enemyProfile->getEnemyStartRegion());
+    ASSERT_NE(here, BWTA::getRegion(MineralLineOf(natural)));
+    IUnitAgent* agent = IUnitAgent::factory(vulture, false);
+    ASSERT_TRUE(agent->isLowHealth());
+    EXPECT_EQ(agent->maneuver(0), retreats);
+    EXPECT_EQ(vulture->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position &&
+                  vulture->getLastCommand().getTargetPosition() == MineralLineOf(natural),
+              retreats);
+    for (Unit* unit : {vulture, zealot, partner})
+      if (unit != nullptr)
+        Match->world().killUnit(unit->getID());
+    Step();
+  }
 }
 
 // The retreat goes to the base nearest by the game's approximate distance, which counts 3/8 of

@@ -819,6 +819,33 @@ TEST_F(BramixVultureField, ARandomMineSpotLiesWithin384PixelsOfItsCentre)
   EXPECT_GE(runs, 12);
 }
 
+// The spot a run heads for is the one its check found good, on walkable ground (round the base
+// locations on the lower half of the map too, where the tiles below are no guide), and no more
+// than twelve tiles off its centre.
+TEST_F(BramixVultureField, ARandomMineSpotIsOnWalkableGroundWithinTwelveTilesOfItsCentre)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  int runs = 0, lower = 0;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+  {
+    const TilePosition centre = location->getTilePosition();
+    for (const Position spot : RandomMineSpots(vulture, false, centre, 24))
+    {
+      ++runs;
+      lower += centre.y() >= Broodwar->mapHeight() / 2 ? 1 : 0;
+      EXPECT_TRUE(isWalkableTile(walkabilityGrid, spot.x() / 32, spot.y() / 32)) << spot.x() << "," << spot.y();
+      // Twelve tiles at most off the centre on each axis: the 384 pixels of the draw, rounded
+      // toward the centre.
+      EXPECT_LE(std::abs(spot.x() - centre.x() * 32), 384) << spot.x() << " " << centre.x();
+      EXPECT_LE(std::abs(spot.y() - centre.y() * 32), 384) << spot.y() << " " << centre.y();
+    }
+  }
+  EXPECT_GE(runs, 24);
+  EXPECT_GE(lower, 12);
+}
+
 // A run kept toward the enemy takes only spots less than 128 pixels farther by ground from the
 // enemy's start than its centre is.
 TEST_F(BramixVultureField, ARandomMineSpotKeptTowardTheEnemyLiesNoFartherFromIt)
