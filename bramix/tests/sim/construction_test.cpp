@@ -814,6 +814,16 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->getType(), UnitTypes::Resource_Mineral_Field);
   EXPECT_EQ(BWTA::getRegion(field->getTilePosition()), task.region);
+  // Once 240 frames have passed, a walk already on its patch is ordered again only on every 24th
+  // frame; 1449 is a multiple of 23 but not of 24.
+  for (const auto& [frame, ordered] : {std::pair{1449, false}, std::pair{1464, true}})
+  {
+    State->frame = frame;
+    Construction.update();
+    EXPECT_EQ(lastChokeMoveFrame[scv], ordered ? frame : 1201) << frame;
+    Match.step(1);
+    ASSERT_EQ(scv->getOrderTarget(), field);
+  }
   lastChokeMoveFrame.erase(scv);
   lastBuilderOrderFrame.erase(scv);
 }
