@@ -804,9 +804,8 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
   EXPECT_EQ(lastChokeMoveFrame[scv], 0);
   Match.step(1);
   EXPECT_EQ(scv->getTargetPosition(), task.position);
-  // Two more units there: crowded.
+  // One more unit there makes two: crowded.
   PlaceAt(Me, UnitTypes::Terran_Marine, center.x() + 20, center.y());
-  PlaceAt(Me, UnitTypes::Terran_Marine, center.x() - 20, center.y());
   State->frame = 1201;
   Construction.update();
   EXPECT_EQ(lastChokeMoveFrame[scv], 1201);
@@ -815,6 +814,50 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->getType(), UnitTypes::Resource_Mineral_Field);
   EXPECT_EQ(BWTA::getRegion(field->getTilePosition()), task.region);
+  // Once 240 frames have passed, a walk already on its patch is ordered again only on every 24th
+  // frame; 1449 is a multiple of 23 but not of 24.
+  for (const auto& [frame, ordered] : {std::pair{1449, false}, std::pair{1464, true}})
+  {
+    State->frame = frame;
+    Construction.update();
+    EXPECT_EQ(lastChokeMoveFrame[scv], ordered ? frame : 1201) << frame;
+    Match.step(1);
+    ASSERT_EQ(scv->getOrderTarget(), field);
+  }
+  lastChokeMoveFrame.erase(scv);
+  lastBuilderOrderFrame.erase(scv);
+}
+
+// On the way, a builder already moving to its site is ordered there again only on every 24th frame.
+TEST_F(BramixConstruction, ABuilderOnItsWayIsReorderedToItsSiteOnlyEvery24Frames)
+{
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x(), Depot->getPosition().y() - 200);
+  ASSERT_NE(scv, nullptr);
+  ASSERT_GT(scv->getDistance(task.position), 200);
+  task.builder = scv;
+  State->frame = 1201;
+  Construction.update();
+  Match.step(1);
+  ASSERT_TRUE(scv->isMoving());
+  ASSERT_EQ(scv->getTargetPosition(), task.position);
+  // 1196 is a multiple of 23 but not of 24.
+  const struct
+  {
+    int frame;
+    bool reordered;
+  } cases[] = {{1196, false}, {1199, false}, {1200, true}};
+  for (const auto& c : cases)
+  {
+    State->frame = c.frame;
+    Construction.update();
+    int commands = 0;
+    for (const bwsim::Command& command : Match.world().pending())
+      commands += command.player == Me && command.unit == scv->getID() ? 1 : 0;
+    EXPECT_EQ(commands > 0, c.reordered) << c.frame;
+    Match.step(1);
+    ASSERT_TRUE(scv->isMoving());
+  }
   lastChokeMoveFrame.erase(scv);
   lastBuilderOrderFrame.erase(scv);
 }
