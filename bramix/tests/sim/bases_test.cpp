@@ -85,6 +85,33 @@ TEST_F(BramixBases, TheStartBaseIsRecordedOnTheFirstUpdateDivisibleByFourAndEnte
   EXPECT_EQ(Bases.bases.size(), 1u);
 }
 
+// An active base is counted only while five fields or more near it hold more than 200 minerals.
+TEST_F(BramixBases, AnActiveBaseCountsOnlyWithFiveFieldsOfMoreThan200Minerals)
+{
+  // Recorded on frame 4, active on frame 12.
+  for (int frame : {4, 12})
+  {
+    At(frame);
+    Bases.update();
+  }
+  Base* base = Bases.getBase(Main);
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(base->active);
+  const UnitGroup fields = base->getUnitsNearby();
+  ASSERT_GE(fields.size(), 6u);
+  for (std::size_t rich : {fields.size(), std::size_t{5}, std::size_t{4}})
+  {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      Match.world().unit(fields[i]->getID()).resources = i < rich ? 201 : 200;
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(base->getUnitsNearby().size(), fields.size());
+    EXPECT_EQ(base->richMineralCount, rich >= 5 ? static_cast<int>(rich) : 0) << rich;
+    Bases.refreshBases();
+    EXPECT_EQ(Bases.baseCount, rich >= 5 ? 1 : 0) << rich;
+  }
+}
+
 TEST_F(BramixBases, ACommandCenterUnderConstructionTurnsActiveBelow250FramesLeft)
 {
   Unit* depot = DepotAt(Natural, false);

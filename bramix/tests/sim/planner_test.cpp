@@ -309,6 +309,64 @@ TEST_F(BramixPlanner, ATypeIsReadyWithItsEarliestUnit)
   EXPECT_EQ(Queue.typeReadyTime(UnitTypes::Terran_Machine_Shop), State->frame);
 }
 
+// An upgrade beyond its first level also files its race's building for the later levels; the
+// first level files only its upgrader.
+TEST_F(BramixPlanner, AnUpgradePastItsFirstLevelFilesItsRacesTechBuilding)
+{
+  Workers.gasIncomeRate = 0.1;  // else an upgrade whose gas is not at hand is left out
+  const struct
+  {
+    UpgradeType upgrade;
+    UnitType upgrader, building;
+  } cases[] = {
+      {UpgradeTypes::Terran_Infantry_Weapons, UnitTypes::Terran_Engineering_Bay, UnitTypes::Terran_Science_Facility},
+      {UpgradeTypes::Protoss_Ground_Weapons, UnitTypes::Protoss_Forge, UnitTypes::Protoss_Templar_Archives},
+      {UpgradeTypes::Zerg_Melee_Attacks, UnitTypes::Zerg_Evolution_Chamber, UnitTypes::Zerg_Lair},
+  };
+  for (const auto& c : cases)
+    for (int level : {1, 2})
+    {
+      Queue.clearQueue();
+      Queue.upgrade(level, c.upgrade, 60);
+      Queue.updatePlan();
+      EXPECT_EQ(Wanted(c.upgrader, 60), 1) << c.upgrade.getName() << " " << level;
+      for (const auto& other : cases)
+        EXPECT_EQ(Wanted(other.building, 60), level > 1 && other.building == c.building ? 1 : -1)
+            << c.upgrade.getName() << " " << level << ": " << other.building.getName();
+    }
+}
+
+// Without gas income a tech or upgrade costing more gas than is at hand is left out: nothing is
+// filed for it. With some income it counts.
+TEST_F(BramixPlanner, WithoutGasIncomeResearchCostingMoreGasThanIsAtHandFilesNothing)
+{
+  const struct
+  {
+    const char* name;
+    std::function<void()> request;
+    UnitType researcher;
+    int gas;
+  } cases[] = {
+      {"Stim Packs", [this] { Queue.research(TechTypes::Stim_Packs, 60); }, UnitTypes::Terran_Academy, 100},
+      {"Infantry Armor", [this] { Queue.upgrade(1, UpgradeTypes::Terran_Infantry_Armor, 60); },
+       UnitTypes::Terran_Engineering_Bay, 100},
+  };
+  for (const auto& c : cases)
+    for (double income : {0.0, 0.1})
+      for (int gas : {c.gas, c.gas - 1})
+      {
+        Workers.gasIncomeRate = income;
+        Queue.clearQueue();
+        c.request();
+        GiveMoney(500, gas);
+        At(State->frame);
+        ASSERT_EQ(playerProfile->getGas(), gas);
+        Queue.updatePlan();
+        EXPECT_EQ(Wanted(c.researcher, 60), income > 0.0 || gas >= c.gas ? 1 : -1)
+            << c.name << " with " << gas << " gas and an income of " << income;
+      }
+}
+
 TEST_F(BramixPlanner, AResearchWithoutItsResearcherQueuesItOnce)
 {
   Workers.gasIncomeRate = 0.1;  // else a tech whose gas is not at hand is left out

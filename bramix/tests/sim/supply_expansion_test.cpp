@@ -151,6 +151,54 @@ TEST_F(BramixSupplyAndExpansion, OneSupplyMoreThanUseDemandAndMarginQueuesNothin
   EXPECT_EQ(Supply.getSupplyTime(37), -1);
 }
 
+// A producer's demand counts only when it is free to produce within two Depot build times.
+TEST_F(BramixSupplyAndExpansion, AProducerCountsOnlyWhenFreeWithinTwoDepotBuildTimes)
+{
+  producerBusyUntil.clear();  // kept for the process; an earlier scene's units may share addresses
+  // Eight SCVs (16, margin -1) and the Command Center's SCV (4): 19, one short of a Depot
+  // without the Gateway's Zealot (4).
+  Add(UnitTypes::Terran_SCV, 4);
+  const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y());
+  Unit* gateway = PlaceAtTile(Me, UnitTypes::Protoss_Gateway, tile.x(), tile.y());
+  ASSERT_NE(gateway, nullptr);
+  ASSERT_EQ(Broodwar->self()->supplyUsed(), 16);
+  const int window = 2 * UnitTypes::Terran_Supply_Depot.buildTime();
+  int frame = 100;
+  for (int busy : {window + 1, window})
+  {
+    Queue.clearQueue();
+    Queue.updatePlan();
+    frame += 100;
+    At(frame);
+    producerBusyUntil[gateway] = frame + busy;
+    Supply.update();
+    EXPECT_EQ(DepotsQueued(), busy <= window ? 1 : 0) << "busy for " << busy;
+  }
+  producerBusyUntil.erase(gateway);
+}
+
+// Only a unit built quicker than a Depot counts twice: a Zealot takes as long.
+TEST_F(BramixSupplyAndExpansion, AUnitBuiltAsLongAsADepotCountsOnce)
+{
+  const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y());
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Protoss_Gateway, tile.x(), tile.y()), nullptr);
+  ASSERT_EQ(UnitTypes::Protoss_Zealot.buildTime(), UnitTypes::Terran_Supply_Depot.buildTime());
+  // The Command Center's SCV (4) and the Gateway's Zealot (4): with 12 in use (margin -1) 19,
+  // one short of a Depot; with 14, one over.
+  int frame = 100;
+  for (int scvs : {6, 7})
+  {
+    Add(UnitTypes::Terran_SCV, scvs - static_cast<int>(ownWorkers.size()));
+    Queue.clearQueue();
+    Queue.updatePlan();
+    frame += 100;
+    At(frame);
+    ASSERT_EQ(Broodwar->self()->supplyUsed(), 2 * scvs);
+    Supply.update();
+    EXPECT_EQ(DepotsQueued(), scvs == 7 ? 1 : 0) << scvs << " SCVs";
+  }
+}
+
 TEST_F(BramixSupplyAndExpansion, ASupplyManagerWithoutItsQueueDoesNothing)
 {
   SupplyManager alone;
@@ -174,6 +222,71 @@ TEST_F(BramixSupplyAndExpansion, TheScriptedExpansionNeedsItsFrameAndTenWorkers)
   EXPECT_TRUE(State->expansionDone);
   EXPECT_EQ(Repairers.wantedRepairers, 2);
   EXPECT_TRUE(Repairers.expansionMode);
+}
+
+// The scripted expansion needs a priority, no early attack on the base and at most one base;
+// it raises the repairers only where Bunker repairers are wanted, never lowering them.
+TEST_F(BramixSupplyAndExpansion, TheScriptedExpansionWaitsForNoEarlyAttackAndAtMostOneBase)
+{
+  Add(UnitTypes::Terran_SCV, 6);  // 10 workers
+  State->expansionFrame = 4500;
+  const struct
+  {
+    int priority, earlyAttack, bases;
+    bool repairers;
+    unsigned int wanted;
+    bool expands;
+    unsigned int wantedAfter;
+  } cases[] = {
+      {58, 0, 1, true, 0, true, 2},    {0, 0, 1, true, 0, false, 0},  {58, 1, 1, true, 0, false, 0},
+      {58, 0, 2, true, 0, false, 0},   {58, 0, 0, true, 3, true, 3},  {58, 0, 1, false, 0, true, 0},
+  };
+  for (const auto& c : cases)
+  {
+    State->expansionPriority = c.priority;
+    State->lastExpansionFrame = 0;
+    Defense.earlyBaseAttack = c.earlyAttack;
+    Bases.baseCount = c.bases;
+    Repairers.bunkerRepairersEnabled = c.repairers;
+    Repairers.wantedRepairers = c.wanted;
+    Repairers.expansionMode = false;
+    Queue.clearQueue();
+    const std::string name = "priority " + std::to_string(c.priority) + ", early attack " +
+                             std::to_string(c.earlyAttack) + ", " + std::to_string(c.bases) + " bases" +
+                             (c.repairers ? "" : ", no Bunker repairers");
+    EXPECT_EQ(ExpandsAt(4500, 400), c.expands) << name;
+    EXPECT_EQ(Repairers.wantedRepairers, c.wantedAfter) << name;
+    EXPECT_EQ(Repairers.expansionMode, c.expands && c.repairers) << name;
+  }
+}
+
+// Enemies at the chokepoint within 240 frames hold the ladder back as an alarm does, unless the
+// bot holds 1200 minerals or three bases.
+TEST_F(BramixSupplyAndExpansion, EnemiesAtTheChokeWithin240FramesOrAnAlarmHoldTheLadderBack)
+{
+  const struct
+  {
+    int workers, alarm, sinceChoke, built, minerals;
+    bool expands;
+  } cases[] = {
+      // In rising worker counts; at 14000 only these rungs can stop it.
+      {10, 0, 240, 0, 100, false}, {10, 0, 241, 0, 100, true},  {10, 1, 14000, 0, 1199, false},
+      {10, 1, 14000, 0, 1200, true}, {43, 1, 14000, 2, 100, false}, {43, 0, 14000, 2, 100, true},
+  };
+  for (const auto& c : cases)
+  {
+    Add(UnitTypes::Terran_SCV, c.workers - static_cast<int>(ownWorkers.size()));
+    Refresh();
+    ASSERT_EQ(static_cast<int>(ownWorkers.size()), c.workers);
+    Defense.alarm = c.alarm;
+    Defense.lastEnemiesAtChokeFrame = 14000 - c.sinceChoke;
+    Bases.baseCount = c.built;
+    State->lastExpansionFrame = 0;
+    Queue.clearQueue();
+    EXPECT_EQ(ExpandsAt(14000, c.minerals), c.expands)
+        << "alarm " << c.alarm << ", enemies at the choke " << c.sinceChoke << " frames ago, " << c.built
+        << " bases, " << c.minerals << " minerals";
+  }
 }
 
 TEST_F(BramixSupplyAndExpansion, TheLadderStartsAfterTheScriptedFrameAndPacesItself)

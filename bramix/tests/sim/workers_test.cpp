@@ -119,7 +119,8 @@ TEST_F(BramixWorkers, TheGasShareFollowsTheStock)
     int minerals, gas;
     double share;
   } cases[] = {{5000, 2500, 0.0}, {5001, 2500, 0.45}, {600, 1000, 0.15}, {601, 1000, 0.25},
-               {200, 500, 0.0},   {1100, 400, 0.45}, {800, 400, 0.35}};
+               {200, 500, 0.0},   {1100, 400, 0.45}, {800, 400, 0.35},
+               {5000, 2499, 0.45}, {201, 500, 0.25}, {200, 499, 0.25}, {1099, 400, 0.35}, {799, 400, 0.25}};
   for (const auto& c : cases)
   {
     GiveMoney(c.minerals, c.gas);
@@ -167,6 +168,45 @@ TEST_F(BramixWorkers, TwentyWorkersOverEightFieldsAndARefinery)
     placed += static_cast<int>(workers.size());
   }
   EXPECT_GE(placed, 10);
+}
+
+// A refinery takes up to three workers while the gas share allows, and never the last seven
+// spare workers of a base with three fields or more; more workers than two a field cap the
+// share at a quarter. A drained one is filled last, and fully when no field is left.
+TEST_F(BramixWorkers, ARefineryIsFilledWithinTheGasShareAndTheSpareWorkers)
+{
+  Base* base = ActiveBase(Main, Depot);
+  Unit* refinery = RefineryAt(Main);
+  ASSERT_NE(refinery, nullptr);
+  const struct
+  {
+    std::size_t fields, workers;
+    int minerals, gas;
+    bool drained;
+    int quota;
+  } cases[] = {
+      // In falling field counts; 1100/400 gives a share of 0.45, 50/0 one of 0.25.
+      {3, 8, 1100, 400, false, 1}, {2, 8, 50, 0, false, 2},    {2, 4, 1100, 400, false, 2},
+      {2, 5, 1100, 400, false, 2}, {2, 4, 50, 0, false, 1},    {2, 4, 1100, 400, true, 2},
+      {0, 4, 50, 0, false, 1},     {0, 4, 50, 0, true, 3},     {0, 2, 50, 0, true, 2},
+  };
+  for (const auto& c : cases)
+  {
+    KeepFields(base, c.fields);
+    ASSERT_EQ(base->getUnitsNearby().size(), c.fields);
+    Match.world().unit(refinery->getID()).resources = c.drained ? 0 : 5000;
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(refinery->getResources() > 0, !c.drained);
+    Workers.workerRecords.clear();
+    Hold(c.workers);
+    GiveMoney(c.minerals, c.gas);
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.rebalanceWorkers();
+    EXPECT_EQ(Workers.resourceQuotas[refinery], c.quota)
+        << c.fields << " fields, " << c.workers << " workers, " << c.minerals << "/" << c.gas
+        << (c.drained ? ", drained" : "");
+  }
 }
 
 TEST_F(BramixWorkers, AResourceNearTwoActiveBasesIsEnteredOnce)
