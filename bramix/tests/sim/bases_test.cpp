@@ -216,6 +216,28 @@ TEST_F(BramixBases, TheSecondBaseRaisesTheWorkersTo50OnlyFromTheStartTimeAndWith
   }
 }
 
+// The first base asks for no SCVs, a third or later one for 75.
+TEST_F(BramixBases, AThirdBaseRaisesTheWorkersTo75AndTheFirstToNone)
+{
+  GiveMoney(2400, 0);
+  Match.step(1);
+  At(12000);
+  Bases.update();
+  ASSERT_NE(Bases.getBase(Main), nullptr);
+  EXPECT_EQ(ScvsQueued(), 0);
+  BWTA::BaseLocation* third = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != Main && location != Natural && third == nullptr)
+      third = location;
+  ASSERT_NE(third, nullptr);
+  ASSERT_NE(DepotAt(Natural, true), nullptr);
+  ASSERT_NE(DepotAt(third, true), nullptr);
+  At(12004);
+  Bases.update();
+  ASSERT_EQ(Bases.bases.size(), 3u);
+  EXPECT_EQ(ScvsQueued(), 75);
+}
+
 TEST_F(BramixBases, ABaseJoinsTheBorderWithin1792PixelsOfGroundDistanceFromHome)
 {
   At(4);

@@ -248,6 +248,48 @@ TEST_F(BramixPlanner, ARefineryIsFiledOnlyForAStepWhoseGasIsMoreThanIsAtHand)
     }
 }
 
+// The gas at hand is what was gathered less what the queue used and repairs took, with refunds
+// back: a Refinery is filed only while that falls short of the step's gas.
+TEST_F(BramixPlanner, TheGasAtHandCountsRepairsAgainstAndRefundsFor)
+{
+  Workers.gasIncomeRate = 0.1;  // else a step whose gas is not at hand is left out
+  const struct
+  {
+    int gathered, repaired, refunded;
+    bool refinery;
+  } cases[] = {{100, 0, 0, false}, {101, 1, 0, false}, {100, 1, 0, true}, {99, 0, 1, false}, {98, 0, 1, true}};
+  bwsim::PlayerState& me = Match.world().player(Me);
+  for (const auto& c : cases)
+  {
+    Queue.clearQueue();
+    Queue.research(TechTypes::Stim_Packs, 60);  // 100 gas
+    me.gatheredGas = c.gathered + Queue.usedGas;
+    me.repairedGas = c.repaired;
+    me.refundedGas = c.refunded;
+    Queue.updatePlan();
+    EXPECT_EQ(Wanted(UnitTypes::Terran_Refinery, 60), c.refinery ? 1 : -1)
+        << c.gathered << " gathered, " << c.repaired << " repaired, " << c.refunded << " refunded";
+  }
+  me.repairedGas = me.refundedGas = 0;
+}
+
+// Late and without gas income a unit counts only while its gas is at hand.
+TEST_F(BramixPlanner, LateWithoutGasIncomeAUnitCountsWhileItsGasIsAtHand)
+{
+  Workers.gasIncomeRate = 0.0;
+  State->frame = 7001;
+  for (int gas : {100, 99})
+  {
+    Queue.clearQueue();
+    Queue.build(1, UnitTypes::Terran_Siege_Tank_Tank_Mode, 60, TilePositions::None);
+    GiveMoney(500, gas);
+    At(7001);
+    ASSERT_EQ(playerProfile->getGas(), gas);
+    Queue.updatePlan();
+    EXPECT_EQ(Wanted(UnitTypes::Terran_Factory, 60), gas >= 100 ? 1 : -1) << gas << " gas";
+  }
+}
+
 // A file may queue any race's unit. Its building is filed as for any unit, but never its Larva,
 // nor a Refinery for the token gas of a Larva or an egg.
 TEST_F(BramixPlanner, AnotherRacesUnitFilesItsBuildingButNoLarvaNorARefineryForAnEgg)

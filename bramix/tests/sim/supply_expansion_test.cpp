@@ -80,10 +80,10 @@ protected:
     return 0;
   }
 
-  // One decision at the frame, with minerals in hand.
-  bool ExpandsAt(int frame, int minerals)
+  // One decision at the frame, with minerals (and gas) in hand.
+  bool ExpandsAt(int frame, int minerals, int gas = 0)
   {
-    GiveMoney(minerals, 0);
+    GiveMoney(minerals, gas);
     At(frame);
     const int before = State->lastExpansionFrame;
     Expansion.decideExpansion();
@@ -397,6 +397,33 @@ TEST_F(BramixSupplyAndExpansion, BelowAThousandTwoHundredMineralsTheLastRungWeig
   State->lastExpansionFrame = 10000 - 1500;
   Queue.clearQueue();
   EXPECT_FALSE(ExpandsAt(10000, 340));
+}
+
+// Four bases or more wait for 1800 minerals, or for 1260 with no more than 200 gas and nothing
+// planned.
+TEST_F(BramixSupplyAndExpansion, FourBasesWaitForMuchMoneyLittleGasAndNothingPlanned)
+{
+  const struct
+  {
+    int built, minerals, gas;
+    bool expands;
+  } cases[] = {{4, 1260, 200, true},  {4, 1259, 0, false}, {4, 1260, 201, false}, {4, 1799, 500, false},
+               {4, 1800, 500, true},  {3, 1259, 500, true}};
+  Add(UnitTypes::Terran_SCV, 61 - static_cast<int>(ownWorkers.size()));  // past the worker rung
+  for (const auto& c : cases)
+  {
+    Bases.baseCount = c.built;
+    State->lastExpansionFrame = 0;
+    Queue.clearQueue();
+    EXPECT_EQ(ExpandsAt(14000, c.minerals, c.gas), c.expands)
+        << c.built << " bases, " << c.minerals << " minerals, " << c.gas << " gas";
+  }
+  // One planned makes a fifth.
+  Bases.baseCount = 4;
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Command_Center, Natural->getTilePosition()));
+  State->lastExpansionFrame = 0;
+  Queue.clearQueue();
+  EXPECT_FALSE(ExpandsAt(14000, 1260, 0));
 }
 
 // While the army advances or attacks, a second base or more waits until frame 20000 unless

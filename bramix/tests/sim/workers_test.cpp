@@ -209,6 +209,30 @@ TEST_F(BramixWorkers, ARefineryIsFilledWithinTheGasShareAndTheSpareWorkers)
   }
 }
 
+// The quotas are rebalanced more than 120 frames after the last time, at once when the active
+// bases change, and on the first update.
+TEST_F(BramixWorkers, TheWorkersAreRebalancedEvery120FramesOrWhenTheBasesChange)
+{
+  const std::set<Base*> active{ActiveBase(Main, Depot)};
+  ASSERT_EQ(Bases.getActiveBases(), active);
+  const struct
+  {
+    int last;
+    bool sameBases;
+    int frame;
+    bool rebalanced;
+  } cases[] = {{1000, true, 1120, false}, {1000, true, 1121, true}, {1000, false, 1001, true}, {0, true, 50, true}};
+  for (const auto& c : cases)
+  {
+    Workers.lastRebalanceFrame = c.last;
+    Workers.rebalancedBases = c.sameBases ? active : std::set<Base*>{};
+    At(c.frame);
+    Workers.update();
+    EXPECT_EQ(Workers.lastRebalanceFrame, c.rebalanced ? c.frame : c.last) << c.last << " to " << c.frame;
+    EXPECT_EQ(Workers.rebalancedBases, active) << c.last << " to " << c.frame;
+  }
+}
+
 TEST_F(BramixWorkers, AResourceNearTwoActiveBasesIsEnteredOnce)
 {
   Base* first = ActiveBase(Main, Depot);
