@@ -21,6 +21,14 @@ protected:
     const TilePosition tile = location->getTilePosition();
     return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, tile.x(), tile.y(), completed);
   }
+  // A site neither the main nor the natural.
+  BWTA::BaseLocation* AnotherSite() const
+  {
+    for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+      if (location != Main && location != Natural)
+        return location;
+    return nullptr;
+  }
   // The SCVs wanted at priority 65.
   int ScvsQueued()
   {
@@ -169,6 +177,35 @@ TEST_F(BramixBases, AnUnfinishedDepotDestroyedLeavesItsBaseUntil900FramesAfterRe
   EXPECT_EQ(base->baseLocation, Natural);
 }
 
+// A depot gone unannounced is noticed by the refresh: an active base with no Command Center
+// near it is dropped, and an unfinished base forgets its depot on the next twelfth frame.
+TEST_F(BramixBases, ARefreshDropsAnActiveBaseWithoutItsDepotAndForgetsAnUnfinishedOnesLostDepot)
+{
+  BWTA::BaseLocation* third = AnotherSite();
+  ASSERT_NE(third, nullptr);
+  Unit* finished = DepotAt(Natural, true);
+  Unit* unfinished = DepotAt(third, false);
+  ASSERT_NE(finished, nullptr);
+  ASSERT_NE(unfinished, nullptr);
+  Base* active = ActiveBase(Natural, finished);
+  Bases.addBase(third, false);
+  Base* building = Bases.getBase(third);
+  building->resourceDepot = unfinished;
+  for (Unit* depot : {finished, unfinished})
+    Match.world().killUnit(depot->getID());
+  Match.step(1);
+  At(13);
+  Bases.refreshBases();
+  EXPECT_EQ(Bases.bases.count(active), 0u);
+  EXPECT_EQ(Bases.getBase(Natural), nullptr);
+  EXPECT_EQ(building->resourceDepot, unfinished);  // looked at only on a twelfth frame
+  At(24);
+  Bases.refreshBases();
+  EXPECT_EQ(building->resourceDepot, nullptr);
+  EXPECT_EQ(Bases.getBase(third), building);
+  EXPECT_FALSE(building->active);
+}
+
 TEST_F(BramixBases, ACompletedDepotDestroyedGivesItsBaseUpAtOnceAndAnEnemyOneChangesNothing)
 {
   At(4);
@@ -225,10 +262,7 @@ TEST_F(BramixBases, AThirdBaseRaisesTheWorkersTo75AndTheFirstToNone)
   Bases.update();
   ASSERT_NE(Bases.getBase(Main), nullptr);
   EXPECT_EQ(ScvsQueued(), 0);
-  BWTA::BaseLocation* third = nullptr;
-  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
-    if (location != Main && location != Natural && third == nullptr)
-      third = location;
+  BWTA::BaseLocation* third = AnotherSite();
   ASSERT_NE(third, nullptr);
   ASSERT_NE(DepotAt(Natural, true), nullptr);
   ASSERT_NE(DepotAt(third, true), nullptr);

@@ -177,25 +177,38 @@ TEST_F(BramixSupplyAndExpansion, AProducerCountsOnlyWhenFreeWithinTwoDepotBuildT
   producerBusyUntil.erase(gateway);
 }
 
-// Only a unit built quicker than a Depot counts twice: a Zealot takes as long.
-TEST_F(BramixSupplyAndExpansion, AUnitBuiltAsLongAsADepotCountsOnce)
+// Only a unit built quicker than a Depot counts twice, and never a Zerg producer's: a Zealot
+// takes as long (4), a Larva's Drone is quicker (2).
+TEST_F(BramixSupplyAndExpansion, AUnitCountsTwiceOnlyWhenQuickerThanADepotAndNotZerg)
 {
-  const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y());
-  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Protoss_Gateway, tile.x(), tile.y()), nullptr);
   ASSERT_EQ(UnitTypes::Protoss_Zealot.buildTime(), UnitTypes::Terran_Supply_Depot.buildTime());
-  // The Command Center's SCV (4) and the Gateway's Zealot (4): with 12 in use (margin -1) 19,
-  // one short of a Depot; with 14, one over.
-  int frame = 100;
-  for (int scvs : {6, 7})
+  ASSERT_LT(UnitTypes::Zerg_Drone.buildTime(), UnitTypes::Terran_Supply_Depot.buildTime());
+  // With the Command Center's SCV (4), the SCVs in use (margin -1) that leave the plan of 20
+  // one short of a Depot; one SCV more is one over.
+  const struct
   {
-    Add(UnitTypes::Terran_SCV, scvs - static_cast<int>(ownWorkers.size()));
-    Queue.clearQueue();
-    Queue.updatePlan();
-    frame += 100;
-    At(frame);
-    ASSERT_EQ(Broodwar->self()->supplyUsed(), 2 * scvs);
-    Supply.update();
-    EXPECT_EQ(DepotsQueued(), scvs == 7 ? 1 : 0) << scvs << " SCVs";
+    UnitType producer;
+    int scvsShort;
+  } cases[] = {{UnitTypes::Protoss_Gateway, 6}, {UnitTypes::Zerg_Larva, 7}};
+  const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y());
+  int frame = 100;
+  for (const auto& c : cases)
+  {
+    Unit* producer = PlaceAtTile(Me, c.producer, tile.x(), tile.y());
+    ASSERT_NE(producer, nullptr) << c.producer.getName();
+    for (int scvs : {c.scvsShort, c.scvsShort + 1})
+    {
+      Add(UnitTypes::Terran_SCV, scvs - static_cast<int>(ownWorkers.size()));
+      Queue.clearQueue();
+      Queue.updatePlan();
+      frame += 100;
+      At(frame);
+      ASSERT_EQ(Broodwar->self()->supplyUsed(), 2 * scvs);
+      Supply.update();
+      EXPECT_EQ(DepotsQueued(), scvs > c.scvsShort ? 1 : 0) << c.producer.getName() << ", " << scvs << " SCVs";
+    }
+    Match.world().killUnit(producer->getID());
+    Match.step(1);
   }
 }
 
