@@ -424,6 +424,20 @@ TEST_F(BramixPlanner, AResearchWithoutItsResearcherQueuesItOnce)
   EXPECT_EQ(Queue.items[55].techs.size(), 1u);
 }
 
+// A level past the upgrade's last is dropped at the replan; the last level stays queued.
+TEST_F(BramixPlanner, AnUpgradeLevelPastTheLastIsDroppedAtTheReplan)
+{
+  Workers.gasIncomeRate = 0.1;  // else an upgrade whose gas is not at hand is left out
+  const UpgradeType weapons = UpgradeTypes::Terran_Vehicle_Weapons;
+  for (int level : {weapons.maxRepeats(), weapons.maxRepeats() + 1})
+  {
+    Queue.clearQueue();
+    Queue.upgrade(level, weapons, 60);
+    Queue.updatePlan();
+    EXPECT_EQ(Queue.items[60].techs.size(), level <= weapons.maxRepeats() ? 1u : 0u) << level;
+  }
+}
+
 TEST_F(BramixPlanner, AnUpgradeLevelPassedByThePlannedLevelGoesAtTheNextReplan)
 {
   Rich();

@@ -435,6 +435,43 @@ TEST_F(BramixWorkers, AWatchedWorkerOffItsTrackIsSentBackToItsResource)
 }
 
 // Every 48 frames a worker that neither gathers, builds nor repairs is stopped.
+// A worker follows its assigned resource, but one on its way to a depot delivers first.
+TEST_F(BramixWorkers, AWorkerMovesToItsAssignedResourceUnlessReturningToADepot)
+{
+  const UnitGroup fields = ActiveBase(Main, Depot)->getUnitsNearby();
+  ASSERT_GE(fields.size(), 2u);
+  // Mining the first, assigned the second.
+  Unit* const mined = fields[0];
+  Unit* const assigned = fields[1];
+  Hold(1);
+  Unit* scv = Scvs[0];
+  const struct
+  {
+    bool mining, returning, moved;
+  } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+  int frame = 101;  // off the periods that would order the worker about
+  for (const auto& c : cases)
+  {
+    bwsim::UnitState& state = Match.world().unit(scv->getID());
+    state.order = c.returning ? Orders::ReturnMinerals : Orders::PlayerGuard;
+    state.carrying = c.returning ? 1 : 0;
+    state.orderTarget = bwsim::kNoUnit;
+    state.target = c.returning ? Depot->getID() : bwsim::kNoUnit;
+    Match.step(1);
+    At(frame);
+    ASSERT_EQ(scv->getTarget() == Depot, c.returning);
+    Workers.rebalancedBases = Bases.getActiveBases();
+    Workers.lastRebalanceFrame = frame - 1;
+    WorkerRecord& record = Workers.workerRecords[scv];
+    record.assignedResource = assigned;
+    record.miningResource = c.mining ? mined : nullptr;
+    Workers.update();
+    EXPECT_EQ(record.miningResource, c.moved ? assigned : mined)
+        << (c.mining ? "mining another field" : "mining none") << (c.returning ? ", returning" : "");
+    frame += 2;
+  }
+}
+
 TEST_F(BramixWorkers, AWorkerOffItsWorkIsStoppedOnTheFortyEighthFrame)
 {
   ActiveBase(Main, Depot);
