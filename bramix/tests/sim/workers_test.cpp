@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 using namespace BWAPI;
@@ -317,6 +318,56 @@ TEST_F(BramixWorkers, TwoZerglingsLeaveABaseUnlessALoadedBunkerStandsWithin320Pi
   }
 }
 
+// Three threats or more within 384 pixels leave a base after frame 14000, with a flying
+// attacker among them, or without a loaded Bunker within 192 pixels; else the defenders decide.
+TEST_F(BramixWorkers, ThreeThreatsLeaveABaseLateWithAFlyerOrWithoutALoadedBunkerNear)
+{
+  const auto [main, natural] = TwoZerglingsAtTheNatural();
+  const Position at = Natural->getPosition();
+  Unit* third = PlaceAt(Foe, UnitTypes::Zerg_Zergling, at.x() + 100, at.y() + 100);
+  ASSERT_NE(third, nullptr);
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Marine, at.x() - 100, at.y() + 100), nullptr);
+  Unit* bunker = PlaceAt(Me, UnitTypes::Terran_Bunker, at.x() - 100, at.y() + 140);
+  ASSERT_NE(bunker, nullptr);
+  ASSERT_LE(bunker->getPosition().getDistance(at), 192);
+  // Loaded by a Marine left at the main, far from the natural.
+  Unit* loaded = PlaceAt(Me, UnitTypes::Terran_Marine, Main->getPosition().x(), Main->getPosition().y() + 96);
+  ASSERT_NE(loaded, nullptr);
+  Hold(4);
+  auto& world = Match.world();
+  const auto kill = [&](Unit* unit) {
+    world.killUnit(unit->getID());
+    Match.step(1);
+  };
+  const struct
+  {
+    const char* name;
+    std::function<void()> change;
+    bool inBunker;
+    int frame;
+    bool left;
+  } cases[] = {
+      {"three Zerglings", [] {}, true, 14000, false},
+      {"three Zerglings late", [] {}, true, 14001, true},
+      {"three Zerglings, the Bunker empty", [] {}, false, 14000, true},
+      {"two Zerglings, the Bunker empty", [&] { kill(third); }, false, 14000, false},
+      {"two Zerglings and a Mutalisk",
+       [&] { ASSERT_NE(PlaceAt(Foe, UnitTypes::Zerg_Mutalisk, at.x() + 100, at.y() + 60), nullptr); }, true, 14000,
+       true},
+  };
+  for (const auto& c : cases)
+  {
+    c.change();
+    world.unit(loaded->getID()).status.transport = c.inBunker ? bunker->getID() : bwsim::kNoUnit;
+    Match.step(1);
+    At(c.frame);
+    ASSERT_EQ(bunker->getLoadedUnits().size(), c.inBunker ? 1u : 0u) << c.name;
+    Workers.rebalancedBases = {main, natural};
+    Workers.rebalanceWorkers();
+    EXPECT_EQ(Gathers(natural), !c.left) << c.name;
+  }
+}
+
 TEST_F(BramixWorkers, TheIncomeIsTwoFortyFifthsAFramePerWorkerOnItsResource)
 {
   Base* base = ActiveBase(Main, Depot);
@@ -447,27 +498,34 @@ TEST_F(BramixWorkers, AWorkerMovesToItsAssignedResourceUnlessReturningToADepot)
   Unit* scv = Scvs[0];
   const struct
   {
-    bool mining, returning, moved;
-  } cases[] = {{true, true, false}, {true, false, true}, {false, true, true}};
+    Order order;
+    Unit* target;
+    bool mining, moved;
+  } cases[] = {{Orders::ReturnMinerals, Depot, true, false},
+               {Orders::PlayerGuard, nullptr, true, true},
+               {Orders::MoveToMinerals, mined, true, true},
+               {Orders::ReturnMinerals, Depot, false, true}};
   int frame = 101;  // off the periods that would order the worker about
   for (const auto& c : cases)
   {
+    const std::string name = c.order.getName() + (c.mining ? ", mining another field" : ", mining none");
     bwsim::UnitState& state = Match.world().unit(scv->getID());
-    state.order = c.returning ? Orders::ReturnMinerals : Orders::PlayerGuard;
-    state.carrying = c.returning ? 1 : 0;
-    state.orderTarget = bwsim::kNoUnit;
-    state.target = c.returning ? Depot->getID() : bwsim::kNoUnit;
+    state.order = c.order;
+    state.carrying = c.order == Orders::ReturnMinerals ? 1 : 0;
+    state.orderTarget = state.target = c.target != nullptr ? c.target->getID() : bwsim::kNoUnit;
     Match.step(1);
     At(frame);
-    ASSERT_EQ(scv->getTarget() == Depot, c.returning);
+    // The game may take another field for the target; it stays a field.
+    Unit* target = scv->getTarget();
+    ASSERT_EQ(target == nullptr, c.target == nullptr) << name;
+    ASSERT_EQ(target != nullptr && target->getType().isResourceDepot(), c.target == Depot) << name;
     Workers.rebalancedBases = Bases.getActiveBases();
     Workers.lastRebalanceFrame = frame - 1;
     WorkerRecord& record = Workers.workerRecords[scv];
     record.assignedResource = assigned;
     record.miningResource = c.mining ? mined : nullptr;
     Workers.update();
-    EXPECT_EQ(record.miningResource, c.moved ? assigned : mined)
-        << (c.mining ? "mining another field" : "mining none") << (c.returning ? ", returning" : "");
+    EXPECT_EQ(record.miningResource, c.moved ? assigned : mined) << name;
     frame += 2;
   }
 }
