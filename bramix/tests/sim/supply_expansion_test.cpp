@@ -212,6 +212,28 @@ TEST_F(BramixSupplyAndExpansion, AUnitCountsTwiceOnlyWhenQuickerThanADepotAndNot
   }
 }
 
+// Every race's providers count: those queued of each race's supply building, and the depots
+// owned of each race, a Lair and a Hive as well.
+TEST_F(BramixSupplyAndExpansion, ThePlannedSupplyCountsEveryRacesProvidersAndDepots)
+{
+  const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y());
+  int expected = Supply.getPlannedSupply();
+  ASSERT_EQ(expected, UnitTypes::Terran_Command_Center.supplyProvided());
+  for (UnitType type : {UnitTypes::Terran_Supply_Depot, UnitTypes::Protoss_Pylon, UnitTypes::Zerg_Overlord})
+  {
+    Queue.build(2, type, 50, TilePositions::None);
+    expected += 2 * type.supplyProvided();
+    EXPECT_EQ(Supply.getPlannedSupply(), expected) << type.getName();
+  }
+  int row = 0;
+  for (UnitType type : {UnitTypes::Protoss_Nexus, UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hive})
+  {
+    ASSERT_NE(PlaceAtTile(Me, type, tile.x(), tile.y() + 4 * row++), nullptr) << type.getName();
+    expected += type.supplyProvided();
+    EXPECT_EQ(Supply.getPlannedSupply(), expected) << type.getName();
+  }
+}
+
 TEST_F(BramixSupplyAndExpansion, ASupplyManagerWithoutItsQueueDoesNothing)
 {
   SupplyManager alone;

@@ -335,6 +335,7 @@ TEST_F(BramixWorkers, ThreeThreatsLeaveABaseLateWithAFlyerOrWithoutALoadedBunker
   ASSERT_NE(loaded, nullptr);
   Hold(4);
   auto& world = Match.world();
+  Unit* flyer = nullptr;
   const auto kill = [&](Unit* unit) {
     world.killUnit(unit->getID());
     Match.step(1);
@@ -342,18 +343,25 @@ TEST_F(BramixWorkers, ThreeThreatsLeaveABaseLateWithAFlyerOrWithoutALoadedBunker
   const struct
   {
     const char* name;
+    std::size_t enemies;
     std::function<void()> change;
     bool inBunker;
     int frame;
     bool left;
   } cases[] = {
-      {"three Zerglings", [] {}, true, 14000, false},
-      {"three Zerglings late", [] {}, true, 14001, true},
-      {"three Zerglings, the Bunker empty", [] {}, false, 14000, true},
-      {"two Zerglings, the Bunker empty", [&] { kill(third); }, false, 14000, false},
-      {"two Zerglings and a Mutalisk",
-       [&] { ASSERT_NE(PlaceAt(Foe, UnitTypes::Zerg_Mutalisk, at.x() + 100, at.y() + 60), nullptr); }, true, 14000,
-       true},
+      {"three Zerglings", 3, [] {}, true, 14000, false},
+      {"three Zerglings late", 3, [] {}, true, 14001, true},
+      {"three Zerglings, the Bunker empty", 3, [] {}, false, 14000, true},
+      {"two Zerglings, the Bunker empty", 2, [&] { kill(third); }, false, 14000, false},
+      {"two Zerglings and a Mutalisk", 3, [&] { flyer = PlaceAt(Foe, UnitTypes::Zerg_Mutalisk, at.x() + 100, at.y() + 60); },
+       true, 14000, true},
+      // A Queen flies but does not attack.
+      {"two Zerglings and a Queen", 3,
+       [&] {
+         kill(flyer);
+         flyer = PlaceAt(Foe, UnitTypes::Zerg_Queen, at.x() + 100, at.y() + 60);
+       },
+       true, 14000, false},
   };
   for (const auto& c : cases)
   {
@@ -361,6 +369,7 @@ TEST_F(BramixWorkers, ThreeThreatsLeaveABaseLateWithAFlyerOrWithoutALoadedBunker
     world.unit(loaded->getID()).status.transport = c.inBunker ? bunker->getID() : bwsim::kNoUnit;
     Match.step(1);
     At(c.frame);
+    ASSERT_EQ(enemyUnits.size(), c.enemies) << c.name;
     ASSERT_EQ(bunker->getLoadedUnits().size(), c.inBunker ? 1u : 0u) << c.name;
     Workers.rebalancedBases = {main, natural};
     Workers.rebalanceWorkers();
