@@ -212,16 +212,20 @@ TEST_F(BramixSupplyAndExpansion, AUnitCountsTwiceOnlyWhenQuickerThanADepotAndNot
   }
 }
 
-// Every race's providers count: those queued of each race's supply building, and the depots
-// owned of each race, a Lair and a Hive as well.
+// Every race's providers count: the Depots owned, those queued of each race's supply building,
+// and the depots owned of each race, a Lair and a Hive as well.
 TEST_F(BramixSupplyAndExpansion, ThePlannedSupplyCountsEveryRacesProvidersAndDepots)
 {
   const TilePosition tile(Depot->getTilePosition().x() - 9, Depot->getTilePosition().y());
   int expected = Supply.getPlannedSupply();
   ASSERT_EQ(expected, UnitTypes::Terran_Command_Center.supplyProvided());
+  // A finished Depot counts as planned.
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, tile.x(), tile.y() + 16), nullptr);
+  expected += UnitTypes::Terran_Supply_Depot.supplyProvided();
+  EXPECT_EQ(Supply.getPlannedSupply(), expected);
   for (UnitType type : {UnitTypes::Terran_Supply_Depot, UnitTypes::Protoss_Pylon, UnitTypes::Zerg_Overlord})
   {
-    Queue.build(2, type, 50, TilePositions::None);
+    Queue.buildAdditional(2, type, 50, TilePositions::None, 0);
     expected += 2 * type.supplyProvided();
     EXPECT_EQ(Supply.getPlannedSupply(), expected) << type.getName();
   }
