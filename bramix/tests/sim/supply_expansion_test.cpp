@@ -344,6 +344,34 @@ TEST_F(BramixSupplyAndExpansion, TheLadderStartsAfterTheScriptedFrameAndPacesIts
   EXPECT_TRUE(ExpandsAt(13001 + 250 + 200, 2000));
 }
 
+// Within 720 frames of the last expansion, one still planned needs 1800 minerals, two 2000.
+TEST_F(BramixSupplyAndExpansion, WithinTheWaitOnePlannedExpansionNeeds1800MineralsAndTwoNeed2000)
+{
+  Add(UnitTypes::Terran_SCV, 6);
+  Bases.baseCount = 1;
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Command_Center, Natural->getTilePosition()));
+  for (const auto& [minerals, expands] : {std::pair{1799, false}, std::pair{1800, true}})
+  {
+    State->lastExpansionFrame = 14000 - 719;
+    Queue.clearQueue();
+    EXPECT_EQ(ExpandsAt(14000, minerals), expands) << minerals;
+  }
+  // Two planned wait for 2000.
+  BWTA::BaseLocation* third = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != Main && location != Natural && third == nullptr)
+      third = location;
+  ASSERT_NE(third, nullptr);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Command_Center, third->getTilePosition()));
+  ASSERT_EQ(Construction.countPlannedExpansions(false), 2);
+  for (const auto& [minerals, expands] : {std::pair{1999, false}, std::pair{2000, true}})
+  {
+    State->lastExpansionFrame = 14000 - 719;
+    Queue.clearQueue();
+    EXPECT_EQ(ExpandsAt(14000, minerals), expands) << minerals << " with two planned";
+  }
+}
+
 TEST_F(BramixSupplyAndExpansion, Frames14000And19000ExpandOnceTheEarlierRungsPass)
 {
   Add(UnitTypes::Terran_SCV, 6);  // 10 workers, no base counted yet
