@@ -173,6 +173,27 @@ TEST_F(BramixMicroScenes, OnlyAMarineOrAGoliathClearsANeutralObstacle)
   }
 }
 
+// An obstacle a Marine already attacks gets no second attacker; a neutral building is cleared
+// before any other obstacle.
+TEST_F(BramixMicroScenes, ANeutralBuildingIsClearedFirstAndOnlyWhileNobodyAttacksIt)
+{
+  const int busy = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  const int idle = Place(Me, UnitTypes::Terran_Marine, 100, 224);
+  const int building = Put(Match.world().neutralPlayer(), UnitTypes::Terran_Supply_Depot, 300, 320);
+  S(busy).order = Orders::AttackUnit;
+  S(busy).orderTarget = building;
+  EXPECT_TRUE(Run(Round + 6000).empty());
+
+  S(busy).order = Orders::PlayerGuard;
+  S(busy).orderTarget = bwsim::kNoUnit;
+  const int critter = Put(Match.world().neutralPlayer(), UnitTypes::Critter_Rhynadon, 200, 420);
+  ASSERT_EQ(neutralUnits.size(), 2u);
+  ASSERT_EQ(neutralUnits.last(), U(critter));
+  const std::vector<bwsim::Command> given = Run(Round + 6048);
+  EXPECT_TRUE(Has(given, busy, bwsim::kAttackUnit, building) || Has(given, idle, bwsim::kAttackUnit, building));
+  EXPECT_FALSE(Has(given, busy, bwsim::kAttackUnit, critter) || Has(given, idle, bwsim::kAttackUnit, critter));
+}
+
 // With a target to follow the army to, an idle Science Vessel follows an army unit; one on its
 // way somewhere is left to go on. Without a target none is sent.
 TEST_F(BramixMicroScenes, WithAKnownTargetOnlyAnIdleVesselFollowsTheArmy)
@@ -447,6 +468,64 @@ const VesselCase VesselCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Races, BramixVesselSpells, ::testing::ValuesIn(VesselCases),
                          [](const ::testing::TestParamInfo<VesselCase>& row) { return row.param.name; });
+
+// With the research, a Vessel irradiates from 75 energy against Zerg and from 175 against the
+// other races, and fires EMP Shockwave from 100 against Protoss and Terran only.
+struct VesselResearchCase
+{
+  const char* name;
+  Race race;
+  TechType tech;
+  int energy;
+  bool casts;
+};
+
+void PrintTo(const VesselResearchCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixVesselResearch : public BramixMicroScenes, public ::testing::WithParamInterface<VesselResearchCase>
+{
+};
+
+TEST_P(BramixVesselResearch, AVesselCastsItsResearchedSpellFromTheEnergyOfTheEnemyRace)
+{
+  const VesselResearchCase& c = GetParam();
+  Research(c.tech);
+  Techs.Techs.insert(c.tech);
+  const int vessel = Put(Me, UnitTypes::Terran_Science_Vessel, 160, 224);
+  // Two Ghosts side by side: an Irradiate target each, and together worth an EMP.
+  Place(Foe, UnitTypes::Terran_Ghost, 360, 224);
+  Put(Foe, UnitTypes::Terran_Ghost, 380, 224);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  S(vessel).energy = c.energy;
+  Refresh();
+  Enemies->setEnemyRace(c.race);
+  const int command = c.tech == TechTypes::Irradiate ? bwsim::kUseTechUnit : bwsim::kUseTechPosition;
+  bool cast = false;
+  for (const bwsim::Command& given : Run(Round + 1))
+    cast = cast || (given.unit == vessel && given.type == command && given.extra == c.tech.getID());
+  EXPECT_EQ(cast, c.casts);
+}
+
+const VesselResearchCase VesselResearchCases[] = {
+    {"ZergIrradiateFrom75", Races::Zerg, TechTypes::Irradiate, 75, true},
+    {"ZergIrradiateBelow75", Races::Zerg, TechTypes::Irradiate, 74, false},
+    {"ProtossIrradiateFrom175", Races::Protoss, TechTypes::Irradiate, 175, true},
+    {"ProtossIrradiateBelow175", Races::Protoss, TechTypes::Irradiate, 174, false},
+    {"TerranIrradiateFrom175", Races::Terran, TechTypes::Irradiate, 175, true},
+    {"TerranIrradiateBelow175", Races::Terran, TechTypes::Irradiate, 174, false},
+    {"ProtossEmpFrom100", Races::Protoss, TechTypes::EMP_Shockwave, 100, true},
+    {"ProtossEmpBelow100", Races::Protoss, TechTypes::EMP_Shockwave, 99, false},
+    {"TerranEmpFrom100", Races::Terran, TechTypes::EMP_Shockwave, 100, true},
+    {"TerranEmpBelow100", Races::Terran, TechTypes::EMP_Shockwave, 99, false},
+    {"ZergNoEmp", Races::Zerg, TechTypes::EMP_Shockwave, 200, false},
+    {"RandomNoIrradiate", Races::Random, TechTypes::Irradiate, 200, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Races, BramixVesselResearch, ::testing::ValuesIn(VesselResearchCases),
+                         [](const ::testing::TestParamInfo<VesselResearchCase>& row) { return row.param.name; });
 
 TEST(BramixMicroManager, WithoutItsCollaboratorsItSaysSoOnceAndItsFrameStepDoesNothing)
 {

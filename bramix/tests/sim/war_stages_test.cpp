@@ -124,6 +124,17 @@ protected:
     War->attackPathIndex = 0;
   }
 
+  // A wave of Marines and Battlecruisers at the stage, its checkpoint and only path tile there.
+  void Wave(int stage, int marines, int cruisers, Position checkpoint)
+  {
+    Army(UnitTypes::Terran_Marine, marines, 160, 224);
+    Army(UnitTypes::Terran_Battlecruiser, cruisers, 160, 320);
+    Ready();
+    War->attackStage = stage;
+    War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+    Path(1, checkpoint);
+  }
+
   // The step of the stage, toward the target.
   void UpdateStage(int stage)
   {
@@ -133,6 +144,15 @@ protected:
       War->updateAttack(Target);
     else
       War->updatePush(Target);
+  }
+
+  // One step of the stage at the frame, and whether it called the wave off with its message.
+  void ExpectCalledOffAt(int frame, int stage, bool calledOff, const char* message)
+  {
+    At(frame);
+    UpdateStage(stage);
+    EXPECT_EQ(CalledOff(), calledOff);
+    EXPECT_EQ(CountSceneTrace(message), calledOff ? 1 : 0);
   }
 
   // What the allies were told since the last frame.
@@ -560,6 +580,7 @@ struct AttackCancelCase
   int wave, frame, prepare;
   int marines, cruisers;
   bool calledOff;
+  int supply = 100, air = 0;
 };
 
 void PrintTo(const AttackCancelCase& c, std::ostream* out)
@@ -574,20 +595,14 @@ class BramixAttackCancel : public BramixWarStages, public ::testing::WithParamIn
 TEST_P(BramixAttackCancel, AWaveFarFromItsCheckpointIsCalledOffLateOrWhenSpent)
 {
   const AttackCancelCase& c = GetParam();
-  Army(Marine, c.marines, 160, 224);
-  Army(Battlecruiser, c.cruisers, 160, 320);
-  Ready();
   // The checkpoint far off, where no unit stands.
-  const Position checkpoint = Depot + Position(1200, 1200);
-  War->attackStage = AttackStage::Attack;
-  War->attackCheckpoint = War->computedCheckpoint = checkpoint;
-  Path(1, checkpoint);
+  Wave(AttackStage::Attack, c.marines, c.cruisers, Depot + Position(1200, 1200));
   State->attackHold = c.wave;
   State->armyStrengthL2Prepare = c.prepare;
-  At(c.frame);
-  War->updateAttack(Target);
-  EXPECT_EQ(CalledOff(), c.calledOff);
-  EXPECT_EQ(CountSceneTrace("(1-2)Either too late or army got busted... :( Canceling attack!"), c.calledOff ? 1 : 0);
+  Self->Supply = c.supply;
+  EnemyMix->Air = c.air;
+  ExpectCalledOffAt(c.frame, AttackStage::Attack, c.calledOff,
+                    "(1-2)Either too late or army got busted... :( Canceling attack!");
 }
 
 const AttackCancelCase AttackCancelCases[] = {
@@ -596,6 +611,17 @@ const AttackCancelCase AttackCancelCases[] = {
     {"SevenAtFrame19001WithPrepare10", 1, 19001, 10, 7, 0, false},
     {"LaterWaveOfNineWithFourCruisers", 2, 5000, 6, 5, 4, false},
     {"LaterWaveOfNineWithThreeCruisers", 2, 5000, 6, 6, 3, true},
+    {"EightAtFrame19001", 1, 19001, 12, 8, 0, false},
+    {"SevenAtFrame19001Above330Supply", 1, 19001, 11, 7, 0, false, 331},
+    {"SevenAtFrame19001At330Supply", 1, 19001, 11, 7, 0, true, 330},
+    // Early, the first wave is spent below six war units and two short of its size.
+    {"FiveEarlyThreeShort", 1, 5000, 8, 5, 0, true},
+    {"FiveEarlyTwoShort", 1, 5000, 7, 5, 0, false},
+    {"SixEarlyFourShort", 1, 5000, 10, 6, 0, false},
+    {"FiveEarlyAgainstFiveInTheAir", 1, 5000, 0, 5, 0, true, 100, 5},
+    {"SixEarlyAgainstFiveInTheAir", 1, 5000, 0, 6, 0, false, 100, 5},
+    {"LaterWaveOfTen", 2, 5000, 6, 10, 0, false},
+    {"LaterWaveOfNineAbove330Supply", 2, 5000, 6, 9, 0, false, 331},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BramixAttackCancel, ::testing::ValuesIn(AttackCancelCases),
@@ -748,6 +774,59 @@ TEST_F(BramixWarStages, ThePushOfSixWarUnitsHoldsAtFrame25000AndIsCalledOffAt250
   }
   EXPECT_EQ(CountSceneTrace("(1-3)Either too late or army got busted... :( Canceling attack!"), 1);
 }
+
+struct PushCancelCase
+{
+  const char* name;
+  int wave, frame, marines, cruisers;
+  bool calledOff;
+  int supply = 100;
+  bool safe = false, rush = false, byCheckpoint = false;
+};
+
+void PrintTo(const PushCancelCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixPushCancel : public BramixWarStages, public ::testing::WithParamInterface<PushCancelCase>
+{
+};
+
+// The push is called off, out of a rush, with the target not safe and no ground unit at the
+// checkpoint: the first wave under five war units, or under eight after frame 25000; a later
+// one under twelve with fewer than six Battlecruisers.
+TEST_P(BramixPushCancel, APushIsCalledOffOnlyWhenSpentAndAwayFromItsCheckpoint)
+{
+  const PushCancelCase& c = GetParam();
+  Wave(AttackStage::Push, c.marines, c.cruisers, Depot + (c.byCheckpoint ? Position(160, 224) : Position(1200, 1200)));
+  State->attackHold = c.wave;
+  State->armyStrengthL2Prepare = 0;
+  State->rush = c.rush ? 1 : 0;
+  Self->Supply = c.supply;
+  Foes->Safe = c.safe;
+  ExpectCalledOffAt(c.frame, AttackStage::Push, c.calledOff,
+                    "(1-3)Either too late or army got busted... :( Canceling attack!");
+}
+
+const PushCancelCase PushCancelCases[] = {
+    {"FourEarly", 1, 2400, 4, 0, true},
+    {"FiveEarly", 1, 2400, 5, 0, false},
+    {"SevenAtFrame25001", 1, 25001, 7, 0, true},
+    {"EightAtFrame25001", 1, 25001, 8, 0, false},
+    {"FourAt330Supply", 1, 2400, 4, 0, true, 330},
+    {"FourAbove330Supply", 1, 2400, 4, 0, false, 331},
+    {"FourWithTheTargetSafe", 1, 2400, 4, 0, false, 100, true},
+    {"FourInARush", 1, 2400, 4, 0, false, 100, false, true},
+    {"FourAtTheCheckpoint", 1, 2400, 4, 0, false, 100, false, false, true},
+    {"LaterWaveOfEleven", 2, 2400, 11, 0, true},
+    {"LaterWaveOfTwelve", 2, 2400, 12, 0, false},
+    {"LaterWaveWithFiveCruisers", 2, 2400, 0, 5, true},
+    {"LaterWaveWithSixCruisers", 2, 2400, 0, 6, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixPushCancel, ::testing::ValuesIn(PushCancelCases),
+                         [](const ::testing::TestParamInfo<PushCancelCase>& row) { return row.param.name; });
 
 // A rush on the push is given up only in the first wave, down to under five war units and to
 // under two fewer than the army the second wave prepares.
