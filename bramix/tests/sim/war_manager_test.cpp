@@ -898,6 +898,58 @@ TEST_F(BramixWideRooms, SixUnitsMidPathGatherAtTheFarthestTileStillInReachOfThem
   EXPECT_FALSE(gathered(index + 1)) << index;
 }
 
+// Two or more enemies that can attack (or cast) within 448 pixels of earlier path tiles, and none
+// by the gathering tile, pull the gathering tile back to the path tile nearest them.
+struct DangerCase
+{
+  const char* name;
+  UnitType type;
+  int count;
+  int back;  // the enemies that many path tiles short of where the army stands
+  bool pulledBack;
+};
+
+void PrintTo(const DangerCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixDangerBehind : public BramixWideRooms, public ::testing::WithParamInterface<DangerCase>
+{
+};
+
+TEST_P(BramixDangerBehind, DangerousEnemiesBehindTheGatheringTilePullItBackToThem)
+{
+  const DangerCase& c = GetParam();
+  PlanAcross(22, AttackStage::Attack);
+  ASSERT_GE(War->attackPath.size(), 20u);
+  const std::size_t stand = War->attackPath.size() - 2, near = stand - c.back;
+  const Position at(War->attackPath[near].x() * 32 + 16, War->attackPath[near].y() * 32 + 16);
+  for (int i = 0; i < c.count; ++i)
+    Match.place(Foe, c.type, at.x() + 20 * i, at.y());
+  // An SCV to see them by, and a turret to detect them.
+  Match.place(Me, UnitTypes::Terran_SCV, at.x(), at.y() + 40);
+  Match.place(Me, UnitTypes::Terran_Missile_Turret, at.x() - 80, at.y() + 64);
+  MarinesAt(stand, 2);
+  ASSERT_EQ(enemyUnits.size(), static_cast<std::size_t>(c.count));
+  if (c.pulledBack)
+    EXPECT_LE(std::abs(static_cast<int>(War->attackPathIndex) - static_cast<int>(near)), 1) << War->attackPathIndex;
+  else
+    EXPECT_EQ(War->attackPathIndex, stand);
+}
+
+const DangerCase DangerCases[] = {
+    {"TwoZerglingsSixteenTilesBack", UnitTypes::Zerg_Zergling, 2, 16, true},
+    {"OneZerglingSixteenTilesBack", UnitTypes::Zerg_Zergling, 1, 16, false},
+    {"TwoZerglingsTenTilesBack", UnitTypes::Zerg_Zergling, 2, 10, false},
+    {"TwoHighTemplarsSixteenTilesBack", UnitTypes::Protoss_High_Templar, 2, 16, true},
+    {"TwoObserversSixteenTilesBack", UnitTypes::Protoss_Observer, 2, 16, false},
+    {"TwoOverlordsSixteenTilesBack", UnitTypes::Zerg_Overlord, 2, 16, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixDangerBehind, ::testing::ValuesIn(DangerCases),
+                         [](const ::testing::TestParamInfo<DangerCase>& row) { return row.param.name; });
+
 // Near an enemy static defence the gathering point steps back along the ground path from it
 // toward home, to the path tile about 336 pixels off it; one beyond 320 pixels of the point is
 // not looked at.
