@@ -1062,6 +1062,22 @@ TEST_F(BramixWarManager, AWaveLaunchesAtItsOwnPrepareStrengthTheFirstByL2ALaterB
   }
 }
 
+// A wave called off keeps its computed checkpoint but drops the one it attacks; the next launch
+// computes both afresh, with the translation of the moment.
+TEST_F(BramixWarManager, ALaunchAfterACallOffSetsTheCheckpointAgain)
+{
+  FourTanksReadyToLaunch();
+  ASSERT_EQ(StageAfterMobilizing(), AttackStage::Advance);
+  const Position checkpoint = War->getAttackCheckpoint();
+  ASSERT_NE(checkpoint, Positions::None);
+  War->attackCheckpoint = Positions::None;
+  War->computedCheckpoint = Position(1, 1);
+  EXPECT_EQ(StageAfterMobilizing(), AttackStage::Advance);
+  EXPECT_EQ(War->getAttackCheckpoint(), checkpoint);
+  EXPECT_EQ(War->computedCheckpoint, checkpoint);
+  EXPECT_EQ(TilePosition(checkpoint), War->attackPath.back());
+}
+
 // A launch ends the early scouting with a building: from then on the lifted building goes with
 // the army (the state it is in after lifting); without early scouting nothing changes.
 TEST_F(BramixWarManager, ALaunchEndsTheEarlyScoutingWithABuilding)
