@@ -233,6 +233,33 @@ TEST_F(BramixMicroScenes, AFighterOutOfRangeManeuversSkippingOneCallIn99OnlyWith
   }
 }
 
+// Targeted by an enemy within 416 pixels, a Ghost or a Wraith not yet cloaked cloaks; a Marine
+// cannot.
+TEST_F(BramixMicroScenes, ATargetedGhostOrWraithCloaks)
+{
+  Research(TechTypes::Personnel_Cloaking);
+  Research(TechTypes::Cloaking_Field);
+  int frame = Round + 1;
+  for (const auto& [type, hidden, cloaks] :
+       {std::tuple{UnitTypes::Terran_Ghost, false, true}, std::tuple{UnitTypes::Terran_Wraith, false, true},
+        std::tuple{UnitTypes::Terran_Marine, false, false}, std::tuple{UnitTypes::Terran_Ghost, true, false}})
+  {
+    const int unit = Place(Me, type, 160, 224);
+    const int hydralisk = Place(Foe, UnitTypes::Zerg_Hydralisk, 360, 224);
+    S(unit).status.cloaked = hidden;
+    Ready();
+    ASSERT_TRUE(Enemies->hasVisibleEnemies()) << type.getName();
+    S(unit).energy = 100;
+    S(hydralisk).order = Orders::AttackUnit;
+    S(hydralisk).orderTarget = S(hydralisk).target = unit;
+    EXPECT_EQ(Has(Run(frame), unit, bwsim::kCloak), cloaks) << type.getName() << " " << hidden;
+    Match.world().killUnit(unit);
+    Match.world().killUnit(hydralisk);
+    Ready();
+    frame += 400;
+  }
+}
+
 // On frames divisible by 4 a Marine with at least 11 hit points and an enemy near stims, once
 // Stim Packs are researched.
 TEST_F(BramixMicroScenes, AMarineFromElevenHitPointsStimsOnlyWithStimPacksResearched)
