@@ -671,6 +671,39 @@ TEST_F(BramixMicroScenes, EveryHundredTwentyFramesFollowersOfDefendersAndOfMarin
   }
   positionDefenders.clear();
 }
+// Every 72 frames a producer with more than one unit queued cancels a slot; one with a single
+// unit queued keeps it.
+TEST_F(BramixMicroScenes, EverySeventyTwoFramesAProducerWithMoreThanOneQueuedCancelsASlot)
+{
+  const int barracks = Put(Me, UnitTypes::Terran_Barracks, -300, 200);
+  ASSERT_TRUE(U(barracks)->isCompleted());
+  for (const auto& [queued, frame, cancels] :
+       {std::tuple{2, 7200, true}, std::tuple{2, 7199, false}, std::tuple{1, 7272, false}, std::tuple{3, 7344, true}})
+  {
+    bwsim::UnitState& state = S(barracks);
+    state.queue.fill(UnitTypes::Terran_Marine);
+    state.queueSize = queued;
+    ASSERT_EQ(static_cast<int>(U(barracks)->getTrainingQueue().size()), queued);
+    EXPECT_EQ(Has(Run(frame), barracks, bwsim::kCancelTrainSlot), cancels) << queued << " " << frame;
+  }
+}
+
+// Every 120 frames a war unit following another stops; in between it goes on.
+TEST_F(BramixMicroScenes, EveryHundredTwentyFramesAFollowingWarUnitStops)
+{
+  const int leader = Place(Me, UnitTypes::Terran_Goliath, 100, 224);
+  const int follower = Put(Me, UnitTypes::Terran_Marine, 160, 224);
+  for (const auto& [offset, stops] : {std::pair{120, true}, std::pair{60, false}, std::pair{240, true}})
+  {
+    // The last round's stop carried out first.
+    Ready();
+    S(follower).order = Orders::Follow;
+    S(follower).orderTarget = leader;
+    ASSERT_TRUE(U(follower)->isFollowing());
+    EXPECT_EQ(Has(Run(Round + offset), follower, bwsim::kStop), stops) << offset;
+  }
+}
+
 // On multiples of 48 an idle Dropship puts down what it carries; one on a move keeps it.
 TEST_F(BramixMicroScenes, OnMultiplesOf48AnIdleDropshipUnloadsAll)
 {

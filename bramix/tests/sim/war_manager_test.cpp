@@ -1619,6 +1619,23 @@ TEST_F(BramixScoutBuilding, CalledHomeItScoutsAgainOnlyWhenWhole)
   }
 }
 
+// Only a scouting building out on its scouting (states 2 and 3) is called home; one still landed
+// or already on its way home is left alone.
+TEST_F(BramixScoutBuilding, OnlyAScoutingBuildingOutScoutingIsCalledHome)
+{
+  Unit* building = Lifted(Home->getHomePosition(), 0, 400);
+  for (const auto& [state, sent] : {std::pair{1, false}, std::pair{2, true}, std::pair{3, true}, std::pair{-1, false}})
+  {
+    State->scoutBuildingState = state;
+    State->useScoutBuildingEarly = 1;
+    ForgetCommands();
+    War->sendScoutBuildingHome();
+    EXPECT_EQ(IssuedTo(building).size(), sent ? 1u : 0u) << state;
+    EXPECT_EQ(State->scoutBuildingState, sent ? -1 : state) << state;
+    EXPECT_EQ(State->useScoutBuildingEarly, sent ? 0 : 1) << state;
+  }
+}
+
 TEST_F(BramixScoutBuilding, CalledHomeItLandsOnlyWithin200OfHome)
 {
   const Position home = Home->getHomePosition();

@@ -688,6 +688,64 @@ TEST_F(BramixWarStages, ATankPushTakenBackStillWaits600FramesForTheNextTry)
   EXPECT_EQ(CountSceneTrace("Performing tank push"), 1);
 }
 
+// From supply 360 the wave goes on without the upper hand: the advance to the attack once
+// reinforcements come, the attack to the push.
+TEST_F(BramixWarStages, FromSupply360TheWaveGoesOnWithoutTheUpperHand)
+{
+  const Position at = Depot + Position(160, 224);
+  State->armyStrengthL2Attack = State->armyStrengthL3Attack = State->armyStrengthL3AllIn = 99;
+  int frame = 2401;
+  for (const auto& [stage, supply, after] :
+       {std::tuple{AttackStage::Advance, 359, AttackStage::Advance}, std::tuple{AttackStage::Advance, 360, AttackStage::Attack},
+        std::tuple{AttackStage::Attack, 359, AttackStage::Attack}, std::tuple{AttackStage::Attack, 360, AttackStage::Push}})
+  {
+    SCOPED_TRACE(std::to_string(stage) + " " + std::to_string(supply));
+    // Six Marines of the wave at the checkpoint, a seventh coming up.
+    std::vector<int> army = Army(Marine, 6, 160, 224);
+    army.push_back(Army(Marine, 1, 160, 400)[0]);
+    Ready();
+    Self->Supply = supply;
+    War->attackStage = stage;
+    War->attackCheckpoint = War->computedCheckpoint = at;
+    Path(1, at);
+    War->squadron.clear();
+    for (int i = 0; i < 6; ++i)
+      War->squadron.push_back(U(army[i]));
+    At(frame);
+    UpdateStage(stage);
+    EXPECT_EQ(War->attackStage, after);
+    for (int id : army)
+      Match.world().killUnit(id);
+    Ready();
+    frame += 24;
+  }
+}
+
+// A tank push is tried only in a tank push game and while some translation is left to pull in.
+TEST_F(BramixWarStages, ATankPushIsTriedOnlyWithTankPushOnAndTranslationLeft)
+{
+  const Position checkpoint = Depot + Position(160, 224);
+  const std::vector<int> marines = Army(Marine, 6, 160, 224);
+  Ready();
+  for (int id : marines)
+    War->squadron.push_back(U(id));
+  State->armyStrengthL2Prepare = 6;
+  for (const auto& [tankPush, pulledIn, tried] :
+       {std::tuple{1, 32, false}, std::tuple{1, 0, true}, std::tuple{0, 0, false}})
+  {
+    War->attackStage = AttackStage::Attack;
+    War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+    Path(1, checkpoint);
+    State->tankPush = tankPush;
+    State->attackOuterCheckpointTranslation = 32;
+    War->checkpointPullIn = pulledIn;
+    War->tankPushFrame = 0;
+    At(3000);
+    War->updateAttack(Target);
+    EXPECT_EQ(War->tankPushFrame, tried ? 3000 : 0) << tankPush << " " << pulledIn;
+  }
+}
+
 // ---- Siege formation ----
 
 struct FormationCase
