@@ -1597,6 +1597,24 @@ TEST_F(BramixScoutBuilding, WithTheArmyADamagedBuildingKeepsCloseAndASoundOneLoo
   EXPECT_EQ(State->scoutBuildingState, 3);
 }
 
+// Out with the army from state 2 on, a sound building looks around it and is then scouting;
+// one still at state 1 is not moved.
+TEST_F(BramixScoutBuilding, FromStateTwoASoundBuildingLooksAroundTheArmy)
+{
+  const Position army(Base.x() + 600, Base.y() + 200);
+  Unit* building = Lifted(army, 80, 0);
+  int frame = 120;
+  for (const auto& [state, moved, next] : {std::tuple{1, false, 1}, std::tuple{2, true, 3}})
+  {
+    State->scoutBuildingState = state;
+    At(frame += 12);
+    ForgetCommands();
+    War->moveScoutBuilding(army);
+    EXPECT_EQ(IssuedTo(building).size(), moved ? 1u : 0u) << state;
+    EXPECT_EQ(State->scoutBuildingState, next) << state;
+  }
+}
+
 // A building called home takes to scouting again only once repaired to full; one not called
 // home is left in its state.
 TEST_F(BramixScoutBuilding, CalledHomeItScoutsAgainOnlyWhenWhole)

@@ -146,6 +146,20 @@ protected:
       War->updatePush(Target);
   }
 
+  // A tile near the depot, far from any narrow chokepoint; None without one.
+  Position AwayFromNarrowChokepoints() const
+  {
+    for (int d = 0; d < 20; ++d)
+    {
+      const TilePosition tile(TilePosition(Depot).x() + d, TilePosition(Depot).y() + d);
+      BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(tile);
+      if (choke == nullptr || choke->getWidth() > 120.0 ||
+          tile.getDistance(TilePosition(choke->getCenter())) * 32 >= 250.0)
+        return Position(tile);
+    }
+    return Positions::None;
+  }
+
   // One step of the stage at the frame, and whether it called the wave off with its message.
   void ExpectCalledOffAt(int frame, int stage, bool calledOff, const char* message)
   {
@@ -319,15 +333,7 @@ TEST_F(BramixWarStages, AReplannedCheckpointGetsANewPathOnlyOnceTheArmyIsPastMob
 
 TEST_F(BramixWarStages, After1680FramesTheArmyMovesOnToTheNextPathTileWithNobodyThere)
 {
-  // A tile near the depot, far from any narrow chokepoint.
-  Position at = Positions::None;
-  for (int d = 0; d < 20 && at == Positions::None; ++d)
-  {
-    const TilePosition tile(TilePosition(Depot).x() + d, TilePosition(Depot).y() + d);
-    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(tile);
-    if (choke == nullptr || choke->getWidth() > 120.0 || tile.getDistance(TilePosition(choke->getCenter())) * 32 >= 250.0)
-      at = Position(tile);
-  }
+  const Position at = AwayFromNarrowChokepoints();
   ASSERT_NE(at, Positions::None);
   Path(3, at);
   War->attackPathIndexFrame = 5000;
@@ -338,6 +344,32 @@ TEST_F(BramixWarStages, After1680FramesTheArmyMovesOnToTheNextPathTileWithNobody
   War->advanceAlongPath();
   EXPECT_EQ(War->attackPathIndex, 1u);
   EXPECT_EQ(War->attackPathIndexFrame, 6680);
+}
+
+// Before the 1680 frames are up the army moves on to the next path tile once more than seven
+// tenths of it stands within its radius of the tile.
+TEST_F(BramixWarStages, TheArmyMovesOnOnceMoreThanSevenTenthsOfItStandsByThePathTile)
+{
+  const Position at = AwayFromNarrowChokepoints();
+  ASSERT_NE(at, Positions::None);
+  const Position offset = at - Depot;
+  for (const auto& [there, movesOn] : {std::pair{7, false}, std::pair{8, true}})
+  {
+    std::vector<int> army = Army(Marine, there, offset.x(), offset.y());
+    const std::vector<int> away = Army(Marine, 10 - there, offset.x(), offset.y() + 700);
+    Ready();
+    for (int id : away)
+      ASSERT_GT(U(id)->getDistance(Position(TilePosition(at))), War->getArmyRadius());
+    Path(3, at);
+    War->attackPathIndexFrame = 5000;
+    At(5001);
+    War->advanceAlongPath();
+    EXPECT_EQ(War->attackPathIndex, movesOn ? 2u : 0u) << there;
+    army.insert(army.end(), away.begin(), away.end());
+    for (int id : army)
+      Match.world().killUnit(id);
+    Ready();
+  }
 }
 
 TEST_F(BramixWarStages, WithoutReinforcementsThereIsNoOrderAndNoAttackEvenInARush)
