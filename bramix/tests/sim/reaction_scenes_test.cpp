@@ -1265,6 +1265,39 @@ TEST_F(BramixReactionScene, AKnownLurkerKeepsTheTurretsAtHomeDespiteAnAirArmy)
   }
 }
 
+// With no enemy air army in sight, turrets are asked for while fewer than sixteen stand in the
+// home region.
+TEST_F(BramixReactionScene, WithoutAnAirArmyTurretsAreAskedForWhileFewerThanSixteenStandAtHome)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  EnemyMix.AirArmy = 0;
+  GiveMoney(900, 0);
+  BWTA::Region* home = Home.getHomeRegion();
+  const TilePosition depot = Depot->getTilePosition();
+  std::vector<TilePosition> spots;
+  for (int dy = -12; dy <= 12 && spots.size() < 16; dy += 2)
+    for (int dx = -12; dx <= 12 && spots.size() < 16; dx += 2)
+    {
+      const TilePosition tile(depot.x() + dx, depot.y() + dy);
+      if (std::abs(dy) >= 5 && tile.isValid() && BWTA::getRegion(tile) == home && BWTA::getRegion(tile + TilePosition(1, 1)) == home)
+        spots.push_back(tile);
+    }
+  ASSERT_EQ(spots.size(), 16u);
+  int frame = 5040;
+  for (const auto& [turrets, asked] : {std::pair{15, true}, std::pair{16, false}})
+  {
+    for (int i = static_cast<int>(ownBuildings(163).size()); i < turrets; ++i)
+      Match.placeAtTile(Me, UnitTypes::Terran_Missile_Turret, spots[i].x(), spots[i].y());
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(ownBuildings(163).inRegion(home).size(), static_cast<std::size_t>(turrets));
+    Queue->clearQueue();
+    Run(frame += 120);
+    EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret) > 0, asked) << turrets;
+  }
+}
+
 // Against an air army with a Ghost standing and 780 gas, the Covert Ops researches Personnel
 // Cloaking, once that is known Ocular Implants, and once that is reached nothing more.
 TEST_F(BramixReactionScene, AgainstAnAirArmyAStandingGhostHasTheCovertOpsResearchCloakingThenOcularImplants)

@@ -1466,6 +1466,17 @@ protected:
     State->useScoutBarracks = 1;
     return Match.unit(Me, id);
   }
+
+  // The early scout wandering by the target, under attack now.
+  Unit* AttackedEarlyScout(Position target)
+  {
+    Unit* building = Lifted(target, 60, 40);
+    State->useScoutBuildingEarly = 1;
+    State->scoutBuildingState = 3;
+    State->scoutBuildingStep = 1;
+    Truth(building).status.hitFrame = Broodwar->getFrameCount();
+    return building;
+  }
 };
 
 TEST_F(BramixScoutBuilding, WithNoneLiftedTheOnlyLandedScoutingBuildingLiftsAgainButOneOfTwoDoesNot)
@@ -1524,11 +1535,7 @@ TEST_F(BramixScoutBuilding, TheEarlyScoutWandersNearTheEnemyStartTwoTilesOffTheE
 TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
 {
   const Position target(EnemyStart());
-  Unit* building = Lifted(target, 60, 40);
-  State->useScoutBuildingEarly = 1;
-  State->scoutBuildingState = 3;
-  State->scoutBuildingStep = 1;
-  Truth(building).status.hitFrame = Broodwar->getFrameCount();
+  Unit* building = AttackedEarlyScout(target);
   ASSERT_TRUE(building->isUnderAttack());
   At(96);
   War->scoutWithBuilding(target);
@@ -1541,6 +1548,36 @@ TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
   At(108);
   War->moveScoutBuilding(Position(Base.x() + 600, Base.y()));
   EXPECT_EQ(IssuedTo(building).size(), 1u);
+}
+
+// Attacked on a frame between its regular checks, the wandering early scout flies home as well.
+TEST_F(BramixScoutBuilding, AttackedBetweenItsChecksTheWanderingScoutFliesHomeToo)
+{
+  const Position target(EnemyStart());
+  Unit* building = AttackedEarlyScout(target);
+  ASSERT_TRUE(building->isUnderAttack());
+  At(97);
+  ForgetCommands();
+  War->scoutWithBuilding(target);
+  const std::vector<bwsim::Command> home = IssuedTo(building);
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(Position(home[0].x, home[0].y), Home->getHomePosition());
+  EXPECT_EQ(State->scoutBuildingStep, 2);
+}
+
+// The early scout starts wandering only once within 128 pixels of the enemy start.
+TEST_F(BramixScoutBuilding, FarFromTheEnemyStartTheEarlyScoutHasNotArrived)
+{
+  const Position target(EnemyStart());
+  Unit* building = Lifted(target, 400, 0);
+  ASSERT_GT(building->getDistance(target), 128);
+  State->useScoutBuildingEarly = 1;
+  State->scoutBuildingState = 3;
+  At(49);
+  ForgetCommands();
+  War->scoutWithBuilding(target);
+  EXPECT_EQ(State->scoutBuildingStep, 0);
+  EXPECT_TRUE(IssuedTo(building).empty());
 }
 
 TEST_F(BramixScoutBuilding, WithoutAKnownEnemyStartALiftedBuildingWaits)
