@@ -704,6 +704,40 @@ TEST_F(BramixMicroScenes, EveryHundredTwentyFramesAFollowingWarUnitStops)
   }
 }
 
+// With a Comsat Station of 50 energy, a burrowed enemy by a free Marine is scanned; a plain one
+// is not.
+TEST_F(BramixMicroScenes, ABurrowedEnemyByAFreeMarineIsScannedFromFiftyEnergy)
+{
+  const int comsat = Place(Me, UnitTypes::Terran_Comsat_Station, -400, 300);
+  int frame = Round + 1;
+  struct Case
+  {
+    UnitType type;
+    bool burrowed;
+    Order order;
+    int energy;
+    bool scanned;
+  };
+  for (const Case& c : {Case{UnitTypes::Zerg_Lurker, true, Orders::Nothing, 50, true},
+                        Case{UnitTypes::Zerg_Lurker, true, Orders::Nothing, 49, false},
+                        Case{UnitTypes::Zerg_Zergling, false, Orders::PlayerGuard, 50, false}})
+  {
+    const int marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    const int enemy = Place(Foe, c.type, 160, 300);
+    Ready();
+    S(enemy).status.burrowed = c.burrowed;
+    S(enemy).status.detectedMask = 0;
+    S(enemy).order = c.order;
+    S(comsat).energy = c.energy;
+    ASSERT_TRUE(U(marine)->isInWeaponRange(U(enemy))) << c.type.getName();
+    EXPECT_EQ(Has(Run(frame), comsat, bwsim::kUseTechPosition), c.scanned) << c.type.getName() << " " << c.energy;
+    Match.world().killUnit(marine);
+    Match.world().killUnit(enemy);
+    Ready();
+    frame += 400;
+  }
+}
+
 // On multiples of 48 an idle Dropship puts down what it carries; one on a move keeps it.
 TEST_F(BramixMicroScenes, OnMultiplesOf48AnIdleDropshipUnloadsAll)
 {

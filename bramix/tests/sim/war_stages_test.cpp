@@ -372,6 +372,21 @@ TEST_F(BramixWarStages, TheArmyMovesOnOnceMoreThanSevenTenthsOfItStandsByThePath
   }
 }
 
+// A path tile by a narrow chokepoint is passed at once, with nobody there and the 1680 frames
+// not up.
+TEST_F(BramixWarStages, APathTileByANarrowChokepointIsPassedAtOnce)
+{
+  BWTA::Chokepoint* ramp = BWTA::getNearestChokepoint(Depot);
+  ASSERT_NE(ramp, nullptr);
+  ASSERT_LE(ramp->getWidth(), 120.0);
+  Path(3, Position(TilePosition(ramp->getCenter())));
+  War->attackPathIndexFrame = 5000;
+  At(5001);
+  War->advanceAlongPath();
+  EXPECT_EQ(War->attackPathIndex, 2u);
+  EXPECT_EQ(War->attackPathIndexFrame, 5001);
+}
+
 TEST_F(BramixWarStages, WithoutReinforcementsThereIsNoOrderAndNoAttackEvenInARush)
 {
   const Position at = Depot + Position(160, 224);
