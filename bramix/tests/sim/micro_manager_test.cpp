@@ -738,6 +738,26 @@ TEST_F(BramixMicroScenes, ABurrowedEnemyByAFreeMarineIsScannedFromFiftyEnergy)
   }
 }
 
+// With an enemy by a Bunker, out of reach of the Marine beside it, on multiples of four the
+// Marine goes in; a Goliath does not, nor the Marine in between.
+TEST_F(BramixMicroScenes, OnMultiplesOfFourAMarineBesideABunkerGoesInWithAnEnemyNear)
+{
+  const int bunker = Place(Me, UnitTypes::Terran_Bunker, 300, 224);
+  Put(Foe, UnitTypes::Zerg_Zergling, 440, 224);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  int frame = Round;
+  for (const auto& [type, offset, enters] :
+       {std::tuple{UnitTypes::Terran_Marine, 4, true}, std::tuple{UnitTypes::Terran_Marine, 6, false},
+        std::tuple{UnitTypes::Terran_Goliath, 4, false}})
+  {
+    const int unit = Put(Me, type, 230, 224);
+    EXPECT_EQ(Has(Run(frame + offset), unit, bwsim::kRightClickUnit, bunker), enters) << type.getName() << " " << offset;
+    Match.world().killUnit(unit);
+    Ready();
+    frame += 400;
+  }
+}
+
 // On multiples of 48 an idle Dropship puts down what it carries; one on a move keeps it.
 TEST_F(BramixMicroScenes, OnMultiplesOf48AnIdleDropshipUnloadsAll)
 {
