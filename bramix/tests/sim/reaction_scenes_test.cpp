@@ -489,8 +489,12 @@ TEST_F(BramixReactionScene, TheLateAirStepTakesFourAirUnitsAgainstAtMostFourOnTh
   {
     EnemyMix.AirArmy = c.airArmy;
     EnemyMix.GroundArmy = c.groundArmy;
+    // A mech item in the queue: the late step clears it.
+    Queue->clearQueue();
+    Queue->build(2, UnitTypes::Terran_Vulture, 50, TilePositions::None);
     Run(frame += 2);
     EXPECT_EQ(Reactions->getAntiAirStage(), c.stage) << c.airArmy << " " << c.groundArmy;
+    EXPECT_EQ(Queued(50, UnitTypes::Terran_Vulture), c.stage == 2 ? 0 : 2) << c.airArmy << " " << c.groundArmy;
   }
 }
 

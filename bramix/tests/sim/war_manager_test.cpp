@@ -1532,6 +1532,32 @@ TEST_F(BramixScoutBuilding, TheEarlyScoutWandersNearTheEnemyStartTwoTilesOffTheE
   EXPECT_GE(clicks, 1);
 }
 
+// By the map's left edge the wandering scout's spots are held two tiles in: tile 1 and below
+// become tile 2.
+TEST_F(BramixScoutBuilding, ByTheMapEdgeTheEarlyScoutsSpotsStayTwoTilesIn)
+{
+  const Position target(16, Base.y());
+  Unit* building = Lifted(target, 60, 40);
+  State->useScoutBuildingEarly = 1;
+  State->scoutBuildingState = 3;
+  State->scoutBuildingStep = 1;
+  std::srand(5);
+  At(49);
+  int clicks = 0, clamped = 0;
+  for (int i = 0; i < 300; ++i)
+  {
+    War->scoutWithBuilding(target);
+    for (const bwsim::Command& command : IssuedTo(building))
+    {
+      ++clicks;
+      EXPECT_GE(command.x / 32, 2);
+      clamped += command.x / 32 == 2 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(clicks, 100);
+  EXPECT_GE(clamped, 1);
+}
+
 TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
 {
   const Position target(EnemyStart());
