@@ -736,7 +736,7 @@ TEST_F(BramixWarStages, ATankPushTakenBackStillWaits600FramesForTheNextTry)
 }
 
 // From supply 360 the wave goes on without the upper hand: the advance to the attack once
-// reinforcements come, the attack to the push.
+// reinforcements come, the attack to the push; below it the reinforcements only join.
 TEST_F(BramixWarStages, FromSupply360TheWaveGoesOnWithoutTheUpperHand)
 {
   const Position at = Depot + Position(160, 224);
@@ -761,6 +761,8 @@ TEST_F(BramixWarStages, FromSupply360TheWaveGoesOnWithoutTheUpperHand)
     At(frame);
     UpdateStage(stage);
     EXPECT_EQ(War->attackStage, after);
+    // The seventh joins the wave, but for the strike, which takes the wave as it stands.
+    EXPECT_EQ(War->squadron.size(), after == AttackStage::Push ? 6u : 7u);
     for (int id : army)
       Match.world().killUnit(id);
     Ready();
