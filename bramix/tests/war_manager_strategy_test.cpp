@@ -260,6 +260,8 @@ TEST_F(BramixWarStrategy, RushingSightingsRaiseTheZealotThreatAndCancelTheExpans
   Mix->Rushing = true;
   FakeUnit& own = World.Add(&World.Own, UnitTypes::Protoss_Zealot);
   Strategy->onUnitShow(&own);
+  // No unit at all is no sighting either.
+  Strategy->onUnitShow(nullptr);
   EXPECT_TRUE(Mix->RushQuestions.empty());
   FakeUnit& zealot = World.Add(&World.Foe, UnitTypes::Protoss_Zealot);
   Strategy->onUnitShow(&zealot);

@@ -173,6 +173,27 @@ TEST_F(BramixMicroScenes, OnlyAMarineOrAGoliathClearsANeutralObstacle)
   }
 }
 
+// An obstacle a Marine already attacks gets no second attacker; a neutral building is cleared
+// before any other obstacle.
+TEST_F(BramixMicroScenes, ANeutralBuildingIsClearedFirstAndOnlyWhileNobodyAttacksIt)
+{
+  const int busy = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+  const int idle = Place(Me, UnitTypes::Terran_Marine, 100, 224);
+  const int building = Put(Match.world().neutralPlayer(), UnitTypes::Terran_Supply_Depot, 300, 320);
+  S(busy).order = Orders::AttackUnit;
+  S(busy).orderTarget = building;
+  EXPECT_TRUE(Run(Round + 6000).empty());
+
+  S(busy).order = Orders::PlayerGuard;
+  S(busy).orderTarget = bwsim::kNoUnit;
+  const int critter = Put(Match.world().neutralPlayer(), UnitTypes::Critter_Rhynadon, 200, 420);
+  ASSERT_EQ(neutralUnits.size(), 2u);
+  ASSERT_EQ(neutralUnits.last(), U(critter));
+  const std::vector<bwsim::Command> given = Run(Round + 6048);
+  EXPECT_TRUE(Has(given, busy, bwsim::kAttackUnit, building) || Has(given, idle, bwsim::kAttackUnit, building));
+  EXPECT_FALSE(Has(given, busy, bwsim::kAttackUnit, critter) || Has(given, idle, bwsim::kAttackUnit, critter));
+}
+
 // With a target to follow the army to, an idle Science Vessel follows an army unit; one on its
 // way somewhere is left to go on. Without a target none is sent.
 TEST_F(BramixMicroScenes, WithAKnownTargetOnlyAnIdleVesselFollowsTheArmy)
@@ -209,6 +230,33 @@ TEST_F(BramixMicroScenes, AFighterOutOfRangeManeuversSkippingOneCallIn99OnlyWith
     Run(frame);
     EXPECT_EQ(std::rand(), surplus ? afterTwo : next) << surplus;
     frame += 8;
+  }
+}
+
+// Targeted by an enemy within 416 pixels, a Ghost or a Wraith not yet cloaked cloaks; a Marine
+// cannot.
+TEST_F(BramixMicroScenes, ATargetedGhostOrWraithCloaks)
+{
+  Research(TechTypes::Personnel_Cloaking);
+  Research(TechTypes::Cloaking_Field);
+  int frame = Round + 1;
+  for (const auto& [type, hidden, cloaks] :
+       {std::tuple{UnitTypes::Terran_Ghost, false, true}, std::tuple{UnitTypes::Terran_Wraith, false, true},
+        std::tuple{UnitTypes::Terran_Marine, false, false}, std::tuple{UnitTypes::Terran_Ghost, true, false}})
+  {
+    const int unit = Place(Me, type, 160, 224);
+    const int hydralisk = Place(Foe, UnitTypes::Zerg_Hydralisk, 360, 224);
+    S(unit).status.cloaked = hidden;
+    Ready();
+    ASSERT_TRUE(Enemies->hasVisibleEnemies()) << type.getName();
+    S(unit).energy = 100;
+    S(hydralisk).order = Orders::AttackUnit;
+    S(hydralisk).orderTarget = S(hydralisk).target = unit;
+    EXPECT_EQ(Has(Run(frame), unit, bwsim::kCloak), cloaks) << type.getName() << " " << hidden;
+    Match.world().killUnit(unit);
+    Match.world().killUnit(hydralisk);
+    Ready();
+    frame += 400;
   }
 }
 
@@ -448,6 +496,64 @@ const VesselCase VesselCases[] = {
 INSTANTIATE_TEST_SUITE_P(Races, BramixVesselSpells, ::testing::ValuesIn(VesselCases),
                          [](const ::testing::TestParamInfo<VesselCase>& row) { return row.param.name; });
 
+// With the research, a Vessel irradiates from 75 energy against Zerg and from 175 against the
+// other races, and fires EMP Shockwave from 100 against Protoss and Terran only.
+struct VesselResearchCase
+{
+  const char* name;
+  Race race;
+  TechType tech;
+  int energy;
+  bool casts;
+};
+
+void PrintTo(const VesselResearchCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixVesselResearch : public BramixMicroScenes, public ::testing::WithParamInterface<VesselResearchCase>
+{
+};
+
+TEST_P(BramixVesselResearch, AVesselCastsItsResearchedSpellFromTheEnergyOfTheEnemyRace)
+{
+  const VesselResearchCase& c = GetParam();
+  Research(c.tech);
+  Techs.Techs.insert(c.tech);
+  const int vessel = Put(Me, UnitTypes::Terran_Science_Vessel, 160, 224);
+  // Two Ghosts side by side: an Irradiate target each, and together worth an EMP.
+  Place(Foe, UnitTypes::Terran_Ghost, 360, 224);
+  Put(Foe, UnitTypes::Terran_Ghost, 380, 224);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  S(vessel).energy = c.energy;
+  Refresh();
+  Enemies->setEnemyRace(c.race);
+  const int command = c.tech == TechTypes::Irradiate ? bwsim::kUseTechUnit : bwsim::kUseTechPosition;
+  bool cast = false;
+  for (const bwsim::Command& given : Run(Round + 1))
+    cast = cast || (given.unit == vessel && given.type == command && given.extra == c.tech.getID());
+  EXPECT_EQ(cast, c.casts);
+}
+
+const VesselResearchCase VesselResearchCases[] = {
+    {"ZergIrradiateFrom75", Races::Zerg, TechTypes::Irradiate, 75, true},
+    {"ZergIrradiateBelow75", Races::Zerg, TechTypes::Irradiate, 74, false},
+    {"ProtossIrradiateFrom175", Races::Protoss, TechTypes::Irradiate, 175, true},
+    {"ProtossIrradiateBelow175", Races::Protoss, TechTypes::Irradiate, 174, false},
+    {"TerranIrradiateFrom175", Races::Terran, TechTypes::Irradiate, 175, true},
+    {"TerranIrradiateBelow175", Races::Terran, TechTypes::Irradiate, 174, false},
+    {"ProtossEmpFrom100", Races::Protoss, TechTypes::EMP_Shockwave, 100, true},
+    {"ProtossEmpBelow100", Races::Protoss, TechTypes::EMP_Shockwave, 99, false},
+    {"TerranEmpFrom100", Races::Terran, TechTypes::EMP_Shockwave, 100, true},
+    {"TerranEmpBelow100", Races::Terran, TechTypes::EMP_Shockwave, 99, false},
+    {"ZergNoEmp", Races::Zerg, TechTypes::EMP_Shockwave, 200, false},
+    {"RandomNoIrradiate", Races::Random, TechTypes::Irradiate, 200, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Races, BramixVesselResearch, ::testing::ValuesIn(VesselResearchCases),
+                         [](const ::testing::TestParamInfo<VesselResearchCase>& row) { return row.param.name; });
+
 TEST(BramixMicroManager, WithoutItsCollaboratorsItSaysSoOnceAndItsFrameStepDoesNothing)
 {
   CaptureSceneTraces();
@@ -565,6 +671,93 @@ TEST_F(BramixMicroScenes, EveryHundredTwentyFramesFollowersOfDefendersAndOfMarin
   }
   positionDefenders.clear();
 }
+// Every 72 frames a producer with more than one unit queued cancels a slot; one with a single
+// unit queued keeps it.
+TEST_F(BramixMicroScenes, EverySeventyTwoFramesAProducerWithMoreThanOneQueuedCancelsASlot)
+{
+  const int barracks = Put(Me, UnitTypes::Terran_Barracks, -300, 200);
+  ASSERT_TRUE(U(barracks)->isCompleted());
+  for (const auto& [queued, frame, cancels] :
+       {std::tuple{2, 7200, true}, std::tuple{2, 7199, false}, std::tuple{1, 7272, false}, std::tuple{3, 7344, true}})
+  {
+    bwsim::UnitState& state = S(barracks);
+    state.queue.fill(UnitTypes::Terran_Marine);
+    state.queueSize = queued;
+    ASSERT_EQ(static_cast<int>(U(barracks)->getTrainingQueue().size()), queued);
+    EXPECT_EQ(Has(Run(frame), barracks, bwsim::kCancelTrainSlot), cancels) << queued << " " << frame;
+  }
+}
+
+// Every 120 frames a war unit following another stops; in between it goes on.
+TEST_F(BramixMicroScenes, EveryHundredTwentyFramesAFollowingWarUnitStops)
+{
+  const int leader = Place(Me, UnitTypes::Terran_Goliath, 100, 224);
+  const int follower = Put(Me, UnitTypes::Terran_Marine, 160, 224);
+  for (const auto& [offset, stops] : {std::pair{120, true}, std::pair{60, false}, std::pair{240, true}})
+  {
+    // The last round's stop carried out first.
+    Ready();
+    S(follower).order = Orders::Follow;
+    S(follower).orderTarget = leader;
+    ASSERT_TRUE(U(follower)->isFollowing());
+    EXPECT_EQ(Has(Run(Round + offset), follower, bwsim::kStop), stops) << offset;
+  }
+}
+
+// With a Comsat Station of 50 energy, a burrowed enemy by a free Marine is scanned; a plain one
+// is not.
+TEST_F(BramixMicroScenes, ABurrowedEnemyByAFreeMarineIsScannedFromFiftyEnergy)
+{
+  const int comsat = Place(Me, UnitTypes::Terran_Comsat_Station, -400, 300);
+  int frame = Round + 1;
+  struct Case
+  {
+    UnitType type;
+    bool burrowed;
+    Order order;
+    int energy;
+    bool scanned;
+  };
+  for (const Case& c : {Case{UnitTypes::Zerg_Lurker, true, Orders::Nothing, 50, true},
+                        Case{UnitTypes::Zerg_Lurker, true, Orders::Nothing, 49, false},
+                        Case{UnitTypes::Zerg_Zergling, false, Orders::PlayerGuard, 50, false}})
+  {
+    const int marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    const int enemy = Place(Foe, c.type, 160, 300);
+    Ready();
+    S(enemy).status.burrowed = c.burrowed;
+    S(enemy).status.detectedMask = 0;
+    S(enemy).order = c.order;
+    S(comsat).energy = c.energy;
+    ASSERT_TRUE(U(marine)->isInWeaponRange(U(enemy))) << c.type.getName();
+    EXPECT_EQ(Has(Run(frame), comsat, bwsim::kUseTechPosition), c.scanned) << c.type.getName() << " " << c.energy;
+    Match.world().killUnit(marine);
+    Match.world().killUnit(enemy);
+    Ready();
+    frame += 400;
+  }
+}
+
+// With an enemy by a Bunker, out of reach of the Marine beside it, on multiples of four the
+// Marine goes in; a Goliath does not, nor the Marine in between.
+TEST_F(BramixMicroScenes, OnMultiplesOfFourAMarineBesideABunkerGoesInWithAnEnemyNear)
+{
+  const int bunker = Place(Me, UnitTypes::Terran_Bunker, 300, 224);
+  Put(Foe, UnitTypes::Zerg_Zergling, 440, 224);
+  ASSERT_TRUE(Enemies->hasVisibleEnemies());
+  int frame = Round;
+  for (const auto& [type, offset, enters] :
+       {std::tuple{UnitTypes::Terran_Marine, 4, true}, std::tuple{UnitTypes::Terran_Marine, 6, false},
+        std::tuple{UnitTypes::Terran_Goliath, 4, false}})
+  {
+    const int unit = Put(Me, type, 230, 224);
+    EXPECT_EQ(Has(Run(frame + offset), unit, bwsim::kRightClickUnit, bunker), enters) << type.getName() << " " << offset;
+    Match.world().killUnit(unit);
+    Ready();
+    frame += 400;
+  }
+}
+
 // On multiples of 48 an idle Dropship puts down what it carries; one on a move keeps it.
 TEST_F(BramixMicroScenes, OnMultiplesOf48AnIdleDropshipUnloadsAll)
 {

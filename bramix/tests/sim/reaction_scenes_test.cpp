@@ -489,8 +489,12 @@ TEST_F(BramixReactionScene, TheLateAirStepTakesFourAirUnitsAgainstAtMostFourOnTh
   {
     EnemyMix.AirArmy = c.airArmy;
     EnemyMix.GroundArmy = c.groundArmy;
+    // A mech item in the queue: the late step clears it.
+    Queue->clearQueue();
+    Queue->build(2, UnitTypes::Terran_Vulture, 50, TilePositions::None);
     Run(frame += 2);
     EXPECT_EQ(Reactions->getAntiAirStage(), c.stage) << c.airArmy << " " << c.groundArmy;
+    EXPECT_EQ(Queued(50, UnitTypes::Terran_Vulture), c.stage == 2 ? 0 : 2) << c.airArmy << " " << c.groundArmy;
   }
 }
 
@@ -1262,6 +1266,39 @@ TEST_F(BramixReactionScene, AKnownLurkerKeepsTheTurretsAtHomeDespiteAnAirArmy)
     EnemyMix.Counts[UnitTypes::Zerg_Lurker] = lurkers;
     Run(frame += 120);
     EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret), queued) << lurkers;
+  }
+}
+
+// With no enemy air army in sight, turrets are asked for while fewer than sixteen stand in the
+// home region.
+TEST_F(BramixReactionScene, WithoutAnAirArmyTurretsAreAskedForWhileFewerThanSixteenStandAtHome)
+{
+  AirThreatOfThreeWithABay();
+  ASSERT_EQ(Reactions->getAntiAirStage(), 1);
+  EnemyMix.AirArmy = 0;
+  GiveMoney(900, 0);
+  BWTA::Region* home = Home.getHomeRegion();
+  const TilePosition depot = Depot->getTilePosition();
+  std::vector<TilePosition> spots;
+  for (int dy = -12; dy <= 12 && spots.size() < 16; dy += 2)
+    for (int dx = -12; dx <= 12 && spots.size() < 16; dx += 2)
+    {
+      const TilePosition tile(depot.x() + dx, depot.y() + dy);
+      if (std::abs(dy) >= 5 && tile.isValid() && BWTA::getRegion(tile) == home && BWTA::getRegion(tile + TilePosition(1, 1)) == home)
+        spots.push_back(tile);
+    }
+  ASSERT_EQ(spots.size(), 16u);
+  int frame = 5040;
+  for (const auto& [turrets, asked] : {std::pair{15, true}, std::pair{16, false}})
+  {
+    for (int i = static_cast<int>(ownBuildings(163).size()); i < turrets; ++i)
+      Match.placeAtTile(Me, UnitTypes::Terran_Missile_Turret, spots[i].x(), spots[i].y());
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(ownBuildings(163).inRegion(home).size(), static_cast<std::size_t>(turrets));
+    Queue->clearQueue();
+    Run(frame += 120);
+    EXPECT_EQ(Queued(97, UnitTypes::Terran_Missile_Turret) > 0, asked) << turrets;
   }
 }
 

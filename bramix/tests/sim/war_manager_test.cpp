@@ -898,6 +898,58 @@ TEST_F(BramixWideRooms, SixUnitsMidPathGatherAtTheFarthestTileStillInReachOfThem
   EXPECT_FALSE(gathered(index + 1)) << index;
 }
 
+// Two or more enemies that can attack (or cast) within 448 pixels of earlier path tiles, and none
+// by the gathering tile, pull the gathering tile back to the path tile nearest them.
+struct DangerCase
+{
+  const char* name;
+  UnitType type;
+  int count;
+  int back;  // the enemies that many path tiles short of where the army stands
+  bool pulledBack;
+};
+
+void PrintTo(const DangerCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixDangerBehind : public BramixWideRooms, public ::testing::WithParamInterface<DangerCase>
+{
+};
+
+TEST_P(BramixDangerBehind, DangerousEnemiesBehindTheGatheringTilePullItBackToThem)
+{
+  const DangerCase& c = GetParam();
+  PlanAcross(22, AttackStage::Attack);
+  ASSERT_GE(War->attackPath.size(), 20u);
+  const std::size_t stand = War->attackPath.size() - 2, near = stand - c.back;
+  const Position at(War->attackPath[near].x() * 32 + 16, War->attackPath[near].y() * 32 + 16);
+  for (int i = 0; i < c.count; ++i)
+    Match.place(Foe, c.type, at.x() + 20 * i, at.y());
+  // An SCV to see them by, and a turret to detect them.
+  Match.place(Me, UnitTypes::Terran_SCV, at.x(), at.y() + 40);
+  Match.place(Me, UnitTypes::Terran_Missile_Turret, at.x() - 80, at.y() + 64);
+  MarinesAt(stand, 2);
+  ASSERT_EQ(enemyUnits.size(), static_cast<std::size_t>(c.count));
+  if (c.pulledBack)
+    EXPECT_LE(std::abs(static_cast<int>(War->attackPathIndex) - static_cast<int>(near)), 1) << War->attackPathIndex;
+  else
+    EXPECT_EQ(War->attackPathIndex, stand);
+}
+
+const DangerCase DangerCases[] = {
+    {"TwoZerglingsSixteenTilesBack", UnitTypes::Zerg_Zergling, 2, 16, true},
+    {"OneZerglingSixteenTilesBack", UnitTypes::Zerg_Zergling, 1, 16, false},
+    {"TwoZerglingsTenTilesBack", UnitTypes::Zerg_Zergling, 2, 10, false},
+    {"TwoHighTemplarsSixteenTilesBack", UnitTypes::Protoss_High_Templar, 2, 16, true},
+    {"TwoObserversSixteenTilesBack", UnitTypes::Protoss_Observer, 2, 16, false},
+    {"TwoOverlordsSixteenTilesBack", UnitTypes::Zerg_Overlord, 2, 16, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixDangerBehind, ::testing::ValuesIn(DangerCases),
+                         [](const ::testing::TestParamInfo<DangerCase>& row) { return row.param.name; });
+
 // Near an enemy static defence the gathering point steps back along the ground path from it
 // toward home, to the path tile about 336 pixels off it; one beyond 320 pixels of the point is
 // not looked at.
@@ -1008,6 +1060,22 @@ TEST_F(BramixWarManager, AWaveLaunchesAtItsOwnPrepareStrengthTheFirstByL2ALaterB
     EXPECT_EQ(StageAfterMobilizing(), c.launch ? AttackStage::Advance : AttackStage::Mobilize)
         << c.hold << " " << c.first << " " << c.later;
   }
+}
+
+// A wave called off keeps its computed checkpoint but drops the one it attacks; the next launch
+// computes both afresh, with the translation of the moment.
+TEST_F(BramixWarManager, ALaunchAfterACallOffSetsTheCheckpointAgain)
+{
+  FourTanksReadyToLaunch();
+  ASSERT_EQ(StageAfterMobilizing(), AttackStage::Advance);
+  const Position checkpoint = War->getAttackCheckpoint();
+  ASSERT_NE(checkpoint, Positions::None);
+  War->attackCheckpoint = Positions::None;
+  War->computedCheckpoint = Position(1, 1);
+  EXPECT_EQ(StageAfterMobilizing(), AttackStage::Advance);
+  EXPECT_EQ(War->getAttackCheckpoint(), checkpoint);
+  EXPECT_EQ(War->computedCheckpoint, checkpoint);
+  EXPECT_EQ(TilePosition(checkpoint), War->attackPath.back());
 }
 
 // A launch ends the early scouting with a building: from then on the lifted building goes with
@@ -1398,6 +1466,17 @@ protected:
     State->useScoutBarracks = 1;
     return Match.unit(Me, id);
   }
+
+  // The early scout wandering by the target, under attack now.
+  Unit* AttackedEarlyScout(Position target)
+  {
+    Unit* building = Lifted(target, 60, 40);
+    State->useScoutBuildingEarly = 1;
+    State->scoutBuildingState = 3;
+    State->scoutBuildingStep = 1;
+    Truth(building).status.hitFrame = Broodwar->getFrameCount();
+    return building;
+  }
 };
 
 TEST_F(BramixScoutBuilding, WithNoneLiftedTheOnlyLandedScoutingBuildingLiftsAgainButOneOfTwoDoesNot)
@@ -1453,14 +1532,36 @@ TEST_F(BramixScoutBuilding, TheEarlyScoutWandersNearTheEnemyStartTwoTilesOffTheE
   EXPECT_GE(clicks, 1);
 }
 
-TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
+// By the map's left edge the wandering scout's spots are held two tiles in: tile 1 and below
+// become tile 2.
+TEST_F(BramixScoutBuilding, ByTheMapEdgeTheEarlyScoutsSpotsStayTwoTilesIn)
 {
-  const Position target(EnemyStart());
+  const Position target(16, Base.y());
   Unit* building = Lifted(target, 60, 40);
   State->useScoutBuildingEarly = 1;
   State->scoutBuildingState = 3;
   State->scoutBuildingStep = 1;
-  Truth(building).status.hitFrame = Broodwar->getFrameCount();
+  std::srand(5);
+  At(49);
+  int clicks = 0, clamped = 0;
+  for (int i = 0; i < 300; ++i)
+  {
+    War->scoutWithBuilding(target);
+    for (const bwsim::Command& command : IssuedTo(building))
+    {
+      ++clicks;
+      EXPECT_GE(command.x / 32, 2);
+      clamped += command.x / 32 == 2 ? 1 : 0;
+    }
+  }
+  EXPECT_GE(clicks, 100);
+  EXPECT_GE(clamped, 1);
+}
+
+TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
+{
+  const Position target(EnemyStart());
+  Unit* building = AttackedEarlyScout(target);
   ASSERT_TRUE(building->isUnderAttack());
   At(96);
   War->scoutWithBuilding(target);
@@ -1473,6 +1574,36 @@ TEST_F(BramixScoutBuilding, AttackedTheEarlyScoutFliesHomeAndEarlyScoutingEnds)
   At(108);
   War->moveScoutBuilding(Position(Base.x() + 600, Base.y()));
   EXPECT_EQ(IssuedTo(building).size(), 1u);
+}
+
+// Attacked on a frame between its regular checks, the wandering early scout flies home as well.
+TEST_F(BramixScoutBuilding, AttackedBetweenItsChecksTheWanderingScoutFliesHomeToo)
+{
+  const Position target(EnemyStart());
+  Unit* building = AttackedEarlyScout(target);
+  ASSERT_TRUE(building->isUnderAttack());
+  At(97);
+  ForgetCommands();
+  War->scoutWithBuilding(target);
+  const std::vector<bwsim::Command> home = IssuedTo(building);
+  ASSERT_EQ(home.size(), 1u);
+  EXPECT_EQ(Position(home[0].x, home[0].y), Home->getHomePosition());
+  EXPECT_EQ(State->scoutBuildingStep, 2);
+}
+
+// The early scout starts wandering only once within 128 pixels of the enemy start.
+TEST_F(BramixScoutBuilding, FarFromTheEnemyStartTheEarlyScoutHasNotArrived)
+{
+  const Position target(EnemyStart());
+  Unit* building = Lifted(target, 400, 0);
+  ASSERT_GT(building->getDistance(target), 128);
+  State->useScoutBuildingEarly = 1;
+  State->scoutBuildingState = 3;
+  At(49);
+  ForgetCommands();
+  War->scoutWithBuilding(target);
+  EXPECT_EQ(State->scoutBuildingStep, 0);
+  EXPECT_TRUE(IssuedTo(building).empty());
 }
 
 TEST_F(BramixScoutBuilding, WithoutAKnownEnemyStartALiftedBuildingWaits)
@@ -1529,6 +1660,24 @@ TEST_F(BramixScoutBuilding, WithTheArmyADamagedBuildingKeepsCloseAndASoundOneLoo
   EXPECT_EQ(State->scoutBuildingState, 3);
 }
 
+// Out with the army from state 2 on, a sound building looks around it and is then scouting;
+// one still at state 1 is not moved.
+TEST_F(BramixScoutBuilding, FromStateTwoASoundBuildingLooksAroundTheArmy)
+{
+  const Position army(Base.x() + 600, Base.y() + 200);
+  Unit* building = Lifted(army, 80, 0);
+  int frame = 120;
+  for (const auto& [state, moved, next] : {std::tuple{1, false, 1}, std::tuple{2, true, 3}})
+  {
+    State->scoutBuildingState = state;
+    At(frame += 12);
+    ForgetCommands();
+    War->moveScoutBuilding(army);
+    EXPECT_EQ(IssuedTo(building).size(), moved ? 1u : 0u) << state;
+    EXPECT_EQ(State->scoutBuildingState, next) << state;
+  }
+}
+
 // A building called home takes to scouting again only once repaired to full; one not called
 // home is left in its state.
 TEST_F(BramixScoutBuilding, CalledHomeItScoutsAgainOnlyWhenWhole)
@@ -1548,6 +1697,23 @@ TEST_F(BramixScoutBuilding, CalledHomeItScoutsAgainOnlyWhenWhole)
     At(frame += 12);
     War->moveScoutBuilding(army);
     EXPECT_EQ(State->scoutBuildingState, c.next) << c.state << " " << c.hitPoints;
+  }
+}
+
+// Only a scouting building out on its scouting (states 2 and 3) is called home; one still landed
+// or already on its way home is left alone.
+TEST_F(BramixScoutBuilding, OnlyAScoutingBuildingOutScoutingIsCalledHome)
+{
+  Unit* building = Lifted(Home->getHomePosition(), 0, 400);
+  for (const auto& [state, sent] : {std::pair{1, false}, std::pair{2, true}, std::pair{3, true}, std::pair{-1, false}})
+  {
+    State->scoutBuildingState = state;
+    State->useScoutBuildingEarly = 1;
+    ForgetCommands();
+    War->sendScoutBuildingHome();
+    EXPECT_EQ(IssuedTo(building).size(), sent ? 1u : 0u) << state;
+    EXPECT_EQ(State->scoutBuildingState, sent ? -1 : state) << state;
+    EXPECT_EQ(State->useScoutBuildingEarly, sent ? 0 : 1) << state;
   }
 }
 

@@ -124,6 +124,17 @@ protected:
     War->attackPathIndex = 0;
   }
 
+  // A wave of Marines and Battlecruisers at the stage, its checkpoint and only path tile there.
+  void Wave(int stage, int marines, int cruisers, Position checkpoint)
+  {
+    Army(UnitTypes::Terran_Marine, marines, 160, 224);
+    Army(UnitTypes::Terran_Battlecruiser, cruisers, 160, 320);
+    Ready();
+    War->attackStage = stage;
+    War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+    Path(1, checkpoint);
+  }
+
   // The step of the stage, toward the target.
   void UpdateStage(int stage)
   {
@@ -133,6 +144,29 @@ protected:
       War->updateAttack(Target);
     else
       War->updatePush(Target);
+  }
+
+  // A tile near the depot, far from any narrow chokepoint; None without one.
+  Position AwayFromNarrowChokepoints() const
+  {
+    for (int d = 0; d < 20; ++d)
+    {
+      const TilePosition tile(TilePosition(Depot).x() + d, TilePosition(Depot).y() + d);
+      BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(tile);
+      if (choke == nullptr || choke->getWidth() > 120.0 ||
+          tile.getDistance(TilePosition(choke->getCenter())) * 32 >= 250.0)
+        return Position(tile);
+    }
+    return Positions::None;
+  }
+
+  // One step of the stage at the frame, and whether it called the wave off with its message.
+  void ExpectCalledOffAt(int frame, int stage, bool calledOff, const char* message)
+  {
+    At(frame);
+    UpdateStage(stage);
+    EXPECT_EQ(CalledOff(), calledOff);
+    EXPECT_EQ(CountSceneTrace(message), calledOff ? 1 : 0);
   }
 
   // What the allies were told since the last frame.
@@ -299,15 +333,7 @@ TEST_F(BramixWarStages, AReplannedCheckpointGetsANewPathOnlyOnceTheArmyIsPastMob
 
 TEST_F(BramixWarStages, After1680FramesTheArmyMovesOnToTheNextPathTileWithNobodyThere)
 {
-  // A tile near the depot, far from any narrow chokepoint.
-  Position at = Positions::None;
-  for (int d = 0; d < 20 && at == Positions::None; ++d)
-  {
-    const TilePosition tile(TilePosition(Depot).x() + d, TilePosition(Depot).y() + d);
-    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(tile);
-    if (choke == nullptr || choke->getWidth() > 120.0 || tile.getDistance(TilePosition(choke->getCenter())) * 32 >= 250.0)
-      at = Position(tile);
-  }
+  const Position at = AwayFromNarrowChokepoints();
   ASSERT_NE(at, Positions::None);
   Path(3, at);
   War->attackPathIndexFrame = 5000;
@@ -318,6 +344,47 @@ TEST_F(BramixWarStages, After1680FramesTheArmyMovesOnToTheNextPathTileWithNobody
   War->advanceAlongPath();
   EXPECT_EQ(War->attackPathIndex, 1u);
   EXPECT_EQ(War->attackPathIndexFrame, 6680);
+}
+
+// Before the 1680 frames are up the army moves on to the next path tile once more than seven
+// tenths of it stands within its radius of the tile.
+TEST_F(BramixWarStages, TheArmyMovesOnOnceMoreThanSevenTenthsOfItStandsByThePathTile)
+{
+  const Position at = AwayFromNarrowChokepoints();
+  ASSERT_NE(at, Positions::None);
+  const Position offset = at - Depot;
+  for (const auto& [there, movesOn] : {std::pair{7, false}, std::pair{8, true}})
+  {
+    std::vector<int> army = Army(Marine, there, offset.x(), offset.y());
+    const std::vector<int> away = Army(Marine, 10 - there, offset.x(), offset.y() + 700);
+    Ready();
+    for (int id : away)
+      ASSERT_GT(U(id)->getDistance(Position(TilePosition(at))), War->getArmyRadius());
+    Path(3, at);
+    War->attackPathIndexFrame = 5000;
+    At(5001);
+    War->advanceAlongPath();
+    EXPECT_EQ(War->attackPathIndex, movesOn ? 2u : 0u) << there;
+    army.insert(army.end(), away.begin(), away.end());
+    for (int id : army)
+      Match.world().killUnit(id);
+    Ready();
+  }
+}
+
+// A path tile by a narrow chokepoint is passed at once, with nobody there and the 1680 frames
+// not up.
+TEST_F(BramixWarStages, APathTileByANarrowChokepointIsPassedAtOnce)
+{
+  BWTA::Chokepoint* ramp = BWTA::getNearestChokepoint(Depot);
+  ASSERT_NE(ramp, nullptr);
+  ASSERT_LE(ramp->getWidth(), 120.0);
+  Path(3, Position(TilePosition(ramp->getCenter())));
+  War->attackPathIndexFrame = 5000;
+  At(5001);
+  War->advanceAlongPath();
+  EXPECT_EQ(War->attackPathIndex, 2u);
+  EXPECT_EQ(War->attackPathIndexFrame, 5001);
 }
 
 TEST_F(BramixWarStages, WithoutReinforcementsThereIsNoOrderAndNoAttackEvenInARush)
@@ -560,6 +627,7 @@ struct AttackCancelCase
   int wave, frame, prepare;
   int marines, cruisers;
   bool calledOff;
+  int supply = 100, air = 0;
 };
 
 void PrintTo(const AttackCancelCase& c, std::ostream* out)
@@ -574,20 +642,14 @@ class BramixAttackCancel : public BramixWarStages, public ::testing::WithParamIn
 TEST_P(BramixAttackCancel, AWaveFarFromItsCheckpointIsCalledOffLateOrWhenSpent)
 {
   const AttackCancelCase& c = GetParam();
-  Army(Marine, c.marines, 160, 224);
-  Army(Battlecruiser, c.cruisers, 160, 320);
-  Ready();
   // The checkpoint far off, where no unit stands.
-  const Position checkpoint = Depot + Position(1200, 1200);
-  War->attackStage = AttackStage::Attack;
-  War->attackCheckpoint = War->computedCheckpoint = checkpoint;
-  Path(1, checkpoint);
+  Wave(AttackStage::Attack, c.marines, c.cruisers, Depot + Position(1200, 1200));
   State->attackHold = c.wave;
   State->armyStrengthL2Prepare = c.prepare;
-  At(c.frame);
-  War->updateAttack(Target);
-  EXPECT_EQ(CalledOff(), c.calledOff);
-  EXPECT_EQ(CountSceneTrace("(1-2)Either too late or army got busted... :( Canceling attack!"), c.calledOff ? 1 : 0);
+  Self->Supply = c.supply;
+  EnemyMix->Air = c.air;
+  ExpectCalledOffAt(c.frame, AttackStage::Attack, c.calledOff,
+                    "(1-2)Either too late or army got busted... :( Canceling attack!");
 }
 
 const AttackCancelCase AttackCancelCases[] = {
@@ -596,6 +658,17 @@ const AttackCancelCase AttackCancelCases[] = {
     {"SevenAtFrame19001WithPrepare10", 1, 19001, 10, 7, 0, false},
     {"LaterWaveOfNineWithFourCruisers", 2, 5000, 6, 5, 4, false},
     {"LaterWaveOfNineWithThreeCruisers", 2, 5000, 6, 6, 3, true},
+    {"EightAtFrame19001", 1, 19001, 12, 8, 0, false},
+    {"SevenAtFrame19001Above330Supply", 1, 19001, 11, 7, 0, false, 331},
+    {"SevenAtFrame19001At330Supply", 1, 19001, 11, 7, 0, true, 330},
+    // Early, the first wave is spent below six war units and two short of its size.
+    {"FiveEarlyThreeShort", 1, 5000, 8, 5, 0, true},
+    {"FiveEarlyTwoShort", 1, 5000, 7, 5, 0, false},
+    {"SixEarlyFourShort", 1, 5000, 10, 6, 0, false},
+    {"FiveEarlyAgainstFiveInTheAir", 1, 5000, 0, 5, 0, true, 100, 5},
+    {"SixEarlyAgainstFiveInTheAir", 1, 5000, 0, 6, 0, false, 100, 5},
+    {"LaterWaveOfTen", 2, 5000, 6, 10, 0, false},
+    {"LaterWaveOfNineAbove330Supply", 2, 5000, 6, 9, 0, false, 331},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BramixAttackCancel, ::testing::ValuesIn(AttackCancelCases),
@@ -660,6 +733,66 @@ TEST_F(BramixWarStages, ATankPushTakenBackStillWaits600FramesForTheNextTry)
   EXPECT_EQ(War->tankPushFrame, 3600);
   EXPECT_EQ(War->attackCheckpoint, Position(Target));
   EXPECT_EQ(CountSceneTrace("Performing tank push"), 1);
+}
+
+// From supply 360 the wave goes on without the upper hand: the advance to the attack once
+// reinforcements come, the attack to the push; below it the reinforcements only join.
+TEST_F(BramixWarStages, FromSupply360TheWaveGoesOnWithoutTheUpperHand)
+{
+  const Position at = Depot + Position(160, 224);
+  State->armyStrengthL2Attack = State->armyStrengthL3Attack = State->armyStrengthL3AllIn = 99;
+  int frame = 2401;
+  for (const auto& [stage, supply, after] :
+       {std::tuple{AttackStage::Advance, 359, AttackStage::Advance}, std::tuple{AttackStage::Advance, 360, AttackStage::Attack},
+        std::tuple{AttackStage::Attack, 359, AttackStage::Attack}, std::tuple{AttackStage::Attack, 360, AttackStage::Push}})
+  {
+    SCOPED_TRACE(std::to_string(stage) + " " + std::to_string(supply));
+    // Six Marines of the wave at the checkpoint, a seventh coming up.
+    std::vector<int> army = Army(Marine, 6, 160, 224);
+    army.push_back(Army(Marine, 1, 160, 400)[0]);
+    Ready();
+    Self->Supply = supply;
+    War->attackStage = stage;
+    War->attackCheckpoint = War->computedCheckpoint = at;
+    Path(1, at);
+    War->squadron.clear();
+    for (int i = 0; i < 6; ++i)
+      War->squadron.push_back(U(army[i]));
+    At(frame);
+    UpdateStage(stage);
+    EXPECT_EQ(War->attackStage, after);
+    // The seventh joins the wave, but for the strike, which takes the wave as it stands.
+    EXPECT_EQ(War->squadron.size(), after == AttackStage::Push ? 6u : 7u);
+    for (int id : army)
+      Match.world().killUnit(id);
+    Ready();
+    frame += 24;
+  }
+}
+
+// A tank push is tried only in a tank push game and while some translation is left to pull in.
+TEST_F(BramixWarStages, ATankPushIsTriedOnlyWithTankPushOnAndTranslationLeft)
+{
+  const Position checkpoint = Depot + Position(160, 224);
+  const std::vector<int> marines = Army(Marine, 6, 160, 224);
+  Ready();
+  for (int id : marines)
+    War->squadron.push_back(U(id));
+  State->armyStrengthL2Prepare = 6;
+  for (const auto& [tankPush, pulledIn, tried] :
+       {std::tuple{1, 32, false}, std::tuple{1, 0, true}, std::tuple{0, 0, false}})
+  {
+    War->attackStage = AttackStage::Attack;
+    War->attackCheckpoint = War->computedCheckpoint = checkpoint;
+    Path(1, checkpoint);
+    State->tankPush = tankPush;
+    State->attackOuterCheckpointTranslation = 32;
+    War->checkpointPullIn = pulledIn;
+    War->tankPushFrame = 0;
+    At(3000);
+    War->updateAttack(Target);
+    EXPECT_EQ(War->tankPushFrame, tried ? 3000 : 0) << tankPush << " " << pulledIn;
+  }
 }
 
 // ---- Siege formation ----
@@ -748,6 +881,59 @@ TEST_F(BramixWarStages, ThePushOfSixWarUnitsHoldsAtFrame25000AndIsCalledOffAt250
   }
   EXPECT_EQ(CountSceneTrace("(1-3)Either too late or army got busted... :( Canceling attack!"), 1);
 }
+
+struct PushCancelCase
+{
+  const char* name;
+  int wave, frame, marines, cruisers;
+  bool calledOff;
+  int supply = 100;
+  bool safe = false, rush = false, byCheckpoint = false;
+};
+
+void PrintTo(const PushCancelCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class BramixPushCancel : public BramixWarStages, public ::testing::WithParamInterface<PushCancelCase>
+{
+};
+
+// The push is called off, out of a rush, with the target not safe and no ground unit at the
+// checkpoint: the first wave under five war units, or under eight after frame 25000; a later
+// one under twelve with fewer than six Battlecruisers.
+TEST_P(BramixPushCancel, APushIsCalledOffOnlyWhenSpentAndAwayFromItsCheckpoint)
+{
+  const PushCancelCase& c = GetParam();
+  Wave(AttackStage::Push, c.marines, c.cruisers, Depot + (c.byCheckpoint ? Position(160, 224) : Position(1200, 1200)));
+  State->attackHold = c.wave;
+  State->armyStrengthL2Prepare = 0;
+  State->rush = c.rush ? 1 : 0;
+  Self->Supply = c.supply;
+  Foes->Safe = c.safe;
+  ExpectCalledOffAt(c.frame, AttackStage::Push, c.calledOff,
+                    "(1-3)Either too late or army got busted... :( Canceling attack!");
+}
+
+const PushCancelCase PushCancelCases[] = {
+    {"FourEarly", 1, 2400, 4, 0, true},
+    {"FiveEarly", 1, 2400, 5, 0, false},
+    {"SevenAtFrame25001", 1, 25001, 7, 0, true},
+    {"EightAtFrame25001", 1, 25001, 8, 0, false},
+    {"FourAt330Supply", 1, 2400, 4, 0, true, 330},
+    {"FourAbove330Supply", 1, 2400, 4, 0, false, 331},
+    {"FourWithTheTargetSafe", 1, 2400, 4, 0, false, 100, true},
+    {"FourInARush", 1, 2400, 4, 0, false, 100, false, true},
+    {"FourAtTheCheckpoint", 1, 2400, 4, 0, false, 100, false, false, true},
+    {"LaterWaveOfEleven", 2, 2400, 11, 0, true},
+    {"LaterWaveOfTwelve", 2, 2400, 12, 0, false},
+    {"LaterWaveWithFiveCruisers", 2, 2400, 0, 5, true},
+    {"LaterWaveWithSixCruisers", 2, 2400, 0, 6, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixPushCancel, ::testing::ValuesIn(PushCancelCases),
+                         [](const ::testing::TestParamInfo<PushCancelCase>& row) { return row.param.name; });
 
 // A rush on the push is given up only in the first wave, down to under five war units and to
 // under two fewer than the army the second wave prepares.
