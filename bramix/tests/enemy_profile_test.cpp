@@ -214,6 +214,18 @@ TEST_F(BramixEnemyWarStrategy, ASightingCountsANewTypeAsOneAndKeepsALargerCount)
   EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 8);
 }
 
+// Refreshed with nothing in sight once the old count is stale, a type counts none; sighted then,
+// a tracked type counts one while the enemy profile knows none of it.
+TEST_F(BramixEnemyWarStrategy, ASightingAfterAnEmptyRefreshCountsOne)
+{
+  State->frame = 1928;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Goliath), 0);
+  Strategy->onUnitShow(&World.Add(&World.Foe, UnitTypes::Terran_Goliath));
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Goliath), 1);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Goliath), 1928);
+}
+
 TEST_F(BramixEnemyWarStrategy, TheZerglingRushThreatEndsAtFrame9600)
 {
   State->frame = 4000;
@@ -235,8 +247,10 @@ TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
     bool completed, rushing;
   };
   const Case cases[] = {
-      {UnitTypes::Zerg_Spawning_Pool, 2050, false, true}, {UnitTypes::Zerg_Spawning_Pool, 3000, false, false},
-      {UnitTypes::Zerg_Spawning_Pool, 3000, true, true},  {UnitTypes::Zerg_Spawning_Pool, 3301, true, false},
+      {UnitTypes::Zerg_Spawning_Pool, 2050, false, true}, {UnitTypes::Zerg_Spawning_Pool, 2051, false, false},
+      {UnitTypes::Zerg_Spawning_Pool, 3000, false, false}, {UnitTypes::Zerg_Spawning_Pool, 3000, true, true},
+      {UnitTypes::Zerg_Spawning_Pool, 3300, true, true},  {UnitTypes::Zerg_Spawning_Pool, 3301, true, false},
+      {UnitTypes::Protoss_Nexus, 3300, true, true},       {UnitTypes::Protoss_Nexus, 3301, true, false},
       {UnitTypes::Zerg_Zergling, 4200, false, false},
   };
   for (const Case& c : cases)
