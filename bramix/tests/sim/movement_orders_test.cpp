@@ -444,6 +444,37 @@ TEST_F(BramixMovementOrders, InBionicPlayOnlyHealersFollowTheInfantry)
   EXPECT_EQ(issued[0].target, marine);
 }
 
+// Each unit holds its position on a draw of 0 in 10, its own draw in the group's order.
+TEST_F(BramixMovementOrders, EachUnitHoldsOnItsOwnDrawOfOneInTen)
+{
+  const std::vector<int> ids = {Walker(400, 400), Walker(440, 400), Walker(480, 400)};
+  Ready();
+  const UnitGroup group = Group({ids[0], ids[1], ids[2]});
+  int held = 0, kept = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed)
+  {
+    SCOPED_TRACE(seed);
+    std::srand(seed);
+    std::vector<int> expected;
+    for (int id : ids)
+      if (randomInt(10) == 0)
+        expected.push_back(id);
+    std::srand(seed);
+    group.holdPositionRandomly();
+    std::vector<int> holding;
+    for (const bwsim::Command& command : Issued())
+    {
+      EXPECT_EQ(command.type, bwsim::kHoldPosition);
+      holding.push_back(command.unit);
+    }
+    EXPECT_EQ(holding, expected);
+    held += static_cast<int>(holding.size());
+    kept += static_cast<int>(ids.size() - holding.size());
+  }
+  EXPECT_GT(held, 0);
+  EXPECT_GT(kept, held);
+}
+
 TEST_F(BramixMovementOrders, AUnitWithTwoNeighboursStopsAndOneWithThreeDoesNot)
 {
   const int lonely = Add(Me, UnitTypes::Terran_Goliath, 400, 1200);

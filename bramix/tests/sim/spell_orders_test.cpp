@@ -472,6 +472,16 @@ const SpellCase SpellCases[] = {
      {Silo, Hydralisk79, Shifted(Hydralisk79, 30, 0), Shifted(Hydralisk79, 0, 30),
       WithHitPoints(Shifted(Hydralisk79, 30, 30), 78), Spotter},
      -1, 0},
+    // Two units within 512 of the Ghost, a stasised one not counted, make a strike possible; a
+    // Turret beyond 512 still counts around a target.
+    {"AStrikeBesideATurretBeyond512", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Shifted(Zergling, 100, -100), Shifted(Turret, 100, 0), Shifted(Turret, 230, 0), Spotter,
+      Shifted(Spotter, 200, 0)},
+     2, bwsim::kUseTechPosition},
+    {"NoStrikeWithOneUnstasisedUnitNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Stasised(Shifted(Zergling, 100, -100)), Shifted(Turret, 100, 0), Shifted(Turret, 230, 0), Spotter,
+      Shifted(Spotter, 200, 0)},
+     -1, 0},
     {"NoStrikeOnThreeZealotsOf480", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Shifted(Zealot, 250, -150), Shifted(Zealot, 280, -150), Shifted(Zealot, 250, -120), Spotter}, -1, 0},
     {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
