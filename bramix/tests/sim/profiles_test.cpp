@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -443,6 +444,24 @@ protected:
   Scene scene;
   WarManager* war = nullptr;
 };
+
+// Without a known base the target is the last known enemy building by ground, never a unit, be
+// it later in the records.
+TEST_F(BramixAttackTarget, WithoutAKnownBaseTheTargetIsAKnownEnemyBuildingNotAUnit)
+{
+  const Position at = FreeBases()[0]->getPosition();
+  const int pool = scene.Place(1, UnitTypes::Zerg_Spawning_Pool, at);
+  const int zergling = scene.Place(1, UnitTypes::Zerg_Zergling, at + Position(160, 0));
+  scene.Place(0, UnitTypes::Terran_Science_Vessel, at + Position(64, 96));
+  scene.StepTo(gameState->frame + 2);
+  Unit* building = scene.Match.unit(0, pool);
+  Unit* unit = scene.Match.unit(0, zergling);
+  ASSERT_TRUE(building != nullptr && unit != nullptr);
+  ASSERT_TRUE(enemyProfile->getEnemyBaseLocations().empty());
+  ASSERT_TRUE(std::less<Unit*>()(building, unit));
+  ASSERT_NE(getGroundDistance(toTile(unit->getPosition()), playerProfileExt->getHomeTilePosition()), -1);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(building->getPosition()));
+}
 
 TEST_F(BramixAttackTarget, OneKnownBaseIsTheTargetEvenWhenUnreachable)
 {
