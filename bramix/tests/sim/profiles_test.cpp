@@ -476,6 +476,27 @@ TEST_F(BramixAttackTarget, OneKnownBaseIsTheTargetEvenWhenUnreachable)
   EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
 }
 
+// The answer is held only while the attack positions are as many as when they were counted:
+// with one more since, the nearest base is chosen again and the positions counted anew.
+TEST_F(BramixAttackTarget, ATargetIsHeldOnlyWhileTheAttackPositionsAreAsCounted)
+{
+  const std::vector<BWTA::BaseLocation*> free = FreeBases();
+  ASSERT_GE(free.size(), 2u);
+  Unit* first = Depot(free[0]);
+  Unit* second = Depot(free[1]);
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  Distance(first, 3000);
+  Distance(second, 2999);
+  OffCheck();
+  ASSERT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  war->attackPath = {TilePosition(1, 1), TilePosition(2, 2), TilePosition(3, 3)};
+  war->attackPathCount = 2;
+  war->attackPathIndex = 2;
+  Distance(first, 10);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
+  EXPECT_EQ(war->attackPathCount, 3);
+}
+
 TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheLastThird)
 {
   const std::vector<BWTA::BaseLocation*> free = FreeBases();
