@@ -487,6 +487,34 @@ TEST_F(BramixBunkerManager, AForwardBunkerIsEmptiedAndKeptEmptyUnlessAnEnemyIsIn
   EXPECT_EQ(bunkerLoadingActive, 1);
 }
 
+// A forward Bunker within 224 pixels of the attack checkpoint stays manned; at 225 it is emptied.
+TEST_F(BramixBunkerManager, AForwardBunkerWithin224OfTheAttackCheckpointStaysManned)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 1800, 400);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1800, 1000);
+  Ready();
+  Remember();
+  const Position at = U(bunker)->getPosition();
+  State->defenseChokepointTile = TilePosition(at.x() / 32, (at.y() + 400) / 32);
+  int frame = 0;
+  for (const auto& [distance, emptied] : {std::pair<int, bool>{224, false}, {225, true}})
+  {
+    SCOPED_TRACE(distance);
+    Position checkpoint = at;
+    for (int x = at.x(); x > 0 && U(bunker)->getDistance(checkpoint) != distance; --x)
+      checkpoint = Position(x, at.y());
+    ASSERT_EQ(U(bunker)->getDistance(checkpoint), distance);
+    War.checkpoint = checkpoint;
+    Manager = std::make_unique<BunkerManager>(Home.get(), &Plan);
+    Settle();
+    Pass(frame += 48);
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].unit, emptied ? bunker : marine);
+    EXPECT_EQ(issued[0].type, emptied ? bwsim::kUnloadAll : bwsim::kAttackMove);
+  }
+}
+
 // A forward Bunker guarding a mineral field within 448 pixels stays manned.
 TEST_F(BramixBunkerManager, AForwardBunkerBesideAMineralFieldIsNotEmptied)
 {
