@@ -597,6 +597,32 @@ TEST_F(BramixSpellOrders, AWaitingCloakedGhostWithNothingToStrikeWalksToTheEnemy
   enemyProfile = Enemies.get();
 }
 
+// A waiting Ghost that strikes walks nowhere besides; it is looked at again 120 frames and a
+// look's pause later.
+TEST_F(BramixSpellOrders, AStrikingGhostWalksNowhereAndWaits120FramesAndAPause)
+{
+  const int ghost = Add(Me, Ghost, CasterX, CasterY);
+  for (const Piece& piece : {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter})
+    Put(piece, CasterX + piece.dx, CasterY + piece.dy);
+  Ready();
+  StartKnownEnemies known(State.get(), Own.get(), HomeOf());
+  S(ghost).energy = 100;
+  S(ghost).status.cloaked = true;
+  for (const auto& [frame, strikes] : {std::pair<int, bool>{1000, true}, {1143, false}, {1144, true}})
+  {
+    SCOPED_TRACE(frame);
+    At(frame);
+    makeUnitGroup(U(ghost)).launchNuke();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), strikes ? 1u : 0u);
+    if (strikes)
+    {
+      EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+    }
+  }
+  enemyProfile = Enemies.get();
+}
+
 TEST_F(BramixSpellOrders, AHealthyVesselMovesCloserAndCastsSixFramesLater)
 {
   const int vessel = Add(Me, Vessel, CasterX, CasterY);
