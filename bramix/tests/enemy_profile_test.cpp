@@ -105,6 +105,8 @@ TEST_F(BramixEnemyProfile, AnAttackIsSafeByTheArmiesAndTheDefencesAtTheTarget)
       {0, 80, 54, false, Positions::None, false},  {0, 81, 54, false, Positions::None, true},
       {0, 83, 40, false, target, true},            {0, 82, 40, false, target, false},
       {0, 80, 40, true, target, true},             {0, 200, 0, false, Position(3000, 3000), true},
+      // One Cannon within 480 of the target: 82 against 50 and 5 more falls short, 83 does not.
+      {0, 82, 50, false, Position(2500, 2000), false}, {0, 83, 50, false, Position(2500, 2000), true},
   };
   int frame = 0;
   for (const Case& c : cases)
@@ -214,6 +216,18 @@ TEST_F(BramixEnemyWarStrategy, ASightingCountsANewTypeAsOneAndKeepsALargerCount)
   EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 8);
 }
 
+// Refreshed with nothing in sight once the old count is stale, a type counts none; sighted then,
+// a tracked type counts one while the enemy profile knows none of it.
+TEST_F(BramixEnemyWarStrategy, ASightingAfterAnEmptyRefreshCountsOne)
+{
+  State->frame = 1928;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Goliath), 0);
+  Strategy->onUnitShow(&World.Add(&World.Foe, UnitTypes::Terran_Goliath));
+  EXPECT_EQ(Strategy->getEnemyUnitCount(UnitTypes::Terran_Goliath), 1);
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Goliath), 1928);
+}
+
 TEST_F(BramixEnemyWarStrategy, TheZerglingRushThreatEndsAtFrame9600)
 {
   State->frame = 4000;
@@ -226,6 +240,50 @@ TEST_F(BramixEnemyWarStrategy, TheZerglingRushThreatEndsAtFrame9600)
   EXPECT_FALSE(Strategy->isThreatActive(3));
 }
 
+// The Zergling rush threat: unset, it is off before its end too; a completed Spawning Pool seen
+// by frame 3300 sets it, as six Zerglings by 4200 do; one seen later, or five, do not.
+TEST_F(BramixEnemyWarStrategy, APoolBy3300OrSixZerglingsBy4200SetTheZerglingRushThreat)
+{
+  struct Case
+  {
+    UnitType type;
+    int count, frame;
+    bool active;
+  };
+  const Case cases[] = {
+      {UnitTypes::Zerg_Spawning_Pool, 0, 100, false},  {UnitTypes::Zerg_Spawning_Pool, 1, 3300, true},
+      {UnitTypes::Zerg_Spawning_Pool, 1, 3301, false}, {UnitTypes::Zerg_Zergling, 6, 4200, true},
+      {UnitTypes::Zerg_Zergling, 5, 4200, false},      {UnitTypes::Zerg_Hatchery, 1, 100, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(::testing::Message() << c.count << " " << c.type.getName() << " at " << c.frame);
+    ProfileFixture::TearDown();
+    ProfileFixture::SetUp();
+    State->frame = c.frame;
+    for (int i = 0; i < c.count; ++i)
+      Show(c.type);
+    EXPECT_EQ(Strategy->isThreatActive(3), c.active);
+  }
+}
+
+// A remembered count is believed lower once it is older than 1920 frames: the type is then
+// last seen at that refresh.
+TEST_F(BramixEnemyWarStrategy, AStaleCountIsReplacedAndRestamped)
+{
+  enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Terran_Marine));
+  State->frame = 8;
+  Strategy->update();
+  enemyUnits.clear();
+  enemyUnits.push_back(&World.Add(&World.Foe, UnitTypes::Zerg_Overlord));
+  State->frame = 8 + 1920;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 8);
+  State->frame = 8 + 1928;
+  Strategy->update();
+  EXPECT_EQ(Strategy->getLastSeenFrame(UnitTypes::Terran_Marine), 8 + 1928);
+}
+
 TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
 {
   struct Case
@@ -235,8 +293,10 @@ TEST_F(BramixEnemyWarStrategy, EarlyRushesByFrame)
     bool completed, rushing;
   };
   const Case cases[] = {
-      {UnitTypes::Zerg_Spawning_Pool, 2050, false, true}, {UnitTypes::Zerg_Spawning_Pool, 3000, false, false},
-      {UnitTypes::Zerg_Spawning_Pool, 3000, true, true},  {UnitTypes::Zerg_Spawning_Pool, 3301, true, false},
+      {UnitTypes::Zerg_Spawning_Pool, 2050, false, true}, {UnitTypes::Zerg_Spawning_Pool, 2051, false, false},
+      {UnitTypes::Zerg_Spawning_Pool, 3000, false, false}, {UnitTypes::Zerg_Spawning_Pool, 3000, true, true},
+      {UnitTypes::Zerg_Spawning_Pool, 3300, true, true},  {UnitTypes::Zerg_Spawning_Pool, 3301, true, false},
+      {UnitTypes::Protoss_Nexus, 3300, true, true},       {UnitTypes::Protoss_Nexus, 3301, true, false},
       {UnitTypes::Zerg_Zergling, 4200, false, false},
   };
   for (const Case& c : cases)
@@ -399,6 +459,16 @@ TEST_F(BramixEnemyWarStrategy, AgainstAnAirThreatOf4ThreeMechUnitsWantUpToTwelve
   ownBuildings.clear();
   ownBuildings.push_back(&Own(UnitTypes::Terran_Barracks));
   EXPECT_FALSE(Strategy->needsAntiAir(92));
+}
+
+// Below an air threat of 3 no anti-air is asked for, whatever else holds.
+TEST_F(BramixEnemyWarStrategy, AnAirThreatOf2AsksForNoAntiAir)
+{
+  AntiAirScene(UnitTypes::Protoss_Corsair, UnitTypes::Terran_Armory, 6, 0);
+  ASSERT_EQ(Strategy->getAirThreatLevel(), 2);
+  EXPECT_FALSE(Strategy->needsAntiAir(92));
+  Show(UnitTypes::Zerg_Scourge);
+  EXPECT_TRUE(Strategy->needsAntiAir(92));
 }
 
 class BramixRequestedTypes : public ProfileFixture

@@ -487,6 +487,34 @@ TEST_F(BramixBunkerManager, AForwardBunkerIsEmptiedAndKeptEmptyUnlessAnEnemyIsIn
   EXPECT_EQ(bunkerLoadingActive, 1);
 }
 
+// A forward Bunker within 224 pixels of the attack checkpoint stays manned; at 225 it is emptied.
+TEST_F(BramixBunkerManager, AForwardBunkerWithin224OfTheAttackCheckpointStaysManned)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 1800, 400);
+  const int marine = Add(Me, UnitTypes::Terran_Marine, 1800, 1000);
+  Ready();
+  Remember();
+  const Position at = U(bunker)->getPosition();
+  State->defenseChokepointTile = TilePosition(at.x() / 32, (at.y() + 400) / 32);
+  int frame = 0;
+  for (const auto& [distance, emptied] : {std::pair<int, bool>{224, false}, {225, true}})
+  {
+    SCOPED_TRACE(distance);
+    Position checkpoint = at;
+    for (int x = at.x(); x > 0 && U(bunker)->getDistance(checkpoint) != distance; --x)
+      checkpoint = Position(x, at.y());
+    ASSERT_EQ(U(bunker)->getDistance(checkpoint), distance);
+    War.checkpoint = checkpoint;
+    Manager = std::make_unique<BunkerManager>(Home.get(), &Plan);
+    Settle();
+    Pass(frame += 48);
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].unit, emptied ? bunker : marine);
+    EXPECT_EQ(issued[0].type, emptied ? bwsim::kUnloadAll : bwsim::kAttackMove);
+  }
+}
+
 // A forward Bunker guarding a mineral field within 448 pixels stays manned.
 TEST_F(BramixBunkerManager, AForwardBunkerBesideAMineralFieldIsNotEmptied)
 {
@@ -544,6 +572,98 @@ TEST_F(BramixBunkerManager, NoBunkerIsEmptiedAtRandomBeforeFrame10000)
   const auto issued = Issued();
   ASSERT_EQ(issued.size(), 1u);
   EXPECT_EQ(issued[0].type, bwsim::kUnloadAll);
+}
+
+// From frame 10000 a draw of 0 empties a Bunker only with somebody inside, no candidate to
+// send and no enemy within 160 pixels.
+TEST_F(BramixBunkerManager, ARandomEmptyingNeedsInfantryInsideNoCandidateAndNoEnemyNear)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const std::vector<int> inside = Marines(2, 600, 600);
+  const int candidate = Add(Me, UnitTypes::Terran_Marine, 880, 800);
+  const int zergling = Add(Foe, UnitTypes::Zerg_Zergling, 800, 1000);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  const Position at = U(bunker)->getPosition();
+  unsigned seed = 1;
+  for (;; ++seed)
+  {
+    std::srand(seed);
+    if (randomInt(1000) == 0)
+      break;
+  }
+
+  struct Case
+  {
+    const char* name;
+    int loaded;
+    bool candidate;
+    int enemyAt;  // pixels from the Bunker, 0 none
+    bool emptied;
+  };
+  const Case cases[] = {
+      {"two inside", 2, false, 0, true},
+      {"nobody inside", 0, false, 0, false},
+      {"a candidate beside", 2, true, 0, false},
+      {"a Zergling at 160", 2, false, 160, false},
+      {"a Zergling at 161", 2, false, 161, true},
+  };
+  int frame = 10032;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Places[zergling] = {(at.x() - c.enemyAt - UnitTypes::Zerg_Zergling.dimensionRight()) * 256,
+                        c.enemyAt == 0 ? 1800 * 256 : at.y() * 256};
+    S(zergling).x256 = Places[zergling].first;
+    S(zergling).y256 = Places[zergling].second;
+    Settle();
+    for (int i = 0; i < c.loaded; ++i)
+      Load(inside[i], bunker);
+    for (int i = c.loaded; i < 2; ++i)
+      Park(inside[i]);
+    if (!c.candidate)
+      Park(candidate);
+    if (c.enemyAt != 0)
+    {
+      ASSERT_EQ(Match.unit(Me, zergling)->getDistance(at), c.enemyAt);
+    }
+    std::srand(seed);
+    Pass(frame += 48);
+    bool unloaded = false;
+    for (const bwsim::Command& command : Issued())
+      unloaded = unloaded || (command.unit == bunker && command.type == bwsim::kUnloadAll);
+    EXPECT_EQ(unloaded, c.emptied);
+  }
+}
+
+// Under defence only the infantry of the Bunker's own region is sent; otherwise any.
+TEST_F(BramixBunkerManager, UnderDefenceInfantryOutsideTheBunkersRegionStays)
+{
+  const int bunker = Add(Me, UnitTypes::Terran_Bunker, 800, 800);
+  const int walled = Add(Me, UnitTypes::Terran_Marine, PocketX, PocketY);
+  const int open = Add(Me, UnitTypes::Terran_Marine, 500, 800);
+  Ready();
+  Remember();
+  State->defenseChokepointTile = TilePosition(25, 25);
+  ASSERT_NE(BWTA::getRegion(U(walled)->getPosition()), BWTA::getRegion(U(bunker)->getPosition()));
+  ASSERT_EQ(BWTA::getRegion(U(open)->getPosition()), BWTA::getRegion(U(bunker)->getPosition()));
+  int frame = 0;
+  for (const int defending : {0, 1})
+  {
+    SCOPED_TRACE(defending);
+    State->defenseState = defending;
+    Settle();
+    Pass(frame += 48);
+    std::set<int> sent;
+    for (const bwsim::Command& command : Issued())
+    {
+      EXPECT_EQ(command.type, bwsim::kAttackMove);
+      sent.insert(command.unit);
+    }
+    EXPECT_EQ(sent, defending != 0 ? std::set<int>{open} : (std::set<int>{walled, open}));
+  }
+  State->defenseState = 0;
 }
 
 class SweepSceneEnemies : public EnemyProfile

@@ -138,6 +138,80 @@ TEST_F(BramixMovementOrders, NearTheTargetEveryUnitNotOccupiedAttackMovesWithThe
   EXPECT_EQ(ordered, (std::vector<int>{near1, near2, far, wraith}));
 }
 
+// The group has arrived once two ground war units stand within 300 pixels of the target: then
+// even a unit beside the target is ordered on; flyers there do not count.
+TEST_F(BramixMovementOrders, ArrivalTakesTwoGroundWarUnitsWithin300OfTheTarget)
+{
+  const Position target(1600, 400);
+  const int close = Add(Me, UnitTypes::Terran_Marine, 1600, 460);
+  const int other = Add(Me, UnitTypes::Terran_Marine, 400, 1600);
+  const int wraiths[] = {Add(Me, UnitTypes::Terran_Wraith, 1650, 400), Add(Me, UnitTypes::Terran_Wraith, 1550, 450)};
+  Ready();
+  // Farther than 32 (where it would stand), not farther than 60 (where it would walk anyway).
+  ASSERT_GT(U(close)->getDistance(target), 32);
+  ASSERT_LE(U(close)->getDistance(target), 60);
+  struct Case
+  {
+    int otherAt;  // pixels from the target, 0 far away
+    bool flyers, ordered;
+  };
+  UnitGroup group = Group({close});
+  // The one case that orders comes last: no order given before stands in the way.
+  int frame = 0;
+  for (const Case& c : {Case{0, true, false}, Case{301, false, false}, Case{0, false, false}, Case{300, false, true}})
+  {
+    SCOPED_TRACE(::testing::Message() << c.otherAt << " " << c.flyers);
+    S(other).x256 = (c.otherAt == 0 ? 400 : target.x() - c.otherAt - UnitTypes::Terran_Marine.dimensionRight()) * 256;
+    S(other).y256 = (c.otherAt == 0 ? 1600 : target.y()) * 256;
+    if (c.otherAt != 0)
+    {
+      ASSERT_EQ(U(other)->getDistance(target), c.otherAt);
+    }
+    for (int wraith : wraiths)
+      S(wraith).y256 = (c.flyers ? 420 : 1800) * 256;
+    Frame(frame += 12);
+    UnitGroup::swarmTowardsHome(group, 0, target, Position(200, 200));
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), c.ordered ? 1u : 0u);
+    if (c.ordered)
+    {
+      EXPECT_EQ(issued[0].unit, close);
+      EXPECT_EQ(issued[0].type, bwsim::kAttackMove);
+    }
+  }
+}
+
+// A leader on its way with an enemy within 320 pixels keeps going; farther, it is pulled back
+// towards the group.
+TEST_F(BramixMovementOrders, ALeaderWithAnEnemyWithin320IsNotPulledBack)
+{
+  const int lead = Walker(1100, 1000);
+  const int d = Walker(700, 1000), e = Walker(720, 1000);
+  const int zergling = Add(Foe, UnitTypes::Zerg_Zergling, 1500, 1000);
+  // Sees the Zergling from beyond the leader's friends.
+  const int turret = Add(Me, UnitTypes::Terran_Missile_Turret, 1750, 1000);
+  Ready();
+  SetMoving({lead, d, e});
+  UnitGroup three = Group({lead, d, e});
+  int frame = 0;
+  for (const auto& [distance, pulled] : {std::pair<int, bool>{320, false}, {321, true}})
+  {
+    SCOPED_TRACE(distance);
+    S(zergling).x256 = (U(lead)->getPosition().x() + distance + UnitTypes::Zerg_Zergling.dimensionLeft()) * 256;
+    Refresh();
+    ASSERT_EQ(Match.unit(Me, zergling)->getDistance(U(lead)->getPosition()), distance);
+    Frame(frame += 12);
+    UnitGroup::swarmTowardsHome(three, 0, Position(1950, 1000), Position(100, 1000));
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), pulled ? 1u : 0u);
+    if (pulled)
+    {
+      EXPECT_EQ(issued[0].unit, lead);
+    }
+  }
+  (void)turret;
+}
+
 // Three Marines walking east along one line: the leader is far ahead of the two others.
 TEST_F(BramixMovementOrders, ALeaderWaitsForTheFewBehindItAndALoneRunnerStepsBackHome)
 {
@@ -442,6 +516,37 @@ TEST_F(BramixMovementOrders, InBionicPlayOnlyHealersFollowTheInfantry)
   ASSERT_EQ(issued.size(), 1u);
   EXPECT_EQ(issued[0].type, bwsim::kFollow);
   EXPECT_EQ(issued[0].target, marine);
+}
+
+// Each unit holds its position on a draw of 0 in 10, its own draw in the group's order.
+TEST_F(BramixMovementOrders, EachUnitHoldsOnItsOwnDrawOfOneInTen)
+{
+  const std::vector<int> ids = {Walker(400, 400), Walker(440, 400), Walker(480, 400)};
+  Ready();
+  const UnitGroup group = Group({ids[0], ids[1], ids[2]});
+  int held = 0, kept = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed)
+  {
+    SCOPED_TRACE(seed);
+    std::srand(seed);
+    std::vector<int> expected;
+    for (int id : ids)
+      if (randomInt(10) == 0)
+        expected.push_back(id);
+    std::srand(seed);
+    group.holdPositionRandomly();
+    std::vector<int> holding;
+    for (const bwsim::Command& command : Issued())
+    {
+      EXPECT_EQ(command.type, bwsim::kHoldPosition);
+      holding.push_back(command.unit);
+    }
+    EXPECT_EQ(holding, expected);
+    held += static_cast<int>(holding.size());
+    kept += static_cast<int>(ids.size() - holding.size());
+  }
+  EXPECT_GT(held, 0);
+  EXPECT_GT(kept, held);
 }
 
 TEST_F(BramixMovementOrders, AUnitWithTwoNeighboursStopsAndOneWithThreeDoesNot)

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -444,6 +445,24 @@ protected:
   WarManager* war = nullptr;
 };
 
+// Without a known base the target is the last known enemy building by ground, never a unit, be
+// it later in the records.
+TEST_F(BramixAttackTarget, WithoutAKnownBaseTheTargetIsAKnownEnemyBuildingNotAUnit)
+{
+  const Position at = FreeBases()[0]->getPosition();
+  const int pool = scene.Place(1, UnitTypes::Zerg_Spawning_Pool, at);
+  const int zergling = scene.Place(1, UnitTypes::Zerg_Zergling, at + Position(160, 0));
+  scene.Place(0, UnitTypes::Terran_Science_Vessel, at + Position(64, 96));
+  scene.StepTo(gameState->frame + 2);
+  Unit* building = scene.Match.unit(0, pool);
+  Unit* unit = scene.Match.unit(0, zergling);
+  ASSERT_TRUE(building != nullptr && unit != nullptr);
+  ASSERT_TRUE(enemyProfile->getEnemyBaseLocations().empty());
+  ASSERT_TRUE(std::less<Unit*>()(building, unit));
+  ASSERT_NE(getGroundDistance(toTile(unit->getPosition()), playerProfileExt->getHomeTilePosition()), -1);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(building->getPosition()));
+}
+
 TEST_F(BramixAttackTarget, OneKnownBaseIsTheTargetEvenWhenUnreachable)
 {
   ASSERT_NE(war, nullptr);
@@ -455,6 +474,27 @@ TEST_F(BramixAttackTarget, OneKnownBaseIsTheTargetEvenWhenUnreachable)
   OffCheck();
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(hatchery->getPosition()));
   EXPECT_FALSE(enemyProfile->isEnemyStartLocationUncertain());
+}
+
+// The answer is held only while the attack positions are as many as when they were counted:
+// with one more since, the nearest base is chosen again and the positions counted anew.
+TEST_F(BramixAttackTarget, ATargetIsHeldOnlyWhileTheAttackPositionsAreAsCounted)
+{
+  const std::vector<BWTA::BaseLocation*> free = FreeBases();
+  ASSERT_GE(free.size(), 2u);
+  Unit* first = Depot(free[0]);
+  Unit* second = Depot(free[1]);
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  Distance(first, 3000);
+  Distance(second, 2999);
+  OffCheck();
+  ASSERT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  war->attackPath = {TilePosition(1, 1), TilePosition(2, 2), TilePosition(3, 3)};
+  war->attackPathCount = 2;
+  war->attackPathIndex = 2;
+  Distance(first, 10);
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(first->getPosition()));
+  EXPECT_EQ(war->attackPathCount, 3);
 }
 
 TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheLastThird)

@@ -334,4 +334,28 @@ TEST_F(BramixBaseStamps, AnEnemyCannonWithin512OfABaseLocationStampsIt)
   EXPECT_GE(baseManager->lastSeenFrame.at(main), before);
   EXPECT_LT(baseManager->lastSeenFrame.at(main), gameState->frame);
 }
+
+// An armed enemy unit that is no building stamps nothing; a Cannon 512 pixels from the base
+// location (by the approximate distance) stamps it.
+TEST_F(BramixBaseStamps, AZealotStampsNothingAndACannonAt512Does)
+{
+  ASSERT_NE(baseManager, nullptr);
+  BWTA::BaseLocation* main = BWTA::getStartLocation(Broodwar->self());
+  ASSERT_NE(main, nullptr);
+  const Position at = main->getPosition();
+  // A Cannon's centre is its tile's corner plus 32: the first tile of the main's at 512.
+  TilePosition cannon = TilePositions::None;
+  for (int y = 0; y < Broodwar->mapHeight() - 1 && cannon == TilePositions::None; ++y)
+    for (int x = 0; x < Broodwar->mapWidth() - 1 && cannon == TilePositions::None; ++x)
+      if (at.getApproxDistance(Position(x * 32 + 32, y * 32 + 32)) == 512 &&
+          BWTA::getNearestBaseLocation(TilePosition(x, y)) == main)
+        cannon = TilePosition(x, y);
+  ASSERT_NE(cannon, TilePositions::None);
+  ASSERT_EQ(at.getApproxDistance(Position(cannon.x() * 32 + 32, cannon.y() * 32 + 32)), 512);
+
+  PlaceSeen(UnitTypes::Protoss_Zealot, TilePosition(24, 19));
+  EXPECT_EQ(baseManager->lastSeenFrame.count(main), 0u);
+  PlaceSeen(UnitTypes::Protoss_Photon_Cannon, cannon);
+  EXPECT_EQ(baseManager->lastSeenFrame.count(main), 1u);
+}
 }  // namespace

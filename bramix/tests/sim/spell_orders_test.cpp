@@ -313,6 +313,10 @@ const SpellCase SpellCases[] = {
      {WithShields(Zealot, 49), WithShields(Shifted(Zealot, 25, 0), 49), WithShields(Shifted(Zealot, 0, 25), 49),
       WithShields(Shifted(Zealot, 25, 25), 49), WithShields(Shifted(Zealot, -25, 0), 49)},
      -1, 0},
+    {"NoEmpOnFiveZealotsOf249Shields", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(Zealot, 50), WithShields(Shifted(Zealot, 25, 0), 50), WithShields(Shifted(Zealot, 0, 25), 50),
+      WithShields(Shifted(Zealot, 25, 25), 50), WithShields(Shifted(Zealot, -25, 0), 49)},
+     -1, 0},
     {"EmpNeverOnACentreWith32Shields", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {WithShields(HighTemplar, 32), WithShields(Shifted(HighTemplar, 30, 0), 32)}, -1, 0},
     {"EmpNeverOnACentreWith1Shield", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
@@ -468,6 +472,16 @@ const SpellCase SpellCases[] = {
      {Silo, Hydralisk79, Shifted(Hydralisk79, 30, 0), Shifted(Hydralisk79, 0, 30),
       WithHitPoints(Shifted(Hydralisk79, 30, 30), 78), Spotter},
      -1, 0},
+    // Two units within 512 of the Ghost, a stasised one not counted, make a strike possible; a
+    // Turret beyond 512 still counts around a target.
+    {"AStrikeBesideATurretBeyond512", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Shifted(Zergling, 100, -100), Shifted(Turret, 100, 0), Shifted(Turret, 230, 0), Spotter,
+      Shifted(Spotter, 200, 0)},
+     2, bwsim::kUseTechPosition},
+    {"NoStrikeWithOneUnstasisedUnitNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
+     {Silo, Stasised(Shifted(Zergling, 100, -100)), Shifted(Turret, 100, 0), Shifted(Turret, 230, 0), Spotter,
+      Shifted(Spotter, 200, 0)},
+     -1, 0},
     {"NoStrikeOnThreeZealotsOf480", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
      {Silo, Shifted(Zealot, 250, -150), Shifted(Zealot, 280, -150), Shifted(Zealot, 250, -120), Spotter}, -1, 0},
     {"NoStrikeWithThreeOwnUnitsNear", &UnitGroup::launchNuke, Ghost, 100, -1, false, true,
@@ -583,6 +597,32 @@ TEST_F(BramixSpellOrders, AWaitingCloakedGhostWithNothingToStrikeWalksToTheEnemy
   enemyProfile = Enemies.get();
 }
 
+// A waiting Ghost that strikes walks nowhere besides; it is looked at again 120 frames and a
+// look's pause later.
+TEST_F(BramixSpellOrders, AStrikingGhostWalksNowhereAndWaits120FramesAndAPause)
+{
+  const int ghost = Add(Me, Ghost, CasterX, CasterY);
+  for (const Piece& piece : {Silo, Turret, Shifted(Turret, 64, 0), Shifted(Turret, 0, 64), Spotter})
+    Put(piece, CasterX + piece.dx, CasterY + piece.dy);
+  Ready();
+  StartKnownEnemies known(State.get(), Own.get(), HomeOf());
+  S(ghost).energy = 100;
+  S(ghost).status.cloaked = true;
+  for (const auto& [frame, strikes] : {std::pair<int, bool>{1000, true}, {1143, false}, {1144, true}})
+  {
+    SCOPED_TRACE(frame);
+    At(frame);
+    makeUnitGroup(U(ghost)).launchNuke();
+    const auto issued = Issued();
+    ASSERT_EQ(issued.size(), strikes ? 1u : 0u);
+    if (strikes)
+    {
+      EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+    }
+  }
+  enemyProfile = Enemies.get();
+}
+
 TEST_F(BramixSpellOrders, AHealthyVesselMovesCloserAndCastsSixFramesLater)
 {
   const int vessel = Add(Me, Vessel, CasterX, CasterY);
@@ -668,6 +708,49 @@ TEST_F(BramixSpellOrders, ACentreNearARecentShockWaits168FramesButNot169)
   issued = Issued();
   ASSERT_EQ(issued.size(), 1u);
   EXPECT_EQ(Position(issued[0].x, issued[0].y), U(second)->getPosition());
+}
+
+// A recent shock keeps off the centres under 96 pixels from its own, only for a healthy Vessel: a
+// Vessel below 50 hit points and shields shocks them all the same.
+TEST_F(BramixSpellOrders, ARecentShockKeepsAHealthyVesselOffCentresUnder96PixelsAway)
+{
+  const int first = Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 100, CasterY);
+  const int second = Add(Foe, UnitTypes::Protoss_High_Templar, CasterX + 196, CasterY);
+  std::vector<int> vessels;
+  for (int i = 0; i < 2; ++i)
+    vessels.push_back(Add(Me, Vessel, CasterX, CasterY + 40 * i));
+  Ready();
+  S(first).shields = S(second).shields = 0;
+  struct Case
+  {
+    int apart, hitPoints;
+    bool casts;
+  };
+  int frame = 1000;
+  for (const Case& c : {Case{96, 200, true}, Case{95, 200, false}, Case{95, 49, true}, Case{95, 50, false}})
+  {
+    SCOPED_TRACE(::testing::Message() << c.apart << " apart, " << c.hitPoints);
+    clearSpellOrderMemory();
+    S(second).x256 = (CasterX + 100 + c.apart) * 256;
+    ASSERT_EQ(U(second)->getPosition().x() - U(first)->getPosition().x(), c.apart);
+    for (int vessel : vessels)
+      S(vessel).energy = 200;
+    Hp(vessels[1], c.hitPoints);
+    At(frame += 1000);
+    makeUnitGroup(U(vessels[0])).castEmpShockwave();
+    auto issued = Issued();
+    ASSERT_EQ(issued.size(), 1u);
+    ASSERT_EQ(Position(issued[0].x, issued[0].y), U(first)->getPosition());
+    At(frame + 100);
+    makeUnitGroup(U(vessels[1])).castEmpShockwave();
+    issued = Issued();
+    ASSERT_EQ(issued.size(), c.casts ? 1u : 0u);
+    if (c.casts)
+    {
+      EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), U(second)->getPosition());
+    }
+  }
 }
 
 // A shock would drain the casters loaded in an own Bunker: a centre within 64 of an own unit
