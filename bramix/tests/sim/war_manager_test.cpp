@@ -1080,6 +1080,60 @@ TEST_F(BramixWarManager, StuckUnitsAtTheBorderLaunchWhenNoArmedEnemyIsSeen)
   EXPECT_EQ(War->squadron.size(), 6u);
 }
 
+// The stuck units gathered are those within an edge distance of 384 of the chokepoint tile's
+// corner: five busy Marines at the chokepoint and a sixth idle one toward home launch when the
+// sixth's distance is over 383 and at most 384, not when it is over 384.
+TEST_F(BramixWarManager, StuckUnitsAreGatheredWithin384OfTheChokepointTilesCorner)
+{
+  BWTA::Chokepoint* chokepoint = DefendHomeChokepoint();
+  const Position at = chokepoint->getCenter();
+  const TilePosition chokeTile(at);
+  const Position corner(chokeTile.x() * 32, chokeTile.y() * 32);
+  const Position home = BWTA::getStartLocation(Broodwar->self())->getPosition();
+  const double dx = home.x() - corner.x(), dy = home.y() - corner.y();
+  const double length = std::sqrt(dx * dx + dy * dy);
+  ASSERT_GT(length, 0);
+  for (const int reach : {384, 385})
+  {
+    SCOPED_TRACE(reach);
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i)
+      ids.push_back(Match.place(Me, UnitTypes::Terran_Marine, at.x() + 20 * (i % 3) - 20, at.y() + 20 * (i / 3)));
+    Step();
+    for (int id : ids)
+      Match.unit(Me, id)->move(Position(at.x() + 200, at.y()));
+    // The sixth is put farther along the line home until its edge distance rounds up to the reach.
+    Unit* sixth = nullptr;
+    for (int along = reach - 8; along < reach + 16 && sixth == nullptr; ++along)
+    {
+      const int id = Match.place(Me, UnitTypes::Terran_Marine, corner.x() + static_cast<int>(dx * along / length),
+                                 corner.y() + static_cast<int>(dy * along / length));
+      Step();
+      if (std::ceil(Match.unit(Me, id)->getDistance(corner)) == reach)
+        sixth = Match.unit(Me, id);
+      else
+      {
+        Match.world().killUnit(id);
+        Step();
+      }
+    }
+    ASSERT_NE(sixth, nullptr);
+    ids.push_back(sixth->getID());
+    Enemies->Start = EnemyStart();
+    Enemies->Target = EnemyStart();
+    State->armyStrengthL2Prepare = 6;
+    War->attackMode = AttackMode::MassAttack;
+    War->attackStage = AttackStage::Mobilize;
+    At(5000);
+    War->onFrame();
+    EXPECT_EQ(War->getAttackStage(), reach <= 384 ? AttackStage::Advance : AttackStage::Mobilize);
+    for (int id : ids)
+      Match.world().killUnit(id);
+    Step();
+    War->squadron.clear();
+  }
+}
+
 TEST_F(BramixWarManager, TheLaunchSetsTheRepairersByWaveAndWorkers)
 {
   FourTanksReadyToLaunch();
