@@ -364,6 +364,7 @@ TEST_F(BramixPlacer, TheFirstWallBuildingsGoToTheWallTileWithThePlainTest)
   const TilePosition wall(factory.x() + 4, factory.y());
   ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Barracks, wall));
   ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Supply_Depot, wall));
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Academy, wall));
   ASSERT_FALSE(Placer->canBuildHereWithSpace(wall, UnitTypes::Terran_Supply_Depot, false));
 
   // Two depot sites elsewhere, found before the wall is ordered.
@@ -372,9 +373,25 @@ TEST_F(BramixPlacer, TheFirstWallBuildingsGoToTheWallTileWithThePlainTest)
   const TilePosition second = OpenSite(UnitTypes::Terran_Supply_Depot);
   Placer->freeTiles(first, 3, 2);
 
-  State->buildTerranWall = 1;
   State->wallTile = wall;
   State->expansionFrame = 0;
+  // Neither wall moves the search for other kinds of building: the site is in the same ring
+  // round home (the order within a ring is random).
+  const auto ring = [&]() {
+    const TilePosition site = Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Academy, 0);
+    return site == TilePositions::None ? -1
+                                       : std::abs(site.x() - Home.HomeTile.x()) + std::abs(site.y() - Home.HomeTile.y());
+  };
+  const int academyRing = ring();
+  ASSERT_GE(academyRing, 0);
+  ASSERT_NE(std::abs(wall.x() - Home.HomeTile.x()) + std::abs(wall.y() - Home.HomeTile.y()), academyRing);
+  for (int* wallKind : {&State->buildTerranWall, &State->buildLooseTerranWall})
+  {
+    *wallKind = 1;
+    EXPECT_EQ(ring(), academyRing);
+    *wallKind = 0;
+  }
+  State->buildTerranWall = 1;
   EXPECT_EQ(Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Barracks, 0), wall);
   for (int depots = 0; depots < 3; ++depots)
   {
