@@ -98,6 +98,13 @@ TEST_F(BramixPlacer, EachTerrainTestAsksOnlyItsOwnCondition)
   for (const auto& c : cases)
     EXPECT_EQ(Placer->buildable(c.tile, c.test, false), c.passes)
         << c.tile.x() << ", " << c.tile.y() << " test " << static_cast<int>(c.test);
+  // Off the map nothing passes, not even with no terrain test; the edge tiles do.
+  const int w = State->mapWidth, h = State->mapHeight;
+  for (const TilePosition off : {TilePosition(-1, 5), TilePosition(5, -1), TilePosition(w, 5), TilePosition(5, h)})
+    for (const bool units : {false, true})
+      EXPECT_FALSE(Placer->buildable(off, TerrainTest::None, units)) << off.x() << ", " << off.y();
+  for (const TilePosition edge : {TilePosition(0, 5), TilePosition(5, 0), TilePosition(w - 1, 5), TilePosition(5, h - 1)})
+    EXPECT_TRUE(Placer->buildable(edge, TerrainTest::None, false)) << edge.x() << ", " << edge.y();
 }
 
 TEST_F(BramixPlacer, ASmallBuildingsRingAboveAndOnTheRightNeedsOnlyWalkableGround)
