@@ -867,16 +867,24 @@ protected:
   }
 };
 
-// Too few units to gather by count: attacking, the search walks back from the checkpoint and the
-// army gathers at the path tile it stands on.
-TEST_F(BramixWideRooms, AttackingWithAFewUnitsTheGatheringTileIsWhereTheyStand)
+// Too few units to gather by count: attacking or pushing, the search walks back from the
+// checkpoint and the army gathers at the path tile it stands on; advancing, it walks on from the
+// path's start and stops two tiles past them (at the first tile farther, and one on).
+class BramixWideRoomsByStage : public BramixWideRooms, public ::testing::WithParamInterface<int>
 {
-  PlanAcross(12, AttackStage::Attack);
+};
+
+TEST_P(BramixWideRoomsByStage, WithAFewUnitsTheGatheringTileIsWhereTheyStandUnlessAdvancing)
+{
+  PlanAcross(12, GetParam());
   ASSERT_GE(War->attackPath.size(), 10u);
   const std::size_t stand = War->attackPath.size() / 2;
   MarinesAt(stand, 2);
-  EXPECT_EQ(War->attackPathIndex, stand);
+  EXPECT_EQ(War->attackPathIndex, GetParam() == AttackStage::Advance ? stand + 2 : stand);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, BramixWideRoomsByStage,
+                         ::testing::Values(AttackStage::Attack, AttackStage::Push, AttackStage::Advance));
 
 // Six units by a middle path tile: the army gathers at the farthest path tile that has them all
 // within the army radius, short of the checkpoint.
