@@ -1036,6 +1036,35 @@ TEST_F(BramixWarManager, ALaunchEndsTheEarlyScoutingWithABuilding)
   }
 }
 
+// With no Science Vessel to see ahead a launch lifts the scouting Barracks; with one it stays.
+TEST_F(BramixWarManager, ALaunchLiftsTheScoutingBuildingOnlyWithoutAScienceVessel)
+{
+  FourTanksReadyToLaunch();
+  Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
+  State->useScoutBarracks = 1;
+  for (const bool vessel : {true, false})
+  {
+    SCOPED_TRACE(vessel);
+    Unit* eyes = vessel ? Place(Me, UnitTypes::Terran_Science_Vessel, 1, 200, 260)[0] : nullptr;
+    ASSERT_EQ(ownUnits(97).size(), vessel ? 1u : 0u) << ownUnits.size();
+    At(5000);
+    State->scoutBuildingState = 1;
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    ForgetCommands();
+    War->onFrame();
+    ASSERT_EQ(War->getAttackStage(), AttackStage::Advance);
+    const std::vector<bwsim::Command> lift = IssuedTo(barracks);
+    EXPECT_EQ(lift.size(), vessel ? 0u : 1u);
+    EXPECT_EQ(State->scoutBuildingState, vessel ? 1 : 2);
+    if (eyes != nullptr)
+    {
+      Match.world().killUnit(eyes->getID());
+      Step();
+    }
+  }
+}
+
 // Idle and position-holding war units make up the wave; units on the move do not.
 TEST_F(BramixWarManager, AFirstWaveGathersIdleAndHoldingUnitsButNotMovingOnes)
 {
