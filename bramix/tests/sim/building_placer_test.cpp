@@ -98,6 +98,13 @@ TEST_F(BramixPlacer, EachTerrainTestAsksOnlyItsOwnCondition)
   for (const auto& c : cases)
     EXPECT_EQ(Placer->buildable(c.tile, c.test, false), c.passes)
         << c.tile.x() << ", " << c.tile.y() << " test " << static_cast<int>(c.test);
+  // Off the map nothing passes, not even with no terrain test; the edge tiles do.
+  const int w = State->mapWidth, h = State->mapHeight;
+  for (const TilePosition off : {TilePosition(-1, 5), TilePosition(5, -1), TilePosition(w, 5), TilePosition(5, h)})
+    for (const bool units : {false, true})
+      EXPECT_FALSE(Placer->buildable(off, TerrainTest::None, units)) << off.x() << ", " << off.y();
+  for (const TilePosition edge : {TilePosition(0, 5), TilePosition(5, 0), TilePosition(w - 1, 5), TilePosition(5, h - 1)})
+    EXPECT_TRUE(Placer->buildable(edge, TerrainTest::None, false)) << edge.x() << ", " << edge.y();
 }
 
 TEST_F(BramixPlacer, ASmallBuildingsRingAboveAndOnTheRightNeedsOnlyWalkableGround)
@@ -364,6 +371,7 @@ TEST_F(BramixPlacer, TheFirstWallBuildingsGoToTheWallTileWithThePlainTest)
   const TilePosition wall(factory.x() + 4, factory.y());
   ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Barracks, wall));
   ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Supply_Depot, wall));
+  ASSERT_TRUE(Placer->canBuildHere(UnitTypes::Terran_Academy, wall));
   ASSERT_FALSE(Placer->canBuildHereWithSpace(wall, UnitTypes::Terran_Supply_Depot, false));
 
   // Two depot sites elsewhere, found before the wall is ordered.
@@ -372,9 +380,25 @@ TEST_F(BramixPlacer, TheFirstWallBuildingsGoToTheWallTileWithThePlainTest)
   const TilePosition second = OpenSite(UnitTypes::Terran_Supply_Depot);
   Placer->freeTiles(first, 3, 2);
 
-  State->buildTerranWall = 1;
   State->wallTile = wall;
   State->expansionFrame = 0;
+  // Neither wall moves the search for other kinds of building: the site is in the same ring
+  // round home (the order within a ring is random).
+  const auto ring = [&]() {
+    const TilePosition site = Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Academy, 0);
+    return site == TilePositions::None ? -1
+                                       : std::abs(site.x() - Home.HomeTile.x()) + std::abs(site.y() - Home.HomeTile.y());
+  };
+  const int academyRing = ring();
+  ASSERT_GE(academyRing, 0);
+  ASSERT_NE(std::abs(wall.x() - Home.HomeTile.x()) + std::abs(wall.y() - Home.HomeTile.y()), academyRing);
+  for (int* wallKind : {&State->buildTerranWall, &State->buildLooseTerranWall})
+  {
+    *wallKind = 1;
+    EXPECT_EQ(ring(), academyRing);
+    *wallKind = 0;
+  }
+  State->buildTerranWall = 1;
   EXPECT_EQ(Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Barracks, 0), wall);
   for (int depots = 0; depots < 3; ++depots)
   {

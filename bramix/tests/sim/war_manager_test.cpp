@@ -867,16 +867,24 @@ protected:
   }
 };
 
-// Too few units to gather by count: attacking, the search walks back from the checkpoint and the
-// army gathers at the path tile it stands on.
-TEST_F(BramixWideRooms, AttackingWithAFewUnitsTheGatheringTileIsWhereTheyStand)
+// Too few units to gather by count: attacking or pushing, the search walks back from the
+// checkpoint and the army gathers at the path tile it stands on; advancing, it walks on from the
+// path's start and stops two tiles past them (at the first tile farther, and one on).
+class BramixWideRoomsByStage : public BramixWideRooms, public ::testing::WithParamInterface<int>
 {
-  PlanAcross(12, AttackStage::Attack);
+};
+
+TEST_P(BramixWideRoomsByStage, WithAFewUnitsTheGatheringTileIsWhereTheyStandUnlessAdvancing)
+{
+  PlanAcross(12, GetParam());
   ASSERT_GE(War->attackPath.size(), 10u);
   const std::size_t stand = War->attackPath.size() / 2;
   MarinesAt(stand, 2);
-  EXPECT_EQ(War->attackPathIndex, stand);
+  EXPECT_EQ(War->attackPathIndex, GetParam() == AttackStage::Advance ? stand + 2 : stand);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, BramixWideRoomsByStage,
+                         ::testing::Values(AttackStage::Attack, AttackStage::Push, AttackStage::Advance));
 
 // Six units by a middle path tile: the army gathers at the farthest path tile that has them all
 // within the army radius, short of the checkpoint.
@@ -1096,6 +1104,35 @@ TEST_F(BramixWarManager, ALaunchEndsTheEarlyScoutingWithABuilding)
   }
 }
 
+// With no Science Vessel to see ahead a launch lifts the scouting Barracks; with one it stays.
+TEST_F(BramixWarManager, ALaunchLiftsTheScoutingBuildingOnlyWithoutAScienceVessel)
+{
+  FourTanksReadyToLaunch();
+  Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
+  State->useScoutBarracks = 1;
+  for (const bool vessel : {true, false})
+  {
+    SCOPED_TRACE(vessel);
+    Unit* eyes = vessel ? Place(Me, UnitTypes::Terran_Science_Vessel, 1, 200, 260)[0] : nullptr;
+    ASSERT_EQ(ownUnits(97).size(), vessel ? 1u : 0u) << ownUnits.size();
+    At(5000);
+    State->scoutBuildingState = 1;
+    War->attackStage = AttackStage::Mobilize;
+    War->squadron.clear();
+    ForgetCommands();
+    War->onFrame();
+    ASSERT_EQ(War->getAttackStage(), AttackStage::Advance);
+    const std::vector<bwsim::Command> lift = IssuedTo(barracks);
+    EXPECT_EQ(lift.size(), vessel ? 0u : 1u);
+    EXPECT_EQ(State->scoutBuildingState, vessel ? 1 : 2);
+    if (eyes != nullptr)
+    {
+      Match.world().killUnit(eyes->getID());
+      Step();
+    }
+  }
+}
+
 // Idle and position-holding war units make up the wave; units on the move do not.
 TEST_F(BramixWarManager, AFirstWaveGathersIdleAndHoldingUnitsButNotMovingOnes)
 {
@@ -1146,6 +1183,60 @@ TEST_F(BramixWarManager, StuckUnitsAtTheBorderLaunchWhenNoArmedEnemyIsSeen)
   EXPECT_EQ(War->getAttackStage(), AttackStage::Advance);
   EXPECT_EQ(Count("Mobilizing stuck units around the border center"), 1);
   EXPECT_EQ(War->squadron.size(), 6u);
+}
+
+// The stuck units gathered are those within an edge distance of 384 of the chokepoint tile's
+// corner: five busy Marines at the chokepoint and a sixth idle one toward home launch when the
+// sixth's distance is over 383 and at most 384, not when it is over 384.
+TEST_F(BramixWarManager, StuckUnitsAreGatheredWithin384OfTheChokepointTilesCorner)
+{
+  BWTA::Chokepoint* chokepoint = DefendHomeChokepoint();
+  const Position at = chokepoint->getCenter();
+  const TilePosition chokeTile(at);
+  const Position corner(chokeTile.x() * 32, chokeTile.y() * 32);
+  const Position home = BWTA::getStartLocation(Broodwar->self())->getPosition();
+  const double dx = home.x() - corner.x(), dy = home.y() - corner.y();
+  const double length = std::sqrt(dx * dx + dy * dy);
+  ASSERT_GT(length, 0);
+  for (const int reach : {384, 385})
+  {
+    SCOPED_TRACE(reach);
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i)
+      ids.push_back(Match.place(Me, UnitTypes::Terran_Marine, at.x() + 20 * (i % 3) - 20, at.y() + 20 * (i / 3)));
+    Step();
+    for (int id : ids)
+      Match.unit(Me, id)->move(Position(at.x() + 200, at.y()));
+    // The sixth is put farther along the line home until its edge distance rounds up to the reach.
+    Unit* sixth = nullptr;
+    for (int along = reach - 8; along < reach + 16 && sixth == nullptr; ++along)
+    {
+      const int id = Match.place(Me, UnitTypes::Terran_Marine, corner.x() + static_cast<int>(dx * along / length),
+                                 corner.y() + static_cast<int>(dy * along / length));
+      Step();
+      if (std::ceil(Match.unit(Me, id)->getDistance(corner)) == reach)
+        sixth = Match.unit(Me, id);
+      else
+      {
+        Match.world().killUnit(id);
+        Step();
+      }
+    }
+    ASSERT_NE(sixth, nullptr);
+    ids.push_back(sixth->getID());
+    Enemies->Start = EnemyStart();
+    Enemies->Target = EnemyStart();
+    State->armyStrengthL2Prepare = 6;
+    War->attackMode = AttackMode::MassAttack;
+    War->attackStage = AttackStage::Mobilize;
+    At(5000);
+    War->onFrame();
+    EXPECT_EQ(War->getAttackStage(), reach <= 384 ? AttackStage::Advance : AttackStage::Mobilize);
+    for (int id : ids)
+      Match.world().killUnit(id);
+    Step();
+    War->squadron.clear();
+  }
 }
 
 TEST_F(BramixWarManager, TheLaunchSetsTheRepairersByWaveAndWorkers)
