@@ -370,6 +370,49 @@ TEST(Zerg, LairMorphKeepsTheHatcheryCompleteAndStillMeetsHatcheryNeeds)
   EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
 }
 
+// A building that morphs keeps the share of its hit points it had: a Hatchery at half becomes
+// a Lair at half.
+TEST(Zerg, AMorphedBuildingKeepsItsShareOfHitPoints)
+{
+  Scene s(Races::Zerg);
+  Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  ASSERT_TRUE(hatchery->morph(UnitTypes::Zerg_Lair)) << s.v().getLastError().getName();
+  s.m.step(UnitTypes::Zerg_Lair.buildTime() - 2);
+  ASSERT_TRUE(hatchery->isMorphing());
+  s.m.world().unit(hatchery->getID()).hp256 = UnitTypes::Zerg_Hatchery.maxHitPoints() / 2 * 256;
+  ASSERT_TRUE(test::runUntil(s.m, 10, [&] { return !hatchery->isMorphing(); }));
+  EXPECT_NEAR(hatchery->getHitPoints(), UnitTypes::Zerg_Lair.maxHitPoints() / 2, 2);
+}
+
+// A Lair or a Hive is still the Hatchery for what needs one, a Hive the Lair, a Greater Spire
+// the Spire; no other building stands in for them.
+TEST(Zerg, AHigherTierMeetsTheNeedsOfTheOneItCameFrom)
+{
+  struct Case
+  {
+    std::vector<UnitType> buildings;  // beside the start Hatchery
+    UnitType asked;
+    bool met;
+  };
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+  const Case cases[] = {
+      {{pool, UnitTypes::Zerg_Lair}, UnitTypes::Zerg_Spire, true},
+      {{pool, UnitTypes::Zerg_Hive}, UnitTypes::Zerg_Spire, true},
+      {{pool, UnitTypes::Zerg_Evolution_Chamber}, UnitTypes::Zerg_Spire, false},
+      {{pool, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Spire}, UnitTypes::Zerg_Mutalisk, true},
+      {{pool, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Greater_Spire}, UnitTypes::Zerg_Mutalisk, true},
+      {{pool, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hydralisk_Den}, UnitTypes::Zerg_Mutalisk, false},
+  };
+  for (const Case& c : cases)
+  {
+    Scene s(Races::Zerg);
+    for (size_t i = 0; i < c.buildings.size(); ++i)
+      s.place(c.buildings[i], 14 + 5 * static_cast<int>(i), 11);
+    EXPECT_EQ(s.v().canMake(nullptr, c.asked), c.met) << c.asked.getName() << " beside " << c.buildings.back().getName();
+  }
+}
+
 // The Greater Spire needs a Hive beside the Spire it morphs from; a Lair is not enough.
 TEST(Zerg, AGreaterSpireWaitsForAHive)
 {

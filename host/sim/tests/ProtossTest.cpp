@@ -298,6 +298,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 UnitTypes::Protoss_Dark_Archon, Orders::DarkArchonMeld}),
     [](const ::testing::TestParamInfo<MergeCase>& i) { return std::string(i.param.name); });
 
+// A unit that morphs goes through a cocoon; the Templar, which have none, merge instead and
+// are refused a morph into their Archon, however rich their side.
+TEST(Merge, TemplarCannotMorphIntoTheirArchon)
+{
+  Scene s(Races::Protoss);
+  const std::pair<UnitType, UnitType> merges[] = {{UnitTypes::Protoss_High_Templar, UnitTypes::Protoss_Archon},
+                                                  {UnitTypes::Protoss_Dark_Templar, UnitTypes::Protoss_Dark_Archon}};
+  for (const auto& [templar, archon] : merges)
+  {
+    Unit* u = s.place(templar, 20, 20);
+    EXPECT_FALSE(u->morph(archon)) << templar.getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType) << templar.getName();
+    s.m.step();
+    EXPECT_EQ(u->getType(), templar);
+  }
+}
+
 TEST(Merge, RefusedForTheWrongPartnerAndCalledOffWhenOneLeaves)
 {
   Scene s(Races::Protoss);
