@@ -818,6 +818,30 @@ TEST(Placement, RulesOfTheGame)
   EXPECT_FALSE(v.canBuildHere(scv, TilePosition(44, 36), UnitTypes::Terran_Supply_Depot, true));
   EXPECT_TRUE(v.canBuildHere(scv, TilePosition(14, 12), UnitTypes::Terran_Supply_Depot, true));
 }
+
+// Every tile a building covers must be buildable ground, its first and its last; the ground just
+// past its right or bottom edge does not count. One unbuildable tile, (12, 11), on open ground.
+TEST(Placement, EachTileOfTheFootprintAndNoMoreMustBeBuildable)
+{
+  Terrain terrain(40, 40);
+  terrain.setBuildable(12, 11, false);
+  TestMatch m(std::move(terrain));
+  const int me = m.addPlayer({"me", Races::Terran, -1, false, false});
+  m.start();
+  GameView& v = m.view(me);
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;  // 3 x 2 tiles
+  const std::pair<TilePosition, bool> cases[] = {
+      {TilePosition(10, 10), false},  // its last tile
+      {TilePosition(12, 11), false},  // its first
+      {TilePosition(11, 10), false},
+      {TilePosition(9, 10), true},    // just past its right edge
+      {TilePosition(10, 9), true},    // just past its bottom edge
+      {TilePosition(13, 11), true},   // just past its left edge
+      {TilePosition(10, 12), true},   // just past its top edge
+  };
+  for (const auto& [tile, legal] : cases)
+    EXPECT_EQ(v.canBuildHere(nullptr, tile, depot), legal) << tile.x() << "," << tile.y();
+}
 }  // namespace
 
 namespace
