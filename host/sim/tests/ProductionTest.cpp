@@ -482,6 +482,17 @@ TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
     s.m.step(100);
     EXPECT_GT(building->getHitPoints(), hp);
     EXPECT_TRUE(building->isBeingConstructed());
+    // Another SCV may not take over a building under construction; its own builder may click it.
+    Unit* other = nullptr;
+    for (Unit* u : s.v().self()->getUnits())
+      if (u->getType() == UnitTypes::Terran_SCV && u != scv && other == nullptr)
+        other = u;
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->rightClick(building));
+    EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
+    EXPECT_TRUE(scv->rightClick(building)) << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_EQ(building->getBuildUnit(), scv);
     int left = building->getRemainingBuildTime();
     ASSERT_TRUE(scv->stop());
     s.m.step(50);
