@@ -1695,6 +1695,12 @@ TEST(Match, TheResultCountsUnitsNotSpellsAndEachUnitOncePerType)
   EXPECT_LT(intField(first, "Terran Siege Tank Siege Mode"), 100) << first;
   std::string alive = me.substr(me.find("\"alive\": {"));
   EXPECT_EQ(intField(alive, "Terran Siege Tank Siege Mode"), 3) << alive;
+  // The scenario's research is the player's one tech; the other side has none.
+  std::string researched = me.substr(me.find("\"researched\": ["));
+  researched = researched.substr(0, researched.find(']') + 1);
+  EXPECT_EQ(std::count(researched.begin(), researched.end(), '"'), 4) << researched;
+  EXPECT_TRUE(has(researched, "\"Tank Siege Mode\"")) << researched;
+  EXPECT_TRUE(has(player(r.json, 1), "\"researched\": []")) << player(r.json, 1);
 }
 
 namespace

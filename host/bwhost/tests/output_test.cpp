@@ -208,6 +208,46 @@ TEST_F(OutputPaths, AFifoOrAnOwnDescriptorIsWrittenInto)
   EXPECT_EQ(writeOutput(socketPath, "x"), "cannot write " + socketPath + ": No such device or address");
   ::close(sock);
 }
+
+// A fifo is written in place, so its own write permission decides, never its folder's: one the
+// writer may not write is refused though anyone may write the folder. Root may write any, so as
+// root the check runs as nobody in a child.
+TEST_F(OutputPaths, AFifoItsWriterMayNotWriteIsRefusedInAnOpenFolder)
+{
+  ASSERT_EQ(::mkfifo(at("closed").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(at("open").c_str(), 0600), 0);
+  fs::permissions(at("closed"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(at("open"), fs::perms::all);
+  fs::permissions(root, fs::perms::all);
+  const auto problems = [&] { return outputProblem(at("closed")) + "|" + outputProblem(at("open")); };
+  std::string seen;
+  if (geteuid() != 0)
+    seen = problems();
+  else
+  {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+      ::close(ends[0]);
+      const std::string told = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? problems() : "no setuid";
+      _exit(::write(ends[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) ? 0 : 1);
+    }
+    ::close(ends[1]);
+    char got[256];
+    for (ssize_t n; (n = ::read(ends[0], got, sizeof got)) > 0;)
+      seen.append(got, static_cast<size_t>(n));
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (seen == "no setuid")
+      GTEST_SKIP() << "cannot become nobody here";
+  }
+  EXPECT_EQ(seen, "Permission denied|");
+}
+
 int openDescriptors()
 {
   return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));

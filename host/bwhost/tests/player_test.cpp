@@ -229,6 +229,23 @@ TEST(PlayerSetup, AnythingElseIsRefused)
     EXPECT_THROW(decodePlayerSetup(bad), WireError);
 }
 
+// The slot names one of the match's players, the first to the last, and nothing past them.
+TEST(PlayerSetup, ItsSlotIsOneOfThePlayers)
+{
+  const std::string map = kMaps + "/Crossing.map";
+  PlayerSetup setup = playerSetup(prepareMatch(duel(map, map), map), 0);
+  const int players = static_cast<int>(setup.players.size());
+  ASSERT_EQ(players, 3);
+  for (int slot : {-1, 0, players - 1, players})
+  {
+    setup.slot = slot;
+    if (slot >= 0 && slot < players)
+      EXPECT_EQ(decodePlayerSetup(encode(setup)).slot, slot);
+    else
+      EXPECT_THROW(decodePlayerSetup(encode(setup)), WireError) << slot;
+  }
+}
+
 TEST(Report, GoesOutThroughOneReservedBufferWithTheDrawingsAsked)
 {
   WireWriter out;

@@ -177,6 +177,29 @@ TEST(Mining, AWorkerWhoseResourceGoesTurnsAtOnce)
   toAField(walker);
 }
 
+// A worker stopped while inside its Refinery comes out at once, free to walk where it is sent;
+// the Refinery is free for the next.
+TEST(Mining, AWorkerStoppedInsideTheRefineryComesOut)
+{
+  test::Scene s(Races::Terran);
+  GameView& v = s.v();
+  const TilePosition geyser = (*v.getStaticGeysers().begin())->getTilePosition();
+  Unit* refinery = s.place(UnitTypes::Terran_Refinery, geyser.x(), geyser.y());
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  ASSERT_TRUE(scv->gather(refinery)) << v.getLastError().getName();
+  ASSERT_TRUE(test::runUntil(s.m, 600, [&] { return scv->getOrder() == Orders::HarvestGas; }));
+  const UnitState& inside = s.m.world().unit(scv->getID());
+  ASSERT_TRUE(inside.inside);
+  const Position from = scv->getPosition(), to(from.x() + 300, from.y() + 300);
+  ASSERT_TRUE(scv->stop()) << v.getLastError().getName();
+  s.m.step();
+  EXPECT_FALSE(inside.inside);
+  EXPECT_EQ(s.m.world().unit(refinery->getID()).gatheredBy, kNoUnit);
+  ASSERT_TRUE(scv->move(to)) << v.getLastError().getName();
+  s.m.step(30);
+  EXPECT_GT(scv->getPosition().getApproxDistance(from), 20);
+}
+
 // A worker with cargo takes it to the nearest finished depot of its own: a nearer unfinished
 // or enemy depot, or a nearer building that is no depot, is passed by.
 TEST(Mining, CargoGoesToTheNearestFinishedDepotOfTheWorkersOwn)

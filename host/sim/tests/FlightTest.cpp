@@ -67,11 +67,15 @@ TEST(Lift, TheBuildingRisesFliesStraightAndLandsOnItsFootprint)
 
   ASSERT_TRUE(barracks->land(TilePosition(40, 20)));
   EXPECT_EQ(barracks->getOrder(), Orders::BuildingLand);
+  // It aims at the centre of the footprint it lands on, read so at once and from the next frame.
+  const Position site(40 * 32 + 64, 20 * 32 + 48);
+  EXPECT_EQ(barracks->getTargetPosition(), site);
   s.m.step();
   EXPECT_EQ(barracks->getOrder(), Orders::BuildingLand);
+  EXPECT_EQ(barracks->getTargetPosition(), site);
   ASSERT_TRUE(test::runUntil(s.m, 2000, [&] { return !barracks->isLifted(); }));
   EXPECT_EQ(barracks->getTilePosition(), TilePosition(40, 20));
-  EXPECT_EQ(barracks->getPosition(), Position(40 * 32 + 64, 20 * 32 + 48));
+  EXPECT_EQ(barracks->getPosition(), site);
   EXPECT_EQ(barracks->getOrder(), Orders::Nothing);
   EXPECT_FALSE(s.v().isBuildable(41, 21, true));
   EXPECT_TRUE(barracks->train(UnitTypes::Terran_Marine)) << s.v().getLastError().getName();

@@ -145,6 +145,8 @@ TEST(GameView, APlacementAtAMarkerTileIsRefusedFirstAndOneOffTheMapAfterTheType)
       {TilePosition(-1, 2), UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
       {TilePosition(12, 2), UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
       {TilePosition(11, 2), UnitTypes::Terran_Supply_Depot, Errors::Unbuildable_Location},
+      {TilePosition(2, 6), UnitTypes::Terran_Supply_Depot, Errors::Invalid_Tile_Position},
+      {TilePosition(2, 5), UnitTypes::Terran_Supply_Depot, Errors::Unbuildable_Location},
   };
   for (const Case& c : cases)
   {

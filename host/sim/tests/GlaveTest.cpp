@@ -135,5 +135,37 @@ TEST_F(Glave, TheChainEndsWhenItsNextTargetDiesOnTheWay)
   EXPECT_EQ(at(third).hp256, kFirebat);
   EXPECT_EQ(at(mutalisk).status.killCount, 0);
 }
+
+// A unit struck dead earlier in the frame is no bounce target, though it stood nearest: the
+// glave goes on to the next living enemy.
+TEST_F(Glave, NeverBouncesToAUnitKilledThatFrame)
+{
+  const int dying = m.place(foe, UnitTypes::Terran_Firebat, 430, 400);
+  const int next = m.place(foe, UnitTypes::Terran_Firebat, 470, 400);
+  at(dying).hp256 = 256;
+  Missile kill;
+  kill.attacker = mutalisk;
+  kill.player = me;
+  kill.target = dying;
+  kill.stats.weapon = WeaponTypes::Gauss_Rifle;
+  kill.x = 430;
+  kill.y = 400;
+  Missile glave = kill;
+  glave.target = target;
+  glave.stats.weapon = WeaponTypes::Glave_Wurm;
+  glave.x = 400;
+  m.world().missiles() = {kill, glave};
+  m.step();
+  ASSERT_FALSE(at(dying).alive);
+  EXPECT_LT(at(target).hp256, kFirebat);
+  int bounces = 0;
+  for (const Missile& b : m.world().missiles())
+    if (b.bounces == 1)
+    {
+      ++bounces;
+      EXPECT_EQ(b.target, next);
+    }
+  EXPECT_EQ(bounces, 1);
+}
 }  // namespace
 }  // namespace bwsim

@@ -95,5 +95,20 @@ TEST_F(Fight, ZergHitPointsAndProtossShieldsRegenerateAtTheirPace)
   EXPECT_EQ(at(zealot).shields, UnitTypes::Protoss_Zealot.maxShields());
   EXPECT_EQ(at(zealot).status.shields256, UnitTypes::Protoss_Zealot.maxShields() * 256);
 }
+
+// A unit in a Stasis Field takes no damage to its last frame in it, and all of it once out.
+TEST_F(Fight, StasisSparesAUnitToItsLastFrame)
+{
+  AttackerStats stats;
+  stats.weapon = WeaponTypes::Gauss_Rifle;
+  stats.hits = 1;
+  for (int timer : {2, 1, 0})
+  {
+    const int marine = place(foe, UnitTypes::Terran_Marine, 300 + 30 * timer, 300);
+    m.world().unit(marine).status.stasisTimer = timer;
+    combat::damage(m.world(), kNoUnit, m.world().unit(marine), stats, 100);
+    EXPECT_EQ(at(marine).hitPoints(), timer > 0 ? 40 : 34) << timer;
+  }
+}
 }  // namespace
 }  // namespace bwsim

@@ -45,4 +45,23 @@ TEST_F(Fight, SpinesStrikeWhatLiesWithinTheirSplashRadiusOfTheLine)
   for (size_t i = 0; i < ids.size(); ++i)
     EXPECT_EQ(at(ids[i]).hitPoints(), targets[i].struck ? 40 - 20 : 40) << targets[i].x << "," << targets[i].y;
 }
+
+// Spines that strike the Lurker's own spot (a unit standing on it) make a line of no length:
+// they strike round that point, as far as their splash radius.
+TEST_F(Fight, SpinesStruckAtTheLurkersOwnSpotStrikeRoundIt)
+{
+  const WeaponType spines = WeaponTypes::Subterranean_Spines;
+  const int lurker = place(foe, UnitTypes::Zerg_Lurker, 100, 300);
+  const int near = place(me, UnitTypes::Terran_Marine, 100, 329);  // its top 20 below the point
+  const int far = place(me, UnitTypes::Terran_Marine, 129, 300);   // its left 21 beside it
+  combat::Impact point;
+  point.fromX = point.x = 100;
+  point.fromY = point.y = 300;
+  point.reach = 200;
+  AttackerStats stats;
+  stats.weapon = spines;
+  combat::splash(m.world(), lurker, foe, spines, stats, point);
+  EXPECT_EQ(at(near).hitPoints(), 40 - 20);
+  EXPECT_EQ(at(far).hitPoints(), 40);
+}
 }  // namespace

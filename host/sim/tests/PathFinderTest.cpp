@@ -158,7 +158,8 @@ TEST(PathFinder, GoalInsideABlockerStopsAtItsEdge)
 // path ends at the lowest-numbered of them, the northern one, whichever side it comes from.
 TEST(PathFinder, ABlockedGoalEndsAtTheNearestFreeCellOfLowestIndex)
 {
-  for (const PathPoint start : {PathPoint{100, 700}, PathPoint{700, 100}, PathPoint{700, 700}})
+  for (const PathPoint start : {PathPoint{100, 700}, PathPoint{700, 100}, PathPoint{700, 700}, PathPoint{100, 100},
+                                PathPoint{404, 100}, PathPoint{100, 404}, PathPoint{404, 700}, PathPoint{700, 404}})
   {
     SCOPED_TRACE(start.x * 1000 + start.y);
     PathFinder pf;

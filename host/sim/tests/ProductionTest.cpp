@@ -370,6 +370,49 @@ TEST(Zerg, LairMorphKeepsTheHatcheryCompleteAndStillMeetsHatcheryNeeds)
   EXPECT_TRUE(hatchery->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
 }
 
+// A building that morphs keeps the share of its hit points it had: a Hatchery at half becomes
+// a Lair at half.
+TEST(Zerg, AMorphedBuildingKeepsItsShareOfHitPoints)
+{
+  Scene s(Races::Zerg);
+  Unit* hatchery = s.first(UnitTypes::Zerg_Hatchery);
+  s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+  ASSERT_TRUE(hatchery->morph(UnitTypes::Zerg_Lair)) << s.v().getLastError().getName();
+  s.m.step(UnitTypes::Zerg_Lair.buildTime() - 2);
+  ASSERT_TRUE(hatchery->isMorphing());
+  s.m.world().unit(hatchery->getID()).hp256 = UnitTypes::Zerg_Hatchery.maxHitPoints() / 2 * 256;
+  ASSERT_TRUE(test::runUntil(s.m, 10, [&] { return !hatchery->isMorphing(); }));
+  EXPECT_NEAR(hatchery->getHitPoints(), UnitTypes::Zerg_Lair.maxHitPoints() / 2, 2);
+}
+
+// A Lair or a Hive is still the Hatchery for what needs one, a Hive the Lair, a Greater Spire
+// the Spire; no other building stands in for them.
+TEST(Zerg, AHigherTierMeetsTheNeedsOfTheOneItCameFrom)
+{
+  struct Case
+  {
+    std::vector<UnitType> buildings;  // beside the start Hatchery
+    UnitType asked;
+    bool met;
+  };
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool;
+  const Case cases[] = {
+      {{pool, UnitTypes::Zerg_Lair}, UnitTypes::Zerg_Spire, true},
+      {{pool, UnitTypes::Zerg_Hive}, UnitTypes::Zerg_Spire, true},
+      {{pool, UnitTypes::Zerg_Evolution_Chamber}, UnitTypes::Zerg_Spire, false},
+      {{pool, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Spire}, UnitTypes::Zerg_Mutalisk, true},
+      {{pool, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Greater_Spire}, UnitTypes::Zerg_Mutalisk, true},
+      {{pool, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hydralisk_Den}, UnitTypes::Zerg_Mutalisk, false},
+  };
+  for (const Case& c : cases)
+  {
+    Scene s(Races::Zerg);
+    for (size_t i = 0; i < c.buildings.size(); ++i)
+      s.place(c.buildings[i], 14 + 5 * static_cast<int>(i), 11);
+    EXPECT_EQ(s.v().canMake(nullptr, c.asked), c.met) << c.asked.getName() << " beside " << c.buildings.back().getName();
+  }
+}
+
 // The Greater Spire needs a Hive beside the Spire it morphs from; a Lair is not enough.
 TEST(Zerg, AGreaterSpireWaitsForAHive)
 {
@@ -439,6 +482,17 @@ TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
     s.m.step(100);
     EXPECT_GT(building->getHitPoints(), hp);
     EXPECT_TRUE(building->isBeingConstructed());
+    // Another SCV may not take over a building under construction; its own builder may click it.
+    Unit* other = nullptr;
+    for (Unit* u : s.v().self()->getUnits())
+      if (u->getType() == UnitTypes::Terran_SCV && u != scv && other == nullptr)
+        other = u;
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(other->rightClick(building));
+    EXPECT_EQ(s.v().getLastError(), Errors::Unit_Busy);
+    EXPECT_TRUE(scv->rightClick(building)) << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_EQ(building->getBuildUnit(), scv);
     int left = building->getRemainingBuildTime();
     ASSERT_TRUE(scv->stop());
     s.m.step(50);
@@ -774,6 +828,30 @@ TEST(Placement, RulesOfTheGame)
   // Explored tiles only, when asked.
   EXPECT_FALSE(v.canBuildHere(scv, TilePosition(44, 36), UnitTypes::Terran_Supply_Depot, true));
   EXPECT_TRUE(v.canBuildHere(scv, TilePosition(14, 12), UnitTypes::Terran_Supply_Depot, true));
+}
+
+// Every tile a building covers must be buildable ground, its first and its last; the ground just
+// past its right or bottom edge does not count. One unbuildable tile, (12, 11), on open ground.
+TEST(Placement, EachTileOfTheFootprintAndNoMoreMustBeBuildable)
+{
+  Terrain terrain(40, 40);
+  terrain.setBuildable(12, 11, false);
+  TestMatch m(std::move(terrain));
+  const int me = m.addPlayer({"me", Races::Terran, -1, false, false});
+  m.start();
+  GameView& v = m.view(me);
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;  // 3 x 2 tiles
+  const std::pair<TilePosition, bool> cases[] = {
+      {TilePosition(10, 10), false},  // its last tile
+      {TilePosition(12, 11), false},  // its first
+      {TilePosition(11, 10), false},
+      {TilePosition(9, 10), true},    // just past its right edge
+      {TilePosition(10, 9), true},    // just past its bottom edge
+      {TilePosition(13, 11), true},   // just past its left edge
+      {TilePosition(10, 12), true},   // just past its top edge
+  };
+  for (const auto& [tile, legal] : cases)
+    EXPECT_EQ(v.canBuildHere(nullptr, tile, depot), legal) << tile.x() << "," << tile.y();
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <BWAPI/Player.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace BWAPI;
@@ -255,6 +256,7 @@ TEST_P(Merge, TwoTemplarBecomeOneForTheMergeTime)
   Scene s(Races::Protoss);
   Unit* a = s.place(c.templar, 20, 20);
   Unit* b = s.place(c.templar, 23, 21);
+  const Position from = a->getPosition(), to = b->getPosition();
   const int supply = s.v().self()->supplyUsed();
   ASSERT_TRUE(a->useTech(c.tech, b)) << s.v().getLastError().getName();
   EXPECT_EQ(a->getOrder(), c.walk);
@@ -264,6 +266,10 @@ TEST_P(Merge, TwoTemplarBecomeOneForTheMergeTime)
   EXPECT_EQ(b->getOrderTarget(), a);
   ASSERT_TRUE(test::runUntil(s.m, 300, [&] { return a->getType() == c.result; }));
   EXPECT_FALSE(b->exists());
+  // Both walked toward each other, so the midpoint where it forms lies between where they stood.
+  const Position at = a->getPosition(), middle = (from + to) / 2;
+  EXPECT_LE(std::abs(at.x() - middle.x()), 8) << at.x() << " " << from.x() << " " << to.x();
+  EXPECT_LE(std::abs(at.y() - middle.y()), 8) << at.y() << " " << from.y() << " " << to.y();
   EXPECT_EQ(s.rec.of(b->getID()).back(), "destroy");
   EXPECT_EQ(s.rec.of(a->getID()).back(), "morph");
   EXPECT_FALSE(a->isCompleted());
@@ -291,6 +297,23 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeCase{"DarkArchon", UnitTypes::Protoss_Dark_Templar, TechTypes::Dark_Archon_Meld,
                                 UnitTypes::Protoss_Dark_Archon, Orders::DarkArchonMeld}),
     [](const ::testing::TestParamInfo<MergeCase>& i) { return std::string(i.param.name); });
+
+// A unit that morphs goes through a cocoon; the Templar, which have none, merge instead and
+// are refused a morph into their Archon, however rich their side.
+TEST(Merge, TemplarCannotMorphIntoTheirArchon)
+{
+  Scene s(Races::Protoss);
+  const std::pair<UnitType, UnitType> merges[] = {{UnitTypes::Protoss_High_Templar, UnitTypes::Protoss_Archon},
+                                                  {UnitTypes::Protoss_Dark_Templar, UnitTypes::Protoss_Dark_Archon}};
+  for (const auto& [templar, archon] : merges)
+  {
+    Unit* u = s.place(templar, 20, 20);
+    EXPECT_FALSE(u->morph(archon)) << templar.getName();
+    EXPECT_EQ(s.v().getLastError(), Errors::Incompatible_UnitType) << templar.getName();
+    s.m.step();
+    EXPECT_EQ(u->getType(), templar);
+  }
+}
 
 TEST(Merge, RefusedForTheWrongPartnerAndCalledOffWhenOneLeaves)
 {

@@ -263,6 +263,38 @@ TEST(UnitReadings, IdleByTheOrdersOfAUnitWithNothingToDo)
   u.completed = false;
   EXPECT_FALSE(scv->isIdle());
 }
+
+// A finished building or hangar at work is not idle, whatever its order reads: training,
+// researching, upgrading or morphing.
+TEST(UnitReadings, AUnitAtWorkIsNotIdle)
+{
+  struct Case
+  {
+    Race race;
+    UnitType building;
+    std::function<bool(Unit*)> work;
+  };
+  const Case cases[] = {
+      {Races::Terran, UnitTypes::Terran_Barracks, [](Unit* b) { return b->train(UnitTypes::Terran_Marine); }},
+      {Races::Terran, UnitTypes::Terran_Academy, [](Unit* b) { return b->research(TechTypes::Stim_Packs); }},
+      {Races::Terran, UnitTypes::Terran_Engineering_Bay,
+       [](Unit* b) { return b->upgrade(UpgradeTypes::Terran_Infantry_Weapons); }},
+      {Races::Zerg, UnitTypes::Zerg_Hatchery, [](Unit* b) { return b->morph(UnitTypes::Zerg_Lair); }},
+      // Told to stop, it goes on with its Scarab.
+      {Races::Protoss, UnitTypes::Protoss_Reaver,
+       [](Unit* r) { return r->train(UnitTypes::Protoss_Scarab) && r->stop(); }},
+  };
+  for (const Case& c : cases)
+  {
+    Scene s(c.race);
+    s.place(c.race == Races::Zerg ? UnitTypes::Zerg_Spawning_Pool : UnitTypes::Terran_Barracks, 14, 11);
+    Unit* b = s.place(c.building, 20, 14);
+    EXPECT_TRUE(b->isIdle()) << c.building.getName();
+    ASSERT_TRUE(c.work(b)) << c.building.getName() << ": " << s.v().getLastError().getName();
+    s.m.step();
+    EXPECT_FALSE(b->isIdle()) << c.building.getName() << " " << b->getOrder().getName();
+  }
+}
 }  // namespace
 
 namespace

@@ -288,6 +288,39 @@ TEST_F(Fight, AreaQueriesFindWhatAScanOfEveryUnitFinds)
   EXPECT_EQ(v.getUnitsInRadius(Position(640, 640), 2000).count(v.getUnit(loaded)), 1u);
 }
 
+// A rectangle or a radius finds a unit when it reaches the unit's box by a single pixel, and not
+// when it stops a pixel short: on each side of the box.
+TEST_F(Fight, AreaQueriesCountTheBoxEdgesIn)
+{
+  const int marine = place(me, UnitTypes::Terran_Marine, 400, 500);
+  m.step();
+  GameView& v = m.view(me);
+  Unit* u = v.getUnit(marine);
+  const int l = u->getLeft(), t = u->getTop(), r = u->getRight(), b = u->getBottom();
+  const int x = u->getPosition().x(), y = u->getPosition().y();
+  struct Case
+  {
+    int left, top, right, bottom;
+    bool found;
+  };
+  const Case rectangles[] = {
+      {l - 40, t, l, b, true},      {l - 40, t, l - 1, b, false}, {r, t, r + 40, b, true},
+      {r + 1, t, r + 40, b, false}, {l, t - 40, r, t, true},      {l, t - 40, r, t - 1, false},
+      {l, b, r, b + 40, true},      {l, b + 1, r, b + 40, false},
+  };
+  for (const Case& c : rectangles)
+    EXPECT_EQ(v.getUnitsInRectangle(c.left, c.top, c.right, c.bottom).count(u), c.found ? 1u : 0u)
+        << c.left << "," << c.top << " " << c.right << "," << c.bottom << " box " << l << "," << t << " " << r
+        << "," << b;
+  const std::pair<Position, int> reaches[] = {{Position(r + 10, y), 10}, {Position(l - 10, y), 10},
+                                              {Position(x, t - 10), 10}, {Position(x, b + 10), 10}};
+  for (const auto& [centre, radius] : reaches)
+  {
+    EXPECT_EQ(v.getUnitsInRadius(centre, radius).count(u), 1u) << centre.x() << "," << centre.y();
+    EXPECT_EQ(v.getUnitsInRadius(centre, radius - 1).count(u), 0u) << centre.x() << "," << centre.y();
+  }
+}
+
 }  // namespace
 
 // The state hash covers every field it names: two worlds that differ only in one of them hash
