@@ -624,4 +624,26 @@ TEST_F(BramixProducers, AHeldResearcherWaitsWhileTheExpansionIsSavedFor)
   EXPECT_TRUE(facility->isResearching());
 }
 
+// A trainer keeps the bid of 100 it was won with while it works; a building still going up gets
+// no bid at all.
+TEST_F(BramixProducers, AHeldTrainerKeepsItsBidAndAnUnfinishedOneGetsNone)
+{
+  Unit* factory = Building(UnitTypes::Terran_Factory);
+  const TilePosition site = Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Factory, 0);
+  ASSERT_NE(site, TilePositions::None);
+  Unit* unfinished = PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y(), false);
+  ASSERT_NE(unfinished, nullptr);
+  ASSERT_FALSE(unfinished->isCompleted());
+  Production.train(UnitTypes::Terran_Vulture, false);
+  Production.train(UnitTypes::Terran_Vulture, false);
+  for (int frame = 0; frame < 4; ++frame)
+  {
+    Frame();
+    EXPECT_EQ(TopBid(factory), 100) << frame;
+    EXPECT_TRUE(Arbiter.getAllBidders(unfinished).empty()) << frame;
+  }
+  EXPECT_TRUE(factory->isTraining());
+  EXPECT_EQ(Production.getBuildType(unfinished), UnitTypes::None);
+}
+
 }  // namespace
