@@ -813,19 +813,22 @@ TEST_F(BramixPlanner, AMedicWaitsWithTenOrFromThreeWithAQuarterOfTheInfantry)
   Unit* bunker = Building(UnitTypes::Terran_Bunker, -9, 4);
   ASSERT_NE(bunker, nullptr);
   std::vector<Unit*> marines;
-  const auto add = [&](UnitType type, int count, int row) {
-    for (int i = static_cast<int>(ownUnits.ofType(type).size()); i < count; ++i)
+  int placed = 0;
+  const auto add = [&](UnitType type, int count) {
+    for (int i = static_cast<int>(ownUnits.ofType(type).size()); i < count; ++i, ++placed)
     {
-      Unit* unit = PlaceAt(Me, type, yard.x() + 16 * (i % 10), yard.y() + 40 * row + 16 * (i / 10));
+      Unit* unit = PlaceAt(Me, type, yard.x() + 16 * (placed % 10), yard.y() + 16 * (placed / 10));
+      ASSERT_NE(unit, nullptr);
       if (type == UnitTypes::Terran_Marine)
         marines.push_back(unit);
     }
   };
   for (const Case& c : cases)
   {
-    add(UnitTypes::Terran_Medic, c.medics, 0);
-    add(UnitTypes::Terran_Marine, c.marines, 1);
-    add(UnitTypes::Terran_Firebat, c.firebats, 5);
+    add(UnitTypes::Terran_Medic, c.medics);
+    add(UnitTypes::Terran_Marine, c.marines);
+    add(UnitTypes::Terran_Firebat, c.firebats);
+    ASSERT_EQ(static_cast<int>(ownUnits.ofType(UnitTypes::Terran_Firebat).size()), c.firebats);
     for (int i = 0; i < c.loaded; ++i)
       Match.world().unit(marines[i]->getID()).status.transport = bunker->getID();
     Match.step(1);
