@@ -360,4 +360,36 @@ TEST_F(BramixAdhocBases, AWorkingBasesTurretsGoOnTheDefenseSpotTheDefenseManager
   ASSERT_NE(spot, Positions::None);
   EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, TilePosition(spot.x() / 32, spot.y() / 32)), 2);
 }
+
+// An enemy unit 450 from the base, edge to centre, stops what the base would get next; one at
+// 451 does not. A Marine beside it keeps it in sight.
+TEST_F(BramixAdhocBases, AnEnemyUpTo450FromTheBaseStopsItsBuildings)
+{
+  Give(UnitTypes::Terran_Academy, 0);
+  GiveMoney(220, 0);
+  BWTA::BaseLocation* location = Bases.getBaseLocationOfDepot(Depot);
+  const Position base = location != nullptr ? location->getPosition() : Depot->getPosition();
+  const int away = base.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
+  int frame = 7000;
+  for (const auto& [distance, stops] : {std::pair{450, true}, {451, false}})
+  {
+    SCOPED_TRACE(distance);
+    int x = base.x() + away * (distance + 20);
+    const int probe = Match.place(Foe, UnitTypes::Protoss_Zealot, x, base.y());
+    Match.step(1);
+    x += away * (distance - static_cast<int>(Match.view(Foe).getUnit(probe)->getDistance(base)));
+    Match.world().killUnit(probe);
+    const int guard = Match.place(Me, UnitTypes::Terran_Marine, x - away * 40, base.y());
+    Unit* zealot = PlaceAt(Foe, UnitTypes::Protoss_Zealot, x, base.y());
+    ASSERT_NE(zealot, nullptr);
+    ASSERT_EQ(zealot->getDistance(base), distance);
+    Queue.clearQueue();
+    Pass(frame += 240);
+    EXPECT_EQ(Priorities(UnitTypes::Terran_Refinery).empty(), stops);
+    Match.world().killUnit(zealot->getID());
+    Match.world().killUnit(guard);
+    Match.step(1);
+  }
+}
+
 }  // namespace
