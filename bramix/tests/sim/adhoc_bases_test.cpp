@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace BWAPI;
@@ -18,6 +19,21 @@ protected:
   {
     At(frame);
     Adhoc.buildProductionBuildings();
+  }
+  // A unit of the player whose edge lies that far from the point, along its row and away from the
+  // nearer side of the map; its id.
+  int PlaceAtDistance(int player, UnitType type, Position from, int distance)
+  {
+    const int away = from.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
+    int x = from.x() + away * (distance + 20);
+    const int probe = Match.place(player, type, x, from.y());
+    Match.step(1);
+    x += away * (distance - static_cast<int>(Match.view(player).getUnit(probe)->getDistance(from)));
+    Match.world().killUnit(probe);
+    const int id = Match.place(player, type, x, from.y());
+    Match.step(1);
+    Refresh();
+    return id;
   }
   TilePosition DepotCenterTile() const
   {
@@ -369,19 +385,15 @@ TEST_F(BramixAdhocBases, AnEnemyUpTo450FromTheBaseStopsItsBuildings)
   GiveMoney(220, 0);
   BWTA::BaseLocation* location = Bases.getBaseLocationOfDepot(Depot);
   const Position base = location != nullptr ? location->getPosition() : Depot->getPosition();
-  const int away = base.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
   int frame = 7000;
   for (const auto& [distance, stops] : {std::pair{450, true}, {451, false}})
   {
     SCOPED_TRACE(distance);
-    int x = base.x() + away * (distance + 20);
-    const int probe = Match.place(Foe, UnitTypes::Protoss_Zealot, x, base.y());
-    Match.step(1);
-    x += away * (distance - static_cast<int>(Match.view(Foe).getUnit(probe)->getDistance(base)));
-    Match.world().killUnit(probe);
-    const int guard = Match.place(Me, UnitTypes::Terran_Marine, x - away * 40, base.y());
-    Unit* zealot = PlaceAt(Foe, UnitTypes::Protoss_Zealot, x, base.y());
+    const int guard = PlaceAtDistance(Me, UnitTypes::Terran_Marine, base, distance - 40);
+    Unit* zealot = Match.unit(Me, PlaceAtDistance(Foe, UnitTypes::Protoss_Zealot, base, distance));
     ASSERT_NE(zealot, nullptr);
+    State->onUnitShow(zealot);
+    Refresh();
     ASSERT_EQ(zealot->getDistance(base), distance);
     Queue.clearQueue();
     Pass(frame += 240);
@@ -390,6 +402,29 @@ TEST_F(BramixAdhocBases, AnEnemyUpTo450FromTheBaseStopsItsBuildings)
     Match.world().killUnit(guard);
     Match.step(1);
   }
+}
+
+// A Comsat Station or Nuclear Silo up to 100 from the Command Center's centre is its add-on: no
+// Comsat Station is ordered for it.
+TEST_F(BramixAdhocBases, AnAddOnUpTo100FromTheCommandCenterIsItsOwn)
+{
+  Give(UnitTypes::Terran_Academy, 0);
+  GiveMoney(100, 0);
+  int frame = 7000;
+  for (UnitType addon : {UnitTypes::Terran_Comsat_Station, UnitTypes::Terran_Nuclear_Silo})
+    for (const auto& [distance, ordered] : {std::pair{100, false}, {101, true}})
+    {
+      SCOPED_TRACE(addon.getName() + " at " + std::to_string(distance));
+      const int placed = PlaceAtDistance(Me, addon, Depot->getPosition(), distance);
+      ASSERT_EQ(Match.unit(Me, placed)->getDistance(Depot->getPosition()), distance);
+      Queue.clearQueue();
+      Pass(frame += 240);
+      EXPECT_EQ(Extra(UnitTypes::Terran_Comsat_Station, addon == UnitTypes::Terran_Comsat_Station ? 69 : 90,
+                      Depot->getTilePosition()),
+                ordered ? 1 : 0);
+      Match.world().killUnit(placed);
+      Match.step(1);
+    }
 }
 
 }  // namespace
