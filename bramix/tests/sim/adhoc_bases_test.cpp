@@ -427,4 +427,26 @@ TEST_F(BramixAdhocBases, AnAddOnUpTo100FromTheCommandCenterIsItsOwn)
     }
 }
 
+// A Factory up to 704 from the base, edge to centre, stands for it: no late one is ordered there.
+TEST_F(BramixAdhocBases, AFactoryUpTo704FromTheBaseStandsForIt)
+{
+  BWTA::BaseLocation* location = Bases.getBaseLocationOfDepot(Depot);
+  const Position base = location != nullptr ? location->getPosition() : Depot->getPosition();
+  Profile.Supply = 220;
+  int frame = 16001;
+  for (const auto& [distance, ordered] : {std::pair{704, false}, {705, true}})
+  {
+    SCOPED_TRACE(distance);
+    const int factory = PlaceAtDistance(Me, UnitTypes::Terran_Factory, base, distance);
+    ASSERT_EQ(Match.unit(Me, factory)->getDistance(base), distance);
+    Queue.clearQueue();
+    Adhoc.baseFactoryFrames.clear();
+    GiveMoney(600, 600);
+    Pass(frame += 240);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Factory, 65), ordered ? 1 : 0);
+    Match.world().killUnit(factory);
+    Match.step(1);
+  }
+}
+
 }  // namespace
