@@ -35,6 +35,14 @@ protected:
     Refresh();
     return id;
   }
+  // An Engineering Bay, an air threat and a Command Center at the natural; the Command Center.
+  Unit* TurretsWantedAtTheNatural()
+  {
+    Give(UnitTypes::Terran_Engineering_Bay, 0);
+    Threats.Air = 1;
+    return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(),
+                       Natural->getTilePosition().y());
+  }
   TilePosition DepotCenterTile() const
   {
     return TilePosition(Depot->getPosition().x() / 32, Depot->getPosition().y() / 32);
@@ -331,10 +339,7 @@ TEST_F(BramixAdhocBases, TurretsWaitForTheirFrameMineralsABayAndAThreatOrRiches)
 
 TEST_F(BramixAdhocBases, AwayFromHomeTurretsGoUnderTwoNearTheDepotAndUnderFourWhenRich)
 {
-  Give(UnitTypes::Terran_Engineering_Bay, 0);
-  Threats.Air = 1;
-  Unit* center =
-      PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  Unit* center = TurretsWantedAtTheNatural();
   ASSERT_NE(center, nullptr);
   const TilePosition baseTile(Natural->getPosition().x() / 32, Natural->getPosition().y() / 32);
   // Each row adds one turret near the Command Center.
@@ -445,6 +450,29 @@ TEST_F(BramixAdhocBases, AFactoryUpTo704FromTheBaseStandsForIt)
     Pass(frame += 240);
     EXPECT_EQ(Extra(UnitTypes::Terran_Factory, 65), ordered ? 1 : 0);
     Match.world().killUnit(factory);
+    Match.step(1);
+  }
+}
+
+// Away from home a turret 350 from the depot's centre, edge to centre, counts as near it; one at
+// 351 does not, so that one more near turret leaves room for another pair.
+TEST_F(BramixAdhocBases, AwayFromHomeATurretUpTo350FromTheDepotCountsAsNear)
+{
+  Unit* center = TurretsWantedAtTheNatural();
+  ASSERT_NE(center, nullptr);
+  const TilePosition baseTile(Natural->getPosition().x() / 32, Natural->getPosition().y() / 32);
+  PlaceAt(Me, UnitTypes::Terran_Missile_Turret, center->getPosition().x(), center->getPosition().y() + 128);
+  for (const auto& [distance, queued] : {std::pair{351, 2}, {350, 0}})
+  {
+    SCOPED_TRACE(distance);
+    const int turret = PlaceAtDistance(Me, UnitTypes::Terran_Missile_Turret, center->getPosition(), distance);
+    ASSERT_EQ(Match.unit(Me, turret)->getDistance(center->getPosition()), distance);
+    Queue.clearQueue();
+    Adhoc.baseTurretFrames.clear();
+    GiveMoney(320, 0);
+    Pass(12001);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, baseTile), queued);
+    Match.world().killUnit(turret);
     Match.step(1);
   }
 }
