@@ -43,6 +43,22 @@ protected:
     return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(),
                        Natural->getTilePosition().y());
   }
+  // A Barracks, ten workers, a home base that waits and a Command Center at the natural; the
+  // Command Center.
+  Unit* BunkerWantedAtTheNatural()
+  {
+    Give(UnitTypes::Terran_Barracks, 0);
+    Unit* center = PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(),
+                               Natural->getTilePosition().y());
+    while (ownWorkers.size() < 10)
+    {
+      Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80);
+      Match.step(1);
+      Refresh();
+    }
+    Play.ArmyReady = false;
+    return center;
+  }
   TilePosition DepotCenterTile() const
   {
     return TilePosition(Depot->getPosition().x() / 32, Depot->getPosition().y() / 32);
@@ -208,18 +224,8 @@ TEST_F(BramixAdhocBases, ASecondBaseGetsABunkerAgainstZergSoonerThanAgainstTerra
 TEST_F(BramixAdhocBases, ASecondBasesBunkerWaitsForItsFrameWorkersMineralsAndTheLastOnesTime)
 {
   ASSERT_NE(Natural, nullptr);
-  Give(UnitTypes::Terran_Barracks, 0);
-  Unit* center =
-      PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  Unit* center = BunkerWantedAtTheNatural();
   ASSERT_NE(center, nullptr);
-  std::vector<int> scvs;
-  while (ownWorkers.size() < 10)
-  {
-    scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
-    Match.step(1);
-    Refresh();
-  }
-  Play.ArmyReady = false;  // the home base waits
   const auto bunkers = [this](Race race, int minerals, int frame, bool fresh = true) {
     Enemies.setEnemyRace(race);
     Queue.clearQueue();
@@ -242,10 +248,10 @@ TEST_F(BramixAdhocBases, ASecondBasesBunkerWaitsForItsFrameWorkersMineralsAndThe
   EXPECT_EQ(bunkers(Races::Zerg, 320, 13600, false), 0);
   EXPECT_EQ(bunkers(Races::Zerg, 320, 13601, false), 1);
 
-  Match.world().killUnit(scvs.back());
+  Match.world().killUnit(ownWorkers[0]->getID());
   Match.step(1);
   EXPECT_EQ(bunkers(Races::Zerg, 320, 12001), 0);  // nine workers
-  scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
+  Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80);
   ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Bunker, center->getPosition().x() - 100, center->getPosition().y() + 120),
             nullptr);
   EXPECT_EQ(bunkers(Races::Zerg, 1799, 12001), 0);
@@ -454,25 +460,38 @@ TEST_F(BramixAdhocBases, AFactoryUpTo704FromTheBaseStandsForIt)
   }
 }
 
-// Away from home a turret 350 from the depot's centre, edge to centre, counts as near it; one at
-// 351 does not, so that one more near turret leaves room for another pair.
-TEST_F(BramixAdhocBases, AwayFromHomeATurretUpTo350FromTheDepotCountsAsNear)
+// Away from home a Bunker 250 from the depot's centre, edge to centre, or a turret 350 from it
+// counts as near, and leaves room for the next Bunker only when rich, or for one more pair of
+// turrets with two near; one a pixel farther does not count.
+TEST_F(BramixAdhocBases, AwayFromHomeTheNearRadiiAre250ForBunkersAnd350ForTurrets)
 {
-  Unit* center = TurretsWantedAtTheNatural();
+  ASSERT_NE(Natural, nullptr);
+  Give(UnitTypes::Terran_Engineering_Bay, 1);
+  Threats.Air = 1;
+  Unit* center = BunkerWantedAtTheNatural();
   ASSERT_NE(center, nullptr);
   const TilePosition baseTile(Natural->getPosition().x() / 32, Natural->getPosition().y() / 32);
   PlaceAt(Me, UnitTypes::Terran_Missile_Turret, center->getPosition().x(), center->getPosition().y() + 128);
-  for (const auto& [distance, queued] : {std::pair{351, 2}, {350, 0}})
+  const struct
   {
-    SCOPED_TRACE(distance);
-    const int turret = PlaceAtDistance(Me, UnitTypes::Terran_Missile_Turret, center->getPosition(), distance);
-    ASSERT_EQ(Match.unit(Me, turret)->getDistance(center->getPosition()), distance);
+    UnitType type;
+    int distance, queued;
+  } cases[] = {{UnitTypes::Terran_Bunker, 251, 1},
+               {UnitTypes::Terran_Bunker, 250, 0},
+               {UnitTypes::Terran_Missile_Turret, 351, 2},
+               {UnitTypes::Terran_Missile_Turret, 350, 0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " at " + std::to_string(c.distance));
+    const int placed = PlaceAtDistance(Me, c.type, center->getPosition(), c.distance);
+    ASSERT_EQ(Match.unit(Me, placed)->getDistance(center->getPosition()), c.distance);
     Queue.clearQueue();
+    Adhoc.baseBunkerFrames.clear();
     Adhoc.baseTurretFrames.clear();
     GiveMoney(320, 0);
     Pass(12001);
-    EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, baseTile), queued);
-    Match.world().killUnit(turret);
+    EXPECT_EQ(Extra(c.type, 72, c.type == UnitTypes::Terran_Bunker ? TilePositions::None : baseTile), c.queued);
+    Match.world().killUnit(placed);
     Match.step(1);
   }
 }
