@@ -20,21 +20,6 @@ protected:
     At(frame);
     Adhoc.buildProductionBuildings();
   }
-  // A unit of the player whose edge lies that far from the point, along its row and away from the
-  // nearer side of the map; its id.
-  int PlaceAtDistance(int player, UnitType type, Position from, int distance)
-  {
-    const int away = from.x() < Broodwar->mapWidth() * 16 ? 1 : -1;
-    int x = from.x() + away * (distance + 20);
-    const int probe = Match.place(player, type, x, from.y());
-    Match.step(1);
-    x += away * (distance - static_cast<int>(Match.view(player).getUnit(probe)->getDistance(from)));
-    Match.world().killUnit(probe);
-    const int id = Match.place(player, type, x, from.y());
-    Match.step(1);
-    Refresh();
-    return id;
-  }
   // An Engineering Bay, an air threat and a Command Center at the natural; the Command Center.
   Unit* TurretsWantedAtTheNatural()
   {
