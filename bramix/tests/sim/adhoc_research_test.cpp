@@ -241,4 +241,26 @@ TEST_F(BramixAdhocResearch, APassResearchesTrainsAndQueuesTheBaseBuildings)
   EXPECT_FALSE(factory->getTrainingQueue().empty());
   EXPECT_EQ(Priorities(UnitTypes::Terran_Comsat_Station), std::set<int>{90});
 }
+
+// Siege Mode for the mechanical army waits for a fourth tank, and is not asked for once had.
+TEST_F(BramixAdhocResearch, SiegeModeWaitsForFourTanks)
+{
+  Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  const struct
+  {
+    int tanks;
+    bool had;
+    TechType taken;
+  } cases[] = {{3, false, TechTypes::None}, {4, true, TechTypes::None}, {4, false, TechTypes::Tank_Siege_Mode}};
+  for (const auto& c : cases)
+  {
+    Army(UnitTypes::Terran_Siege_Tank_Tank_Mode, c.tanks - static_cast<int>(ownSiegeTanks.size()));
+    Profile.Researched.clear();
+    if (c.had)
+      Profile.Researched.insert(TechTypes::Tank_Siege_Mode);
+    GiveMoney(600, 400);
+    EXPECT_EQ(MechWorkAt(shop, 12000).first, c.taken) << c.tanks << " tanks" << (c.had ? ", Siege Mode had" : "");
+  }
+}
+
 }  // namespace
