@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace BWAPI;
 
 namespace
@@ -261,6 +263,30 @@ TEST_F(BramixAdhocResearch, SiegeModeWaitsForFourTanks)
     GiveMoney(600, 400);
     EXPECT_EQ(MechWorkAt(shop, 12000).first, c.taken) << c.tanks << " tanks" << (c.had ? ", Siege Mode had" : "");
   }
+}
+
+// With the spells had, the reactors wait for 1200 minerals and 600 gas together.
+TEST_F(BramixAdhocResearch, TheReactorsWaitFor1200MineralsAnd600Gas)
+{
+  Unit* facility = GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 0);
+  Unit* ops = facility->getAddon();
+  Enemies.setEnemyRace(Races::Protoss);
+  Profile.Researched = {TechTypes::EMP_Shockwave, TechTypes::Irradiate, TechTypes::Lockdown};
+  At(15000);
+  for (const auto& [minerals, gas, started] : {std::tuple{1199, 600, false}, {1200, 599, false}, {1200, 600, true}})
+  {
+    GiveMoney(minerals, gas);
+    Adhoc.researchAdvancedTech();
+    Settle();
+    EXPECT_EQ(WorkOf(facility).second, started ? UpgradeTypes::Titan_Reactor : UpgradeTypes::None) << minerals << "/" << gas;
+    EXPECT_EQ(WorkOf(ops).second, UpgradeTypes::None) << minerals << "/" << gas;
+  }
+  // What the Titan Reactor left is short of the queue's gate for the Covert Ops' reactor; rich,
+  // it starts.
+  GiveMoney(5000, 5000);
+  Adhoc.researchAdvancedTech();
+  Settle();
+  EXPECT_EQ(WorkOf(ops).second, UpgradeTypes::Moebius_Reactor);
 }
 
 }  // namespace
