@@ -479,6 +479,7 @@ TEST_F(BramixQueue, TheQueuePublishesItselfAndFilesEveryTypeUnderItsMaker)
   broken.updatePlan();
   broken.update();
   EXPECT_TRUE(broken.items.empty());
+  EXPECT_TRUE(TracesWith("Clearing").empty());
   EXPECT_EQ(broken.nextUpdateFrame, 500);
   EXPECT_EQ(broken.getPlannedCount(UnitTypes::Terran_Marine, 0), 0);
   EXPECT_EQ(State->firstEarliestFrame.count(UnitTypes::Terran_Marine), 0u);

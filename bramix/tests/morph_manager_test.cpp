@@ -229,4 +229,23 @@ TEST_F(BramixMorphManager, AHeldUnitIsOrderedToMorphEveryFrameOnlyWhileItsTarget
   EXPECT_EQ(hatchery.Commands.size(), 2u);
   EXPECT_EQ(Morph.getBuildType(&hatchery), UnitTypes::Zerg_Lair);
 }
+
+TEST_F(BramixMorphManager, AHeldUnitKeepsItsBidOf100AndAnUnfinishedOneGetsNone)
+{
+  Morph.morph(UnitTypes::Zerg_Lair);
+  Morph.morph(UnitTypes::Zerg_Lair);
+  MorphingUnit& hatchery = Add(UnitTypes::Zerg_Hatchery);
+  MorphingUnit& unfinished = Add(UnitTypes::Zerg_Hatchery);
+  unfinished.Done = false;
+  Zerg.Minerals = 1200;
+  Zerg.Gas = 100;
+  for (int frame = 0; frame < 3; ++frame)
+    Frame();
+  ASSERT_EQ(Morph.getBuildType(&hatchery), UnitTypes::Zerg_Lair);
+  ASSERT_FALSE(Arbiter.getAllBidders(&hatchery).empty());
+  EXPECT_EQ(Arbiter.getAllBidders(&hatchery).front().second, 100);
+  EXPECT_TRUE(Arbiter.getAllBidders(&unfinished).empty());
+  EXPECT_EQ(Morph.getBuildType(&unfinished), UnitTypes::None);
+}
+
 }  // namespace

@@ -200,6 +200,21 @@ protected:
     Refresh();
     return Match.unit(Me, id);
   }
+  // A unit of the player whose edge lies that far from the point, along its row and away from the
+  // nearer side of the map; its id.
+  int PlaceAtDistance(int player, BWAPI::UnitType type, BWAPI::Position from, int distance)
+  {
+    const int away = from.x() < BWAPI::Broodwar->mapWidth() * 16 ? 1 : -1;
+    int x = from.x() + away * (distance + 20);
+    const int probe = Match.place(player, type, x, from.y());
+    Match.step(1);
+    x += away * (distance - static_cast<int>(Match.view(player).getUnit(probe)->getDistance(from)));
+    Match.world().killUnit(probe);
+    const int id = Match.place(player, type, x, from.y());
+    Match.step(1);
+    Refresh();
+    return id;
+  }
   // The commands given this frame take effect, and the lists see them.
   void Settle()
   {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace BWAPI;
@@ -18,6 +19,30 @@ protected:
   {
     At(frame);
     Adhoc.buildProductionBuildings();
+  }
+  // An Engineering Bay, an air threat and a Command Center at the natural; the Command Center.
+  Unit* TurretsWantedAtTheNatural()
+  {
+    Give(UnitTypes::Terran_Engineering_Bay, 0);
+    Threats.Air = 1;
+    return PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(),
+                       Natural->getTilePosition().y());
+  }
+  // A Barracks, ten workers, a home base that waits and a Command Center at the natural; the
+  // Command Center.
+  Unit* BunkerWantedAtTheNatural()
+  {
+    Give(UnitTypes::Terran_Barracks, 0);
+    Unit* center = PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(),
+                               Natural->getTilePosition().y());
+    while (ownWorkers.size() < 10)
+    {
+      Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80);
+      Match.step(1);
+      Refresh();
+    }
+    Play.ArmyReady = false;
+    return center;
   }
   TilePosition DepotCenterTile() const
   {
@@ -184,18 +209,8 @@ TEST_F(BramixAdhocBases, ASecondBaseGetsABunkerAgainstZergSoonerThanAgainstTerra
 TEST_F(BramixAdhocBases, ASecondBasesBunkerWaitsForItsFrameWorkersMineralsAndTheLastOnesTime)
 {
   ASSERT_NE(Natural, nullptr);
-  Give(UnitTypes::Terran_Barracks, 0);
-  Unit* center =
-      PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  Unit* center = BunkerWantedAtTheNatural();
   ASSERT_NE(center, nullptr);
-  std::vector<int> scvs;
-  while (ownWorkers.size() < 10)
-  {
-    scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
-    Match.step(1);
-    Refresh();
-  }
-  Play.ArmyReady = false;  // the home base waits
   const auto bunkers = [this](Race race, int minerals, int frame, bool fresh = true) {
     Enemies.setEnemyRace(race);
     Queue.clearQueue();
@@ -218,10 +233,10 @@ TEST_F(BramixAdhocBases, ASecondBasesBunkerWaitsForItsFrameWorkersMineralsAndThe
   EXPECT_EQ(bunkers(Races::Zerg, 320, 13600, false), 0);
   EXPECT_EQ(bunkers(Races::Zerg, 320, 13601, false), 1);
 
-  Match.world().killUnit(scvs.back());
+  Match.world().killUnit(ownWorkers[0]->getID());
   Match.step(1);
   EXPECT_EQ(bunkers(Races::Zerg, 320, 12001), 0);  // nine workers
-  scvs.push_back(Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80));
+  Match.place(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() - 64, Depot->getPosition().y() + 80);
   ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Bunker, center->getPosition().x() - 100, center->getPosition().y() + 120),
             nullptr);
   EXPECT_EQ(bunkers(Races::Zerg, 1799, 12001), 0);
@@ -315,10 +330,7 @@ TEST_F(BramixAdhocBases, TurretsWaitForTheirFrameMineralsABayAndAThreatOrRiches)
 
 TEST_F(BramixAdhocBases, AwayFromHomeTurretsGoUnderTwoNearTheDepotAndUnderFourWhenRich)
 {
-  Give(UnitTypes::Terran_Engineering_Bay, 0);
-  Threats.Air = 1;
-  Unit* center =
-      PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(), Natural->getTilePosition().y());
+  Unit* center = TurretsWantedAtTheNatural();
   ASSERT_NE(center, nullptr);
   const TilePosition baseTile(Natural->getPosition().x() / 32, Natural->getPosition().y() / 32);
   // Each row adds one turret near the Command Center.
@@ -360,4 +372,113 @@ TEST_F(BramixAdhocBases, AWorkingBasesTurretsGoOnTheDefenseSpotTheDefenseManager
   ASSERT_NE(spot, Positions::None);
   EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 72, TilePosition(spot.x() / 32, spot.y() / 32)), 2);
 }
+
+// An enemy unit 450 from the base, edge to centre, stops what the base would get next; one at
+// 451 does not. A Marine beside it keeps it in sight.
+TEST_F(BramixAdhocBases, AnEnemyUpTo450FromTheBaseStopsItsBuildings)
+{
+  Give(UnitTypes::Terran_Academy, 0);
+  GiveMoney(220, 0);
+  BWTA::BaseLocation* location = Bases.getBaseLocationOfDepot(Depot);
+  const Position base = location != nullptr ? location->getPosition() : Depot->getPosition();
+  int frame = 7000;
+  for (const auto& [distance, stops] : {std::pair{450, true}, {451, false}})
+  {
+    SCOPED_TRACE(distance);
+    const int guard = PlaceAtDistance(Me, UnitTypes::Terran_Marine, base, distance - 40);
+    Unit* zealot = Match.unit(Me, PlaceAtDistance(Foe, UnitTypes::Protoss_Zealot, base, distance));
+    ASSERT_NE(zealot, nullptr);
+    State->onUnitShow(zealot);
+    Refresh();
+    ASSERT_EQ(zealot->getDistance(base), distance);
+    Queue.clearQueue();
+    Pass(frame += 240);
+    EXPECT_EQ(Priorities(UnitTypes::Terran_Refinery).empty(), stops);
+    Match.world().killUnit(zealot->getID());
+    Match.world().killUnit(guard);
+    Match.step(1);
+  }
+}
+
+// A Comsat Station or Nuclear Silo up to 100 from the Command Center's centre is its add-on: no
+// Comsat Station is ordered for it.
+TEST_F(BramixAdhocBases, AnAddOnUpTo100FromTheCommandCenterIsItsOwn)
+{
+  Give(UnitTypes::Terran_Academy, 0);
+  GiveMoney(100, 0);
+  int frame = 7000;
+  for (UnitType addon : {UnitTypes::Terran_Comsat_Station, UnitTypes::Terran_Nuclear_Silo})
+    for (const auto& [distance, ordered] : {std::pair{100, false}, {101, true}})
+    {
+      SCOPED_TRACE(addon.getName() + " at " + std::to_string(distance));
+      const int placed = PlaceAtDistance(Me, addon, Depot->getPosition(), distance);
+      ASSERT_EQ(Match.unit(Me, placed)->getDistance(Depot->getPosition()), distance);
+      Queue.clearQueue();
+      Pass(frame += 240);
+      EXPECT_EQ(Extra(UnitTypes::Terran_Comsat_Station, addon == UnitTypes::Terran_Comsat_Station ? 69 : 90,
+                      Depot->getTilePosition()),
+                ordered ? 1 : 0);
+      Match.world().killUnit(placed);
+      Match.step(1);
+    }
+}
+
+// A Factory up to 704 from the base, edge to centre, stands for it: no late one is ordered there.
+TEST_F(BramixAdhocBases, AFactoryUpTo704FromTheBaseStandsForIt)
+{
+  BWTA::BaseLocation* location = Bases.getBaseLocationOfDepot(Depot);
+  const Position base = location != nullptr ? location->getPosition() : Depot->getPosition();
+  Profile.Supply = 220;
+  int frame = 16001;
+  for (const auto& [distance, ordered] : {std::pair{704, false}, {705, true}})
+  {
+    SCOPED_TRACE(distance);
+    const int factory = PlaceAtDistance(Me, UnitTypes::Terran_Factory, base, distance);
+    ASSERT_EQ(Match.unit(Me, factory)->getDistance(base), distance);
+    Queue.clearQueue();
+    Adhoc.baseFactoryFrames.clear();
+    GiveMoney(600, 600);
+    Pass(frame += 240);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Factory, 65), ordered ? 1 : 0);
+    Match.world().killUnit(factory);
+    Match.step(1);
+  }
+}
+
+// Away from home a Bunker 250 from the depot's centre, edge to centre, or a turret 350 from it
+// counts as near, and leaves room for the next Bunker only when rich, or for one more pair of
+// turrets with two near; one a pixel farther does not count.
+TEST_F(BramixAdhocBases, AwayFromHomeTheNearRadiiAre250ForBunkersAnd350ForTurrets)
+{
+  ASSERT_NE(Natural, nullptr);
+  Give(UnitTypes::Terran_Engineering_Bay, 1);
+  Threats.Air = 1;
+  Unit* center = BunkerWantedAtTheNatural();
+  ASSERT_NE(center, nullptr);
+  const TilePosition baseTile(Natural->getPosition().x() / 32, Natural->getPosition().y() / 32);
+  PlaceAt(Me, UnitTypes::Terran_Missile_Turret, center->getPosition().x(), center->getPosition().y() + 128);
+  const struct
+  {
+    UnitType type;
+    int distance, queued;
+  } cases[] = {{UnitTypes::Terran_Bunker, 251, 1},
+               {UnitTypes::Terran_Bunker, 250, 0},
+               {UnitTypes::Terran_Missile_Turret, 351, 2},
+               {UnitTypes::Terran_Missile_Turret, 350, 0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.type.getName() + " at " + std::to_string(c.distance));
+    const int placed = PlaceAtDistance(Me, c.type, center->getPosition(), c.distance);
+    ASSERT_EQ(Match.unit(Me, placed)->getDistance(center->getPosition()), c.distance);
+    Queue.clearQueue();
+    Adhoc.baseBunkerFrames.clear();
+    Adhoc.baseTurretFrames.clear();
+    GiveMoney(320, 0);
+    Pass(12001);
+    EXPECT_EQ(Extra(c.type, 72, c.type == UnitTypes::Terran_Bunker ? TilePositions::None : baseTile), c.queued);
+    Match.world().killUnit(placed);
+    Match.step(1);
+  }
+}
+
 }  // namespace

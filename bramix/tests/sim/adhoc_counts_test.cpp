@@ -321,4 +321,36 @@ TEST_F(BramixAdhocCounts, BelowTwoFactoriesTwoAreWantedThenOneMoreUpToThreeABase
     EXPECT_FALSE(Adhoc.maintainFactoryCount());
 }
 
+// The only Barracks counts as flown off when lifted and more than 700 from home, edge to point;
+// a second one or a landed one gets no replacement.
+TEST_F(BramixAdhocCounts, TheOnlyBarracksIsFlownOffPast700FromHomeAndLifted)
+{
+  const Position home = Start.getHomePosition();
+  const struct
+  {
+    int distance;
+    bool lifted, second;
+    int queued;
+  } cases[] = {{701, true, false, 2}, {700, true, false, 0}, {701, false, false, 0}, {701, true, true, 0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.distance << (c.lifted ? " lifted" : " landed") << (c.second ? ", a second" : ""));
+    const int barracks = PlaceAtDistance(Me, UnitTypes::Terran_Barracks, home, c.distance);
+    ASSERT_EQ(Match.unit(Me, barracks)->getDistance(home), c.distance);
+    Match.world().unit(barracks).lifted = c.lifted;
+    const int second = c.second ? GiveId(UnitTypes::Terran_Barracks, 2) : -1;
+    Match.step(1);
+    Refresh();
+    Queue.clearQueue();
+    At(11001);
+    Adhoc.ensureBarracks();
+    EXPECT_EQ(Total(UnitTypes::Terran_Barracks, 66), c.queued);
+    Match.world().killUnit(barracks);
+    if (second >= 0)
+      Match.world().killUnit(second);
+    Match.step(1);
+    Refresh();
+  }
+}
+
 }  // namespace

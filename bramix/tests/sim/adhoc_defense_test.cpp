@@ -5,10 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 using namespace BWAPI;
 
 namespace
 {
+// Defence records at these tiles, and whether a pass orders the type with them.
+struct RecordsCase
+{
+  std::vector<TilePosition> records;
+  bool ordered;
+};
+
 class BramixAdhocDefense : public AdhocScene
 {
 protected:
@@ -28,6 +38,19 @@ protected:
   TilePosition BunkerSeed()
   {
     return Queue.items[71].units[UnitTypes::Terran_SCV].at(UnitTypes::Terran_Bunker).seed;
+  }
+  // With these records in place of the placer's, a fresh queue and fresh timers: whether a pass
+  // at frame 2400 orders the type.
+  bool OrderedWith(std::map<TilePosition, int>& records, const std::vector<TilePosition>& at, UnitType type)
+  {
+    records.clear();
+    for (TilePosition tile : at)
+      records[tile] = 100;
+    Queue.removeUnitType(type);
+    Adhoc.defenseBunkerFrames.clear();
+    Adhoc.defenseTurretFrames.clear();
+    FrameAt(2400);
+    return !Priorities(type).empty();
   }
   TilePosition Tile;
 };
@@ -151,25 +174,13 @@ TEST_F(BramixAdhocDefense, BunkerRecordsNearTheTileBlock)
   Give(UnitTypes::Terran_Barracks, 0);
   GiveMoney(500, 0);
   AskForBunkers();
-  const struct
-  {
-    std::vector<TilePosition> records;
-    bool ordered;
-  } cases[] = {
+  const RecordsCase cases[] = {
       {{TilePosition(Tile.x() + 9, Tile.y())}, false},
       {{TilePosition(Tile.x() + 10, Tile.y())}, true},
       {{TilePosition(Tile.x() + 10, Tile.y()), TilePosition(Tile.x(), Tile.y() + 22)}, false},
   };
   for (const auto& c : cases)
-  {
-    Placer->bunkerRecords.clear();
-    for (TilePosition record : c.records)
-      Placer->bunkerRecords[record] = 100;
-    Queue.removeUnitType(UnitTypes::Terran_Bunker);
-    Adhoc.defenseBunkerFrames.clear();
-    FrameAt(2400);
-    EXPECT_EQ(!Priorities(UnitTypes::Terran_Bunker).empty(), c.ordered) << c.records.size();
-  }
+    EXPECT_EQ(OrderedWith(Placer->bunkerRecords, c.records, UnitTypes::Terran_Bunker), c.ordered) << c.records.size();
 }
 
 TEST_F(BramixAdhocDefense, TurretsNeedAnEngineeringBayAndTheTurretStageRises)
@@ -253,4 +264,48 @@ TEST_F(BramixAdhocDefense, WithANullArgumentNothingIsKeptAndTheFrameDoesNothing)
   }
   adhocBuildOrderManager = &Adhoc;
 }
+
+TEST_F(BramixAdhocDefense, TurretRecordsNearTheTileBlockAndTurretsCome1200FramesApart)
+{
+  State->defenseChokepointTile = Tile;
+  Give(UnitTypes::Terran_Engineering_Bay, 1);
+  const RecordsCase cases[] = {
+      {{TilePosition(Tile.x() + 8, Tile.y())}, false},
+      {{TilePosition(Tile.x() + 9, Tile.y())}, true},
+      {{TilePosition(Tile.x() + 9, Tile.y()), TilePosition(Tile.x(), Tile.y() + 16)}, false},
+      {{TilePosition(Tile.x() + 9, Tile.y()), TilePosition(Tile.x(), Tile.y() + 17)}, true},
+  };
+  for (const auto& c : cases)
+  {
+    EXPECT_EQ(OrderedWith(Placer->turretRecords, c.records, UnitTypes::Terran_Missile_Turret), c.ordered)
+        << c.records.size() << " records, the last at " << c.records.back().x() << "," << c.records.back().y();
+    EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 100, Tile), c.ordered ? 1 : 0);
+  }
+
+  // Without records, one turret every 1200 frames.
+  Placer->turretRecords.clear();
+  for (const auto& [frame, ordered] : {std::pair{3360, false}, {3600, true}})
+  {
+    Queue.removeUnitType(UnitTypes::Terran_Missile_Turret);
+    FrameAt(frame);
+    EXPECT_EQ(Extra(UnitTypes::Terran_Missile_Turret, 100, Tile), ordered ? 1 : 0) << frame;
+  }
+}
+
+// Under 0.8 of the poor mark, 192 minerals, no Bunker is ordered.
+TEST_F(BramixAdhocDefense, TheBunkerWaitsForItsMinerals)
+{
+  State->defenseChokepointTile = Tile;
+  Give(UnitTypes::Terran_Barracks, 0);
+  AskForBunkers();
+  for (const auto& [minerals, ordered] : {std::pair{191, false}, {192, true}})
+  {
+    GiveMoney(minerals, 0);
+    Queue.removeUnitType(UnitTypes::Terran_Bunker);
+    Adhoc.defenseBunkerFrames.clear();
+    FrameAt(2400);
+    EXPECT_EQ(!Priorities(UnitTypes::Terran_Bunker).empty(), ordered) << minerals;
+  }
+}
+
 }  // namespace

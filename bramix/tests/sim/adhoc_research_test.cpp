@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace BWAPI;
 
 namespace
@@ -241,4 +243,50 @@ TEST_F(BramixAdhocResearch, APassResearchesTrainsAndQueuesTheBaseBuildings)
   EXPECT_FALSE(factory->getTrainingQueue().empty());
   EXPECT_EQ(Priorities(UnitTypes::Terran_Comsat_Station), std::set<int>{90});
 }
+
+// Siege Mode for the mechanical army waits for a fourth tank, and is not asked for once had.
+TEST_F(BramixAdhocResearch, SiegeModeWaitsForFourTanks)
+{
+  Unit* shop = GiveWithAddon(UnitTypes::Terran_Factory, UnitTypes::Terran_Machine_Shop, 0)->getAddon();
+  const struct
+  {
+    int tanks;
+    bool had;
+    TechType taken;
+  } cases[] = {{3, false, TechTypes::None}, {4, true, TechTypes::None}, {4, false, TechTypes::Tank_Siege_Mode}};
+  for (const auto& c : cases)
+  {
+    Army(UnitTypes::Terran_Siege_Tank_Tank_Mode, c.tanks - static_cast<int>(ownSiegeTanks.size()));
+    Profile.Researched.clear();
+    if (c.had)
+      Profile.Researched.insert(TechTypes::Tank_Siege_Mode);
+    GiveMoney(600, 400);
+    EXPECT_EQ(MechWorkAt(shop, 12000).first, c.taken) << c.tanks << " tanks" << (c.had ? ", Siege Mode had" : "");
+  }
+}
+
+// With the spells had, the reactors wait for 1200 minerals and 600 gas together.
+TEST_F(BramixAdhocResearch, TheReactorsWaitFor1200MineralsAnd600Gas)
+{
+  Unit* facility = GiveWithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops, 0);
+  Unit* ops = facility->getAddon();
+  Enemies.setEnemyRace(Races::Protoss);
+  Profile.Researched = {TechTypes::EMP_Shockwave, TechTypes::Irradiate, TechTypes::Lockdown};
+  At(15000);
+  for (const auto& [minerals, gas, started] : {std::tuple{1199, 600, false}, {1200, 599, false}, {1200, 600, true}})
+  {
+    GiveMoney(minerals, gas);
+    Adhoc.researchAdvancedTech();
+    Settle();
+    EXPECT_EQ(WorkOf(facility).second, started ? UpgradeTypes::Titan_Reactor : UpgradeTypes::None) << minerals << "/" << gas;
+    EXPECT_EQ(WorkOf(ops).second, UpgradeTypes::None) << minerals << "/" << gas;
+  }
+  // What the Titan Reactor left is short of the queue's gate for the Covert Ops' reactor; rich,
+  // it starts.
+  GiveMoney(5000, 5000);
+  Adhoc.researchAdvancedTech();
+  Settle();
+  EXPECT_EQ(WorkOf(ops).second, UpgradeTypes::Moebius_Reactor);
+}
+
 }  // namespace

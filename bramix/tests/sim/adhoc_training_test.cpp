@@ -462,4 +462,58 @@ TEST_F(BramixAdhocTraining, TheDropshipWaitsFor300SupplyAndNoneOwnedAndTheMissil
   EXPECT_TRUE(missile(384));
   EXPECT_FALSE(missile(385));
 }
+
+// With anti-air wanted, one call in five puts an idle Starport with its Control Tower to a
+// Wraith, unless a Dropship was just ordered or Hydralisks are about; the rest go to Goliaths.
+TEST_F(BramixAdhocTraining, AnIdleTowerStarportTakesAFifthOfTheAntiAirAsWraiths)
+{
+  Give(UnitTypes::Terran_Armory, 0);
+  Give(UnitTypes::Terran_Factory, 1);
+  Unit* starport = GiveWithAddon(UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower, 2);
+  ASSERT_NE(starport, nullptr);
+  Threats.Air = 4;
+  At(9000);
+  // Rich, so that the queue's gate lets the Wraith pass.
+  GiveMoney(1300, 700);
+  ASSERT_TRUE(Queue.isUnitTypeAllowed(UnitTypes::Terran_Wraith));
+  // Of the calls that wanted anti-air, the share of Wraiths; before each the Starport is idle
+  // and the money as given.
+  const auto wraithShare = [&] {
+    SceneTraces().clear();
+    int wanted = 0;
+    int wraiths = 0;
+    for (int i = 0; i < 8000; ++i)
+    {
+      GiveMoney(1300, 700);
+      Adhoc.trainAntiAir();
+      wanted += Adhoc.antiAirWanted;
+      if (TraceCount("training a Wraith manually") > wraiths)
+      {
+        ++wraiths;
+        Settle();
+        Match.world().unit(starport->getID()).queueSize = 0;
+      }
+    }
+    EXPECT_GT(wanted, 6000);
+    EXPECT_EQ(wraiths + TraceCount("training a Goliath manually"), wanted);
+    return static_cast<double>(wraiths) / wanted;
+  };
+  // Four and a half standard deviations either way.
+  EXPECT_NEAR(wraithShare(), 0.2, 0.022);
+  Threats.Counts[UnitTypes::Zerg_Hydralisk] = 1;
+  EXPECT_EQ(wraithShare(), 0);
+  Threats.Counts[UnitTypes::Zerg_Hydralisk] = 0;
+  Adhoc.dropshipOrdered = true;
+  EXPECT_EQ(wraithShare(), 0);
+  // A Starport with something in training is not idle.
+  Adhoc.dropshipOrdered = false;
+  auto& inTraining = Match.world().unit(starport->getID());
+  inTraining.queue[0] = UnitTypes::Terran_Wraith;
+  inTraining.queueSize = 1;
+  inTraining.remainingTrainTime = UnitTypes::Terran_Wraith.buildTime();
+  Settle();
+  ASSERT_FALSE(starport->getTrainingQueue().empty());
+  EXPECT_EQ(wraithShare(), 0);
+}
+
 }  // namespace

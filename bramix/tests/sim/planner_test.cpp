@@ -909,4 +909,48 @@ TEST_F(BramixPlanner, AnUpgradeUnderWayHoldsTheOtherUpgradersUntilItEndsAndAnUnf
   EXPECT_EQ(Queue.nextFreeTime(producerOf(unfinished), UpgradeTypes::Terran_Infantry_Armor), -1);
 }
 
+// A Medic waits with ten standing, or from three on while they are at least a quarter of the
+// Marines and Firebats not loaded.
+TEST_F(BramixPlanner, AMedicWaitsWithTenOrFromThreeWithAQuarterOfTheInfantry)
+{
+  struct Case
+  {
+    int medics, marines, firebats, loaded;
+    bool delayed;
+  };
+  // In rising counts.
+  const Case cases[] = {
+      {2, 0, 0, 0, false}, {3, 0, 0, 0, true},  {3, 15, 0, 0, true},  {3, 15, 1, 0, false},
+      {3, 15, 1, 1, true}, {9, 48, 4, 1, false}, {10, 48, 4, 1, true},
+  };
+  const Position yard = Depot->getPosition() + Position(-200, 150);
+  Unit* bunker = Building(UnitTypes::Terran_Bunker, -9, 4);
+  ASSERT_NE(bunker, nullptr);
+  std::vector<Unit*> marines;
+  int placed = 0;
+  const auto add = [&](UnitType type, int count) {
+    for (int i = static_cast<int>(ownUnits.ofType(type).size()); i < count; ++i, ++placed)
+    {
+      Unit* unit = PlaceAt(Me, type, yard.x() + 16 * (placed % 10), yard.y() + 16 * (placed / 10));
+      ASSERT_NE(unit, nullptr);
+      if (type == UnitTypes::Terran_Marine)
+        marines.push_back(unit);
+    }
+  };
+  for (const Case& c : cases)
+  {
+    add(UnitTypes::Terran_Medic, c.medics);
+    add(UnitTypes::Terran_Marine, c.marines);
+    add(UnitTypes::Terran_Firebat, c.firebats);
+    ASSERT_EQ(static_cast<int>(ownUnits.ofType(UnitTypes::Terran_Firebat).size()), c.firebats);
+    for (int i = 0; i < c.loaded; ++i)
+      Match.world().unit(marines[i]->getID()).status.transport = bunker->getID();
+    Match.step(1);
+    At(State->frame + 1);
+    EXPECT_EQ(Requested.isMedicDelayed(UnitTypes::Terran_Medic), c.delayed)
+        << c.medics << " Medics, " << c.marines << " Marines, " << c.firebats << " Firebats, " << c.loaded << " loaded";
+  }
+  EXPECT_FALSE(Requested.isMedicDelayed(UnitTypes::Terran_Marine));
+}
+
 }  // namespace

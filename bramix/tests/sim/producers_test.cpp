@@ -1,6 +1,7 @@
 // The production, tech and upgrade managers in a simulated match on Crossing: which request a
 // building won takes, the caps and the retry throttle, lifted buildings, lost buildings, the
-// expansion saving gate, a finished unit counted once, and the research and upgrade queues.
+// expansion saving gate, a finished unit counted once, the hangar caps, the Zerg halls' stand-ins,
+// and the research and upgrade queues.
 #include "ProductionScene.h"
 
 #include "core/PlayerProfileResources.h"
@@ -70,6 +71,47 @@ protected:
         break;
       }
     ASSERT_EQ(Construction.countPlannedExpansions(true), 1);
+  }
+
+  // The parent with the add-on attached beside it.
+  Unit* WithAddon(UnitType type, UnitType addon)
+  {
+    Unit* parent = Building(type);
+    if (parent == nullptr)
+      return nullptr;
+    const TilePosition at = parent->getTilePosition();
+    const int attached = Match.placeAtTile(Me, addon, at.x() + 4, at.y() + 1);
+    Match.world().unit(parent->getID()).addon = attached;
+    Match.world().unit(attached).addonParent = parent->getID();
+    return parent;
+  }
+
+  // With the cap of the type standing, the maker held for one more trains none; one fewer,
+  // and it trains.
+  void ExpectCapped(Unit* maker, UnitType type, int cap)
+  {
+    for (int i = 0; i < cap; ++i)
+      Match.place(Me, type, Depot->getPosition().x() - 200 + 32 * i, Depot->getPosition().y() + 120);
+    for (int i = 0; i < 4; ++i)
+      Building(UnitTypes::Terran_Supply_Depot);
+    Production.train(type, false);
+    Frame(5);
+    ASSERT_EQ(static_cast<int>(ownUnits.ofType(type).size()), cap);
+    EXPECT_EQ(Production.getBuildType(maker), type);
+    EXPECT_FALSE(maker->isTraining());
+
+    Match.world().killUnit(ownUnits.ofType(type)[0]->getID());
+    Frame(8);
+    EXPECT_TRUE(maker->isTraining());
+  }
+
+  // An expansion queued just after the last one, with the money given.
+  void SaveForExpansionWith(int minerals, int gas)
+  {
+    State->lastExpansionFrame = State->frame;
+    QueueExpansion();
+    GiveMoney(minerals, gas);
+    Refresh();
   }
 
   double TopBid(Unit* unit)
@@ -175,26 +217,9 @@ TEST_F(BramixProducers, TenMedicsOr75WorkersStopOnlyThoseTypes)
 TEST_F(BramixProducers, NineGhostsStopTheGhostsAndEightLeaveThemTraining)
 {
   Building(UnitTypes::Terran_Academy);
-  Unit* facility = Building(UnitTypes::Terran_Science_Facility);
-  ASSERT_NE(facility, nullptr);
-  const TilePosition at = facility->getTilePosition();
-  const int ops = Match.placeAtTile(Me, UnitTypes::Terran_Covert_Ops, at.x() + 4, at.y() + 1);
-  Match.world().unit(facility->getID()).addon = ops;
-  Match.world().unit(ops).addonParent = facility->getID();
+  ASSERT_NE(WithAddon(UnitTypes::Terran_Science_Facility, UnitTypes::Terran_Covert_Ops), nullptr);
   Unit* barracks = Building(UnitTypes::Terran_Barracks);
-  for (int i = 0; i < 9; ++i)
-    Match.place(Me, UnitTypes::Terran_Ghost, Depot->getPosition().x() - 200 + 20 * i, Depot->getPosition().y() + 120);
-  for (int i = 0; i < 4; ++i)
-    Building(UnitTypes::Terran_Supply_Depot);
-  Production.train(UnitTypes::Terran_Ghost, false);
-  Frame(5);
-  ASSERT_EQ(ownUnits.ofType(UnitTypes::Terran_Ghost).size(), 9u);
-  EXPECT_EQ(Production.getBuildType(barracks), UnitTypes::Terran_Ghost);
-  EXPECT_FALSE(barracks->isTraining());
-
-  Match.world().killUnit(ownUnits.ofType(UnitTypes::Terran_Ghost)[0]->getID());
-  Frame(8);
-  EXPECT_TRUE(barracks->isTraining());
+  ExpectCapped(barracks, UnitTypes::Terran_Ghost, 9);
 }
 
 TEST_F(BramixProducers, ARefusedTrainIsRetriedOnlyAfterTheThrottle)
@@ -302,10 +327,7 @@ TEST_F(BramixProducers, TheSavingGateHoldsForAnUnstartedExpansionWithinItsWindow
 TEST_F(BramixProducers, SavingForAnExpansionStopsEveryHeldBuildingThatFrame)
 {
   // 460 minerals: a Vulture (75) would leave less than 400, a Marine (50) would not.
-  State->lastExpansionFrame = State->frame;
-  QueueExpansion();
-  GiveMoney(460, 0);
-  Refresh();
+  SaveForExpansionWith(460, 0);
   ASSERT_TRUE(Requested.shouldSaveForExpansion(75));
   ASSERT_FALSE(Requested.shouldSaveForExpansion(50));
   Unit* factory = Building(UnitTypes::Terran_Factory);
@@ -359,10 +381,7 @@ TEST_F(BramixProducers, AnUpgradeAsksTheGateWithThePriceOfItsPlannedLevel)
 
   // Planned level 2: the price asked is 100 + 2 x 50 = 200, which leaves 399 of 599.
   Upgrades.plannedLevels[weapons] = 2;
-  State->lastExpansionFrame = State->frame;
-  QueueExpansion();
-  GiveMoney(599, 500);
-  Refresh();
+  SaveForExpansionWith(599, 500);
   ASSERT_FALSE(Requested.shouldSaveForExpansion(199));
   ASSERT_TRUE(Requested.shouldSaveForExpansion(200));
   Unit* armory = Building(UnitTypes::Terran_Armory);
@@ -470,6 +489,161 @@ TEST_F(BramixProducers, AFacilityFlyingOnItsWayTakesNoResearchUntilItStops)
   Frame();
   EXPECT_EQ(Tech.researchers.count(facility), 1u);
   EXPECT_TRUE(Tech.researchQueues[UnitTypes::Terran_Science_Facility].empty());
+}
+
+// A Carrier holds 4 Interceptors and a Reaver 5 Scarabs, twice as many with their capacity
+// upgrades; those held and those queued count alike. Other makers are not held to it.
+TEST_F(BramixProducers, ACarrierOrAReaverTakesNoMoreAmmunitionThanItsHangarHolds)
+{
+  const Position at(Depot->getPosition().x() - 200, Depot->getPosition().y() + 160);
+  Unit* carrier = PlaceAt(Me, UnitTypes::Protoss_Carrier, at.x(), at.y());
+  Unit* reaver = PlaceAt(Me, UnitTypes::Protoss_Reaver, at.x() + 96, at.y());
+  Unit* barracks = Building(UnitTypes::Terran_Barracks);
+  ASSERT_NE(carrier, nullptr);
+  ASSERT_NE(reaver, nullptr);
+  const UnitType interceptor = UnitTypes::Protoss_Interceptor, scarab = UnitTypes::Protoss_Scarab;
+  const auto queue = [&](Unit* maker, UnitType type, int count) {
+    for (int i = 0; i < count; ++i)
+      ASSERT_TRUE(maker->train(type)) << type.getName();
+    Match.step(1);
+  };
+  for (int i = 0; i < 4; ++i)
+    Building(UnitTypes::Terran_Supply_Depot);
+  queue(barracks, UnitTypes::Terran_Marine, 5);
+  EXPECT_TRUE(canBuilderMake(barracks, UnitTypes::Terran_Marine));
+
+  ASSERT_EQ(carrier->getInterceptorCount(), 4);
+  EXPECT_FALSE(canBuilderMake(carrier, interceptor));
+  ASSERT_EQ(reaver->getScarabCount(), 0);
+  queue(reaver, scarab, 4);
+  EXPECT_TRUE(canBuilderMake(reaver, scarab));
+  queue(reaver, scarab, 1);
+  EXPECT_FALSE(canBuilderMake(reaver, scarab));
+
+  Match.world().player(Me).upgradeLevel[UpgradeTypes::Carrier_Capacity.getID()] = 1;
+  Match.world().player(Me).upgradeLevel[UpgradeTypes::Reaver_Capacity.getID()] = 1;
+  Match.step(1);
+  queue(carrier, interceptor, 3);
+  EXPECT_TRUE(canBuilderMake(carrier, interceptor));
+  queue(carrier, interceptor, 1);
+  EXPECT_FALSE(canBuilderMake(carrier, interceptor));
+  Match.step(scarab.buildTime() * 5 + 2);
+  ASSERT_EQ(reaver->getScarabCount(), 5);
+  queue(reaver, scarab, 4);
+  EXPECT_TRUE(canBuilderMake(reaver, scarab));
+  queue(reaver, scarab, 1);
+  EXPECT_FALSE(canBuilderMake(reaver, scarab));
+}
+
+// A completed Lair or Hive meets a Hatchery's requirement, a Hive a Lair's; a type that needs a
+// tech waits for it.
+TEST_F(BramixProducers, ALairOrAHiveStandsInForTheHallItGrewFrom)
+{
+  const UnitType pool = UnitTypes::Zerg_Spawning_Pool, spire = UnitTypes::Zerg_Spire;
+  ASSERT_EQ(pool.requiredUnits().count(UnitTypes::Zerg_Hatchery), 1u);
+  ASSERT_EQ(spire.requiredUnits().count(UnitTypes::Zerg_Lair), 1u);
+  const TilePosition corner(Depot->getTilePosition().x() - 20, Depot->getTilePosition().y() - 16);
+  PlaceAtTile(Me, UnitTypes::Zerg_Drone, corner.x() + 8, corner.y());
+  EXPECT_FALSE(canBuilderMake(nullptr, pool));
+  struct Case
+  {
+    UnitType hall;
+    bool completed, pool, spire;
+  };
+  const Case cases[] = {
+      {UnitTypes::Zerg_Hatchery, true, true, false}, {UnitTypes::Zerg_Lair, true, true, true},
+      {UnitTypes::Zerg_Hive, true, true, true},      {UnitTypes::Zerg_Lair, false, false, false},
+      {UnitTypes::Zerg_Hive, false, false, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.hall.getName() + (c.completed ? " completed" : " unfinished"));
+    const int hall = Match.placeAtTile(Me, c.hall, corner.x(), corner.y(), c.completed);
+    Match.step(1);
+    EXPECT_EQ(canBuilderMake(nullptr, pool), c.pool);
+    EXPECT_EQ(canBuilderMake(nullptr, spire), c.spire);
+    Match.world().killUnit(hall);
+    Match.step(1);
+  }
+
+  const UnitType lurker = UnitTypes::Zerg_Lurker;
+  ASSERT_EQ(lurker.requiredTech(), TechTypes::Lurker_Aspect);
+  PlaceAtTile(Me, UnitTypes::Zerg_Hydralisk, corner.x() + 8, corner.y() + 2);
+  EXPECT_FALSE(canBuilderMake(nullptr, lurker));
+  Match.world().player(Me).researched[TechTypes::Lurker_Aspect.getID()] = 1;
+  Match.step(1);
+  EXPECT_TRUE(canBuilderMake(nullptr, lurker));
+}
+
+TEST_F(BramixProducers, SevenScienceVesselsStopTheVesselsAndSixLeaveThemTraining)
+{
+  Building(UnitTypes::Terran_Science_Facility);
+  Unit* starport = WithAddon(UnitTypes::Terran_Starport, UnitTypes::Terran_Control_Tower);
+  ASSERT_NE(starport, nullptr);
+  ExpectCapped(starport, UnitTypes::Terran_Science_Vessel, 7);
+}
+
+// Held while it could start, then lifted with nothing to pay: each comes down once idle in the
+// air, before anything else is tried.
+TEST_F(BramixProducers, AHeldResearcherOrUpgraderLiftedLandsOnceIdle)
+{
+  Unit* facility = Building(UnitTypes::Terran_Science_Facility);
+  Unit* bay = Building(UnitTypes::Terran_Engineering_Bay);
+  ASSERT_NE(facility, nullptr);
+  ASSERT_NE(bay, nullptr);
+  Tech.research(TechTypes::Irradiate);
+  Upgrades.upgrade(UpgradeTypes::Terran_Infantry_Weapons);
+  Frame();
+  ASSERT_EQ(Tech.researchers.count(facility), 1u);
+  ASSERT_EQ(Upgrades.upgraders.count(bay), 1u);
+  GiveMoney(0, 0);
+  for (Unit* building : {facility, bay})
+    ASSERT_TRUE(building->lift());
+  for (int i = 0; i < 200 && !(facility->isLifted() && facility->isIdle() && bay->isLifted() && bay->isIdle()); ++i)
+    Match.step(1);
+  ASSERT_TRUE(facility->isLifted() && bay->isLifted());
+  Frame();
+  Match.step(1);
+  EXPECT_EQ(facility->getOrder(), Orders::BuildingLand);
+  EXPECT_EQ(bay->getOrder(), Orders::BuildingLand);
+}
+
+// Irradiate costs 200: with 599 minerals the 400 kept for an expansion would not be left.
+TEST_F(BramixProducers, AHeldResearcherWaitsWhileTheExpansionIsSavedFor)
+{
+  SaveForExpansionWith(599, 500);
+  ASSERT_TRUE(Requested.shouldSaveForExpansion(200));
+  Unit* facility = Building(UnitTypes::Terran_Science_Facility);
+  Tech.research(TechTypes::Irradiate);
+  Frame(5);
+  ASSERT_EQ(Tech.researchers.count(facility), 1u);
+  EXPECT_FALSE(facility->isResearching());
+
+  GiveMoney(600, 500);
+  Frame(5);
+  EXPECT_TRUE(facility->isResearching());
+}
+
+// A trainer keeps the bid of 100 it was won with while it works; a building still going up gets
+// no bid at all.
+TEST_F(BramixProducers, AHeldTrainerKeepsItsBidAndAnUnfinishedOneGetsNone)
+{
+  Unit* factory = Building(UnitTypes::Terran_Factory);
+  const TilePosition site = Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Factory, 0);
+  ASSERT_NE(site, TilePositions::None);
+  Unit* unfinished = PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y(), false);
+  ASSERT_NE(unfinished, nullptr);
+  ASSERT_FALSE(unfinished->isCompleted());
+  Production.train(UnitTypes::Terran_Vulture, false);
+  Production.train(UnitTypes::Terran_Vulture, false);
+  for (int frame = 0; frame < 4; ++frame)
+  {
+    Frame();
+    EXPECT_EQ(TopBid(factory), 100) << frame;
+    EXPECT_TRUE(Arbiter.getAllBidders(unfinished).empty()) << frame;
+  }
+  EXPECT_TRUE(factory->isTraining());
+  EXPECT_EQ(Production.getBuildType(unfinished), UnitTypes::None);
 }
 
 }  // namespace
