@@ -848,6 +848,9 @@ TEST_F(BramixRepairerScene, EnemiesNearKeepATargetFromRepairByItsKind)
       {vulture, UnitTypes::Protoss_Reaver, 300, false},         {vulture, UnitTypes::Protoss_High_Templar, 300, false},
       {vulture, UnitTypes::Protoss_Reaver, 340, true},          {vulture, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300, true},
       {factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300, false}, {wraith, UnitTypes::Terran_Vulture, 300, false},
+      {vulture, UnitTypes::Protoss_Reaver, 320, false},         {vulture, UnitTypes::Protoss_Reaver, 321, true},
+      {factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, 384, false},
+      {factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, 385, true},
   };
   for (const Case& c : cases)
   {
@@ -857,6 +860,7 @@ TEST_F(BramixRepairerScene, EnemiesNearKeepATargetFromRepairByItsKind)
                                                            c.target->getPosition().y() + 40));
     Unit* enemy = PlaceBeside(c.target, c.enemy, c.distance, Foe, true);
     ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(static_cast<int>(enemy->getDistance(c.target->getPosition())), c.distance);
     At(1000);
     Repairers->refreshRepairTargets();
     EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), c.target), c.listed);
@@ -1398,4 +1402,140 @@ TEST_F(BramixRepairerScene, NoRepairIsOrderedOnATargetInStasisOrLoaded)
     Remove({scv});
   }
 }
+
+// Past every target's 960 pixels a worker is bid for at the top within the Bunker radius, 1612
+// pixels, 2688 while the expansion is guarded up to frame 10400 (bids go on frames of eight),
+// less 40 for the bid's room.
+TEST_F(BramixRepairerScene, AFarBunkerDrawsWorkersWithinItsRadiusLessTheBidsRoom)
+{
+  GiveMoney(500, 0);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(160, Spot.y()));
+  ASSERT_NE(bunker, nullptr);
+  struct Case
+  {
+    bool expansion;
+    int frame, distance;
+    bool drawn;
+  } cases[] = {{false, 10400, 1572, true}, {false, 10400, 1573, false}, {true, 10400, 2647, true},
+               {true, 10400, 2648, false},  {true, 10408, 2000, false},  {true, 10400, 2000, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.expansion) + " " + std::to_string(c.frame) + " " + std::to_string(c.distance));
+    Unit* worker = PlaceBeside(bunker, UnitTypes::Terran_SCV, c.distance);
+    ASSERT_NE(worker, nullptr);
+    ASSERT_EQ(static_cast<int>(worker->getDistance(bunker)), c.distance);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(bunker);
+    Repairers->expansionMode = c.expansion;
+    At(c.frame);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), worker), c.drawn ? 150.0 : -1);
+    Remove({worker});
+  }
+}
+
+// Of two listed Bunkers the nearer one sets the bid, whichever comes first.
+TEST_F(BramixRepairerScene, TheNearerOfTwoFarBunkersSetsTheBid)
+{
+  GiveMoney(500, 0);
+  Unit* far = Own_(UnitTypes::Terran_Bunker, Position(160, Spot.y()));
+  ASSERT_NE(far, nullptr);
+  Unit* worker = PlaceBeside(far, UnitTypes::Terran_SCV, 1590);
+  Unit* nearer = PlaceBeside(far, UnitTypes::Terran_Bunker, 400);
+  ASSERT_NE(worker, nullptr);
+  ASSERT_NE(nearer, nullptr);
+  ASSERT_GT(worker->getDistance(nearer), 960);
+  ASSERT_LT(worker->getDistance(nearer), 1500);
+  for (const bool nearerFirst : {true, false})
+  {
+    SCOPED_TRACE(nearerFirst);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(nearerFirst ? nearer : far);
+    Repairers->repairTargets.push_back(nearerFirst ? far : nearer);
+    Arb.setBid(Repairers.get(), worker, 0.0);
+    At(nearerFirst ? 800 : 808);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), worker), 150.0);
+  }
+}
+
+// An offered worker goes to a Bunker within 1612 pixels of ground, 2240 while the expansion
+// is guarded up to frame 10400.
+TEST_F(BramixRepairerScene, AnOfferedWorkerReachesABunkerFartherWhileTheExpansionIsGuarded)
+{
+  GiveMoney(500, 0);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Spot);
+  ASSERT_NE(bunker, nullptr);
+  Damage(bunker, 0.5);
+  // East of the Bunker the ground distance runs about 80 pixels past the straight one.
+  struct Case
+  {
+    bool expansion;
+    int frame, distance, groundFrom, groundTo;
+    bool taken;
+  } cases[] = {{false, 10400, 1500, 1540, 1612, true}, {false, 10400, 1600, 1613, 1700, false},
+               {true, 10400, 2100, 2150, 2240, true},  {true, 10400, 2200, 2241, 2330, false},
+               {true, 10401, 1600, 1613, 1700, false}, {true, 10400, 1600, 1613, 1700, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.expansion) + " " + std::to_string(c.frame) + " " + std::to_string(c.distance));
+    Unit* worker = PlaceBeside(bunker, UnitTypes::Terran_SCV, c.distance);
+    ASSERT_NE(worker, nullptr);
+    const int ground = getGroundDistance(worker->getTilePosition(), bunker->getTilePosition());
+    ASSERT_GE(ground, c.groundFrom);
+    ASSERT_LE(ground, c.groundTo);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(bunker);
+    Repairers->expansionMode = c.expansion;
+    At(c.frame);
+    Offer({worker});
+    EXPECT_EQ(Repairers->hasUnit(worker), c.taken);
+    Remove({worker});
+  }
+}
+
+// The search reaches a Bunker from up to 870 pixels, any other target from below 512.
+TEST_F(BramixRepairerScene, ABunkerIsFoundFromUpTo870Pixels)
+{
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  Repairers->repairTargets.push_back(bunker);
+  At(2000);
+  for (const auto& [distance, found] : {std::pair{870, true}, std::pair{871, false}})
+  {
+    ASSERT_EQ(bunker->getDistance(EastOf(bunker, distance)), distance);
+    EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, EastOf(bunker, distance)),
+              found ? bunker : nullptr)
+        << distance;
+  }
+}
+
+// An offered worker goes to a damaged Barracks from up to 896 pixels.
+TEST_F(BramixRepairerScene, AnOfferedWorkerGoesToABarracksFromUpTo896Pixels)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  ASSERT_NE(barracks, nullptr);
+  Damage(barracks, 0.5);
+  for (const auto& [distance, taken] : {std::pair{896, true}, std::pair{897, false}})
+  {
+    SCOPED_TRACE(distance);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(barracks);
+    Unit* scv = PlaceBeside(barracks, UnitTypes::Terran_SCV, distance);
+    ASSERT_NE(scv, nullptr);
+    ASSERT_EQ(scv->getDistance(barracks), distance);
+    At(1000);
+    Offer({scv});
+    EXPECT_EQ(Repairers->hasUnit(scv), taken);
+    if (taken)
+    {
+      EXPECT_EQ(Repairers->repairers[scv].target, barracks);
+    }
+    Remove({scv});
+  }
+}
+
 }  // namespace
