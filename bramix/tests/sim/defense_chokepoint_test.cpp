@@ -4,6 +4,8 @@
 #include "DefenseScene.h"
 #include "SceneRandom.h"
 
+#include "core/BunkerManager.h"
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -673,6 +675,68 @@ TEST_F(BramixDefenseChokepoint, AnIdleUnitFarFromTheChokepointIsGivenUpOnFramesO
     At(c.frame);
     Manager->placeDefensiveSiegeTanks();
     EXPECT_EQ(Manager->ownedUnits[marine], c.givenUp ? 0 : 1);
+    Unload();
+  }
+}
+
+// A held unit still to place (or any, when the border changed) is sent to the defended
+// chokepoint when idle or on a frame of 240, but a Marine while Bunkers are being filled, and
+// a unit that shoots flyers during an alarm by flyers only, are left to it.
+TEST_F(BramixDefenseChokepoint, AUnitToPlaceWalksToTheChokepointUnlessLeftToABunkerOrFlyers)
+{
+  struct Case
+  {
+    UnitType type;
+    bool moving;
+    int frame, state;
+    bool borderChanged;
+    int loading, alarm;
+    bool expansionAlarm, airAttack, sent;
+  };
+  const UnitType marine = UnitTypes::Terran_Marine, tank = UnitTypes::Terran_Siege_Tank_Tank_Mode,
+                 goliath = UnitTypes::Terran_Goliath;
+  for (const Case& c : {Case{marine, false, 7201, 0, false, 0, 0, false, false, true},
+                        Case{marine, false, 7201, 0, false, 1, 0, false, false, false},
+                        Case{tank, false, 7201, 0, false, 1, 0, false, false, true},
+                        Case{marine, true, 7201, 0, false, 0, 0, false, false, false},
+                        Case{marine, true, 7200, 0, false, 0, 0, false, false, true},
+                        Case{marine, false, 7201, 1, true, 0, 0, false, false, true},
+                        Case{marine, false, 7201, 1, false, 0, 0, false, false, false},
+                        Case{goliath, false, 7201, 0, false, 0, 1, false, true, false},
+                        Case{goliath, false, 7201, 0, false, 0, 0, true, true, false},
+                        Case{goliath, false, 7201, 0, false, 0, 1, false, false, true},
+                        Case{goliath, false, 7201, 0, false, 0, 0, false, true, true},
+                        Case{tank, false, 7201, 0, false, 0, 1, false, true, true}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.moving) + " " + std::to_string(c.frame) + " " +
+                 std::to_string(c.state) + " " + std::to_string(c.borderChanged) + " " + std::to_string(c.loading) +
+                 " " + std::to_string(c.alarm) + " " + std::to_string(c.expansionAlarm) + " " +
+                 std::to_string(c.airAttack));
+    LoadCrossing();
+    Defend(Exit);
+    const Position centre = Exit->getCenter();
+    Unit* unit = HeldTank(c.type, centre + Position(0, 150), c.state);
+    if (c.moving)
+    {
+      unit->rightClick(centre + Position(0, 400));
+      Step();
+      ASSERT_TRUE(unit->isMoving());
+    }
+    else
+      ASSERT_TRUE(unit->isIdle());
+    Manager->borderChanged = c.borderChanged;
+    Manager->alarm = c.alarm;
+    Manager->expansionAlarm = c.expansionAlarm;
+    Manager->airAttack = c.airAttack;
+    bunkerLoadingActive = c.loading;
+    At(c.frame);
+    Manager->placeDefensiveSiegeTanks();
+    bunkerLoadingActive = 0;
+    const std::vector<bwsim::Command> commands = CommandsOf(unit);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Attack_Move.getID() &&
+                  Position(commands[0].x, commands[0].y) == centre,
+              c.sent);
+    EXPECT_EQ(Manager->ownedUnits[unit], c.sent ? 1 : c.state);
     Unload();
   }
 }

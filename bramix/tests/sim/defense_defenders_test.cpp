@@ -652,4 +652,141 @@ TEST_F(BramixDefenseDefenders, AnIntrudingWorkerCallsForTwoWorkersAnyOtherIntrud
     Unload();
   }
 }
+
+// From frame 9000 the frame step gives the home defend position a tank, while fewer than six
+// tanks guard positions.
+TEST_F(BramixDefenseDefenders, FromFrame9000TheHomeDefendPositionTakesATankWhileFewerThanSixGuard)
+{
+  struct Case
+  {
+    int frame;
+    bool home;
+    int guarding;
+    std::size_t taken;
+  };
+  for (const Case& c : {Case{8999, true, 0, 0}, Case{9000, true, 0, 1}, Case{9000, false, 0, 0},
+                        Case{9000, true, 5, 1}, Case{9000, true, 6, 0}})
+  {
+    SCOPED_TRACE(std::to_string(c.frame) + " " + std::to_string(c.home) + " " + std::to_string(c.guarding));
+    Load("Crossing.map");
+    const Position spot = Depot->getPosition() + Position(0, -160);
+    const Position elsewhere = Depot->getPosition() + Position(0, 224);
+    for (int i = 0; i < 5 + c.guarding; ++i)
+    {
+      Unit* tank = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -160 + 48 * (i % 7), 160 + 48 * (i / 7));
+      if (i >= 5)
+        setPositionDefender(tank, elsewhere);
+    }
+    Refresh();
+    ASSERT_EQ(ownPositionDefenders.size(), static_cast<std::size_t>(c.guarding));
+    Manager->homeDefendPosition = c.home ? spot : Positions::None;
+    At(c.frame);
+    Manager->update();
+    std::size_t taken = 0;
+    for (const auto& [unit, at] : positionDefenders)
+      taken += at == spot ? 1 : 0;
+    EXPECT_EQ(taken, c.taken);
+    Unload();
+  }
+}
+
+// A held worker takes on enemies within 560 pixels while the army waits at home, else within
+// 280 and only towards their place.
+TEST_F(BramixDefenseDefenders, AHeldWorkerTakesOnEnemiesWithin560PixelsWithTheArmyHomeElse280)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  // Towards the depot's side, away from the fields.
+  const int side = Depot->getPosition().x() >= line.x() ? 1 : -1;
+  struct Case
+  {
+    bool armyAtHome;
+    int distance;
+    bool attacks;
+  };
+  for (const Case& c : {Case{true, 560, true}, Case{true, 561, false}, Case{false, 280, true}, Case{false, 281, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.armyAtHome) + " " + std::to_string(c.distance));
+    Fresh();
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, line.x(), line.y());
+    ASSERT_NE(worker, nullptr);
+    const Position at = worker->getPosition();
+    ASSERT_LT(worker->getDistance(line), 512);
+    const int x = at.x() + side * (c.distance + UnitTypes::Zerg_Zergling.dimensionLeft());
+    Unit* eyes = Place(Me, UnitTypes::Terran_Marine, x + side * 160, at.y());
+    Unit* enemy = Place(Foe, UnitTypes::Zerg_Zergling, x, at.y());
+    ASSERT_NE(enemy, nullptr);
+    Match->world().setPosition(enemy->getID(), x, at.y());
+    Refresh();
+    ASSERT_EQ(enemy->getDistance(at), c.distance);
+    Manager->addUnit(worker);
+    At(7001 + 2 * c.distance);
+    Manager->assignDefenders(c.armyAtHome, false, Home->getHomePosition());
+    int attacks = 0;
+    for (const bwsim::Command& command : CommandsOf(worker))
+      attacks += c.armyAtHome ? command.type == UnitCommandTypes::Attack_Unit.getID() && command.target == enemy->getID()
+                              : command.type == UnitCommandTypes::Attack_Move.getID() &&
+                                    Position(command.x, command.y) == enemy->getPosition();
+    EXPECT_EQ(attacks, c.attacks ? 1 : 0);
+    EXPECT_EQ(Manager->ownedUnits.count(worker) != 0 && Manager->ownedUnits[worker] == 2, c.attacks);
+    for (Unit* unit : {worker, enemy, eyes})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// Only own units count as home defenders: an enemy Siege Tank kept in the list, as after a
+// change of owner, is no defender of the spot.
+TEST_F(BramixDefenseDefenders, AnEnemyTankAmongThePositionDefendersCountsForNone)
+{
+  Load("Crossing.map");
+  const Position spot = Depot->getPosition() + Position(0, -160);
+  Unit* tank = Place(Foe, UnitTypes::Terran_Siege_Tank_Tank_Mode, spot.x() + 20, spot.y());
+  ASSERT_NE(tank, nullptr);
+  ASSERT_TRUE(tank->exists());
+  positionDefenders[tank] = spot;
+  EXPECT_FALSE(Manager->manageHomeDefenders(1, spot));
+  EXPECT_TRUE(CommandsOf(tank).empty());
+}
+
+// A worker let go away from the minerals is sent to the last field within 250 pixels of the
+// home, or to the mineral line when there is none (as on Crossing).
+TEST_F(BramixDefenseDefenders, AReleasedWorkerGoesToAFieldBesideTheHomeElseToTheMineralLine)
+{
+  Load("Crossing.map");
+  const Position home = Home->getHomePosition();
+  const Position line = Home->getMineralLinePosition();
+  ASSERT_TRUE(mineralFields.inRadius(250, false, home).empty());
+  for (const bool fieldNear : {false, true})
+  {
+    SCOPED_TRACE(fieldNear);
+    Unit* field = nullptr;
+    if (fieldNear)
+    {
+      const Position at = Depot->getPosition() + Position(0, 160);
+      Match->place(Match->world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, at.x(), at.y());
+      Step();
+      field = mineralFields.inRadius(250, false, home).last();
+      ASSERT_NE(field, nullptr);
+    }
+    Unit* far = Place(Me, UnitTypes::Terran_SCV, line.x() + 400, line.y() + 400);
+    Manager->addUnit(far);
+    At(7001 + 2 * fieldNear);
+    Manager->assignDefenders(true, false, Positions::None);
+    const std::vector<bwsim::Command> commands = CommandsOf(far);
+    ASSERT_EQ(commands.size(), 1u);
+    if (fieldNear)
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Unit.getID());
+      EXPECT_EQ(commands[0].target, field->getID());
+    }
+    else
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Position.getID());
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), line);
+    }
+    Match->world().killUnit(far->getID());
+    Step();
+  }
+}
 }  // namespace

@@ -1538,4 +1538,45 @@ TEST_F(BramixRepairerScene, AnOfferedWorkerGoesToABarracksFromUpTo896Pixels)
   }
 }
 
+// Out of the home region a repairer builds a turret only 256 pixels or more from the centre of
+// its nearest base location.
+TEST_F(BramixRepairerScene, AnIdleRepairerBuildsATurretOnlyFrom256PixelsOfItsNearestBase)
+{
+  Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  Repairers->turretStage = 1;
+  BWTA::BaseLocation* start = BWTA::getStartLocation(Broodwar->self());
+  // An SCV that far from a base location out of the home region, the base its nearest.
+  auto nearBase = [&](int distance) -> Unit* {
+    for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+      {
+        if (base == start)
+          break;
+        const Position at(base->getPosition().x() + dx * distance, base->getPosition().y() + dy * distance);
+        Unit* scv = Own_(UnitTypes::Terran_SCV, at);
+        if (scv != nullptr && scv->getPosition().getDistance(base->getPosition()) == distance &&
+            BWTA::getNearestBaseLocation(scv->getTilePosition()) == base &&
+            BWTA::getRegion(scv->getPosition()) != Home.HomeRegion)
+          return scv;
+        if (scv != nullptr)
+          Remove({scv});
+      }
+    return nullptr;
+  };
+  int frame = 9201;
+  for (const int distance : {255, 256})
+  {
+    SCOPED_TRACE(distance);
+    Unit* scv = nearBase(distance);
+    ASSERT_NE(scv, nullptr);
+    Repairers->addUnit(scv);
+    GiveMoney(1300, 0);
+    War.Checkpoint = Positions::None;
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->lastBuildAttempt[scv] == frame, distance >= 256);
+    Remove({scv});
+  }
+}
 }  // namespace
