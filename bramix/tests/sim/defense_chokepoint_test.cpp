@@ -263,18 +263,31 @@ TEST_F(BramixDefenseChokepoint, TheWallCountsEveryEnemyButOverlordsNearTheChokep
     UnitType type;
     int frame, atChoke;
     bool alarm = false;
+    // The enemy's edge from the chokepoint's centre; 0 for its centre 150 pixels below it.
+    int distance = 0;
   };
+  const UnitType zergling = UnitTypes::Zerg_Zergling;
   for (const Case& c : {Case{UnitTypes::Zerg_Zergling, 7200, 1}, Case{UnitTypes::Zerg_Drone, 7200, 1},
                         Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0},
                         Case{UnitTypes::Zerg_Zergling, 2424, 1, true}, Case{UnitTypes::Zerg_Zergling, 2412, 0, true},
-                        Case{UnitTypes::Zerg_Drone, 2424, 0, true}, Case{UnitTypes::Zerg_Overlord, 2424, 0, true}})
+                        Case{UnitTypes::Zerg_Drone, 2424, 0, true}, Case{UnitTypes::Zerg_Overlord, 2424, 0, true},
+                        Case{zergling, 7200, 1, false, 300}, Case{zergling, 7200, 0, false, 301},
+                        Case{zergling, 2424, 1, true, 300}, Case{zergling, 2424, 0, true, 301}})
   {
-    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame) + " " + std::to_string(c.alarm));
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame) + " " + std::to_string(c.alarm) + " " +
+                 std::to_string(c.distance));
     LoadCrossing();
     Defend(Exit);
-    const Position near = Exit->getCenter() + Position(0, 150);
+    const Position centre = Exit->getCenter();
+    const Position near = centre + Position(0, c.distance > 0 ? c.distance + c.type.dimensionUp() : 150);
     Place(Me, UnitTypes::Terran_Marine, near.x(), near.y() + 100);
-    Place(Foe, c.type, near.x(), near.y());
+    Unit* enemy = Place(Foe, c.type, near.x(), near.y());
+    if (c.distance > 0)
+    {
+      Match->world().setPosition(enemy->getID(), near.x(), near.y());
+      Refresh();
+      ASSERT_EQ(enemy->getDistance(centre), c.distance);
+    }
     Manager->chokeWorkers = c.alarm ? 0 : 1;
     At(c.frame);
     if (c.alarm)
@@ -739,5 +752,73 @@ TEST_F(BramixDefenseChokepoint, AUnitToPlaceWalksToTheChokepointUnlessLeftToABun
     EXPECT_EQ(Manager->ownedUnits[unit], c.sent ? 1 : c.state);
     Unload();
   }
+}
+
+// A mineral field whose edge is within 64 pixels of a chokepoint's centre blocks it.
+TEST_F(BramixDefenseChokepoint, AMineralFieldBlocksAChokepointFromUpTo64Pixels)
+{
+  for (const int edge : {64, 65})
+  {
+    SCOPED_TRACE(edge);
+    LoadCrossing();
+    const Position c = Exit->getCenter();
+    const int x = c.x() + edge + UnitTypes::Resource_Mineral_Field.dimensionLeft();
+    const int id = Match->place(Match->world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, x, c.y());
+    Match->world().setPosition(id, x, c.y());
+    Place(Me, UnitTypes::Terran_Marine, x, c.y() + 64);
+    ASSERT_EQ(mineralFields.countInRadius(edge, c.x(), c.y(), true), 1);
+    ASSERT_EQ(mineralFields.countInRadius(edge - 1, c.x(), c.y(), true), 0);
+    Manager->updateBorderChokepoint({Ramp, Exit});
+    EXPECT_EQ(Defended(), edge <= 64 ? Ramp : Exit);
+    Unload();
+  }
+}
+
+
+// A Lurker drops the wall with its edge up to 300 pixels from the chokepoint's centre.
+TEST_F(BramixDefenseChokepoint, ALurkerDropsTheWallFromUpTo300Pixels)
+{
+  for (const int distance : {300, 301})
+  {
+    SCOPED_TRACE(distance);
+    LoadCrossing();
+    Defend(Ramp);
+    Unit* worker = HeldWorker(Ramp->getCenter() + Position(0, 120));
+    Manager->chokeWorkers = 1;
+    chokeWorkerSlots[0] = worker;
+    const Position centre = Ramp->getCenter();
+    const int y = centre.y() + distance + UnitTypes::Zerg_Lurker.dimensionUp();
+    Place(Me, UnitTypes::Terran_Marine, centre.x(), y + 100);
+    Unit* lurker = Place(Foe, UnitTypes::Zerg_Lurker, centre.x(), y);
+    ASSERT_NE(lurker, nullptr);
+    Match->world().setPosition(lurker->getID(), centre.x(), y);
+    Refresh();
+    ASSERT_EQ(lurker->getDistance(centre), distance);
+    At(7200);
+    Manager->manageChokeWorkers();
+    EXPECT_EQ(CommandsOf(worker).empty(), distance <= 300);
+    Unload();
+  }
+}
+
+// Without Siege Mode an idle tank near the chokepoint makes no siege attempt: it steps up to
+// the chokepoint as any other unit.
+TEST_F(BramixDefenseChokepoint, WithoutSiegeModeAnIdleTankNearTheChokepointStepsUpInsteadOfSieging)
+{
+  LoadCrossing();
+  Defend(Exit);
+  const Position centre = Exit->getCenter();
+  Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, centre + Position(0, 100), 1);
+  ASSERT_TRUE(tank->isIdle());
+  ASSERT_GT(tank->getDistance(centre), 60);
+  State->tankDefenseRange = 300;
+  At(7200);
+  Manager->placeDefensiveSiegeTanks();
+  const std::vector<bwsim::Command> commands = CommandsOf(tank);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+  EXPECT_EQ(Position(commands[0].x, commands[0].y), getPositionTowards(10, false, tank->getPosition(), centre));
+  EXPECT_EQ(SiegeFrameMap.count(tank), 0u);
+  EXPECT_EQ(Manager->ownedUnits[tank], 1);
 }
 }  // namespace

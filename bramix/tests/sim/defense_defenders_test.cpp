@@ -749,33 +749,40 @@ TEST_F(BramixDefenseDefenders, AnEnemyTankAmongThePositionDefendersCountsForNone
   EXPECT_TRUE(CommandsOf(tank).empty());
 }
 
-// A worker let go away from the minerals is sent to the last field within 250 pixels of the
-// home, or to the mineral line when there is none (as on Crossing).
+// A worker let go away from the minerals is sent to the last field whose edge is within 250
+// pixels of the home, or to the mineral line when there is none (as on Crossing).
 TEST_F(BramixDefenseDefenders, AReleasedWorkerGoesToAFieldBesideTheHomeElseToTheMineralLine)
 {
   Load("Crossing.map");
   const Position home = Home->getHomePosition();
   const Position line = Home->getMineralLinePosition();
   ASSERT_TRUE(mineralFields.inRadius(250, false, home).empty());
-  for (const bool fieldNear : {false, true})
+  int fieldId = -1;
+  // 0: no field placed.
+  for (const int distance : {0, 251, 250})
   {
-    SCOPED_TRACE(fieldNear);
-    Unit* field = nullptr;
-    if (fieldNear)
+    SCOPED_TRACE(distance);
+    if (distance > 0)
     {
-      const Position at = Depot->getPosition() + Position(0, 160);
-      Match->place(Match->world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, at.x(), at.y());
+      const int y = home.y() + distance + UnitTypes::Resource_Mineral_Field.dimensionUp();
+      if (fieldId < 0)
+      {
+        fieldId = Match->place(Match->world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, home.x(), y);
+        // The eyes on it.
+        Place(Me, UnitTypes::Terran_Marine, home.x() + 48, y + 48);
+      }
+      Match->world().setPosition(fieldId, home.x(), y);
       Step();
-      field = mineralFields.inRadius(250, false, home).last();
-      ASSERT_NE(field, nullptr);
     }
+    Unit* field = mineralFields.inRadius(250, false, home).last();
+    ASSERT_EQ(field != nullptr, distance == 250);
     Unit* far = Place(Me, UnitTypes::Terran_SCV, line.x() + 400, line.y() + 400);
     Manager->addUnit(far);
-    At(7001 + 2 * fieldNear);
+    At(7001 + 2 * distance);
     Manager->assignDefenders(true, false, Positions::None);
     const std::vector<bwsim::Command> commands = CommandsOf(far);
     ASSERT_EQ(commands.size(), 1u);
-    if (fieldNear)
+    if (field != nullptr)
     {
       EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Unit.getID());
       EXPECT_EQ(commands[0].target, field->getID());
@@ -788,5 +795,51 @@ TEST_F(BramixDefenseDefenders, AReleasedWorkerGoesToAFieldBesideTheHomeElseToThe
     Match->world().killUnit(far->getID());
     Step();
   }
+}
+
+// The fallback is walked back to from 200 pixels; nearer, an idle unit is left where it is.
+TEST_F(BramixDefenseDefenders, AnIdleHeldUnitWalksBackToTheFallbackFrom200Pixels)
+{
+  Load("Crossing.map");
+  ASSERT_EQ(State->currentDefenseChokepoint(), nullptr);
+  const Position fallback = Home->getMineralLinePosition();
+  for (const int distance : {199, 200})
+  {
+    SCOPED_TRACE(distance);
+    Fresh();
+    const int y = fallback.y() + distance + UnitTypes::Terran_Marine.dimensionUp();
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, fallback.x(), y);
+    Match->world().setPosition(marine->getID(), fallback.x(), y);
+    Step();
+    ASSERT_TRUE(marine->isIdle());
+    ASSERT_EQ(marine->getDistance(fallback), distance);
+    Manager->addUnit(marine);
+    At(7001 + 2 * distance);
+    Manager->assignDefenders(true, false, Positions::None);
+    const std::vector<bwsim::Command> commands = CommandsOf(marine);
+    ASSERT_EQ(commands.size(), distance >= 200 ? 1u : 0u);
+    if (distance >= 200)
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), fallback);
+    }
+    Match->world().killUnit(marine->getID());
+  }
+}
+
+// The position defenders are looked at from frame 9000 on.
+TEST_F(BramixDefenseDefenders, PositionDefendersAreLookedAtFromFrame9000)
+{
+  Load("Crossing.map", Races::Terran);
+  Strategy.Surplus = true;
+  Unit* tank = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -96, 160);
+  positionDefenders[tank] = Depot->getPosition();
+  At(8999);
+  Manager->releaseAllPositionDefenders();
+  EXPECT_EQ(positionDefenders.size(), 1u);
+  At(9000);
+  Manager->releaseAllPositionDefenders();
+  EXPECT_TRUE(positionDefenders.empty());
+  Strategy.Surplus = false;
 }
 }  // namespace

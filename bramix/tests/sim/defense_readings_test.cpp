@@ -211,7 +211,7 @@ TEST_F(BramixDefenseReadings, AnEarlyAttackRaisesTheWantedRepairersToTwoOrToOneW
   {
     int chokeWorkers;
     unsigned int before, after;
-  } cases[] = {{0, 0, 2}, {1, 0, 1}, {0, 3, 3}};
+  } cases[] = {{0, 0, 2}, {1, 0, 1}, {0, 3, 3}, {0, 1, 2}, {1, 2, 2}};
   int frame = 5040;
   for (const auto& c : cases)
   {

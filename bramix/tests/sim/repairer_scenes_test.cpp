@@ -1579,4 +1579,41 @@ TEST_F(BramixRepairerScene, AnIdleRepairerBuildsATurretOnlyFrom256PixelsOfItsNea
     Remove({scv});
   }
 }
+
+// The aggressive Bunker needs the checkpoint nearer than 384 pixels to the repairer's edge, a
+// Marine within 384 of its centre and no Bunker site within 512.
+TEST_F(BramixRepairerScene, AnAggressiveBunkerNeedsTheCheckpointAndAMarineWithin384AndNoSiteNear)
+{
+  Own_(UnitTypes::Terran_Barracks, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  State->aggressiveBunkers = 1;
+  GiveMoney(500, 0);
+  const Position field = OpenField();
+  struct Case
+  {
+    int checkpoint, marine, siteTiles;
+    bool builds;
+  } cases[] = {{383, 60, 0, true},  {384, 60, 0, false}, {100, 384, 0, true},
+               {100, 385, 0, false}, {100, 60, 17, true},  {100, 60, 16, false}};
+  int frame = 9201;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.checkpoint) + " " + std::to_string(c.marine) + " " + std::to_string(c.siteTiles));
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    ASSERT_NE(scv, nullptr);
+    Unit* marine = PlaceBeside(scv, UnitTypes::Terran_Marine, c.marine, -1, true);
+    ASSERT_NE(marine, nullptr);
+    ASSERT_EQ(static_cast<int>(marine->getDistance(scv->getPosition())), c.marine);
+    Repairers->addUnit(scv);
+    Placer->bunkerRecords.clear();
+    if (c.siteTiles > 0)
+      Placer->bunkerRecords[TilePosition(scv->getTilePosition().x() + c.siteTiles, scv->getTilePosition().y())] = frame;
+    War.Checkpoint = EastOf(scv, c.checkpoint);
+    ASSERT_EQ(static_cast<int>(scv->getDistance(War.Checkpoint)), c.checkpoint);
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->lastBuildAttempt[scv] == frame, c.builds);
+    Remove({scv, marine});
+  }
+}
 }  // namespace
