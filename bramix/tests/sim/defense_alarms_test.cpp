@@ -863,7 +863,8 @@ TEST_F(BramixDefenseAlarms, AnExpansionAlarmKeepsTheSiegeSpotsWithin384PixelsOr4
   }
 }
 
-// The request names the attacked position's tile, on frames of 72 only.
+// The request names the attacked position's tile, on frames of 72 only; with the ally chat
+// off it is noted but not sent.
 TEST_F(BramixDefenseAlarms, TheDefendRequestNamesTheAttackedTileOnFramesOf72)
 {
   Load("Crossing.map");
@@ -872,6 +873,12 @@ TEST_F(BramixDefenseAlarms, TheDefendRequestNamesTheAttackedTileOnFramesOf72)
   Manager->sendDefendRequest();
   EXPECT_TRUE(AllyLines().empty());
   EXPECT_TRUE(Manager->recallSent);
+  Chat->on = false;
+  At(7128);
+  Manager->sendDefendRequest();
+  EXPECT_TRUE(AllyLines().empty());
+  EXPECT_EQ(Manager->lastDefendRequestFrame, 7128);
+  Chat->on = true;
   At(7200);
   Manager->sendDefendRequest();
   EXPECT_EQ(AllyLines(), std::vector<std::string>{":d 31 62"});

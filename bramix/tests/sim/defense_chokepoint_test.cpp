@@ -821,4 +821,48 @@ TEST_F(BramixDefenseChokepoint, WithoutSiegeModeAnIdleTankNearTheChokepointSteps
   EXPECT_EQ(SiegeFrameMap.count(tank), 0u);
   EXPECT_EQ(Manager->ownedUnits[tank], 1);
 }
+
+// Within 128 pixels of a chokepoint at most 180 wide (the ramp, 96) an idle tank makes way: in
+// tank mode it heads home instead of sieging, sieged it unsieges with no enemy in range.
+TEST_F(BramixDefenseChokepoint, AnIdleTankWithin128PixelsOfANarrowChokepointMakesWay)
+{
+  struct Case
+  {
+    UnitType type;
+    int distance;
+    UnitCommandType command;
+  };
+  const UnitType tankMode = UnitTypes::Terran_Siege_Tank_Tank_Mode, siegeMode = UnitTypes::Terran_Siege_Tank_Siege_Mode;
+  for (const Case& c : {Case{tankMode, 128, UnitCommandTypes::Attack_Move}, Case{tankMode, 129, UnitCommandTypes::Siege},
+                        Case{siegeMode, 128, UnitCommandTypes::Unsiege}, Case{siegeMode, 129, UnitCommandTypes::None}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance));
+    LoadCrossing();
+    Research(TechTypes::Tank_Siege_Mode);
+    Defend(Ramp);
+    ASSERT_LE(Ramp->getWidth(), 180.0);
+    const Position centre = Ramp->getCenter();
+    Unit* tank = HeldTank(c.type, centre + Position(0, 100), 1);
+    Truth(tank).y256 = (centre.y() + c.distance + c.type.dimensionUp()) * 256;
+    Refresh();
+    ASSERT_EQ(tank->getDistance(centre), c.distance);
+    ASSERT_EQ(BWTA::getNearestChokepoint(tank->getTilePosition()), Ramp);
+    ASSERT_TRUE(tank->isIdle());
+    State->tankDefenseRange = 300;
+    At(7200);
+    Manager->placeDefensiveSiegeTanks();
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    ASSERT_EQ(commands.size(), c.command == UnitCommandTypes::None ? 0u : 1u);
+    if (!commands.empty())
+    {
+      EXPECT_EQ(commands[0].type, c.command.getID());
+    }
+    if (c.command == UnitCommandTypes::Attack_Move)
+    {
+      EXPECT_EQ(Position(commands[0].x, commands[0].y),
+                getPathPoint(256, tank->getTilePosition(), Home->getHomeTilePosition()));
+    }
+    Unload();
+  }
+}
 }  // namespace

@@ -842,4 +842,19 @@ TEST_F(BramixDefenseDefenders, PositionDefendersAreLookedAtFromFrame9000)
   EXPECT_TRUE(positionDefenders.empty());
   Strategy.Surplus = false;
 }
+
+// A held unit offered again stays, in its state and with its bid, even with no room for more.
+TEST_F(BramixDefenseDefenders, AHeldMarineOfferedAgainKeepsItsStateAndBid)
+{
+  Load("Crossing.map");
+  Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, -96, -96);
+  Manager->maxDefenders = 0;
+  Manager->addUnit(marine);
+  Manager->ownedUnits[marine] = 2;
+  Defense->setBid(Manager.get(), marine, 70.0);
+  Defense->update();
+  EXPECT_TRUE(Manager->hasUnit(marine));
+  EXPECT_EQ(Manager->ownedUnits[marine], 2);
+  EXPECT_EQ(BidOn(marine), 70.0);
+}
 }  // namespace

@@ -215,6 +215,7 @@ TEST_F(BramixRepairerScene, ATargetTakesRepairersUpToItsCrewSize)
   At(1000);
   Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
   Unit* scvTarget = Own_(UnitTypes::Terran_SCV, Position(Spot.x() + 200, Spot.y() - 200));
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
   struct Case
   {
     Unit* target;
@@ -223,7 +224,7 @@ TEST_F(BramixRepairerScene, ATargetTakesRepairersUpToItsCrewSize)
     bool takesOne;
   } cases[] = {
       {bunker, 1.0, 3, false}, {bunker, 0.5, 4, true}, {bunker, 0.5, 5, false},
-      {scvTarget, 0.5, 1, false}, {scvTarget, 0.5, 0, true},
+      {scvTarget, 0.5, 1, false}, {scvTarget, 0.5, 0, true}, {barracks, 0.5, 1, true}, {barracks, 0.5, 2, false},
   };
   for (const Case& c : cases)
   {
