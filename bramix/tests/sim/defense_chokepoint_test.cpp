@@ -831,17 +831,28 @@ TEST_F(BramixDefenseChokepoint, AnIdleTankWithin128PixelsOfANarrowChokepointMake
     UnitType type;
     int distance;
     UnitCommandType command;
+    // Other tanks within 320, and the one-in-five draw that sends it to the map centre when they
+    // make three with it.
+    int others = 0;
+    bool draw = false;
   };
   const UnitType tankMode = UnitTypes::Terran_Siege_Tank_Tank_Mode, siegeMode = UnitTypes::Terran_Siege_Tank_Siege_Mode;
   for (const Case& c : {Case{tankMode, 128, UnitCommandTypes::Attack_Move}, Case{tankMode, 129, UnitCommandTypes::Siege},
-                        Case{siegeMode, 128, UnitCommandTypes::Unsiege}, Case{siegeMode, 129, UnitCommandTypes::None}})
+                        Case{siegeMode, 128, UnitCommandTypes::Unsiege}, Case{siegeMode, 129, UnitCommandTypes::None},
+                        Case{tankMode, 128, UnitCommandTypes::Attack_Move, 2, false},
+                        Case{tankMode, 128, UnitCommandTypes::Attack_Move, 2, true},
+                        Case{tankMode, 128, UnitCommandTypes::Attack_Move, 1, true}})
   {
-    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance));
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance) + " " + std::to_string(c.others) + " " +
+                 std::to_string(c.draw));
     LoadCrossing();
     Research(TechTypes::Tank_Siege_Mode);
     Defend(Ramp);
     ASSERT_LE(Ramp->getWidth(), 180.0);
     const Position centre = Ramp->getCenter();
+    for (int i = 0; i < c.others; ++i)
+      Place(Me, tankMode, centre.x() - 64 + 64 * i, centre.y() + 260);
+    std::srand(SeedFor({{5, c.draw}}));
     Unit* tank = HeldTank(c.type, centre + Position(0, 100), 1);
     Truth(tank).y256 = (centre.y() + c.distance + c.type.dimensionUp()) * 256;
     Refresh();
@@ -859,10 +870,38 @@ TEST_F(BramixDefenseChokepoint, AnIdleTankWithin128PixelsOfANarrowChokepointMake
     }
     if (c.command == UnitCommandTypes::Attack_Move)
     {
-      EXPECT_EQ(Position(commands[0].x, commands[0].y),
-                getPathPoint(256, tank->getTilePosition(), Home->getHomeTilePosition()));
+      const TilePosition towards = c.others >= 2 && c.draw ? tileOf(getMapCenterWalkable()) : Home->getHomeTilePosition();
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), getPathPoint(256, tank->getTilePosition(), towards));
     }
     Unload();
   }
+}
+
+// Of any two chokepoints of the border, the one nearer by ground to the enemy's start is held,
+// whichever comes first.
+TEST_F(BramixDefenseChokepoint, OfAnyTwoBorderChokepointsTheNearerToTheEnemyIsHeld)
+{
+  LoadCrossing();
+  const TilePosition enemy = *Enemies->getPossibleEnemyStartLocations().begin();
+  std::vector<BWTA::Chokepoint*> open;
+  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+    if (mineralFields.countInRadius(64, choke->getCenter().x(), choke->getCenter().y(), true) == 0)
+      open.push_back(choke);
+  ASSERT_GE(open.size(), 3u);
+  int pairs = 0;
+  for (std::size_t a = 0; a < open.size(); ++a)
+    for (std::size_t b = a + 1; b < open.size(); ++b)
+    {
+      const std::set<BWTA::Chokepoint*> border = {open[a], open[b]};
+      const std::vector<BWTA::Chokepoint*> ordered(border.begin(), border.end());
+      const int first = getGroundDistance(tileOf(ordered[0]->getCenter()), enemy);
+      const int second = getGroundDistance(tileOf(ordered[1]->getCenter()), enemy);
+      if (first == second)
+        continue;
+      Manager->updateBorderChokepoint(border);
+      EXPECT_EQ(State->defenseChokepointIndex, first < second ? 0 : 1) << a << " " << b;
+      ++pairs;
+    }
+  EXPECT_GT(pairs, 0);
 }
 }  // namespace

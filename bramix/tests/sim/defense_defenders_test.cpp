@@ -797,33 +797,46 @@ TEST_F(BramixDefenseDefenders, AReleasedWorkerGoesToAFieldBesideTheHomeElseToThe
   }
 }
 
-// The fallback is walked back to from 200 pixels; nearer, an idle unit is left where it is.
-TEST_F(BramixDefenseDefenders, AnIdleHeldUnitWalksBackToTheFallbackFrom200Pixels)
+// The fallback is walked back to from 200 pixels; nearer, an idle unit is left where it is, but
+// a tank sieges nearer than 120 once Siege Mode is researched.
+TEST_F(BramixDefenseDefenders, AnIdleHeldUnitWalksBackToTheFallbackFrom200PixelsAndATankSiegesBelow120)
 {
   Load("Crossing.map");
+  Research(TechTypes::Tank_Siege_Mode);
   ASSERT_EQ(State->currentDefenseChokepoint(), nullptr);
   const Position fallback = Home->getMineralLinePosition();
-  for (const int distance : {199, 200})
+  struct Case
   {
-    SCOPED_TRACE(distance);
+    UnitType type;
+    int distance;
+    UnitCommandType command;
+  };
+  const UnitType marine = UnitTypes::Terran_Marine, tank = UnitTypes::Terran_Siege_Tank_Tank_Mode;
+  for (const Case& c : {Case{marine, 199, UnitCommandTypes::None}, Case{marine, 200, UnitCommandTypes::Attack_Move},
+                        Case{tank, 119, UnitCommandTypes::Siege}, Case{tank, 120, UnitCommandTypes::None}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance));
     Fresh();
-    const int y = fallback.y() + distance + UnitTypes::Terran_Marine.dimensionUp();
-    Unit* marine = Place(Me, UnitTypes::Terran_Marine, fallback.x(), y);
-    Match->world().setPosition(marine->getID(), fallback.x(), y);
+    const int y = fallback.y() + c.distance + c.type.dimensionUp();
+    Unit* unit = Place(Me, c.type, fallback.x(), y);
+    Match->world().setPosition(unit->getID(), fallback.x(), y);
     Step();
-    ASSERT_TRUE(marine->isIdle());
-    ASSERT_EQ(marine->getDistance(fallback), distance);
-    Manager->addUnit(marine);
-    At(7001 + 2 * distance);
+    ASSERT_TRUE(unit->isIdle());
+    ASSERT_EQ(unit->getDistance(fallback), c.distance);
+    Manager->addUnit(unit);
+    At(7001 + 2 * c.distance);
     Manager->assignDefenders(true, false, Positions::None);
-    const std::vector<bwsim::Command> commands = CommandsOf(marine);
-    ASSERT_EQ(commands.size(), distance >= 200 ? 1u : 0u);
-    if (distance >= 200)
+    const std::vector<bwsim::Command> commands = CommandsOf(unit);
+    ASSERT_EQ(commands.size(), c.command == UnitCommandTypes::None ? 0u : 1u);
+    if (!commands.empty())
     {
-      EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+      EXPECT_EQ(commands[0].type, c.command.getID());
+    }
+    if (c.command == UnitCommandTypes::Attack_Move)
+    {
       EXPECT_EQ(Position(commands[0].x, commands[0].y), fallback);
     }
-    Match->world().killUnit(marine->getID());
+    Match->world().killUnit(unit->getID());
   }
 }
 
@@ -856,5 +869,27 @@ TEST_F(BramixDefenseDefenders, AHeldMarineOfferedAgainKeepsItsStateAndBid)
   EXPECT_TRUE(Manager->hasUnit(marine));
   EXPECT_EQ(Manager->ownedUnits[marine], 2);
   EXPECT_EQ(BidOn(marine), 70.0);
+}
+
+// A worker takes the first free wall slot, and keeps the one it has.
+TEST_F(BramixDefenseDefenders, AWorkerTakesTheFirstFreeWallSlotAndKeepsIt)
+{
+  Load("Crossing.map");
+  AddWorkers(2);
+  chokeWorkerSlots.clear();
+  Manager->chokeWorkers = 3;
+  Unit* first = ownWorkers[0];
+  Unit* second = ownWorkers[1];
+  Manager->addUnit(first);
+  Manager->addUnit(second);
+  Manager->assignChokeWorkerSlot(first);
+  Manager->assignChokeWorkerSlot(first);
+  EXPECT_EQ(chokeWorkerSlots[0], first);
+  EXPECT_EQ(chokeWorkerSlots[1], nullptr);
+  Manager->assignChokeWorkerSlot(second);
+  EXPECT_EQ(chokeWorkerSlots[1], second);
+  EXPECT_EQ(chokeWorkerSlots[2], nullptr);
+  chokeWorkerSlots.clear();
+  defenseAssignments.clear();
 }
 }  // namespace

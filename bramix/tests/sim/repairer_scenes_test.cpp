@@ -9,6 +9,7 @@
 #include "core/UnitListRegistry.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
+#include "production/BuildOrderManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -1615,6 +1616,63 @@ TEST_F(BramixRepairerScene, AnAggressiveBunkerNeedsTheCheckpointAndAMarineWithin
     Repairers->employIdleRepairer(scv);
     EXPECT_EQ(Repairers->lastBuildAttempt[scv] == frame, c.builds);
     Remove({scv, marine});
+  }
+}
+
+// An SCV at its own construction is no worker to bid for, however close a machine is.
+TEST_F(BramixRepairerScene, AConstructingWorkerIsNotBidFor)
+{
+  GiveMoney(500, 0);
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 100);
+  ASSERT_NE(scv, nullptr);
+  int frame = 800;
+  for (const auto& [order, bid] : {std::pair{Orders::ConstructingBuilding, -1.0}, std::pair{Orders::PlayerGuard, 110.0}})
+  {
+    SCOPED_TRACE(order.getName());
+    Match.world().unit(scv->getID()).order = order;
+    Refresh();
+    ASSERT_EQ(scv->isConstructing(), order == Orders::ConstructingBuilding);
+    Repairers->nextBidCheck.clear();
+    frame += 8;
+    At(frame);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), scv), bid);
+  }
+}
+
+// Without a build order manager no turret is tried.
+TEST_F(BramixRepairerScene, WithoutABuildOrderManagerNoTurretIsTried)
+{
+  Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  Repairers->turretStage = 1;
+  Unit* scv = Own_(UnitTypes::Terran_SCV, OpenField());
+  Repairers->addUnit(scv);
+  GiveMoney(1300, 0);
+  BuildOrderManager* kept = buildOrderManager;
+  buildOrderManager = nullptr;
+  At(9601);
+  Repairers->employIdleRepairer(scv);
+  buildOrderManager = kept;
+  EXPECT_EQ(Repairers->lastBuildAttempt[scv], 0);
+}
+
+// Each frame of 24 lets idle repairers beyond the wanted number go.
+TEST_F(BramixRepairerScene, TheFrameStepLetsTheSurplusRepairersGoOnFramesOf24)
+{
+  for (int i = 0; i < 8; ++i)
+    Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 30 * i));
+  GiveMoney(500, 0);
+  Unit* scv = ownWorkers[0];
+  Repairers->wantedRepairers = 0;
+  for (const auto& [frame, kept] : {std::pair{2401, true}, std::pair{2424, false}})
+  {
+    SCOPED_TRACE(frame);
+    Repairers->addUnit(scv);
+    Repairers->lastActiveFrame[scv] = frame;
+    At(frame);
+    Repairers->update();
+    EXPECT_EQ(Repairers->hasUnit(scv), kept);
   }
 }
 }  // namespace
