@@ -878,30 +878,35 @@ TEST_F(BramixDefenseChokepoint, AnIdleTankWithin128PixelsOfANarrowChokepointMake
 }
 
 // Of any two chokepoints of the border, the one nearer by ground to the enemy's start is held,
-// whichever comes first.
+// whichever comes first: from both starts, as the set's order follows the map and not the start.
 TEST_F(BramixDefenseChokepoint, OfAnyTwoBorderChokepointsTheNearerToTheEnemyIsHeld)
 {
-  LoadCrossing();
-  const TilePosition enemy = *Enemies->getPossibleEnemyStartLocations().begin();
-  std::vector<BWTA::Chokepoint*> open;
-  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
-    if (mineralFields.countInRadius(64, choke->getCenter().x(), choke->getCenter().y(), true) == 0)
-      open.push_back(choke);
-  ASSERT_GE(open.size(), 3u);
-  int pairs = 0;
-  for (std::size_t a = 0; a < open.size(); ++a)
-    for (std::size_t b = a + 1; b < open.size(); ++b)
-    {
-      const std::set<BWTA::Chokepoint*> border = {open[a], open[b]};
-      const std::vector<BWTA::Chokepoint*> ordered(border.begin(), border.end());
-      const int first = getGroundDistance(tileOf(ordered[0]->getCenter()), enemy);
-      const int second = getGroundDistance(tileOf(ordered[1]->getCenter()), enemy);
-      if (first == second)
-        continue;
-      Manager->updateBorderChokepoint(border);
-      EXPECT_EQ(State->defenseChokepointIndex, first < second ? 0 : 1) << a << " " << b;
-      ++pairs;
-    }
-  EXPECT_GT(pairs, 0);
+  int firstNearer = 0;
+  for (const bool secondStart : {false, true})
+  {
+    SCOPED_TRACE(secondStart);
+    Load("Crossing.map", Races::Zerg, secondStart);
+    const TilePosition enemy = *Enemies->getPossibleEnemyStartLocations().begin();
+    std::vector<BWTA::Chokepoint*> open;
+    for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+      if (mineralFields.countInRadius(64, choke->getCenter().x(), choke->getCenter().y(), true) == 0)
+        open.push_back(choke);
+    ASSERT_GE(open.size(), 3u);
+    for (std::size_t a = 0; a < open.size(); ++a)
+      for (std::size_t b = a + 1; b < open.size(); ++b)
+      {
+        const std::set<BWTA::Chokepoint*> border = {open[a], open[b]};
+        const std::vector<BWTA::Chokepoint*> ordered(border.begin(), border.end());
+        const int first = getGroundDistance(tileOf(ordered[0]->getCenter()), enemy);
+        const int second = getGroundDistance(tileOf(ordered[1]->getCenter()), enemy);
+        if (first == second)
+          continue;
+        Manager->updateBorderChokepoint(border);
+        EXPECT_EQ(State->defenseChokepointIndex, first < second ? 0 : 1) << a << " " << b;
+        firstNearer += first < second ? 1 : 0;
+      }
+    Unload();
+  }
+  EXPECT_GT(firstNearer, 0);
 }
 }  // namespace

@@ -892,4 +892,27 @@ TEST_F(BramixDefenseDefenders, AWorkerTakesTheFirstFreeWallSlotAndKeepsIt)
   chokeWorkerSlots.clear();
   defenseAssignments.clear();
 }
+
+// Workers are bid for with their edge up to 736 pixels from the mineral line.
+TEST_F(BramixDefenseDefenders, WorkersAreBidForUpTo736PixelsFromTheMineralLine)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  const int side = Depot->getPosition().x() >= line.x() ? 1 : -1;
+  for (const int distance : {736, 737})
+  {
+    SCOPED_TRACE(distance);
+    Fresh();
+    const int x = line.x() + side * (distance + UnitTypes::Terran_SCV.dimensionLeft());
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, x, line.y());
+    ASSERT_NE(worker, nullptr);
+    Match->world().setPosition(worker->getID(), x, line.y());
+    Refresh();
+    ASSERT_EQ(worker->getDistance(line), distance);
+    Manager->bidForDefenders(0, 70.0);
+    EXPECT_EQ(BidOn(worker), distance <= 736 ? 70.0 : 0.0);
+    Match->world().killUnit(worker->getID());
+    Step();
+  }
+}
 }  // namespace
