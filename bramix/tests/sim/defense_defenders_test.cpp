@@ -915,4 +915,31 @@ TEST_F(BramixDefenseDefenders, WorkersAreBidForUpTo736PixelsFromTheMineralLine)
     Step();
   }
 }
+
+// An engaged unit attack-moving to a place with no enemy is looked at again on frames of 24,
+// only once the army has set out.
+TEST_F(BramixDefenseDefenders, AnEngagedUnitAttackMovingToAnEmptyPlaceIsReaimedOnceTheArmySetsOut)
+{
+  struct Case
+  {
+    bool armyAtHome;
+    int frame;
+    bool reaimed;
+  };
+  for (const Case& c : {Case{false, 7200, true}, Case{true, 7200, false}, Case{false, 7201, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.armyAtHome) + " " + std::to_string(c.frame));
+    Load("Crossing.map");
+    Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, -96, -96);
+    marine->attack(Depot->getPosition() + Position(-96, 160));
+    Step();
+    ASSERT_TRUE(marine->isMoving());
+    Manager->addUnit(marine);
+    Manager->ownedUnits[marine] = 2;
+    At(c.frame);
+    Manager->assignDefenders(c.armyAtHome, false, Home->getHomePosition());
+    EXPECT_EQ(Manager->ownedUnits[marine], c.reaimed ? 1 : 2);
+    Unload();
+  }
+}
 }  // namespace
