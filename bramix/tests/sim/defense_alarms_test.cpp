@@ -213,6 +213,13 @@ TEST_F(BramixDefenseAlarms, ADefendRequestGoesToTheAlliesAndOneRecallFollowsWith
   At(5200 + 1440);
   Manager->update();
   EXPECT_TRUE(AllyLines().empty());
+
+  // One frame sooner it still gets one.
+  Step();
+  Manager->recallSent = false;
+  At(5200 + 1439);
+  Manager->update();
+  EXPECT_EQ(AllyLines(), std::vector<std::string>{":r"});
 }
 
 TEST_F(BramixDefenseAlarms, AnEarlyAttackOrdersMarinesEvery120FramesUntilFrame10000)
@@ -298,7 +305,7 @@ TEST_F(BramixDefenseAlarms, AnExpansionAlarmSendsTheHeldUnitsUnlessTheArmyWaitsA
       Manager->addUnit(unit);
     BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(Depot->getTilePosition());
     ASSERT_NE(choke, nullptr);
-    const Position attacked = choke->getCenter() + Position(0, c.chokeNear ? 700 : 800);
+    const Position attacked = choke->getCenter() + Position(0, c.chokeNear ? 735 : 736);
     ASSERT_EQ(choke->getCenter().getApproxDistance(attacked) < 736, c.chokeNear);
     State->defenseChokepoints = {choke};
     State->defenseChokepointIndex = 0;
@@ -852,6 +859,80 @@ TEST_F(BramixDefenseAlarms, AnExpansionAlarmKeepsTheSiegeSpotsWithin384PixelsOr4
     for (const auto& [tank, kept] : tanks)
       EXPECT_EQ(SiegeFrameMap.count(tank), kept ? 1u : 0u) << tank->getDistance(at);
     SiegeFrameMap.clear();
+    Unload();
+  }
+}
+
+// The request names the attacked position's tile, on frames of 72 only; with the ally chat
+// off it is noted but not sent.
+TEST_F(BramixDefenseAlarms, TheDefendRequestNamesTheAttackedTileOnFramesOf72)
+{
+  Load("Crossing.map");
+  Manager->attackedPosition = Position(1000, 2000);
+  At(7201);
+  Manager->sendDefendRequest();
+  EXPECT_TRUE(AllyLines().empty());
+  EXPECT_TRUE(Manager->recallSent);
+  Chat->on = false;
+  At(7128);
+  Manager->sendDefendRequest();
+  EXPECT_TRUE(AllyLines().empty());
+  EXPECT_EQ(Manager->lastDefendRequestFrame, 7128);
+  Chat->on = true;
+  At(7200);
+  Manager->sendDefendRequest();
+  EXPECT_EQ(AllyLines(), std::vector<std::string>{":d 31 62"});
+  EXPECT_EQ(Manager->lastDefendRequestFrame, 7200);
+  EXPECT_FALSE(Manager->recallSent);
+}
+
+// Open ground has a natural but no chokepoint: the frame step holds none rather than a null one.
+TEST_F(BramixDefenseAlarms, OnOpenGroundANaturalWithoutAChokepointHoldsNone)
+{
+  bwsim::Terrain terrain = bwsim::Terrain::fromRows(std::vector<std::string>(64, std::string(64, '.')));
+  terrain.starts = {{8, 8}, {50, 50}};
+  // Six fields west of each start, four more east of the first start for its natural.
+  for (const auto& [x, y, group] : {std::tuple{2, 6, 1}, std::tuple{58, 48, 2}, std::tuple{24, 6, 3}})
+    for (int i = 0; i < (group == 3 ? 4 : 6); ++i)
+    {
+      bwsim::PlacedUnit field;
+      field.typeId = UnitTypes::Resource_Mineral_Field.getID();
+      field.tile = {x, y + i};
+      field.amount = 1500;
+      field.group = group;
+      terrain.resources.push_back(field);
+    }
+  LoadTerrain(terrain);
+  ASSERT_NE(Home->getNaturalExpansion(), nullptr);
+  ASSERT_EQ(Home->getNaturalChokepoint(), nullptr);
+  // An expansion this early would hold the natural's chokepoint.
+  State->expansionFrame = 100;
+  At(240);
+  Manager->update();
+  EXPECT_TRUE(State->defenseChokepoints.empty());
+  EXPECT_FALSE(Manager->borderChanged);
+}
+
+// An attack on the main up to frame 6500 is an early one; any alarm stamps the engage frame.
+TEST_F(BramixDefenseAlarms, AnAttackUpToFrame6500IsEarlyAndEveryAlarmStampsTheEngageFrame)
+{
+  struct Case
+  {
+    int frame, zerglings;
+    bool early;
+  };
+  for (const Case& c : {Case{6500, 2, true}, Case{6501, 2, false}, Case{6500, 0, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.frame) + " " + std::to_string(c.zerglings));
+    Load("Crossing.map");
+    for (int i = 0; i < c.zerglings; ++i)
+      PlaceNearHome(Foe, UnitTypes::Zerg_Zergling, 96 + 24 * i, 96);
+    At(c.frame);
+    Manager->update();
+    EXPECT_EQ(Manager->alarm, c.zerglings > 0 ? 1 : 0);
+    EXPECT_EQ(Manager->earlyBaseAttack, c.early ? 1 : 0);
+    EXPECT_EQ(State->defenseEngageFrame, c.zerglings > 0 ? c.frame : 0);
+    EXPECT_EQ(State->baseAttackFrame, c.zerglings > 0 ? c.frame : 0);
     Unload();
   }
 }

@@ -4,6 +4,8 @@
 #include "DefenseScene.h"
 #include "SceneRandom.h"
 
+#include "core/BunkerManager.h"
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -261,18 +263,31 @@ TEST_F(BramixDefenseChokepoint, TheWallCountsEveryEnemyButOverlordsNearTheChokep
     UnitType type;
     int frame, atChoke;
     bool alarm = false;
+    // The enemy's edge from the chokepoint's centre; 0 for its centre 150 pixels below it.
+    int distance = 0;
   };
+  const UnitType zergling = UnitTypes::Zerg_Zergling;
   for (const Case& c : {Case{UnitTypes::Zerg_Zergling, 7200, 1}, Case{UnitTypes::Zerg_Drone, 7200, 1},
                         Case{UnitTypes::Zerg_Overlord, 7200, 0}, Case{UnitTypes::Zerg_Zergling, 7206, 0},
                         Case{UnitTypes::Zerg_Zergling, 2424, 1, true}, Case{UnitTypes::Zerg_Zergling, 2412, 0, true},
-                        Case{UnitTypes::Zerg_Drone, 2424, 0, true}, Case{UnitTypes::Zerg_Overlord, 2424, 0, true}})
+                        Case{UnitTypes::Zerg_Drone, 2424, 0, true}, Case{UnitTypes::Zerg_Overlord, 2424, 0, true},
+                        Case{zergling, 7200, 1, false, 300}, Case{zergling, 7200, 0, false, 301},
+                        Case{zergling, 2424, 1, true, 300}, Case{zergling, 2424, 0, true, 301}})
   {
-    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame) + " " + std::to_string(c.alarm));
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.frame) + " " + std::to_string(c.alarm) + " " +
+                 std::to_string(c.distance));
     LoadCrossing();
     Defend(Exit);
-    const Position near = Exit->getCenter() + Position(0, 150);
+    const Position centre = Exit->getCenter();
+    const Position near = centre + Position(0, c.distance > 0 ? c.distance + c.type.dimensionUp() : 150);
     Place(Me, UnitTypes::Terran_Marine, near.x(), near.y() + 100);
-    Place(Foe, c.type, near.x(), near.y());
+    Unit* enemy = Place(Foe, c.type, near.x(), near.y());
+    if (c.distance > 0)
+    {
+      Match->world().setPosition(enemy->getID(), near.x(), near.y());
+      Refresh();
+      ASSERT_EQ(enemy->getDistance(centre), c.distance);
+    }
     Manager->chokeWorkers = c.alarm ? 0 : 1;
     At(c.frame);
     if (c.alarm)
@@ -675,5 +690,223 @@ TEST_F(BramixDefenseChokepoint, AnIdleUnitFarFromTheChokepointIsGivenUpOnFramesO
     EXPECT_EQ(Manager->ownedUnits[marine], c.givenUp ? 0 : 1);
     Unload();
   }
+}
+
+// A held unit still to place (or any, when the border changed) is sent to the defended
+// chokepoint when idle or on a frame of 240, but a Marine while Bunkers are being filled, and
+// a unit that shoots flyers during an alarm by flyers only, are left to it.
+TEST_F(BramixDefenseChokepoint, AUnitToPlaceWalksToTheChokepointUnlessLeftToABunkerOrFlyers)
+{
+  struct Case
+  {
+    UnitType type;
+    bool moving;
+    int frame, state;
+    bool borderChanged;
+    int loading, alarm;
+    bool expansionAlarm, airAttack, sent;
+  };
+  const UnitType marine = UnitTypes::Terran_Marine, tank = UnitTypes::Terran_Siege_Tank_Tank_Mode,
+                 goliath = UnitTypes::Terran_Goliath;
+  for (const Case& c : {Case{marine, false, 7201, 0, false, 0, 0, false, false, true},
+                        Case{marine, false, 7201, 0, false, 1, 0, false, false, false},
+                        Case{tank, false, 7201, 0, false, 1, 0, false, false, true},
+                        Case{marine, true, 7201, 0, false, 0, 0, false, false, false},
+                        Case{marine, true, 7200, 0, false, 0, 0, false, false, true},
+                        Case{marine, false, 7201, 1, true, 0, 0, false, false, true},
+                        Case{marine, false, 7201, 1, false, 0, 0, false, false, false},
+                        Case{goliath, false, 7201, 0, false, 0, 1, false, true, false},
+                        Case{goliath, false, 7201, 0, false, 0, 0, true, true, false},
+                        Case{goliath, false, 7201, 0, false, 0, 1, false, false, true},
+                        Case{goliath, false, 7201, 0, false, 0, 0, false, true, true},
+                        Case{tank, false, 7201, 0, false, 0, 1, false, true, true}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.moving) + " " + std::to_string(c.frame) + " " +
+                 std::to_string(c.state) + " " + std::to_string(c.borderChanged) + " " + std::to_string(c.loading) +
+                 " " + std::to_string(c.alarm) + " " + std::to_string(c.expansionAlarm) + " " +
+                 std::to_string(c.airAttack));
+    LoadCrossing();
+    Defend(Exit);
+    const Position centre = Exit->getCenter();
+    Unit* unit = HeldTank(c.type, centre + Position(0, 150), c.state);
+    if (c.moving)
+    {
+      unit->rightClick(centre + Position(0, 400));
+      Step();
+      ASSERT_TRUE(unit->isMoving());
+    }
+    else
+      ASSERT_TRUE(unit->isIdle());
+    Manager->borderChanged = c.borderChanged;
+    Manager->alarm = c.alarm;
+    Manager->expansionAlarm = c.expansionAlarm;
+    Manager->airAttack = c.airAttack;
+    bunkerLoadingActive = c.loading;
+    At(c.frame);
+    Manager->placeDefensiveSiegeTanks();
+    bunkerLoadingActive = 0;
+    const std::vector<bwsim::Command> commands = CommandsOf(unit);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Attack_Move.getID() &&
+                  Position(commands[0].x, commands[0].y) == centre,
+              c.sent);
+    EXPECT_EQ(Manager->ownedUnits[unit], c.sent ? 1 : c.state);
+    Unload();
+  }
+}
+
+// A mineral field whose edge is within 64 pixels of a chokepoint's centre blocks it.
+TEST_F(BramixDefenseChokepoint, AMineralFieldBlocksAChokepointFromUpTo64Pixels)
+{
+  for (const int edge : {64, 65})
+  {
+    SCOPED_TRACE(edge);
+    LoadCrossing();
+    const Position c = Exit->getCenter();
+    const int x = c.x() + edge + UnitTypes::Resource_Mineral_Field.dimensionLeft();
+    const int id = Match->place(Match->world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, x, c.y());
+    Match->world().setPosition(id, x, c.y());
+    Place(Me, UnitTypes::Terran_Marine, x, c.y() + 64);
+    ASSERT_EQ(mineralFields.countInRadius(edge, c.x(), c.y(), true), 1);
+    ASSERT_EQ(mineralFields.countInRadius(edge - 1, c.x(), c.y(), true), 0);
+    Manager->updateBorderChokepoint({Ramp, Exit});
+    EXPECT_EQ(Defended(), edge <= 64 ? Ramp : Exit);
+    Unload();
+  }
+}
+
+
+// A Lurker drops the wall with its edge up to 300 pixels from the chokepoint's centre.
+TEST_F(BramixDefenseChokepoint, ALurkerDropsTheWallFromUpTo300Pixels)
+{
+  for (const int distance : {300, 301})
+  {
+    SCOPED_TRACE(distance);
+    LoadCrossing();
+    Defend(Ramp);
+    Unit* worker = HeldWorker(Ramp->getCenter() + Position(0, 120));
+    Manager->chokeWorkers = 1;
+    chokeWorkerSlots[0] = worker;
+    const Position centre = Ramp->getCenter();
+    const int y = centre.y() + distance + UnitTypes::Zerg_Lurker.dimensionUp();
+    Place(Me, UnitTypes::Terran_Marine, centre.x(), y + 100);
+    Unit* lurker = Place(Foe, UnitTypes::Zerg_Lurker, centre.x(), y);
+    ASSERT_NE(lurker, nullptr);
+    Match->world().setPosition(lurker->getID(), centre.x(), y);
+    Refresh();
+    ASSERT_EQ(lurker->getDistance(centre), distance);
+    At(7200);
+    Manager->manageChokeWorkers();
+    EXPECT_EQ(CommandsOf(worker).empty(), distance <= 300);
+    Unload();
+  }
+}
+
+// Without Siege Mode an idle tank near the chokepoint makes no siege attempt: it steps up to
+// the chokepoint as any other unit.
+TEST_F(BramixDefenseChokepoint, WithoutSiegeModeAnIdleTankNearTheChokepointStepsUpInsteadOfSieging)
+{
+  LoadCrossing();
+  Defend(Exit);
+  const Position centre = Exit->getCenter();
+  Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, centre + Position(0, 100), 1);
+  ASSERT_TRUE(tank->isIdle());
+  ASSERT_GT(tank->getDistance(centre), 60);
+  State->tankDefenseRange = 300;
+  At(7200);
+  Manager->placeDefensiveSiegeTanks();
+  const std::vector<bwsim::Command> commands = CommandsOf(tank);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].type, UnitCommandTypes::Attack_Move.getID());
+  EXPECT_EQ(Position(commands[0].x, commands[0].y), getPositionTowards(10, false, tank->getPosition(), centre));
+  EXPECT_EQ(SiegeFrameMap.count(tank), 0u);
+  EXPECT_EQ(Manager->ownedUnits[tank], 1);
+}
+
+// Within 128 pixels of a chokepoint at most 180 wide (the ramp, 96) an idle tank makes way: in
+// tank mode it heads home instead of sieging, sieged it unsieges with no enemy in range.
+TEST_F(BramixDefenseChokepoint, AnIdleTankWithin128PixelsOfANarrowChokepointMakesWay)
+{
+  struct Case
+  {
+    UnitType type;
+    int distance;
+    UnitCommandType command;
+    // Other tanks within 320, and the one-in-five draw that sends it to the map centre when they
+    // make three with it.
+    int others = 0;
+    bool draw = false;
+  };
+  const UnitType tankMode = UnitTypes::Terran_Siege_Tank_Tank_Mode, siegeMode = UnitTypes::Terran_Siege_Tank_Siege_Mode;
+  for (const Case& c : {Case{tankMode, 128, UnitCommandTypes::Attack_Move}, Case{tankMode, 129, UnitCommandTypes::Siege},
+                        Case{siegeMode, 128, UnitCommandTypes::Unsiege}, Case{siegeMode, 129, UnitCommandTypes::None},
+                        Case{tankMode, 128, UnitCommandTypes::Attack_Move, 2, false},
+                        Case{tankMode, 128, UnitCommandTypes::Attack_Move, 2, true},
+                        Case{tankMode, 128, UnitCommandTypes::Attack_Move, 1, true}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance) + " " + std::to_string(c.others) + " " +
+                 std::to_string(c.draw));
+    LoadCrossing();
+    Research(TechTypes::Tank_Siege_Mode);
+    Defend(Ramp);
+    ASSERT_LE(Ramp->getWidth(), 180.0);
+    const Position centre = Ramp->getCenter();
+    for (int i = 0; i < c.others; ++i)
+      Place(Me, tankMode, centre.x() - 64 + 64 * i, centre.y() + 260);
+    std::srand(SeedFor({{5, c.draw}}));
+    Unit* tank = HeldTank(c.type, centre + Position(0, 100), 1);
+    Truth(tank).y256 = (centre.y() + c.distance + c.type.dimensionUp()) * 256;
+    Refresh();
+    ASSERT_EQ(tank->getDistance(centre), c.distance);
+    ASSERT_EQ(BWTA::getNearestChokepoint(tank->getTilePosition()), Ramp);
+    ASSERT_TRUE(tank->isIdle());
+    State->tankDefenseRange = 300;
+    At(7200);
+    Manager->placeDefensiveSiegeTanks();
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    ASSERT_EQ(commands.size(), c.command == UnitCommandTypes::None ? 0u : 1u);
+    if (!commands.empty())
+    {
+      EXPECT_EQ(commands[0].type, c.command.getID());
+    }
+    if (c.command == UnitCommandTypes::Attack_Move)
+    {
+      const TilePosition towards = c.others >= 2 && c.draw ? tileOf(getMapCenterWalkable()) : Home->getHomeTilePosition();
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), getPathPoint(256, tank->getTilePosition(), towards));
+    }
+    Unload();
+  }
+}
+
+// Of any two chokepoints of the border, the one nearer by ground to the enemy's start is held,
+// whichever comes first: from both starts, as the set's order follows the map and not the start.
+TEST_F(BramixDefenseChokepoint, OfAnyTwoBorderChokepointsTheNearerToTheEnemyIsHeld)
+{
+  int firstNearer = 0;
+  for (const bool secondStart : {false, true})
+  {
+    SCOPED_TRACE(secondStart);
+    Load("Crossing.map", Races::Zerg, secondStart);
+    const TilePosition enemy = *Enemies->getPossibleEnemyStartLocations().begin();
+    std::vector<BWTA::Chokepoint*> open;
+    for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+      if (mineralFields.countInRadius(64, choke->getCenter().x(), choke->getCenter().y(), true) == 0)
+        open.push_back(choke);
+    ASSERT_GE(open.size(), 3u);
+    for (std::size_t a = 0; a < open.size(); ++a)
+      for (std::size_t b = a + 1; b < open.size(); ++b)
+      {
+        const std::set<BWTA::Chokepoint*> border = {open[a], open[b]};
+        const std::vector<BWTA::Chokepoint*> ordered(border.begin(), border.end());
+        const int first = getGroundDistance(tileOf(ordered[0]->getCenter()), enemy);
+        const int second = getGroundDistance(tileOf(ordered[1]->getCenter()), enemy);
+        if (first == second)
+          continue;
+        Manager->updateBorderChokepoint(border);
+        EXPECT_EQ(State->defenseChokepointIndex, first < second ? 0 : 1) << a << " " << b;
+        firstNearer += first < second ? 1 : 0;
+      }
+    Unload();
+  }
+  EXPECT_GT(firstNearer, 0);
 }
 }  // namespace

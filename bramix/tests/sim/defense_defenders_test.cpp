@@ -652,4 +652,294 @@ TEST_F(BramixDefenseDefenders, AnIntrudingWorkerCallsForTwoWorkersAnyOtherIntrud
     Unload();
   }
 }
+
+// From frame 9000 the frame step gives the home defend position a tank, while fewer than six
+// tanks guard positions.
+TEST_F(BramixDefenseDefenders, FromFrame9000TheHomeDefendPositionTakesATankWhileFewerThanSixGuard)
+{
+  struct Case
+  {
+    int frame;
+    bool home;
+    int guarding;
+    std::size_t taken;
+  };
+  for (const Case& c : {Case{8999, true, 0, 0}, Case{9000, true, 0, 1}, Case{9000, false, 0, 0},
+                        Case{9000, true, 5, 1}, Case{9000, true, 6, 0}})
+  {
+    SCOPED_TRACE(std::to_string(c.frame) + " " + std::to_string(c.home) + " " + std::to_string(c.guarding));
+    Load("Crossing.map");
+    const Position spot = Depot->getPosition() + Position(0, -160);
+    const Position elsewhere = Depot->getPosition() + Position(0, 224);
+    for (int i = 0; i < 5 + c.guarding; ++i)
+    {
+      Unit* tank = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -160 + 48 * (i % 7), 160 + 48 * (i / 7));
+      if (i >= 5)
+        setPositionDefender(tank, elsewhere);
+    }
+    Refresh();
+    ASSERT_EQ(ownPositionDefenders.size(), static_cast<std::size_t>(c.guarding));
+    Manager->homeDefendPosition = c.home ? spot : Positions::None;
+    At(c.frame);
+    Manager->update();
+    std::size_t taken = 0;
+    for (const auto& [unit, at] : positionDefenders)
+      taken += at == spot ? 1 : 0;
+    EXPECT_EQ(taken, c.taken);
+    Unload();
+  }
+}
+
+// A held worker takes on enemies within 560 pixels while the army waits at home, else within
+// 280 and only towards their place.
+TEST_F(BramixDefenseDefenders, AHeldWorkerTakesOnEnemiesWithin560PixelsWithTheArmyHomeElse280)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  // Towards the depot's side, away from the fields.
+  const int side = Depot->getPosition().x() >= line.x() ? 1 : -1;
+  struct Case
+  {
+    bool armyAtHome;
+    int distance;
+    bool attacks;
+  };
+  for (const Case& c : {Case{true, 560, true}, Case{true, 561, false}, Case{false, 280, true}, Case{false, 281, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.armyAtHome) + " " + std::to_string(c.distance));
+    Fresh();
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, line.x(), line.y());
+    ASSERT_NE(worker, nullptr);
+    const Position at = worker->getPosition();
+    ASSERT_LT(worker->getDistance(line), 512);
+    const int x = at.x() + side * (c.distance + UnitTypes::Zerg_Zergling.dimensionLeft());
+    Unit* eyes = Place(Me, UnitTypes::Terran_Marine, x + side * 160, at.y());
+    Unit* enemy = Place(Foe, UnitTypes::Zerg_Zergling, x, at.y());
+    ASSERT_NE(enemy, nullptr);
+    Match->world().setPosition(enemy->getID(), x, at.y());
+    Refresh();
+    ASSERT_EQ(enemy->getDistance(at), c.distance);
+    Manager->addUnit(worker);
+    At(7001 + 2 * c.distance);
+    Manager->assignDefenders(c.armyAtHome, false, Home->getHomePosition());
+    int attacks = 0;
+    for (const bwsim::Command& command : CommandsOf(worker))
+      attacks += c.armyAtHome ? command.type == UnitCommandTypes::Attack_Unit.getID() && command.target == enemy->getID()
+                              : command.type == UnitCommandTypes::Attack_Move.getID() &&
+                                    Position(command.x, command.y) == enemy->getPosition();
+    EXPECT_EQ(attacks, c.attacks ? 1 : 0);
+    EXPECT_EQ(Manager->ownedUnits.count(worker) != 0 && Manager->ownedUnits[worker] == 2, c.attacks);
+    for (Unit* unit : {worker, enemy, eyes})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// Only own units count as home defenders: an enemy Siege Tank kept in the list, as after a
+// change of owner, is no defender of the spot.
+TEST_F(BramixDefenseDefenders, AnEnemyTankAmongThePositionDefendersCountsForNone)
+{
+  Load("Crossing.map");
+  const Position spot = Depot->getPosition() + Position(0, -160);
+  Unit* tank = Place(Foe, UnitTypes::Terran_Siege_Tank_Tank_Mode, spot.x() + 20, spot.y());
+  ASSERT_NE(tank, nullptr);
+  ASSERT_TRUE(tank->exists());
+  positionDefenders[tank] = spot;
+  EXPECT_FALSE(Manager->manageHomeDefenders(1, spot));
+  EXPECT_TRUE(CommandsOf(tank).empty());
+}
+
+// A worker let go away from the minerals is sent to the last field whose edge is within 250
+// pixels of the home, or to the mineral line when there is none (as on Crossing).
+TEST_F(BramixDefenseDefenders, AReleasedWorkerGoesToAFieldBesideTheHomeElseToTheMineralLine)
+{
+  Load("Crossing.map");
+  const Position home = Home->getHomePosition();
+  const Position line = Home->getMineralLinePosition();
+  ASSERT_TRUE(mineralFields.inRadius(250, false, home).empty());
+  int fieldId = -1;
+  // 0: no field placed.
+  for (const int distance : {0, 251, 250})
+  {
+    SCOPED_TRACE(distance);
+    if (distance > 0)
+    {
+      const int y = home.y() + distance + UnitTypes::Resource_Mineral_Field.dimensionUp();
+      if (fieldId < 0)
+      {
+        fieldId = Match->place(Match->world().neutralPlayer(), UnitTypes::Resource_Mineral_Field, home.x(), y);
+        // The eyes on it.
+        Place(Me, UnitTypes::Terran_Marine, home.x() + 48, y + 48);
+      }
+      Match->world().setPosition(fieldId, home.x(), y);
+      Step();
+    }
+    Unit* field = mineralFields.inRadius(250, false, home).last();
+    ASSERT_EQ(field != nullptr, distance == 250);
+    Unit* far = Place(Me, UnitTypes::Terran_SCV, line.x() + 400, line.y() + 400);
+    Manager->addUnit(far);
+    At(7001 + 2 * distance);
+    Manager->assignDefenders(true, false, Positions::None);
+    const std::vector<bwsim::Command> commands = CommandsOf(far);
+    ASSERT_EQ(commands.size(), 1u);
+    if (field != nullptr)
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Unit.getID());
+      EXPECT_EQ(commands[0].target, field->getID());
+    }
+    else
+    {
+      EXPECT_EQ(commands[0].type, UnitCommandTypes::Right_Click_Position.getID());
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), line);
+    }
+    Match->world().killUnit(far->getID());
+    Step();
+  }
+}
+
+// The fallback is walked back to from 200 pixels; nearer, an idle unit is left where it is, but
+// a tank sieges nearer than 120 once Siege Mode is researched.
+TEST_F(BramixDefenseDefenders, AnIdleHeldUnitWalksBackToTheFallbackFrom200PixelsAndATankSiegesBelow120)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Tank_Siege_Mode);
+  ASSERT_EQ(State->currentDefenseChokepoint(), nullptr);
+  const Position fallback = Home->getMineralLinePosition();
+  struct Case
+  {
+    UnitType type;
+    int distance;
+    UnitCommandType command;
+  };
+  const UnitType marine = UnitTypes::Terran_Marine, tank = UnitTypes::Terran_Siege_Tank_Tank_Mode;
+  for (const Case& c : {Case{marine, 199, UnitCommandTypes::None}, Case{marine, 200, UnitCommandTypes::Attack_Move},
+                        Case{tank, 119, UnitCommandTypes::Siege}, Case{tank, 120, UnitCommandTypes::None}})
+  {
+    SCOPED_TRACE(c.type.getName() + " " + std::to_string(c.distance));
+    Fresh();
+    const int y = fallback.y() + c.distance + c.type.dimensionUp();
+    Unit* unit = Place(Me, c.type, fallback.x(), y);
+    Match->world().setPosition(unit->getID(), fallback.x(), y);
+    Step();
+    ASSERT_TRUE(unit->isIdle());
+    ASSERT_EQ(unit->getDistance(fallback), c.distance);
+    Manager->addUnit(unit);
+    At(7001 + 2 * c.distance);
+    Manager->assignDefenders(true, false, Positions::None);
+    const std::vector<bwsim::Command> commands = CommandsOf(unit);
+    ASSERT_EQ(commands.size(), c.command == UnitCommandTypes::None ? 0u : 1u);
+    if (!commands.empty())
+    {
+      EXPECT_EQ(commands[0].type, c.command.getID());
+    }
+    if (c.command == UnitCommandTypes::Attack_Move)
+    {
+      EXPECT_EQ(Position(commands[0].x, commands[0].y), fallback);
+    }
+    Match->world().killUnit(unit->getID());
+  }
+}
+
+// The position defenders are looked at from frame 9000 on.
+TEST_F(BramixDefenseDefenders, PositionDefendersAreLookedAtFromFrame9000)
+{
+  Load("Crossing.map", Races::Terran);
+  Strategy.Surplus = true;
+  Unit* tank = PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -96, 160);
+  positionDefenders[tank] = Depot->getPosition();
+  At(8999);
+  Manager->releaseAllPositionDefenders();
+  EXPECT_EQ(positionDefenders.size(), 1u);
+  At(9000);
+  Manager->releaseAllPositionDefenders();
+  EXPECT_TRUE(positionDefenders.empty());
+  Strategy.Surplus = false;
+}
+
+// A held unit offered again stays, in its state and with its bid, even with no room for more.
+TEST_F(BramixDefenseDefenders, AHeldMarineOfferedAgainKeepsItsStateAndBid)
+{
+  Load("Crossing.map");
+  Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, -96, -96);
+  Manager->maxDefenders = 0;
+  Manager->addUnit(marine);
+  Manager->ownedUnits[marine] = 2;
+  Defense->setBid(Manager.get(), marine, 70.0);
+  Defense->update();
+  EXPECT_TRUE(Manager->hasUnit(marine));
+  EXPECT_EQ(Manager->ownedUnits[marine], 2);
+  EXPECT_EQ(BidOn(marine), 70.0);
+}
+
+// A worker takes the first free wall slot, and keeps the one it has.
+TEST_F(BramixDefenseDefenders, AWorkerTakesTheFirstFreeWallSlotAndKeepsIt)
+{
+  Load("Crossing.map");
+  AddWorkers(2);
+  chokeWorkerSlots.clear();
+  Manager->chokeWorkers = 3;
+  Unit* first = ownWorkers[0];
+  Unit* second = ownWorkers[1];
+  Manager->addUnit(first);
+  Manager->addUnit(second);
+  Manager->assignChokeWorkerSlot(first);
+  Manager->assignChokeWorkerSlot(first);
+  EXPECT_EQ(chokeWorkerSlots[0], first);
+  EXPECT_EQ(chokeWorkerSlots[1], nullptr);
+  Manager->assignChokeWorkerSlot(second);
+  EXPECT_EQ(chokeWorkerSlots[1], second);
+  EXPECT_EQ(chokeWorkerSlots[2], nullptr);
+  chokeWorkerSlots.clear();
+  defenseAssignments.clear();
+}
+
+// Workers are bid for with their edge up to 736 pixels from the mineral line.
+TEST_F(BramixDefenseDefenders, WorkersAreBidForUpTo736PixelsFromTheMineralLine)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  const int side = Depot->getPosition().x() >= line.x() ? 1 : -1;
+  for (const int distance : {736, 737})
+  {
+    SCOPED_TRACE(distance);
+    Fresh();
+    const int x = line.x() + side * (distance + UnitTypes::Terran_SCV.dimensionLeft());
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, x, line.y());
+    ASSERT_NE(worker, nullptr);
+    Match->world().setPosition(worker->getID(), x, line.y());
+    Refresh();
+    ASSERT_EQ(worker->getDistance(line), distance);
+    Manager->bidForDefenders(0, 70.0);
+    EXPECT_EQ(BidOn(worker), distance <= 736 ? 70.0 : 0.0);
+    Match->world().killUnit(worker->getID());
+    Step();
+  }
+}
+
+// An engaged unit attack-moving to a place with no enemy is looked at again on frames of 24,
+// only once the army has set out.
+TEST_F(BramixDefenseDefenders, AnEngagedUnitAttackMovingToAnEmptyPlaceIsReaimedOnceTheArmySetsOut)
+{
+  struct Case
+  {
+    bool armyAtHome;
+    int frame;
+    bool reaimed;
+  };
+  for (const Case& c : {Case{false, 7200, true}, Case{true, 7200, false}, Case{false, 7201, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.armyAtHome) + " " + std::to_string(c.frame));
+    Load("Crossing.map");
+    Unit* marine = PlaceNearHome(Me, UnitTypes::Terran_Marine, -96, -96);
+    marine->attack(Depot->getPosition() + Position(-96, 160));
+    Step();
+    ASSERT_TRUE(marine->isMoving());
+    Manager->addUnit(marine);
+    Manager->ownedUnits[marine] = 2;
+    At(c.frame);
+    Manager->assignDefenders(c.armyAtHome, false, Home->getHomePosition());
+    EXPECT_EQ(Manager->ownedUnits[marine], c.reaimed ? 1 : 2);
+    Unload();
+  }
+}
 }  // namespace

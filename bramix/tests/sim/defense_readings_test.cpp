@@ -211,7 +211,7 @@ TEST_F(BramixDefenseReadings, AnEarlyAttackRaisesTheWantedRepairersToTwoOrToOneW
   {
     int chokeWorkers;
     unsigned int before, after;
-  } cases[] = {{0, 0, 2}, {1, 0, 1}, {0, 3, 3}};
+  } cases[] = {{0, 0, 2}, {1, 0, 1}, {0, 3, 3}, {0, 1, 2}, {1, 2, 2}};
   int frame = 5040;
   for (const auto& c : cases)
   {
@@ -268,5 +268,37 @@ TEST_F(BramixDefenseReadings, PastTheNaturalsTimeWithoutABunkerThereTheDefendedC
   EXPECT_TRUE(Manager->borderChanged);
   EXPECT_EQ(State->defenseChokepoints, border);
   EXPECT_EQ(Home->getHomeChokepoint(), State->currentDefenseChokepoint());
+}
+
+// Past the natural's time a Bunker whose edge is within 288 pixels of the natural's chokepoint
+// still holds that chokepoint.
+TEST_F(BramixDefenseReadings, ABunkerWithin288PixelsOfTheNaturalsChokepointHoldsIt)
+{
+  for (const int edge : {288, 289})
+  {
+    SCOPED_TRACE(edge);
+    Load("Crossing.map", Races::Zerg);
+    Wire();
+    ActivateBases(12);
+    BWTA::Chokepoint* naturalChoke = Home->getNaturalChokepoint();
+    ASSERT_NE(naturalChoke, nullptr);
+    const Position c = naturalChoke->getCenter();
+    // Towards the natural, so the Bunker stands on the map.
+    const int side = Home->getNaturalExpansion()->getPosition().x() < c.x() ? -1 : 1;
+    Unit* bunker = Place(Me, UnitTypes::Terran_Bunker, c.x() + side * (edge + 24), c.y());
+    ASSERT_NE(bunker, nullptr);
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      const int off = edge - static_cast<int>(bunker->getDistance(c));
+      Match->world().setPosition(bunker->getID(), bunker->getPosition().x() + side * off, bunker->getPosition().y());
+      Step();
+    }
+    ASSERT_EQ(static_cast<int>(bunker->getDistance(c)), edge);
+    State->expansionFrame = 0;
+    At(6000);
+    Manager->update();
+    EXPECT_EQ(State->defenseChokepoints == std::vector<BWTA::Chokepoint*>{naturalChoke}, edge == 288);
+    Unload();
+  }
 }
 }  // namespace

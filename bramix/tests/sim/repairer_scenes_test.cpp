@@ -9,6 +9,7 @@
 #include "core/UnitListRegistry.h"
 #include "military/Random.h"
 #include "military/RepairerManager.h"
+#include "production/BuildOrderManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -215,6 +216,7 @@ TEST_F(BramixRepairerScene, ATargetTakesRepairersUpToItsCrewSize)
   At(1000);
   Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
   Unit* scvTarget = Own_(UnitTypes::Terran_SCV, Position(Spot.x() + 200, Spot.y() - 200));
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
   struct Case
   {
     Unit* target;
@@ -223,7 +225,7 @@ TEST_F(BramixRepairerScene, ATargetTakesRepairersUpToItsCrewSize)
     bool takesOne;
   } cases[] = {
       {bunker, 1.0, 3, false}, {bunker, 0.5, 4, true}, {bunker, 0.5, 5, false},
-      {scvTarget, 0.5, 1, false}, {scvTarget, 0.5, 0, true},
+      {scvTarget, 0.5, 1, false}, {scvTarget, 0.5, 0, true}, {barracks, 0.5, 1, true}, {barracks, 0.5, 2, false},
   };
   for (const Case& c : cases)
   {
@@ -848,6 +850,9 @@ TEST_F(BramixRepairerScene, EnemiesNearKeepATargetFromRepairByItsKind)
       {vulture, UnitTypes::Protoss_Reaver, 300, false},         {vulture, UnitTypes::Protoss_High_Templar, 300, false},
       {vulture, UnitTypes::Protoss_Reaver, 340, true},          {vulture, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300, true},
       {factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, 300, false}, {wraith, UnitTypes::Terran_Vulture, 300, false},
+      {vulture, UnitTypes::Protoss_Reaver, 320, false},         {vulture, UnitTypes::Protoss_Reaver, 321, true},
+      {factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, 384, false},
+      {factory, UnitTypes::Terran_Siege_Tank_Tank_Mode, 385, true},
   };
   for (const Case& c : cases)
   {
@@ -857,6 +862,7 @@ TEST_F(BramixRepairerScene, EnemiesNearKeepATargetFromRepairByItsKind)
                                                            c.target->getPosition().y() + 40));
     Unit* enemy = PlaceBeside(c.target, c.enemy, c.distance, Foe, true);
     ASSERT_NE(enemy, nullptr);
+    ASSERT_EQ(static_cast<int>(enemy->getDistance(c.target->getPosition())), c.distance);
     At(1000);
     Repairers->refreshRepairTargets();
     EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), c.target), c.listed);
@@ -1396,6 +1402,277 @@ TEST_F(BramixRepairerScene, NoRepairIsOrderedOnATargetInStasisOrLoaded)
     EXPECT_EQ(Repairers->orderRepair(scv, vulture), how == 0);
     EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Repair, how == 0);
     Remove({scv});
+  }
+}
+
+// Past every target's 960 pixels a worker is bid for at the top within the Bunker radius, 1612
+// pixels, 2688 while the expansion is guarded up to frame 10400 (bids go on frames of eight),
+// less 40 for the bid's room.
+TEST_F(BramixRepairerScene, AFarBunkerDrawsWorkersWithinItsRadiusLessTheBidsRoom)
+{
+  GiveMoney(500, 0);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(160, Spot.y()));
+  ASSERT_NE(bunker, nullptr);
+  struct Case
+  {
+    bool expansion;
+    int frame, distance;
+    bool drawn;
+  } cases[] = {{false, 10400, 1572, true}, {false, 10400, 1573, false}, {true, 10400, 2647, true},
+               {true, 10400, 2648, false},  {true, 10408, 2000, false},  {true, 10400, 2000, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.expansion) + " " + std::to_string(c.frame) + " " + std::to_string(c.distance));
+    Unit* worker = PlaceBeside(bunker, UnitTypes::Terran_SCV, c.distance);
+    ASSERT_NE(worker, nullptr);
+    ASSERT_EQ(static_cast<int>(worker->getDistance(bunker)), c.distance);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(bunker);
+    Repairers->expansionMode = c.expansion;
+    At(c.frame);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), worker), c.drawn ? 150.0 : -1);
+    Remove({worker});
+  }
+}
+
+// Of two listed Bunkers the nearer one sets the bid, whichever comes first.
+TEST_F(BramixRepairerScene, TheNearerOfTwoFarBunkersSetsTheBid)
+{
+  GiveMoney(500, 0);
+  Unit* far = Own_(UnitTypes::Terran_Bunker, Position(160, Spot.y()));
+  ASSERT_NE(far, nullptr);
+  Unit* worker = PlaceBeside(far, UnitTypes::Terran_SCV, 1590);
+  Unit* nearer = PlaceBeside(far, UnitTypes::Terran_Bunker, 400);
+  ASSERT_NE(worker, nullptr);
+  ASSERT_NE(nearer, nullptr);
+  ASSERT_GT(worker->getDistance(nearer), 960);
+  ASSERT_LT(worker->getDistance(nearer), 1500);
+  for (const bool nearerFirst : {true, false})
+  {
+    SCOPED_TRACE(nearerFirst);
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(nearerFirst ? nearer : far);
+    Repairers->repairTargets.push_back(nearerFirst ? far : nearer);
+    Arb.setBid(Repairers.get(), worker, 0.0);
+    At(nearerFirst ? 800 : 808);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), worker), 150.0);
+  }
+}
+
+// An offered worker goes to a Bunker within 1612 pixels of ground, 2240 while the expansion
+// is guarded up to frame 10400.
+TEST_F(BramixRepairerScene, AnOfferedWorkerReachesABunkerFartherWhileTheExpansionIsGuarded)
+{
+  GiveMoney(500, 0);
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Spot);
+  ASSERT_NE(bunker, nullptr);
+  Damage(bunker, 0.5);
+  // East of the Bunker the ground distance runs about 80 pixels past the straight one.
+  struct Case
+  {
+    bool expansion;
+    int frame, distance, groundFrom, groundTo;
+    bool taken;
+  } cases[] = {{false, 10400, 1500, 1540, 1612, true}, {false, 10400, 1600, 1613, 1700, false},
+               {true, 10400, 2100, 2150, 2240, true},  {true, 10400, 2200, 2241, 2330, false},
+               {true, 10401, 1600, 1613, 1700, false}, {true, 10400, 1600, 1613, 1700, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.expansion) + " " + std::to_string(c.frame) + " " + std::to_string(c.distance));
+    Unit* worker = PlaceBeside(bunker, UnitTypes::Terran_SCV, c.distance);
+    ASSERT_NE(worker, nullptr);
+    const int ground = getGroundDistance(worker->getTilePosition(), bunker->getTilePosition());
+    ASSERT_GE(ground, c.groundFrom);
+    ASSERT_LE(ground, c.groundTo);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(bunker);
+    Repairers->expansionMode = c.expansion;
+    At(c.frame);
+    Offer({worker});
+    EXPECT_EQ(Repairers->hasUnit(worker), c.taken);
+    Remove({worker});
+  }
+}
+
+// The search reaches a Bunker from up to 870 pixels, any other target from below 512.
+TEST_F(BramixRepairerScene, ABunkerIsFoundFromUpTo870Pixels)
+{
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(bunker, nullptr);
+  Repairers->repairTargets.push_back(bunker);
+  At(2000);
+  for (const auto& [distance, found] : {std::pair{870, true}, std::pair{871, false}})
+  {
+    ASSERT_EQ(bunker->getDistance(EastOf(bunker, distance)), distance);
+    EXPECT_EQ(Repairers->findRepairTarget(true, UnitTypes::Terran_Bunker, EastOf(bunker, distance)),
+              found ? bunker : nullptr)
+        << distance;
+  }
+}
+
+// An offered worker goes to a damaged Barracks from up to 896 pixels.
+TEST_F(BramixRepairerScene, AnOfferedWorkerGoesToABarracksFromUpTo896Pixels)
+{
+  GiveMoney(500, 0);
+  Unit* barracks = Own_(UnitTypes::Terran_Barracks, Position(Spot.x() - 400, Spot.y() + 700));
+  ASSERT_NE(barracks, nullptr);
+  Damage(barracks, 0.5);
+  for (const auto& [distance, taken] : {std::pair{896, true}, std::pair{897, false}})
+  {
+    SCOPED_TRACE(distance);
+    Repairers->repairers.clear();
+    Repairers->repairTargets.clear();
+    Repairers->repairTargets.push_back(barracks);
+    Unit* scv = PlaceBeside(barracks, UnitTypes::Terran_SCV, distance);
+    ASSERT_NE(scv, nullptr);
+    ASSERT_EQ(scv->getDistance(barracks), distance);
+    At(1000);
+    Offer({scv});
+    EXPECT_EQ(Repairers->hasUnit(scv), taken);
+    if (taken)
+    {
+      EXPECT_EQ(Repairers->repairers[scv].target, barracks);
+    }
+    Remove({scv});
+  }
+}
+
+// Out of the home region a repairer builds a turret only 256 pixels or more from the centre of
+// its nearest base location.
+TEST_F(BramixRepairerScene, AnIdleRepairerBuildsATurretOnlyFrom256PixelsOfItsNearestBase)
+{
+  Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  Repairers->turretStage = 1;
+  BWTA::BaseLocation* start = BWTA::getStartLocation(Broodwar->self());
+  // An SCV that far from a base location out of the home region, the base its nearest.
+  auto nearBase = [&](int distance) -> Unit* {
+    for (BWTA::BaseLocation* base : BWTA::getBaseLocations())
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+      {
+        if (base == start)
+          break;
+        const Position at(base->getPosition().x() + dx * distance, base->getPosition().y() + dy * distance);
+        Unit* scv = Own_(UnitTypes::Terran_SCV, at);
+        if (scv != nullptr && scv->getPosition().getDistance(base->getPosition()) == distance &&
+            BWTA::getNearestBaseLocation(scv->getTilePosition()) == base &&
+            BWTA::getRegion(scv->getPosition()) != Home.HomeRegion)
+          return scv;
+        if (scv != nullptr)
+          Remove({scv});
+      }
+    return nullptr;
+  };
+  int frame = 9201;
+  for (const int distance : {255, 256})
+  {
+    SCOPED_TRACE(distance);
+    Unit* scv = nearBase(distance);
+    ASSERT_NE(scv, nullptr);
+    Repairers->addUnit(scv);
+    GiveMoney(1300, 0);
+    War.Checkpoint = Positions::None;
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->lastBuildAttempt[scv] == frame, distance >= 256);
+    Remove({scv});
+  }
+}
+
+// The aggressive Bunker needs the checkpoint nearer than 384 pixels to the repairer's edge, a
+// Marine within 384 of its centre and no Bunker site within 512.
+TEST_F(BramixRepairerScene, AnAggressiveBunkerNeedsTheCheckpointAndAMarineWithin384AndNoSiteNear)
+{
+  Own_(UnitTypes::Terran_Barracks, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  State->aggressiveBunkers = 1;
+  GiveMoney(500, 0);
+  const Position field = OpenField();
+  struct Case
+  {
+    int checkpoint, marine, siteTiles;
+    bool builds;
+  } cases[] = {{383, 60, 0, true},  {384, 60, 0, false}, {100, 384, 0, true},
+               {100, 385, 0, false}, {100, 60, 17, true},  {100, 60, 16, false}};
+  int frame = 9201;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.checkpoint) + " " + std::to_string(c.marine) + " " + std::to_string(c.siteTiles));
+    Unit* scv = Own_(UnitTypes::Terran_SCV, field);
+    ASSERT_NE(scv, nullptr);
+    Unit* marine = PlaceBeside(scv, UnitTypes::Terran_Marine, c.marine, -1, true);
+    ASSERT_NE(marine, nullptr);
+    ASSERT_EQ(static_cast<int>(marine->getDistance(scv->getPosition())), c.marine);
+    Repairers->addUnit(scv);
+    Placer->bunkerRecords.clear();
+    if (c.siteTiles > 0)
+      Placer->bunkerRecords[TilePosition(scv->getTilePosition().x() + c.siteTiles, scv->getTilePosition().y())] = frame;
+    War.Checkpoint = EastOf(scv, c.checkpoint);
+    ASSERT_EQ(static_cast<int>(scv->getDistance(War.Checkpoint)), c.checkpoint);
+    frame += 400;
+    At(frame);
+    Repairers->employIdleRepairer(scv);
+    EXPECT_EQ(Repairers->lastBuildAttempt[scv] == frame, c.builds);
+    Remove({scv, marine});
+  }
+}
+
+// An SCV at its own construction is no worker to bid for, however close a machine is.
+TEST_F(BramixRepairerScene, AConstructingWorkerIsNotBidFor)
+{
+  GiveMoney(500, 0);
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Spot);
+  Unit* scv = PlaceBeside(vulture, UnitTypes::Terran_SCV, 100);
+  ASSERT_NE(scv, nullptr);
+  int frame = 800;
+  for (const auto& [order, bid] : {std::pair{Orders::ConstructingBuilding, -1.0}, std::pair{Orders::PlayerGuard, 110.0}})
+  {
+    SCOPED_TRACE(order.getName());
+    Match.world().unit(scv->getID()).order = order;
+    Refresh();
+    ASSERT_EQ(scv->isConstructing(), order == Orders::ConstructingBuilding);
+    Repairers->nextBidCheck.clear();
+    frame += 8;
+    At(frame);
+    Repairers->bidForWorkers(110.0);
+    EXPECT_EQ(BidOf(Repairers.get(), scv), bid);
+  }
+}
+
+// Without a build order manager no turret is tried.
+TEST_F(BramixRepairerScene, WithoutABuildOrderManagerNoTurretIsTried)
+{
+  Own_(UnitTypes::Terran_Engineering_Bay, Position(Home.getHomePosition().x() + 64, Home.getHomePosition().y() + 200));
+  Repairers->turretStage = 1;
+  Unit* scv = Own_(UnitTypes::Terran_SCV, OpenField());
+  Repairers->addUnit(scv);
+  GiveMoney(1300, 0);
+  BuildOrderManager* kept = buildOrderManager;
+  buildOrderManager = nullptr;
+  At(9601);
+  Repairers->employIdleRepairer(scv);
+  buildOrderManager = kept;
+  EXPECT_EQ(Repairers->lastBuildAttempt[scv], 0);
+}
+
+// Each frame of 24 lets idle repairers beyond the wanted number go.
+TEST_F(BramixRepairerScene, TheFrameStepLetsTheSurplusRepairersGoOnFramesOf24)
+{
+  for (int i = 0; i < 8; ++i)
+    Own_(UnitTypes::Terran_SCV, Position(Spot.x(), Spot.y() + 30 * i));
+  GiveMoney(500, 0);
+  Unit* scv = ownWorkers[0];
+  Repairers->wantedRepairers = 0;
+  for (const auto& [frame, kept] : {std::pair{2401, true}, std::pair{2424, false}})
+  {
+    SCOPED_TRACE(frame);
+    Repairers->addUnit(scv);
+    Repairers->lastActiveFrame[scv] = frame;
+    At(frame);
+    Repairers->update();
+    EXPECT_EQ(Repairers->hasUnit(scv), kept);
   }
 }
 }  // namespace
