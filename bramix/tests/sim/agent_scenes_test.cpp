@@ -1387,12 +1387,13 @@ TEST_F(BramixAgentScenes, FarFromEnemiesATankSiegesByTheDrawWithAnEnemyWithin576
   Enemies->setEnemyRace(Races::Zerg);
   Research(TechTypes::Tank_Siege_Mode);
   int row = 0;
-  for (const auto& [neighbour, gap, sieges] :
-       {std::tuple{false, 576, true}, std::tuple{false, 577, false}, std::tuple{true, 499, true},
-        std::tuple{true, 500, false}})
+  // The last two rows with the one-in-twice-the-divisor draw answering no.
+  for (const auto& [neighbour, gap, drawn, sieges] :
+       {std::tuple{false, 576, true, true}, std::tuple{false, 577, true, false}, std::tuple{true, 499, true, true},
+        std::tuple{true, 500, true, false}, std::tuple{false, 576, false, false}, std::tuple{true, 499, false, false}})
   {
-    SCOPED_TRACE(std::to_string(neighbour) + " " + std::to_string(gap));
-    const int y = 100 + 200 * row++;
+    SCOPED_TRACE(std::to_string(neighbour) + " " + std::to_string(gap) + " " + std::to_string(drawn));
+    const int y = 100 + 200 * (row++ % 4);
     Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, y);
     const Position at = unit->getPosition();
     auto fromCentre = [&](Unit* other) { return other->getDistance(at); };
@@ -1414,7 +1415,7 @@ TEST_F(BramixAgentScenes, FarFromEnemiesATankSiegesByTheDrawWithAnEnemyWithin576
       ASSERT_GT(fromCentre(gone[1]), 96);
       ASSERT_GT(gone[1]->getDistance(marine), 384);
     }
-    const unsigned int seed = SeedFor({{24, true}, {2 * siegeChanceDivisor, true}});
+    const unsigned int seed = SeedFor({{24, true}, {2 * siegeChanceDivisor, drawn}});
     const int delay = randomInt(168);
     std::srand(seed);
     EXPECT_EQ(Tank(unit)->updateSiege(), sieges);

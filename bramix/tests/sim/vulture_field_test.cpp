@@ -1136,6 +1136,14 @@ TEST_F(BramixVultureField, WithTanksOutNoMineWithin192PixelsOfTheArmysPathTile)
     Plan.index = 0;
     EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), good) << tiles;
   }
+  // The bound is in pixels from the tile's corner: 191 is too near.
+  Plan.path = {{open.x() + 6, open.y()}};
+  for (const auto& [shift, good] : {std::pair{1, false}, std::pair{0, true}})
+  {
+    const Position spot = at + Position(shift, 0);
+    ASSERT_EQ(Corner(TilePosition(open.x() + 6, open.y())).getApproxDistance(spot), 192 - shift);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), good) << shift;
+  }
   // Nor at the natural's chokepoint; against Terran the rules do not hold.
   Plan.path.clear();
   BWTA::Chokepoint* natural = Home->getNaturalChokepoint();

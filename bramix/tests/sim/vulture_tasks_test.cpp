@@ -553,6 +553,27 @@ TEST_F(BramixVultureTasks, AVultureIsNotNeededAtHomeBesideAnArmyDeepInItsAttack)
   }
 }
 
+TEST_F(BramixVultureTasks, FourteenWarUnitsByTheArmysPathTileFreeAVultureAndThirteenDoNot)
+{
+  const TilePosition start = Home->getHomeTilePosition();
+  for (int i = 0; i < 20; ++i)
+    Plan.path.push_back({start.x(), start.y() + 6});
+  Plan.index = 12;
+  const Position pathTile(start.x() * 32, (start.y() + 6) * 32);
+  Unit* unit = Vulture(InMain());
+  Vultures->defense.hasPositionToDefend = true;
+  At(20000);
+  const auto army = [&] { return ownWarUnits.countInRadius(640, pathTile.x(), pathTile.y(), false); };
+  ASSERT_LT(army(), 13);
+  for (int i = 0; army() < 13; ++i)
+    Place(Me, UnitTypes::Terran_Marine, InMain() + Position(-160 + 24 * (i % 14), 96 + 24 * (i / 14)));
+  ASSERT_EQ(army(), 13);
+  EXPECT_TRUE(Vultures->isNeededForDefense(unit));
+  Place(Me, UnitTypes::Terran_Marine, InMain() + Position(0, 160));
+  ASSERT_EQ(army(), 14);
+  EXPECT_FALSE(Vultures->isNeededForDefense(unit));
+}
+
 TEST_F(BramixVultureTasks, NoRaiderJoinsDuringAnAlarmOrWithin240FramesOfEnemiesAtTheChokepoint)
 {
   Unit* unit = Vulture(InMain());
