@@ -356,6 +356,33 @@ TEST_F(BramixAgentTest, AnAgentKeepsItsOwnerAndTypeUntilErasedAndAVanishedUnitKe
   EXPECT_EQ(TracesWith("Invalid unit passed to IUnitAgent::factory()").size(), 1u);
 }
 
+// The side follows the owner; without a player profile no unit is own or an enemy.
+TEST_F(BramixAgentTest, AnAgentsSideIsItsOwnersAndNoneIsOwnOrEnemyWithoutAPlayerProfile)
+{
+  const struct
+  {
+    Player* owner;
+    bool own, enemy, neutral;
+  } cases[] = {{&World.Own, true, false, false}, {&World.Foe, false, true, false}, {&World.Neutral, false, false, true}};
+  std::vector<IUnitAgent*> agents;
+  for (const auto& c : cases)
+  {
+    agents.push_back(IUnitAgent::factory(&Make(c.owner, UnitTypes::Terran_Marine), false));
+    EXPECT_EQ(agents.back()->isOwn(), c.own) << c.owner->isNeutral();
+    EXPECT_EQ(agents.back()->isEnemy(), c.enemy) << c.owner->isNeutral();
+    EXPECT_EQ(agents.back()->isNeutral(), c.neutral) << c.owner->isNeutral();
+  }
+  IPlayerProfile* profile = playerProfile;
+  playerProfile = nullptr;
+  for (std::size_t i = 0; i < agents.size(); ++i)
+  {
+    EXPECT_FALSE(agents[i]->isOwn()) << i;
+    EXPECT_FALSE(agents[i]->isEnemy()) << i;
+    EXPECT_EQ(agents[i]->isNeutral(), cases[i].neutral) << i;
+  }
+  playerProfile = profile;
+}
+
 TEST_F(BramixAgentTest, ATankFirstSeenSiegedKeepsItsAgentAndSiegeModeTypeAfterUnsieging)
 {
   Body& tank = Make(&World.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode);

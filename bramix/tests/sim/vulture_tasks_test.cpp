@@ -388,6 +388,48 @@ TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIs
   EXPECT_GT(chosen, 0);
 }
 
+// A target chased for 960 frames is dropped, one chased 959 or not yet is kept; a third group
+// goes, and a group left without a target to choose loses its members.
+TEST_F(BramixVultureTasks, ARaidTargetChased960FramesIsDroppedAndOnlyTwoGroupsAreKept)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
+  Unit* other = Vulture(InMain() + Position(64, 0), VultureTask::AggressionScouting);
+  const std::vector<BWTA::BaseLocation*> others = Others();
+  ASSERT_GE(others.size(), 2u);
+  const Position chased = VultureManager::firstMineralPoint(others[0]);
+  const Position kept = VultureManager::firstMineralPoint(others[1]);
+  ASSERT_FALSE(Broodwar->isVisible(chased.x() / 32, chased.y() / 32));
+  ASSERT_FALSE(Broodwar->isVisible(kept.x() / 32, kept.y() / 32));
+  const int frame = 11001;  // no look at the defences
+  At(frame);
+  for (const auto& [ago, dropped] : {std::pair{959, false}, std::pair{-1, false}, std::pair{960, true}})
+  {
+    SCOPED_TRACE(ago);
+    Vultures->raidGroups.clear();
+    Vultures->raidTargets.clear();
+    Vultures->raidTargetStartFrames.clear();
+    Vultures->raidGroups[0] = {unit};
+    Vultures->raidGroups[1] = {other};
+    Vultures->raidGroups[2];
+    Vultures->raidTargets[0] = chased;
+    Vultures->raidTargets[1] = kept;
+    Vultures->raidTargetStartFrames[chased] = ago == -1 ? -1 : frame - ago;
+    Vultures->raidTargetStartFrames[kept] = frame;
+    Vultures->raidEnemyBases();
+    EXPECT_EQ(Vultures->raidTargets[0], dropped ? Positions::None : chased);
+    EXPECT_EQ(Vultures->raidTargets[1], kept);
+    EXPECT_EQ(Vultures->raidGroups.size(), 2u);
+    EXPECT_EQ(Vultures->raidGroups.count(2), 0u);
+    EXPECT_EQ(Vultures->raidGroups[0].size(), 1u);
+  }
+  // The dropped target's group draws none this time: its Vulture is let go.
+  std::srand(SeedFor({{40, true}}));
+  Vultures->raidEnemyBases();
+  EXPECT_EQ(Vultures->raidTargets[0], Positions::None);
+  EXPECT_TRUE(Vultures->raidGroups[0].empty());
+  EXPECT_EQ(Vultures->raidGroups[1].size(), 1u);
+}
+
 TEST_F(BramixVultureTasks, AnIdleRaiderIsSentOnAtMostEvery24FramesAndOneUnderWayIsLeftAlone)
 {
   Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
