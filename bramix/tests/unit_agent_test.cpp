@@ -468,6 +468,8 @@ TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)
       {UnitTypes::Terran_Wraith, 50, false},  {UnitTypes::Terran_Valkyrie, 59, true},  // 200 x 30 % = 60
       {UnitTypes::Terran_Valkyrie, 60, false}, {UnitTypes::Terran_Ghost, 12, true},    // 45: below 13
       {UnitTypes::Terran_Ghost, 13, false},
+      {UnitTypes::Terran_Medic, 39, false},  // 60 is no maximum above 60
+      {UnitTypes::Terran_Battlecruiser, 149, true}, {UnitTypes::Terran_Battlecruiser, 150, false},  // 500 x 30 %
   };
   for (const Case& c : cases)
   {

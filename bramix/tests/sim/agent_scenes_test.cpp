@@ -1528,6 +1528,33 @@ TEST_F(BramixAgentScenes, AnIdleLightFighterBesideATankWithATargetTakesThePlaceI
   }
 }
 
+// The tank counts with its edge within 224 pixels of the fighter's centre.
+TEST_F(BramixAgentScenes, OnlyATankWithin224PixelsOfAnIdleLightFighterTakesItInFront)
+{
+  Load("Crossing.map", Races::Zerg);
+  for (const auto& [gap, beside] : {std::pair{224, true}, std::pair{225, false}})
+  {
+    SCOPED_TRACE(gap);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    const Position at = marine->getPosition();
+    auto fromMarine = [&](Unit* other) { return other->getDistance(at); };
+    Unit* tank = PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 - gap - 20, 224, -1, 0, gap, fromMarine);
+    // Below the tank, in its range and out of the Marine's sight.
+    Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, tank->getPosition().x() - Base.x(), 224 + 110);
+    Truth(zergling).order = Orders::HoldPosition;
+    Refresh();
+    ASSERT_EQ(fromMarine(tank), gap);
+    ASSERT_TRUE(tank->isInWeaponRange(zergling));
+    ASSERT_TRUE(marine->isIdle());
+    const Position target(at.x() + 600, at.y());
+    std::srand(SeedFor({{80, false}, {10, true}}));
+    EXPECT_TRUE(Agent(marine)->attackMoveIdleTo(target, 0));
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+              beside ? getPositionTowards(96, false, tank->getPosition(), zergling->getPosition()) : target);
+    Remove({marine, tank, zergling});
+  }
+}
+
 TEST_F(BramixAgentScenes, AnIdleUnitAttackMovesToThePlaceOrARandomSpotThereAndStepsTowardsItFromNear)
 {
   Load("Crossing.map", Races::Zerg);

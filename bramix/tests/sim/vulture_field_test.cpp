@@ -564,6 +564,31 @@ TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsIts
   EXPECT_EQ(Issued().size(), 0u);
 }
 
+// The tank beside it counts with its edge within 128 pixels of the Vulture's centre; one farther
+// leaves the Vulture to rate the tiles round it.
+TEST_F(BramixVultureField, AVultureHoldsItsGroundOnlyWithATankWithin128PixelsOfItsCentre)
+{
+  Unit* vulture = ArmedBesideAZergling();
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, vulture->getPosition() + Position(-160, 0));
+  int frame = 20000;
+  for (const auto& [gap, holds] : {std::pair{129, false}, std::pair{128, true}})
+  {
+    SCOPED_TRACE(gap);
+    vulture->stop(false);
+    PutAway(tank, vulture->getPosition(), gap, Position(-1, 0));
+    // A fresh Zergling in range: the last may have been shot down in the frames played.
+    Place(Foe, UnitTypes::Zerg_Zergling, vulture->getPosition() + Position(90, 0));
+    ASSERT_EQ(static_cast<int>(tank->getDistance(vulture->getPosition())), gap);
+    ASSERT_GT(makeUnitGroup(vulture).countInWeaponRange(true, enemyGroundAttackers), 0);
+    Vultures->siegeTanks = ownSiegeTanks;
+    Vultures->enemyGround = enemyGroundAttackers;
+    frame += 100;
+    At(frame);
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], holds ? frame + 4 : frame);
+  }
+}
+
 TEST_F(BramixVultureField, TheCombatStepTriesAMineOnEvenFramesOnly)
 {
   Load("Crossing.map");
