@@ -666,6 +666,73 @@ TEST_F(BramixAgentScenes, AKiteNearTheMapsLeftEdgeEndsAtXOne)
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition().y(), 600);
 }
 
+// A ground unit whose way straight back is blocked keeps one axis of it: against a wall on its
+// left, kiting up and left, it steps straight up.
+TEST_F(BramixAgentScenes, AKiteIntoAWallKeepsTheAxisThatIsOpen)
+{
+  Load("Crossing.map", Races::Protoss);
+  const int step = 76;
+  Position spot = Positions::None;
+  for (int ty = -20; ty <= 20 && spot == Positions::None; ++ty)
+    for (int tx = -20; tx <= 20 && spot == Positions::None; ++tx)
+    {
+      const Position at(Base.x() + tx * 32 + 16, Base.y() + ty * 32 + 16);
+      const bool inside = at.x() >= 160 && at.y() >= 160 && at.x() < State->mapWidth * 32 - 160 &&
+                          at.y() < State->mapHeight * 32 - 160;
+      if (inside && isNearByGround(at, at + Position(36, 36)) && isNearByGround(at, at + Position(0, -step - 8)) &&
+          isNearByGround(at, at + Position(0, -step + 8)) && !isNearByGround(at, at + Position(-step, -step)) &&
+          !isNearByGround(at, at + Position(-step + 8, 0)) && !isNearByGround(at, at + Position(-step - 8, 0)))
+        spot = at;
+    }
+  ASSERT_NE(spot, Positions::None);
+  Unit* marine = Place(Me, UnitTypes::Terran_Marine, spot.x() - Base.x(), spot.y() - Base.y());
+  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, spot.x() + 36 - Base.x(), spot.y() + 36 - Base.y());
+  Aim(zealot, marine);
+  Refresh();
+  const Position at = marine->getPosition(), threat = zealot->getPosition();
+  ASSERT_EQ(at, spot);
+  const double k = 82.0 / std::max(marine->getDistance(threat), 1.0);
+  const Position away(static_cast<int>(at.x() - k * (threat.x() - at.x())),
+                      static_cast<int>(at.y() - k * (threat.y() - at.y())));
+  ASSERT_FALSE(isNearByGround(at, away));
+  ASSERT_FALSE(isNearByGround(at, Position(away.x(), at.y())));
+  ASSERT_TRUE(isNearByGround(at, Position(at.x(), away.y())));
+  EXPECT_TRUE(Agent(marine)->maneuver(0));
+  EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  EXPECT_EQ(marine->getLastCommand().getTargetPosition(), Position(at.x(), away.y()));
+}
+
+// At the other edges the kite ends a pixel short of the map's width and height.
+TEST_F(BramixAgentScenes, AKiteNearTheOtherEdgesEndsOnePixelInsideTheMap)
+{
+  Load("Crossing.map", Races::Terran);
+  const int width = State->mapWidth * 32, height = State->mapHeight * 32;
+  const struct
+  {
+    int x, y, foeX, foeY;
+    Position want;
+  } cases[] = {{width - 20, 600, width - 100, 600, Position(width - 1, 600)},
+               {600, height - 20, 600, height - 100, Position(600, height - 1)},
+               {600, 20, 600, 100, Position(600, 1)}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    const int id = Match->place(Me, UnitTypes::Terran_Wraith, c.x, c.y);
+    const int foe = Match->place(Foe, UnitTypes::Terran_Goliath, c.foeX, c.foeY);
+    Step();
+    Unit* wraith = Match->unit(Me, id);
+    Unit* goliath = Match->unit(Me, foe);
+    ASSERT_NE(goliath, nullptr);
+    ASSERT_EQ(wraith->getPosition(), Position(c.x, c.y));
+    ASSERT_EQ(enemyAirAttackers.inRadius(300, false, wraith->getPosition()).size(), 1u);
+    CoolDown(wraith);
+    Refresh();
+    EXPECT_TRUE(Agent(wraith)->maneuver(0));
+    EXPECT_EQ(wraith->getLastCommand().getTargetPosition(), c.want);
+    Remove({wraith, goliath});
+  }
+}
+
 // The war manager's stage and checkpoint as the test sets them.
 class FakeWar : public virtual IWarManager, public MacroManager
 {

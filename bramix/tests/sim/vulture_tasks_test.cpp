@@ -910,6 +910,28 @@ TEST_F(BramixVultureTasks, ABaseLocationRunNeedsMinesAndAVultureNotHeldInTheMain
   }
 }
 
+// A base location run may start 60 frames after the last alarm, with mines and no position to
+// defend.
+TEST_F(BramixVultureTasks, ABaseLocationRunWaitsSixtyFramesAfterTheLastAlarm)
+{
+  Research(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  State->defenseState = 0;
+  At(13000);
+  const struct
+  {
+    int alarmAgo, mines;
+    bool defend, can;
+  } cases[] = {{60, 3, false, true}, {59, 3, false, false}, {60, 3, true, false}, {60, 0, false, false}};
+  for (const auto& c : cases)
+  {
+    Truth(unit).status.spiderMines = c.mines;
+    Vultures->defense.lastAlarmFrame = 13000 - c.alarmAgo;
+    Vultures->defense.hasPositionToDefend = c.defend;
+    EXPECT_EQ(Vultures->canMineBaseLocation(unit), c.can) << c.alarmAgo << " " << c.mines << " " << c.defend;
+  }
+}
+
 // A raider whose group lost its target leaves the group and its task, without an order.
 TEST_F(BramixVultureTasks, ARaiderWhoseGroupLostItsTargetLeavesTheGroupWithoutAnOrder)
 {
