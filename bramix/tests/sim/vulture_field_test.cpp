@@ -541,6 +541,54 @@ TEST_F(BramixVultureField, NearAChokepointASecondMineGoesUnlessOneLiesWithin48Pi
   }
 }
 
+// Nearer than 480 pixels (approximately) to home, away from chokepoints, a second mine goes
+// unless one lies within 96.
+TEST_F(BramixVultureField, NearHomeASecondMineGoesUnlessOneLiesWithin96Pixels)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  const Position home = HomePosition();
+  // A walkable spot straight off home, its pixel 479 and 480 both on walkable tiles, no chokepoint
+  // near either.
+  const auto open = [&](Position p) {
+    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(TilePosition(p.x() / 32, p.y() / 32));
+    return isWalkableTile(walkabilityGrid, p.x() / 32, p.y() / 32) &&
+           (choke == nullptr || choke->getCenter().getApproxDistance(p) > 192 + 32) &&
+           ownUsableUnits.exclude(86).inRadius(256, false, p).empty();
+  };
+  Position direction = Positions::None;
+  for (const Position d : {Position(1, 0), Position(-1, 0), Position(0, 1), Position(0, -1)})
+    if (direction == Positions::None && open(home + Position(d.x() * 300, d.y() * 300)) &&
+        open(home + Position(d.x() * 479, d.y() * 479)) && open(home + Position(d.x() * 480, d.y() * 480)))
+      direction = d;
+  ASSERT_NE(direction, Positions::None);
+  Plan.path.clear();
+  At(20000);
+  const auto along = [&](int pixels) { return home + Position(direction.x() * pixels, direction.y() * pixels); };
+  const Position side(direction.y(), direction.x());  // across the line
+  struct Case
+  {
+    int offHome, mineGap;
+    bool good;
+  };
+  for (const Case c : {Case{300, 97, true}, Case{300, 96, false}, Case{479, 120, true}, Case{480, 120, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.offHome) + " " + std::to_string(c.mineGap));
+    const Position spot = along(c.offHome);
+    ASSERT_EQ(spot.getApproxDistance(home), c.offHome);
+    Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, spot + Position(side.x() * 140, side.y() * 140));
+    PutAway(mine, spot, c.mineGap, side);
+    ASSERT_EQ(static_cast<int>(mine->getDistance(spot)), c.mineGap);
+    ASSERT_EQ(ownSpiderMines.size(), 1u);
+    At(20000);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), c.good);
+    Match->world().killUnit(mine->getID());
+    Match->step(1);
+    Refresh();
+  }
+}
+
 TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsItsGround)
 {
   Unit* vulture = ArmedBesideAZergling();
