@@ -548,6 +548,25 @@ TEST_F(BramixAgentTest, GroundWeaponRangeAndNearItNeedAGroundWeapon)
   EXPECT_FALSE(goliath->isInGroundWeaponRangeOfTile(7, 4));
 }
 
+// A unit no SCV looks after is occupied while attacking or with an order's target.
+TEST_F(BramixAgentTest, AMarineIsOccupiedOnlyInItsAttackOrWithAnOrderTarget)
+{
+  Body& other = Make(&World.Foe, UnitTypes::Zerg_Zergling);
+  const struct
+  {
+    bool starting;
+    Unit* orderTarget;
+    bool occupied;
+  } cases[] = {{false, nullptr, false}, {true, nullptr, true}, {false, &other, true}};
+  for (const auto& c : cases)
+  {
+    Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);
+    unit.StartingAttack = c.starting;
+    unit.OrderTarget = c.orderTarget;
+    EXPECT_EQ(IUnitAgent::factory(&unit, false)->isOccupied(), c.occupied) << c.starting << " " << !!c.orderTarget;
+  }
+}
+
 TEST_F(BramixAgentTest, FromLatencyFiveTheAttackFrameIsNoAttackAnimation)
 {
   Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);

@@ -395,6 +395,34 @@ TEST_F(BramixVultureField, AVultureLaysAMineEvery48FramesAndARaiderWhenever)
   EXPECT_TRUE(Vultures->tryLayMine(raider));
 }
 
+// A look that finds no good spot holds the next for six frames; the mine goes a pixel above the
+// Vulture's centre.
+TEST_F(BramixVultureField, AfterALookFindsNoSpotTheNextLookWaitsSixFrames)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Spider_Mines);
+  const Position at = Corner(Middle()) + Position(16, 16);
+  Unit* vulture = Vulture(at, VultureTask::MineBaseLocation, 3);
+  Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, 30));
+  Plan.path.clear();
+  At(20000);
+  ASSERT_FALSE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
+  EXPECT_FALSE(Vultures->tryLayMine(vulture));
+  Match->world().killUnit(mine->getID());
+  Match->step(1);
+  Refresh();
+  Issued();
+  At(20005);
+  ASSERT_TRUE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
+  EXPECT_FALSE(Vultures->tryLayMine(vulture));
+  At(20006);
+  EXPECT_TRUE(Vultures->tryLayMine(vulture));
+  const std::vector<bwsim::Command> issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, UnitCommandTypes::Use_Tech_Position.getID());
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), vulture->getPosition() + Position(0, -1));
+}
+
 TEST_F(BramixVultureField, NoMineBesideATankOrAmongThreeUnitsAndNoneAtHomeEarly)
 {
   Load("Crossing.map", Races::Terran);
