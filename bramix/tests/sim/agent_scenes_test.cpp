@@ -796,6 +796,37 @@ TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMark
   EXPECT_TRUE(SiegeFrameMap.empty());
 }
 
+// A chokepoint wider than 120 pixels holds no siege back, even at its centre.
+TEST_F(BramixAgentScenes, AWideChokepointHoldsNoSiegeBack)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = nullptr;
+  BWTA::Chokepoint* wide = nullptr;
+  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+  {
+    if (unit != nullptr || choke->getWidth() <= 120)
+      continue;
+    const Position c = choke->getCenter();
+    const int id = Match->place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, c.x(), c.y());
+    Step();
+    Unit* placed = Match->unit(Me, id);
+    if (placed != nullptr && BWTA::getNearestChokepoint(placed->getPosition()) == choke &&
+        placed->getDistance(c) <= 128)
+    {
+      unit = placed;
+      wide = choke;
+    }
+    else if (placed != nullptr)
+      Remove({placed});
+  }
+  ASSERT_NE(unit, nullptr);
+  SCOPED_TRACE(wide->getWidth());
+  EXPECT_TRUE(Tank(unit)->siege(true, -1, false));
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Siege);
+  EXPECT_EQ(Count("skipping sieging because too close to a narrow chokepoint"), 0);
+}
+
 // The narrow chokepoint holds a siege back within 128 pixels of its centre, not a fraction beyond.
 TEST_F(BramixAgentScenes, TheNarrowRampHoldsASiegeBackWithin128PixelsOfItsCentre)
 {

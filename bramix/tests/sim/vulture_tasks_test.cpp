@@ -197,6 +197,25 @@ TEST_F(BramixVultureTasks, AFifthRaiderWaitsWhileFourActedAndNoneJoinsBeforeTheS
   EXPECT_FALSE(Vultures->canJoinRaid(unit));
 }
 
+TEST_F(BramixVultureTasks, AVultureInTheEnemysMainJoinsNoRaid)
+{
+  // On two starts the enemy's is the other one.
+  Enemies->getAttackTargetPosition();
+  Enemies->onFrame();
+  BWTA::Region* enemyMain = Enemies->getEnemyStartRegion();
+  ASSERT_NE(enemyMain, nullptr);
+  const TilePosition start = EnemyStart();
+  Unit* inside = Vulture(Position(start.x() * 32 + 64, start.y() * 32 + 192));
+  ASSERT_EQ(BWTA::getRegion(inside->getPosition()), enemyMain);
+  Unit* outside = Vulture(InMain());
+  Vultures->raidGroups[0];
+  ASSERT_FALSE(Others().empty());
+  Vultures->raidTargets[0] = Others().front()->getPosition();
+  At(12000);
+  EXPECT_TRUE(Vultures->canJoinRaid(outside));
+  EXPECT_FALSE(Vultures->canJoinRaid(inside));
+}
+
 TEST_F(BramixVultureTasks, OnlyAHeldRaiderIsAScoutAggressorAndTheFilterDropsItAnew)
 {
   Unit* free = Place(Me, UnitTypes::Terran_Vulture, InMain());
