@@ -208,10 +208,13 @@ TEST_F(BramixVultureTasks, AVultureInTheEnemysMainJoinsNoRaid)
   Unit* inside = Vulture(Position(start.x() * 32 + 64, start.y() * 32 + 192));
   ASSERT_EQ(BWTA::getRegion(inside->getPosition()), enemyMain);
   Unit* outside = Vulture(InMain());
+  // An open group: room and a target.
+  const std::vector<BWTA::BaseLocation*> others = Others();
+  ASSERT_FALSE(others.empty());
+  Vultures->raidTargets[0] = VultureManager::firstMineralPoint(others.back());
   Vultures->raidGroups[0];
-  ASSERT_FALSE(Others().empty());
-  Vultures->raidTargets[0] = Others().front()->getPosition();
   At(12000);
+  ASSERT_TRUE(Vultures->hasOpenRaidGroup());
   EXPECT_TRUE(Vultures->canJoinRaid(outside));
   EXPECT_FALSE(Vultures->canJoinRaid(inside));
 }
