@@ -29,7 +29,7 @@ class Body : public FakeUnit
 public:
   int HitPoints = 40, Shields = 0;
   bool DarkSwarm = false, AttackFrame = false, StartingAttack = false, Moving = false, Cloaked = false;
-  bool Sieged = false, Burrowed = false;
+  bool Sieged = false, Burrowed = false, Repairing = false, BeingHealed = false;
   int Mines = 0, GroundCooldown = 0, AirCooldown = 0;
   Position Heading = Position(0, 0);
   Order Doing = Orders::PlayerGuard;
@@ -47,6 +47,8 @@ public:
   bool isCloaked() const override { return Cloaked; }
   bool isSieged() const override { return Sieged; }
   bool isBurrowed() const override { return Burrowed; }
+  bool isRepairing() const override { return Repairing; }
+  bool isBeingHealed() const override { return BeingHealed; }
   bool isDetected() const override { return true; }
   int getSpiderMineCount() const override { return Mines; }
   int getGroundWeaponCooldown() const override { return GroundCooldown; }
@@ -549,6 +551,46 @@ TEST_F(BramixAgentTest, GroundWeaponRangeAndNearItNeedAGroundWeapon)
 }
 
 // A unit no SCV looks after is occupied while attacking or with an order's target.
+// A repairer is an own worker repairing this very unit with its centre within 64 pixels; the
+// unit must be one an SCV can repair.
+TEST_F(BramixAgentTest, ARepairerNearbyRepairsThisUnitFromWithin64Pixels)
+{
+  Body& goliath = Make(&World.Own, UnitTypes::Terran_Goliath, 100, 100);
+  Body& marine = Make(&World.Own, UnitTypes::Terran_Marine, 100, 400);
+  const struct
+  {
+    Body* patient;
+    int gap;
+    bool repairing, onIt, near;
+  } cases[] = {{&goliath, 64, true, true, true},   {&goliath, 65, true, true, false},
+               {&goliath, 64, false, true, false}, {&goliath, 64, true, false, false},
+               {&marine, 64, true, true, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.patient->getType().getName() + " " + std::to_string(c.gap) + " " + std::to_string(c.repairing) +
+                 " " + std::to_string(c.onIt));
+    ownWorkers.clear();
+    Body& scv = Make(&World.Own, UnitTypes::Terran_SCV, c.patient->At.x() + c.gap, c.patient->At.y());
+    scv.Repairing = c.repairing;
+    scv.Target = c.onIt ? static_cast<Unit*>(c.patient) : &marine;  // the Marine: another unit
+    ownWorkers.push_back(&scv);
+    EXPECT_EQ(IUnitAgent::factory(c.patient, false)->hasRepairerNearby(), c.near);
+  }
+}
+
+// Only an organic unit or an SCV counts as healed.
+TEST_F(BramixAgentTest, OnlyAnOrganicUnitOrAnScvIsBeingHealed)
+{
+  for (const auto& [type, healed] : {std::pair{UnitTypes::Terran_Marine, true}, std::pair{UnitTypes::Terran_SCV, true},
+                                     std::pair{UnitTypes::Terran_Vulture, false}})
+  {
+    Body& unit = Make(&World.Own, type);
+    EXPECT_FALSE(IUnitAgent::factory(&unit, false)->isBeingHealed()) << type.getName();
+    unit.BeingHealed = true;
+    EXPECT_EQ(IUnitAgent::factory(&unit, false)->isBeingHealed(), healed) << type.getName();
+  }
+}
+
 TEST_F(BramixAgentTest, AMarineIsOccupiedOnlyInItsAttackOrWithAnOrderTarget)
 {
   Body& other = Make(&World.Foe, UnitTypes::Zerg_Zergling);
