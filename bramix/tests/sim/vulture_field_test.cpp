@@ -6,6 +6,7 @@
 
 #include "core/PathHelpers.h"
 #include "military/PotentialFields.h"
+#include "military/UnitAgent.h"
 
 #include <cstdlib>
 #include <set>
@@ -708,6 +709,47 @@ TEST_F(BramixVultureField, AVultureStartingAnAttackLockedDownOrInStasisIsLeftAlo
     // Not even looked at for evading.
     EXPECT_EQ(Vultures->evadeCheckFrames.count(vulture), free ? 1u : 0u);
     frame += 2;
+  }
+}
+
+// Nine Vultures together, no enemy strength within 416 pixels, stay as they are: the ninth
+// makes it.
+TEST_F(BramixVultureField, NineVulturesTogetherWithNoEnemyStrengthNearStayPut)
+{
+  Load("Crossing.map");
+  const Position at = Corner(Middle());
+  Unit* vulture = Vulture(at, VultureTask::Unassigned);
+  // A Zergling past 416 pixels but within 512, seen by a Marine out of its reach.
+  Place(Me, UnitTypes::Terran_Marine, at + Position(470, 200));
+  Place(Foe, UnitTypes::Zerg_Zergling, at + Position(470, 0));
+  std::vector<Position> beside;
+  for (const int dx : {-40, 0, 40})
+    for (const int dy : {-40, 0, 40})
+      if (dx != 0 || dy != 0)
+        beside.push_back(at + Position(dx, dy));
+  for (std::size_t i = 0; i + 1 < beside.size(); ++i)
+    Vulture(beside[i]);
+  int frame = 20000;
+  // Last, a Zergling within 416 pixels: the nine move again.
+  for (const auto& [count, near, stays] :
+       {std::tuple{8u, false, false}, std::tuple{9u, false, true}, std::tuple{9u, true, false}})
+  {
+    SCOPED_TRACE(std::to_string(count) + " " + std::to_string(near));
+    if (count == 9u && !near)
+      Vulture(beside.back());
+    if (near)
+      Place(Foe, UnitTypes::Zerg_Zergling, at + Position(380, 100));
+    Vultures->vultures = ownVultures;
+    Vultures->enemyGround = enemyGroundAttackers;
+    Vultures->siegeTanks = ownSiegeTanks;
+    ASSERT_EQ(Vultures->vultures.countInRadiusOfUnit(vulture, 288, false), static_cast<int>(count));
+    ASSERT_EQ(sumEnemyStrengthNear(vulture, true, false) > 0, near);
+    ASSERT_GT(enemyGroundAttackers.countInRadiusOfUnit(vulture, 512, true), 0);
+    frame += 100;
+    At(frame);
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], frame);
+    EXPECT_EQ(Vultures->evadeOrderFrames[vulture] == frame, !stays);
   }
 }
 
