@@ -8,6 +8,7 @@
 #include "military/PotentialFields.h"
 #include "military/UnitAgent.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -184,6 +185,32 @@ protected:
       Refresh();
       offset += distance - static_cast<int>(unit->getDistance(from));
     }
+  }
+
+  // On Crossing: a Vulture in the middle of the map and a Zergling past 416 pixels but within
+  // 512, seen by a Marine out of its reach.
+  Unit* BeyondAZerglingsStrength()
+  {
+    Load("Crossing.map");
+    const Position at = Corner(Middle());
+    Unit* vulture = Vulture(at, VultureTask::Unassigned);
+    Place(Me, UnitTypes::Terran_Marine, at + Position(470, 200));
+    Place(Foe, UnitTypes::Zerg_Zergling, at + Position(470, 0));
+    return vulture;
+  }
+
+  // Whether the evade step at the frame, with the manager's lists read, orders the Vulture on;
+  // it looks again from that frame either way.
+  bool EvadesAt(Unit* vulture, int frame)
+  {
+    Vultures->vultures = ownVultures;
+    Vultures->enemyGround = enemyGroundAttackers;
+    Vultures->siegeTanks = ownSiegeTanks;
+    EXPECT_GT(enemyGroundAttackers.countInRadiusOfUnit(vulture, 512, true), 0);
+    At(frame);
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], frame);
+    return Vultures->evadeOrderFrames[vulture] == frame;
   }
 };
 
@@ -716,12 +743,8 @@ TEST_F(BramixVultureField, AVultureStartingAnAttackLockedDownOrInStasisIsLeftAlo
 // makes it.
 TEST_F(BramixVultureField, NineVulturesTogetherWithNoEnemyStrengthNearStayPut)
 {
-  Load("Crossing.map");
-  const Position at = Corner(Middle());
-  Unit* vulture = Vulture(at, VultureTask::Unassigned);
-  // A Zergling past 416 pixels but within 512, seen by a Marine out of its reach.
-  Place(Me, UnitTypes::Terran_Marine, at + Position(470, 200));
-  Place(Foe, UnitTypes::Zerg_Zergling, at + Position(470, 0));
+  Unit* vulture = BeyondAZerglingsStrength();
+  const Position at = vulture->getPosition();
   std::vector<Position> beside;
   for (const int dx : {-40, 0, 40})
     for (const int dy : {-40, 0, 40})
@@ -739,17 +762,33 @@ TEST_F(BramixVultureField, NineVulturesTogetherWithNoEnemyStrengthNearStayPut)
       Vulture(beside.back());
     if (near)
       Place(Foe, UnitTypes::Zerg_Zergling, at + Position(380, 100));
-    Vultures->vultures = ownVultures;
-    Vultures->enemyGround = enemyGroundAttackers;
-    Vultures->siegeTanks = ownSiegeTanks;
-    ASSERT_EQ(Vultures->vultures.countInRadiusOfUnit(vulture, 288, false), static_cast<int>(count));
+    ASSERT_EQ(ownVultures.countInRadiusOfUnit(vulture, 288, false), static_cast<int>(count));
     ASSERT_EQ(sumEnemyStrengthNear(vulture, true, false) > 0, near);
-    ASSERT_GT(enemyGroundAttackers.countInRadiusOfUnit(vulture, 512, true), 0);
     frame += 100;
-    At(frame);
-    Vultures->evade(vulture);
-    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], frame);
-    EXPECT_EQ(Vultures->evadeOrderFrames[vulture] == frame, !stays);
+    EXPECT_EQ(EvadesAt(vulture, frame), !stays);
+  }
+}
+
+// So does a Vulture among sixteen war units of any kind.
+TEST_F(BramixVultureField, AVultureAmongSixteenWarUnitsWithNoEnemyStrengthNearStaysPut)
+{
+  Unit* vulture = BeyondAZerglingsStrength();
+  const Position centre = vulture->getPosition();
+  int frame = 20000;
+  int ring = 0;
+  for (const auto& [units, stays] : {std::pair{15, false}, std::pair{16, true}})
+  {
+    SCOPED_TRACE(units);
+    while (ownWarUnits.countInRadiusOfUnit(vulture, 288, false) < units)
+    {
+      const double angle = 0.4 * ring++;
+      Place(Me, UnitTypes::Terran_Marine,
+            centre + Position(static_cast<int>(120 * std::cos(angle)), static_cast<int>(120 * std::sin(angle))));
+    }
+    ASSERT_EQ(ownWarUnits.countInRadiusOfUnit(vulture, 288, false), units);
+    ASSERT_EQ(sumEnemyStrengthNear(vulture, true, false), 0);
+    frame += 100;
+    EXPECT_EQ(EvadesAt(vulture, frame), !stays);
   }
 }
 
