@@ -248,6 +248,26 @@ protected:
     Step();
   }
 
+  // A walkable spot near the base, well inside the map, open below and to the right and
+  // straight up about 76 pixels, walled off about 76 pixels to the left and up and left; none
+  // when there is no such spot.
+  Position BesideAWallOnItsLeft()
+  {
+    const int step = 76;
+    for (int ty = -20; ty <= 20; ++ty)
+      for (int tx = -20; tx <= 20; ++tx)
+      {
+        const Position at(Base.x() + tx * 32 + 16, Base.y() + ty * 32 + 16);
+        const bool inside = at.x() >= 160 && at.y() >= 160 && at.x() < State->mapWidth * 32 - 160 &&
+                            at.y() < State->mapHeight * 32 - 160;
+        if (inside && isNearByGround(at, at + Position(36, 36)) && isNearByGround(at, at + Position(0, -step - 8)) &&
+            isNearByGround(at, at + Position(0, -step + 8)) && !isNearByGround(at, at + Position(-step, -step)) &&
+            !isNearByGround(at, at + Position(-step + 8, 0)) && !isNearByGround(at, at + Position(-step - 8, 0)))
+          return at;
+      }
+    return Positions::None;
+  }
+
   IUnitAgent* Agent(Unit* unit) { return IUnitAgent::factory(unit, false); }
   IUnitAgentSiegeTank* Tank(Unit* unit) { return dynamic_cast<IUnitAgentSiegeTank*>(Agent(unit)); }
 
@@ -667,39 +687,33 @@ TEST_F(BramixAgentScenes, AKiteNearTheMapsLeftEdgeEndsAtXOne)
 }
 
 // A ground unit whose way straight back is blocked keeps one axis of it: against a wall on its
-// left, kiting up and left, it steps straight up.
-TEST_F(BramixAgentScenes, AKiteIntoAWallKeepsTheAxisThatIsOpen)
+// left, kiting up and left, it steps straight up. A flyer kites straight back over the wall.
+TEST_F(BramixAgentScenes, AKiteIntoAWallKeepsTheOpenAxisAndAFlyerFliesOverIt)
 {
   Load("Crossing.map", Races::Protoss);
-  const int step = 76;
-  Position spot = Positions::None;
-  for (int ty = -20; ty <= 20 && spot == Positions::None; ++ty)
-    for (int tx = -20; tx <= 20 && spot == Positions::None; ++tx)
-    {
-      const Position at(Base.x() + tx * 32 + 16, Base.y() + ty * 32 + 16);
-      const bool inside = at.x() >= 160 && at.y() >= 160 && at.x() < State->mapWidth * 32 - 160 &&
-                          at.y() < State->mapHeight * 32 - 160;
-      if (inside && isNearByGround(at, at + Position(36, 36)) && isNearByGround(at, at + Position(0, -step - 8)) &&
-          isNearByGround(at, at + Position(0, -step + 8)) && !isNearByGround(at, at + Position(-step, -step)) &&
-          !isNearByGround(at, at + Position(-step + 8, 0)) && !isNearByGround(at, at + Position(-step - 8, 0)))
-        spot = at;
-    }
+  const Position spot = BesideAWallOnItsLeft();
   ASSERT_NE(spot, Positions::None);
-  Unit* marine = Place(Me, UnitTypes::Terran_Marine, spot.x() - Base.x(), spot.y() - Base.y());
-  Unit* zealot = Place(Foe, UnitTypes::Protoss_Zealot, spot.x() + 36 - Base.x(), spot.y() + 36 - Base.y());
-  Aim(zealot, marine);
-  Refresh();
-  const Position at = marine->getPosition(), threat = zealot->getPosition();
-  ASSERT_EQ(at, spot);
-  const double k = 82.0 / std::max(marine->getDistance(threat), 1.0);
-  const Position away(static_cast<int>(at.x() - k * (threat.x() - at.x())),
-                      static_cast<int>(at.y() - k * (threat.y() - at.y())));
-  ASSERT_FALSE(isNearByGround(at, away));
-  ASSERT_FALSE(isNearByGround(at, Position(away.x(), at.y())));
-  ASSERT_TRUE(isNearByGround(at, Position(at.x(), away.y())));
-  EXPECT_TRUE(Agent(marine)->maneuver(0));
-  EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
-  EXPECT_EQ(marine->getLastCommand().getTargetPosition(), Position(at.x(), away.y()));
+  for (const auto& [type, foe] : {std::pair{UnitTypes::Terran_Marine, UnitTypes::Protoss_Zealot},
+                                  std::pair{UnitTypes::Terran_Wraith, UnitTypes::Protoss_Dragoon}})
+  {
+    SCOPED_TRACE(type.getName());
+    Unit* unit = Place(Me, type, spot.x() - Base.x(), spot.y() - Base.y());
+    Unit* threat = Place(Foe, foe, spot.x() + 36 - Base.x(), spot.y() + 36 - Base.y());
+    Aim(threat, unit);
+    Refresh();
+    const Position at = unit->getPosition(), from = threat->getPosition();
+    ASSERT_EQ(at, spot);
+    const double k = 82.0 / std::max(unit->getDistance(from), 1.0);
+    const Position away(static_cast<int>(at.x() - k * (from.x() - at.x())),
+                        static_cast<int>(at.y() - k * (from.y() - at.y())));
+    ASSERT_FALSE(isNearByGround(at, away));
+    ASSERT_FALSE(isNearByGround(at, Position(away.x(), at.y())));
+    ASSERT_TRUE(isNearByGround(at, Position(at.x(), away.y())));
+    EXPECT_TRUE(Agent(unit)->maneuver(0));
+    EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+    EXPECT_EQ(unit->getLastCommand().getTargetPosition(), type.isFlyer() ? away : Position(at.x(), away.y()));
+    Remove({unit, threat});
+  }
 }
 
 // At the other edges the kite ends a pixel short of the map's width and height.
