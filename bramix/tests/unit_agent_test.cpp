@@ -29,7 +29,7 @@ class Body : public FakeUnit
 public:
   int HitPoints = 40, Shields = 0;
   bool DarkSwarm = false, AttackFrame = false, StartingAttack = false, Moving = false, Cloaked = false;
-  bool Sieged = false, Burrowed = false;
+  bool Sieged = false, Burrowed = false, Repairing = false, BeingHealed = false;
   int Mines = 0, GroundCooldown = 0, AirCooldown = 0;
   Position Heading = Position(0, 0);
   Order Doing = Orders::PlayerGuard;
@@ -47,6 +47,8 @@ public:
   bool isCloaked() const override { return Cloaked; }
   bool isSieged() const override { return Sieged; }
   bool isBurrowed() const override { return Burrowed; }
+  bool isRepairing() const override { return Repairing; }
+  bool isBeingHealed() const override { return BeingHealed; }
   bool isDetected() const override { return true; }
   int getSpiderMineCount() const override { return Mines; }
   int getGroundWeaponCooldown() const override { return GroundCooldown; }
@@ -356,6 +358,33 @@ TEST_F(BramixAgentTest, AnAgentKeepsItsOwnerAndTypeUntilErasedAndAVanishedUnitKe
   EXPECT_EQ(TracesWith("Invalid unit passed to IUnitAgent::factory()").size(), 1u);
 }
 
+// The side follows the owner; without a player profile no unit is own or an enemy.
+TEST_F(BramixAgentTest, AnAgentsSideIsItsOwnersAndNoneIsOwnOrEnemyWithoutAPlayerProfile)
+{
+  const struct
+  {
+    Player* owner;
+    bool own, enemy, neutral;
+  } cases[] = {{&World.Own, true, false, false}, {&World.Foe, false, true, false}, {&World.Neutral, false, false, true}};
+  std::vector<IUnitAgent*> agents;
+  for (const auto& c : cases)
+  {
+    agents.push_back(IUnitAgent::factory(&Make(c.owner, UnitTypes::Terran_Marine), false));
+    EXPECT_EQ(agents.back()->isOwn(), c.own) << c.owner->isNeutral();
+    EXPECT_EQ(agents.back()->isEnemy(), c.enemy) << c.owner->isNeutral();
+    EXPECT_EQ(agents.back()->isNeutral(), c.neutral) << c.owner->isNeutral();
+  }
+  IPlayerProfile* profile = playerProfile;
+  playerProfile = nullptr;
+  for (std::size_t i = 0; i < agents.size(); ++i)
+  {
+    EXPECT_FALSE(agents[i]->isOwn()) << i;
+    EXPECT_FALSE(agents[i]->isEnemy()) << i;
+    EXPECT_EQ(agents[i]->isNeutral(), cases[i].neutral) << i;
+  }
+  playerProfile = profile;
+}
+
 TEST_F(BramixAgentTest, ATankFirstSeenSiegedKeepsItsAgentAndSiegeModeTypeAfterUnsieging)
 {
   Body& tank = Make(&World.Foe, UnitTypes::Terran_Siege_Tank_Siege_Mode);
@@ -441,6 +470,8 @@ TEST_F(BramixAgentTest, LowHealthByTheMaximumAndAMarineNever)
       {UnitTypes::Terran_Wraith, 50, false},  {UnitTypes::Terran_Valkyrie, 59, true},  // 200 x 30 % = 60
       {UnitTypes::Terran_Valkyrie, 60, false}, {UnitTypes::Terran_Ghost, 12, true},    // 45: below 13
       {UnitTypes::Terran_Ghost, 13, false},
+      {UnitTypes::Terran_Medic, 39, false},  // 60 is no maximum above 60
+      {UnitTypes::Terran_Battlecruiser, 149, true}, {UnitTypes::Terran_Battlecruiser, 150, false},  // 500 x 30 %
   };
   for (const Case& c : cases)
   {
@@ -517,6 +548,65 @@ TEST_F(BramixAgentTest, GroundWeaponRangeAndNearItNeedAGroundWeapon)
   EXPECT_TRUE(goliath->isInGroundWeaponRangeOfTile(7, 3));
   EXPECT_FALSE(goliath->isInGroundWeaponRangeOfTile(8, 3));
   EXPECT_FALSE(goliath->isInGroundWeaponRangeOfTile(7, 4));
+}
+
+// A unit no SCV looks after is occupied while attacking or with an order's target.
+// A repairer is an own worker repairing this very unit with its centre within 64 pixels; the
+// unit must be one an SCV can repair.
+TEST_F(BramixAgentTest, ARepairerNearbyRepairsThisUnitFromWithin64Pixels)
+{
+  Body& goliath = Make(&World.Own, UnitTypes::Terran_Goliath, 100, 100);
+  Body& marine = Make(&World.Own, UnitTypes::Terran_Marine, 100, 400);
+  const struct
+  {
+    Body* patient;
+    int gap;
+    bool repairing, onIt, near;
+  } cases[] = {{&goliath, 64, true, true, true},   {&goliath, 65, true, true, false},
+               {&goliath, 64, false, true, false}, {&goliath, 64, true, false, false},
+               {&marine, 64, true, true, false}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.patient->getType().getName() + " " + std::to_string(c.gap) + " " + std::to_string(c.repairing) +
+                 " " + std::to_string(c.onIt));
+    ownWorkers.clear();
+    Body& scv = Make(&World.Own, UnitTypes::Terran_SCV, c.patient->At.x() + c.gap, c.patient->At.y());
+    scv.Repairing = c.repairing;
+    scv.Target = c.onIt ? static_cast<Unit*>(c.patient) : &marine;  // the Marine: another unit
+    ownWorkers.push_back(&scv);
+    EXPECT_EQ(IUnitAgent::factory(c.patient, false)->hasRepairerNearby(), c.near);
+  }
+}
+
+// Only an organic unit or an SCV counts as healed.
+TEST_F(BramixAgentTest, OnlyAnOrganicUnitOrAnScvIsBeingHealed)
+{
+  for (const auto& [type, healed] : {std::pair{UnitTypes::Terran_Marine, true}, std::pair{UnitTypes::Terran_SCV, true},
+                                     std::pair{UnitTypes::Terran_Vulture, false}})
+  {
+    Body& unit = Make(&World.Own, type);
+    EXPECT_FALSE(IUnitAgent::factory(&unit, false)->isBeingHealed()) << type.getName();
+    unit.BeingHealed = true;
+    EXPECT_EQ(IUnitAgent::factory(&unit, false)->isBeingHealed(), healed) << type.getName();
+  }
+}
+
+TEST_F(BramixAgentTest, AMarineIsOccupiedOnlyInItsAttackOrWithAnOrderTarget)
+{
+  Body& other = Make(&World.Foe, UnitTypes::Zerg_Zergling);
+  const struct
+  {
+    bool starting;
+    Unit* orderTarget;
+    bool occupied;
+  } cases[] = {{false, nullptr, false}, {true, nullptr, true}, {false, &other, true}};
+  for (const auto& c : cases)
+  {
+    Body& unit = Make(&World.Own, UnitTypes::Terran_Marine);
+    unit.StartingAttack = c.starting;
+    unit.OrderTarget = c.orderTarget;
+    EXPECT_EQ(IUnitAgent::factory(&unit, false)->isOccupied(), c.occupied) << c.starting << " " << !!c.orderTarget;
+  }
 }
 
 TEST_F(BramixAgentTest, FromLatencyFiveTheAttackFrameIsNoAttackAnimation)

@@ -248,6 +248,26 @@ protected:
     Step();
   }
 
+  // A walkable spot near the base, well inside the map, open below and to the right and
+  // straight up about 76 pixels, walled off about 76 pixels to the left and up and left; none
+  // when there is no such spot.
+  Position BesideAWallOnItsLeft()
+  {
+    const int step = 76;
+    for (int ty = -20; ty <= 20; ++ty)
+      for (int tx = -20; tx <= 20; ++tx)
+      {
+        const Position at(Base.x() + tx * 32 + 16, Base.y() + ty * 32 + 16);
+        const bool inside = at.x() >= 160 && at.y() >= 160 && at.x() < State->mapWidth * 32 - 160 &&
+                            at.y() < State->mapHeight * 32 - 160;
+        if (inside && isNearByGround(at, at + Position(36, 36)) && isNearByGround(at, at + Position(0, -step - 8)) &&
+            isNearByGround(at, at + Position(0, -step + 8)) && !isNearByGround(at, at + Position(-step, -step)) &&
+            !isNearByGround(at, at + Position(-step + 8, 0)) && !isNearByGround(at, at + Position(-step - 8, 0)))
+          return at;
+      }
+    return Positions::None;
+  }
+
   IUnitAgent* Agent(Unit* unit) { return IUnitAgent::factory(unit, false); }
   IUnitAgentSiegeTank* Tank(Unit* unit) { return dynamic_cast<IUnitAgentSiegeTank*>(Agent(unit)); }
 
@@ -666,6 +686,67 @@ TEST_F(BramixAgentScenes, AKiteNearTheMapsLeftEdgeEndsAtXOne)
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition().y(), 600);
 }
 
+// A ground unit whose way straight back is blocked keeps one axis of it: against a wall on its
+// left, kiting up and left, it steps straight up. A flyer kites straight back over the wall.
+TEST_F(BramixAgentScenes, AKiteIntoAWallKeepsTheOpenAxisAndAFlyerFliesOverIt)
+{
+  Load("Crossing.map", Races::Protoss);
+  const Position spot = BesideAWallOnItsLeft();
+  ASSERT_NE(spot, Positions::None);
+  for (const auto& [type, foe] : {std::pair{UnitTypes::Terran_Marine, UnitTypes::Protoss_Zealot},
+                                  std::pair{UnitTypes::Terran_Wraith, UnitTypes::Protoss_Dragoon}})
+  {
+    SCOPED_TRACE(type.getName());
+    Unit* unit = Place(Me, type, spot.x() - Base.x(), spot.y() - Base.y());
+    Unit* threat = Place(Foe, foe, spot.x() + 36 - Base.x(), spot.y() + 36 - Base.y());
+    Aim(threat, unit);
+    Refresh();
+    const Position at = unit->getPosition(), from = threat->getPosition();
+    ASSERT_EQ(at, spot);
+    const double k = 82.0 / std::max(unit->getDistance(from), 1.0);
+    const Position away(static_cast<int>(at.x() - k * (from.x() - at.x())),
+                        static_cast<int>(at.y() - k * (from.y() - at.y())));
+    ASSERT_FALSE(isNearByGround(at, away));
+    ASSERT_FALSE(isNearByGround(at, Position(away.x(), at.y())));
+    ASSERT_TRUE(isNearByGround(at, Position(at.x(), away.y())));
+    EXPECT_TRUE(Agent(unit)->maneuver(0));
+    EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+    EXPECT_EQ(unit->getLastCommand().getTargetPosition(), type.isFlyer() ? away : Position(at.x(), away.y()));
+    Remove({unit, threat});
+  }
+}
+
+// At the other edges the kite ends a pixel short of the map's width and height.
+TEST_F(BramixAgentScenes, AKiteNearTheOtherEdgesEndsOnePixelInsideTheMap)
+{
+  Load("Crossing.map", Races::Terran);
+  const int width = State->mapWidth * 32, height = State->mapHeight * 32;
+  const struct
+  {
+    int x, y, foeX, foeY;
+    Position want;
+  } cases[] = {{width - 20, 600, width - 100, 600, Position(width - 1, 600)},
+               {600, height - 20, 600, height - 100, Position(600, height - 1)},
+               {600, 20, 600, 100, Position(600, 1)}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    const int id = Match->place(Me, UnitTypes::Terran_Wraith, c.x, c.y);
+    const int foe = Match->place(Foe, UnitTypes::Terran_Goliath, c.foeX, c.foeY);
+    Step();
+    Unit* wraith = Match->unit(Me, id);
+    Unit* goliath = Match->unit(Me, foe);
+    ASSERT_NE(goliath, nullptr);
+    ASSERT_EQ(wraith->getPosition(), Position(c.x, c.y));
+    ASSERT_EQ(enemyAirAttackers.inRadius(300, false, wraith->getPosition()).size(), 1u);
+    CoolDown(wraith);
+    Refresh();
+    EXPECT_TRUE(Agent(wraith)->maneuver(0));
+    EXPECT_EQ(wraith->getLastCommand().getTargetPosition(), c.want);
+    Remove({wraith, goliath});
+  }
+}
+
 // The war manager's stage and checkpoint as the test sets them.
 class FakeWar : public virtual IWarManager, public MacroManager
 {
@@ -727,6 +808,37 @@ TEST_F(BramixAgentScenes, NoSiegeNextToTheNarrowRampAndTheSiegeMapsKeepTheirMark
   EXPECT_EQ(getSiegeFrame(unit), 1);
   clearSiegeFramesBeyond(0, Positions::None);
   EXPECT_TRUE(SiegeFrameMap.empty());
+}
+
+// A chokepoint wider than 120 pixels holds no siege back, even at its centre.
+TEST_F(BramixAgentScenes, AWideChokepointHoldsNoSiegeBack)
+{
+  Load("Crossing.map", Races::Zerg);
+  Research(TechTypes::Tank_Siege_Mode);
+  Unit* unit = nullptr;
+  BWTA::Chokepoint* wide = nullptr;
+  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+  {
+    if (unit != nullptr || choke->getWidth() <= 120)
+      continue;
+    const Position c = choke->getCenter();
+    const int id = Match->place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, c.x(), c.y());
+    Step();
+    Unit* placed = Match->unit(Me, id);
+    if (placed != nullptr && BWTA::getNearestChokepoint(placed->getPosition()) == choke &&
+        placed->getDistance(c) <= 128)
+    {
+      unit = placed;
+      wide = choke;
+    }
+    else if (placed != nullptr)
+      Remove({placed});
+  }
+  ASSERT_NE(unit, nullptr);
+  SCOPED_TRACE(wide->getWidth());
+  EXPECT_TRUE(Tank(unit)->siege(true, -1, false));
+  EXPECT_EQ(unit->getLastCommand().getType(), UnitCommandTypes::Siege);
+  EXPECT_EQ(Count("skipping sieging because too close to a narrow chokepoint"), 0);
 }
 
 // The narrow chokepoint holds a siege back within 128 pixels of its centre, not a fraction beyond.
@@ -1387,12 +1499,13 @@ TEST_F(BramixAgentScenes, FarFromEnemiesATankSiegesByTheDrawWithAnEnemyWithin576
   Enemies->setEnemyRace(Races::Zerg);
   Research(TechTypes::Tank_Siege_Mode);
   int row = 0;
-  for (const auto& [neighbour, gap, sieges] :
-       {std::tuple{false, 576, true}, std::tuple{false, 577, false}, std::tuple{true, 499, true},
-        std::tuple{true, 500, false}})
+  // The last two rows with the one-in-twice-the-divisor draw answering no.
+  for (const auto& [neighbour, gap, drawn, sieges] :
+       {std::tuple{false, 576, true, true}, std::tuple{false, 577, true, false}, std::tuple{true, 499, true, true},
+        std::tuple{true, 500, true, false}, std::tuple{false, 576, false, false}, std::tuple{true, 499, false, false}})
   {
-    SCOPED_TRACE(std::to_string(neighbour) + " " + std::to_string(gap));
-    const int y = 100 + 200 * row++;
+    SCOPED_TRACE(std::to_string(neighbour) + " " + std::to_string(gap) + " " + std::to_string(drawn));
+    const int y = 100 + 200 * (row++ % 4);
     Unit* unit = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160, y);
     const Position at = unit->getPosition();
     auto fromCentre = [&](Unit* other) { return other->getDistance(at); };
@@ -1414,7 +1527,7 @@ TEST_F(BramixAgentScenes, FarFromEnemiesATankSiegesByTheDrawWithAnEnemyWithin576
       ASSERT_GT(fromCentre(gone[1]), 96);
       ASSERT_GT(gone[1]->getDistance(marine), 384);
     }
-    const unsigned int seed = SeedFor({{24, true}, {2 * siegeChanceDivisor, true}});
+    const unsigned int seed = SeedFor({{24, true}, {2 * siegeChanceDivisor, drawn}});
     const int delay = randomInt(168);
     std::srand(seed);
     EXPECT_EQ(Tank(unit)->updateSiege(), sieges);
@@ -1521,6 +1634,33 @@ TEST_F(BramixAgentScenes, AnIdleLightFighterBesideATankWithATargetTakesThePlaceI
     std::srand(SeedFor({{80, false}, {10, true}}));
     EXPECT_TRUE(Agent(marine)->attackMoveIdleTo(target, 0));
     EXPECT_EQ(marine->getLastCommand().getType(), UnitCommandTypes::Attack_Move);
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+              beside ? getPositionTowards(96, false, tank->getPosition(), zergling->getPosition()) : target);
+    Remove({marine, tank, zergling});
+  }
+}
+
+// The tank counts with its edge within 224 pixels of the fighter's centre.
+TEST_F(BramixAgentScenes, OnlyATankWithin224PixelsOfAnIdleLightFighterTakesItInFront)
+{
+  Load("Crossing.map", Races::Zerg);
+  for (const auto& [gap, beside] : {std::pair{224, true}, std::pair{225, false}})
+  {
+    SCOPED_TRACE(gap);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    const Position at = marine->getPosition();
+    auto fromMarine = [&](Unit* other) { return other->getDistance(at); };
+    Unit* tank = PlaceAtGap(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 160 - gap - 20, 224, -1, 0, gap, fromMarine);
+    // Below the tank, in its range and out of the Marine's sight.
+    Unit* zergling = Place(Foe, UnitTypes::Zerg_Zergling, tank->getPosition().x() - Base.x(), 224 + 110);
+    Truth(zergling).order = Orders::HoldPosition;
+    Refresh();
+    ASSERT_EQ(fromMarine(tank), gap);
+    ASSERT_TRUE(tank->isInWeaponRange(zergling));
+    ASSERT_TRUE(marine->isIdle());
+    const Position target(at.x() + 600, at.y());
+    std::srand(SeedFor({{80, false}, {10, true}}));
+    EXPECT_TRUE(Agent(marine)->attackMoveIdleTo(target, 0));
     EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
               beside ? getPositionTowards(96, false, tank->getPosition(), zergling->getPosition()) : target);
     Remove({marine, tank, zergling});

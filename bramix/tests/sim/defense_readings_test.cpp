@@ -159,6 +159,31 @@ TEST_F(BramixDefenseReadings, OfActiveBasesAtEqualDistanceTheRetreatGoesToTheFir
   EXPECT_EQ(getRetreatPoint(nearer), MineralLineOf(second));
 }
 
+// Over a grid of spots round the two bases, whichever axis the longer offset lies on, the retreat
+// goes to the base nearer by the game's approximate distance (ties left out).
+TEST_F(BramixDefenseReadings, EverywhereTheRetreatGoesToTheBaseNearerByApproximateDistance)
+{
+  BWTA::BaseLocation* natural = MainAndNaturalActive();
+  ASSERT_NE(natural, nullptr);
+  const Position a = Start()->getPosition(), b = natural->getPosition();
+  int checked = 0, toNatural = 0, wrong = 0;
+  for (int x = std::min(a.x(), b.x()) - 640; x <= std::max(a.x(), b.x()) + 640; x += 37)
+    for (int y = std::min(a.y(), b.y()) - 640; y <= std::max(a.y(), b.y()) + 640; y += 37)
+    {
+      const Position spot(x, y);
+      const int toA = spot.getApproxDistance(a), toB = spot.getApproxDistance(b);
+      if (toA == toB)
+        continue;
+      ++checked;
+      toNatural += toB < toA ? 1 : 0;
+      if (getRetreatPoint(spot) != MineralLineOf(toB < toA ? natural : Start()))
+        ++wrong;
+    }
+  EXPECT_EQ(wrong, 0) << checked;
+  EXPECT_GT(toNatural, 0);
+  EXPECT_LT(toNatural, checked);
+}
+
 TEST_F(BramixDefenseReadings, ZerglingsAtAnOwnExpansionRaiseTheAlarmAndAreThePositionToDefend)
 {
   Load("Crossing.map", Races::Zerg);

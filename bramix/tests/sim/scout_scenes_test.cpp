@@ -261,6 +261,67 @@ TEST_F(BramixScoutScene, AHarassingScoutGoesForAWorkerOnFramesOfFourWhileHealthy
   }
 }
 
+// A circling scout turns on a worker within 400 pixels of its centre while it has 25 hit points
+// and nothing is after it; a harassing one leaves a worker it already attacks, and with none
+// within 400 goes back to circling.
+TEST_F(BramixScoutScene, AScoutHarassesOnlyAWorkerWithin400AndKeepsTheOneItAttacks)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  Scouts->aggressiveHarass = true;
+  // The Drone 400 pixels off is beyond the SCV's sight: a Science Vessel keeps it seen.
+  PlaceAt(Me, UnitTypes::Terran_Science_Vessel, at.x() + 600, at.y());
+  struct Case
+  {
+    ScoutState from;
+    int distance, hitPoints;
+    bool targeted, attacking;
+    ScoutState next;
+    bool orders;
+  } cases[] = {
+      {ScoutState::CirclingBase, 400, 25, false, false, ScoutState::HarassingWorkers, false},
+      {ScoutState::CirclingBase, 401, 25, false, false, ScoutState::CirclingBase, true},
+      {ScoutState::CirclingBase, 400, 24, false, false, ScoutState::CirclingBase, true},
+      {ScoutState::CirclingBase, 400, 60, true, false, ScoutState::CirclingBase, true},
+      {ScoutState::HarassingWorkers, 400, 60, false, false, ScoutState::HarassingWorkers, true},
+      {ScoutState::HarassingWorkers, 401, 60, false, false, ScoutState::CirclingBase, false},
+      {ScoutState::HarassingWorkers, 400, 60, false, true, ScoutState::HarassingWorkers, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.from)) + " " + std::to_string(c.distance) + " " +
+                 std::to_string(c.hitPoints) + " " + std::to_string(c.targeted) + " " + std::to_string(c.attacking));
+    Unit* drone = PlaceBeside(scv, UnitTypes::Zerg_Drone, c.distance, Foe, true);
+    ASSERT_NE(drone, nullptr);
+    for (int frames = 0; frames < 16 && !drone->isVisible(); ++frames)
+      Match.step(1);
+    ASSERT_EQ(static_cast<int>(drone->getDistance(scv->getPosition())), c.distance);
+    scv->stop();
+    Match.world().unit(scv->getID()).hp256 = c.hitPoints * 256;
+    Match.step(1);
+    Match.world().unit(drone->getID()).orderTarget = c.targeted ? scv->getID() : bwsim::kNoUnit;
+    Match.world().unit(scv->getID()).orderTarget = c.attacking ? drone->getID() : bwsim::kNoUnit;
+    Refresh();
+    ASSERT_EQ(enemyUnits(80).size(), 1u);
+    Scouts->baseCircuit = {Position(at.x() + 200, at.y()), Position(at.x(), at.y() + 200)};
+    Scouts->scouts[scv] = {-1, at, c.from};
+    At(1208);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, c.next);
+    // A circling scout steps on round the circuit; a harassing one goes for the worker.
+    const UnitCommand order = scv->getLastCommand();
+    EXPECT_EQ(order.getType() != UnitCommandTypes::Stop, c.orders);
+    if (c.from == ScoutState::HarassingWorkers)
+    {
+      EXPECT_EQ(order.getType() == UnitCommandTypes::Right_Click_Unit && order.getTarget() == drone, c.orders);
+    }
+    Match.world().killUnit(drone->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
+
 TEST_F(BramixScoutScene, ACirclingScoutFartherThan1600FromItsTargetStopsOnAFrameOfFour)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);

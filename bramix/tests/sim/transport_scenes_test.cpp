@@ -699,6 +699,32 @@ TEST_F(BramixTransportScene, DropAsksWaitForAnAttackAndTheDropTimeAndCountFourUn
 
 // A unit attack-moving, or a worker moving, is listed when it is still farther than 160 pixels
 // from the target it had at the last rebuild; a raider never is, nor a worker attack-moving.
+// A worker on its way to minerals or gas is listed as a moving one is.
+TEST_F(BramixTransportScene, AWorkerOnItsWayToMineralsOrGasFarFromAnUnchangedTargetIsFerried)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Spot().x(), Spot().y());
+  for (const Order order : {Orders::MoveToMinerals, Orders::MoveToGas})
+  {
+    SCOPED_TRACE(order.getName());
+    const Position target(Spot().x() + 500, scv->getPosition().y());
+    ASSERT_TRUE(scv->move(target));
+    Match.step(1);
+    PutBeside(scv, target, 200, -1);
+    Match.world().unit(scv->getID()).order = order;
+    Refresh();
+    ASSERT_EQ(scv->getOrder(), order);
+    ASSERT_EQ(scv->getTargetPosition(), target);
+    Transports->ferryList.clear();
+    Transports->lastTargetPosition[scv] = target;
+    Transports->lastPosition.erase(scv);
+    At(960);
+    Transports->refreshFerryList();
+    EXPECT_EQ(std::count(Transports->ferryList.begin(), Transports->ferryList.end(), scv), 1);
+    scv->stop();
+    Match.step(1);
+  }
+}
+
 TEST_F(BramixTransportScene, AUnitFartherThan160PixelsFromAnUnchangedTargetIsFerried)
 {
   Unit* goliath = PlaceAt(Me, UnitTypes::Terran_Goliath, Spot().x(), Spot().y());

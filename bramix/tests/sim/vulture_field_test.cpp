@@ -6,7 +6,9 @@
 
 #include "core/PathHelpers.h"
 #include "military/PotentialFields.h"
+#include "military/UnitAgent.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -183,6 +185,32 @@ protected:
       Refresh();
       offset += distance - static_cast<int>(unit->getDistance(from));
     }
+  }
+
+  // On Crossing: a Vulture in the middle of the map and a Zergling past 416 pixels but within
+  // 512, seen by a Marine out of its reach.
+  Unit* BeyondAZerglingsStrength()
+  {
+    Load("Crossing.map");
+    const Position at = Corner(Middle());
+    Unit* vulture = Vulture(at, VultureTask::Unassigned);
+    Place(Me, UnitTypes::Terran_Marine, at + Position(470, 200));
+    Place(Foe, UnitTypes::Zerg_Zergling, at + Position(470, 0));
+    return vulture;
+  }
+
+  // Whether the evade step at the frame, with the manager's lists read, orders the Vulture on;
+  // it looks again from that frame either way.
+  bool EvadesAt(Unit* vulture, int frame)
+  {
+    Vultures->vultures = ownVultures;
+    Vultures->enemyGround = enemyGroundAttackers;
+    Vultures->siegeTanks = ownSiegeTanks;
+    EXPECT_GT(enemyGroundAttackers.countInRadiusOfUnit(vulture, 512, true), 0);
+    At(frame);
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], frame);
+    return Vultures->evadeOrderFrames[vulture] == frame;
   }
 };
 
@@ -395,6 +423,34 @@ TEST_F(BramixVultureField, AVultureLaysAMineEvery48FramesAndARaiderWhenever)
   EXPECT_TRUE(Vultures->tryLayMine(raider));
 }
 
+// A look that finds no good spot holds the next for six frames; the mine goes a pixel above the
+// Vulture's centre.
+TEST_F(BramixVultureField, AfterALookFindsNoSpotTheNextLookWaitsSixFrames)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Spider_Mines);
+  const Position at = Corner(Middle()) + Position(16, 16);
+  Unit* vulture = Vulture(at, VultureTask::MineBaseLocation, 3);
+  Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, at + Position(0, 30));
+  Plan.path.clear();
+  At(20000);
+  ASSERT_FALSE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
+  EXPECT_FALSE(Vultures->tryLayMine(vulture));
+  Match->world().killUnit(mine->getID());
+  Match->step(1);
+  Refresh();
+  Issued();
+  At(20005);
+  ASSERT_TRUE(Vultures->isGoodMineSpot(vulture, at.x(), at.y()));
+  EXPECT_FALSE(Vultures->tryLayMine(vulture));
+  At(20006);
+  EXPECT_TRUE(Vultures->tryLayMine(vulture));
+  const std::vector<bwsim::Command> issued = Issued();
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].type, UnitCommandTypes::Use_Tech_Position.getID());
+  EXPECT_EQ(Position(issued[0].x, issued[0].y), vulture->getPosition() + Position(0, -1));
+}
+
 TEST_F(BramixVultureField, NoMineBesideATankOrAmongThreeUnitsAndNoneAtHomeEarly)
 {
   Load("Crossing.map", Races::Terran);
@@ -541,6 +597,54 @@ TEST_F(BramixVultureField, NearAChokepointASecondMineGoesUnlessOneLiesWithin48Pi
   }
 }
 
+// Nearer than 480 pixels (approximately) to home, away from chokepoints, a second mine goes
+// unless one lies within 96.
+TEST_F(BramixVultureField, NearHomeASecondMineGoesUnlessOneLiesWithin96Pixels)
+{
+  Load("Crossing.map", Races::Terran);
+  Research(TechTypes::Spider_Mines);
+  Unit* vulture = Vulture(Corner(Middle()) + Position(16, 16), VultureTask::MineBaseLocation, 3);
+  const Position home = HomePosition();
+  // A walkable spot straight off home, its pixel 479 and 480 both on walkable tiles, no chokepoint
+  // near either.
+  const auto open = [&](Position p) {
+    BWTA::Chokepoint* choke = BWTA::getNearestChokepoint(TilePosition(p.x() / 32, p.y() / 32));
+    return isWalkableTile(walkabilityGrid, p.x() / 32, p.y() / 32) &&
+           (choke == nullptr || choke->getCenter().getApproxDistance(p) > 192 + 32) &&
+           ownUsableUnits.exclude(86).inRadius(256, false, p).empty();
+  };
+  Position direction = Positions::None;
+  for (const Position d : {Position(1, 0), Position(-1, 0), Position(0, 1), Position(0, -1)})
+    if (direction == Positions::None && open(home + Position(d.x() * 300, d.y() * 300)) &&
+        open(home + Position(d.x() * 479, d.y() * 479)) && open(home + Position(d.x() * 480, d.y() * 480)))
+      direction = d;
+  ASSERT_NE(direction, Positions::None);
+  Plan.path.clear();
+  At(20000);
+  const auto along = [&](int pixels) { return home + Position(direction.x() * pixels, direction.y() * pixels); };
+  const Position side(direction.y(), direction.x());  // across the line
+  struct Case
+  {
+    int offHome, mineGap;
+    bool good;
+  };
+  for (const Case c : {Case{300, 97, true}, Case{300, 96, false}, Case{479, 120, true}, Case{480, 120, false}})
+  {
+    SCOPED_TRACE(std::to_string(c.offHome) + " " + std::to_string(c.mineGap));
+    const Position spot = along(c.offHome);
+    ASSERT_EQ(spot.getApproxDistance(home), c.offHome);
+    Unit* mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, spot + Position(side.x() * 140, side.y() * 140));
+    PutAway(mine, spot, c.mineGap, side);
+    ASSERT_EQ(static_cast<int>(mine->getDistance(spot)), c.mineGap);
+    ASSERT_EQ(ownSpiderMines.size(), 1u);
+    At(20000);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), c.good);
+    Match->world().killUnit(mine->getID());
+    Match->step(1);
+    Refresh();
+  }
+}
+
 TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsItsGround)
 {
   Unit* vulture = ArmedBesideAZergling();
@@ -562,6 +666,31 @@ TEST_F(BramixVultureField, AVultureThatShootsLaysNoMineAndOneBesideATankHoldsIts
   Vultures->evade(vulture);
   EXPECT_EQ(Vultures->evadeCheckFrames[vulture], 20014);
   EXPECT_EQ(Issued().size(), 0u);
+}
+
+// The tank beside it counts with its edge within 128 pixels of the Vulture's centre; one farther
+// leaves the Vulture to rate the tiles round it.
+TEST_F(BramixVultureField, AVultureHoldsItsGroundOnlyWithATankWithin128PixelsOfItsCentre)
+{
+  Unit* vulture = ArmedBesideAZergling();
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, vulture->getPosition() + Position(-160, 0));
+  int frame = 20000;
+  for (const auto& [gap, holds] : {std::pair{129, false}, std::pair{128, true}})
+  {
+    SCOPED_TRACE(gap);
+    vulture->stop(false);
+    PutAway(tank, vulture->getPosition(), gap, Position(-1, 0));
+    // A fresh Zergling in range: the last may have been shot down in the frames played.
+    Place(Foe, UnitTypes::Zerg_Zergling, vulture->getPosition() + Position(90, 0));
+    ASSERT_EQ(static_cast<int>(tank->getDistance(vulture->getPosition())), gap);
+    ASSERT_GT(makeUnitGroup(vulture).countInWeaponRange(true, enemyGroundAttackers), 0);
+    Vultures->siegeTanks = ownSiegeTanks;
+    Vultures->enemyGround = enemyGroundAttackers;
+    frame += 100;
+    At(frame);
+    Vultures->evade(vulture);
+    EXPECT_EQ(Vultures->evadeCheckFrames[vulture], holds ? frame + 4 : frame);
+  }
 }
 
 TEST_F(BramixVultureField, TheCombatStepTriesAMineOnEvenFramesOnly)
@@ -607,6 +736,59 @@ TEST_F(BramixVultureField, AVultureStartingAnAttackLockedDownOrInStasisIsLeftAlo
     // Not even looked at for evading.
     EXPECT_EQ(Vultures->evadeCheckFrames.count(vulture), free ? 1u : 0u);
     frame += 2;
+  }
+}
+
+// Nine Vultures together, no enemy strength within 416 pixels, stay as they are: the ninth
+// makes it.
+TEST_F(BramixVultureField, NineVulturesTogetherWithNoEnemyStrengthNearStayPut)
+{
+  Unit* vulture = BeyondAZerglingsStrength();
+  const Position at = vulture->getPosition();
+  std::vector<Position> beside;
+  for (const int dx : {-40, 0, 40})
+    for (const int dy : {-40, 0, 40})
+      if (dx != 0 || dy != 0)
+        beside.push_back(at + Position(dx, dy));
+  for (std::size_t i = 0; i + 1 < beside.size(); ++i)
+    Vulture(beside[i]);
+  int frame = 20000;
+  // Last, a Zergling within 416 pixels: the nine move again.
+  for (const auto& [count, near, stays] :
+       {std::tuple{8u, false, false}, std::tuple{9u, false, true}, std::tuple{9u, true, false}})
+  {
+    SCOPED_TRACE(std::to_string(count) + " " + std::to_string(near));
+    if (count == 9u && !near)
+      Vulture(beside.back());
+    if (near)
+      Place(Foe, UnitTypes::Zerg_Zergling, at + Position(380, 100));
+    ASSERT_EQ(ownVultures.countInRadiusOfUnit(vulture, 288, false), static_cast<int>(count));
+    ASSERT_EQ(sumEnemyStrengthNear(vulture, true, false) > 0, near);
+    frame += 100;
+    EXPECT_EQ(EvadesAt(vulture, frame), !stays);
+  }
+}
+
+// So does a Vulture among sixteen war units of any kind.
+TEST_F(BramixVultureField, AVultureAmongSixteenWarUnitsWithNoEnemyStrengthNearStaysPut)
+{
+  Unit* vulture = BeyondAZerglingsStrength();
+  const Position centre = vulture->getPosition();
+  int frame = 20000;
+  int ring = 0;
+  for (const auto& [units, stays] : {std::pair{15, false}, std::pair{16, true}})
+  {
+    SCOPED_TRACE(units);
+    while (ownWarUnits.countInRadiusOfUnit(vulture, 288, false) < units)
+    {
+      const double angle = 0.4 * ring++;
+      Place(Me, UnitTypes::Terran_Marine,
+            centre + Position(static_cast<int>(120 * std::cos(angle)), static_cast<int>(120 * std::sin(angle))));
+    }
+    ASSERT_EQ(ownWarUnits.countInRadiusOfUnit(vulture, 288, false), units);
+    ASSERT_EQ(sumEnemyStrengthNear(vulture, true, false), 0);
+    frame += 100;
+    EXPECT_EQ(EvadesAt(vulture, frame), !stays);
   }
 }
 
@@ -1135,6 +1317,14 @@ TEST_F(BramixVultureField, WithTanksOutNoMineWithin192PixelsOfTheArmysPathTile)
     Plan.path = {{open.x() + tiles, open.y()}};
     Plan.index = 0;
     EXPECT_EQ(Vultures->isGoodMineSpot(vulture, at.x(), at.y()), good) << tiles;
+  }
+  // The bound is in pixels from the tile's corner: 191 is too near.
+  Plan.path = {{open.x() + 6, open.y()}};
+  for (const auto& [shift, good] : {std::pair{1, false}, std::pair{0, true}})
+  {
+    const Position spot = at + Position(shift, 0);
+    ASSERT_EQ(Corner(TilePosition(open.x() + 6, open.y())).getApproxDistance(spot), 192 - shift);
+    EXPECT_EQ(Vultures->isGoodMineSpot(vulture, spot.x(), spot.y()), good) << shift;
   }
   // Nor at the natural's chokepoint; against Terran the rules do not hold.
   Plan.path.clear();

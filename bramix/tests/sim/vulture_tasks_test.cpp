@@ -197,6 +197,28 @@ TEST_F(BramixVultureTasks, AFifthRaiderWaitsWhileFourActedAndNoneJoinsBeforeTheS
   EXPECT_FALSE(Vultures->canJoinRaid(unit));
 }
 
+TEST_F(BramixVultureTasks, AVultureInTheEnemysMainJoinsNoRaid)
+{
+  // On two starts the enemy's is the other one.
+  Enemies->getAttackTargetPosition();
+  Enemies->onFrame();
+  BWTA::Region* enemyMain = Enemies->getEnemyStartRegion();
+  ASSERT_NE(enemyMain, nullptr);
+  const TilePosition start = EnemyStart();
+  Unit* inside = Vulture(Position(start.x() * 32 + 64, start.y() * 32 + 192));
+  ASSERT_EQ(BWTA::getRegion(inside->getPosition()), enemyMain);
+  Unit* outside = Vulture(InMain());
+  // An open group: room and a target.
+  const std::vector<BWTA::BaseLocation*> others = Others();
+  ASSERT_FALSE(others.empty());
+  Vultures->raidTargets[0] = VultureManager::firstMineralPoint(others.back());
+  Vultures->raidGroups[0];
+  At(12000);
+  ASSERT_TRUE(Vultures->hasOpenRaidGroup());
+  EXPECT_TRUE(Vultures->canJoinRaid(outside));
+  EXPECT_FALSE(Vultures->canJoinRaid(inside));
+}
+
 TEST_F(BramixVultureTasks, OnlyAHeldRaiderIsAScoutAggressorAndTheFilterDropsItAnew)
 {
   Unit* free = Place(Me, UnitTypes::Terran_Vulture, InMain());
@@ -388,6 +410,48 @@ TEST_F(BramixVultureTasks, ATargetInSightOrDefendedIsDroppedAndABaseSeenLatelyIs
   EXPECT_GT(chosen, 0);
 }
 
+// A target chased for 960 frames is dropped, one chased 959 or not yet is kept; a third group
+// goes, and a group left without a target to choose loses its members.
+TEST_F(BramixVultureTasks, ARaidTargetChased960FramesIsDroppedAndOnlyTwoGroupsAreKept)
+{
+  Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
+  Unit* other = Vulture(InMain() + Position(64, 0), VultureTask::AggressionScouting);
+  const std::vector<BWTA::BaseLocation*> others = Others();
+  ASSERT_GE(others.size(), 2u);
+  const Position chased = VultureManager::firstMineralPoint(others[0]);
+  const Position kept = VultureManager::firstMineralPoint(others[1]);
+  ASSERT_FALSE(Broodwar->isVisible(chased.x() / 32, chased.y() / 32));
+  ASSERT_FALSE(Broodwar->isVisible(kept.x() / 32, kept.y() / 32));
+  const int frame = 11001;  // no look at the defences
+  At(frame);
+  for (const auto& [ago, dropped] : {std::pair{959, false}, std::pair{-1, false}, std::pair{960, true}})
+  {
+    SCOPED_TRACE(ago);
+    Vultures->raidGroups.clear();
+    Vultures->raidTargets.clear();
+    Vultures->raidTargetStartFrames.clear();
+    Vultures->raidGroups[0] = {unit};
+    Vultures->raidGroups[1] = {other};
+    Vultures->raidGroups[2];
+    Vultures->raidTargets[0] = chased;
+    Vultures->raidTargets[1] = kept;
+    Vultures->raidTargetStartFrames[chased] = ago == -1 ? -1 : frame - ago;
+    Vultures->raidTargetStartFrames[kept] = frame;
+    Vultures->raidEnemyBases();
+    EXPECT_EQ(Vultures->raidTargets[0], dropped ? Positions::None : chased);
+    EXPECT_EQ(Vultures->raidTargets[1], kept);
+    EXPECT_EQ(Vultures->raidGroups.size(), 2u);
+    EXPECT_EQ(Vultures->raidGroups.count(2), 0u);
+    EXPECT_EQ(Vultures->raidGroups[0].size(), 1u);
+  }
+  // The dropped target's group draws none this time: its Vulture is let go.
+  std::srand(SeedFor({{40, true}}));
+  Vultures->raidEnemyBases();
+  EXPECT_EQ(Vultures->raidTargets[0], Positions::None);
+  EXPECT_TRUE(Vultures->raidGroups[0].empty());
+  EXPECT_EQ(Vultures->raidGroups[1].size(), 1u);
+}
+
 TEST_F(BramixVultureTasks, AnIdleRaiderIsSentOnAtMostEvery24FramesAndOneUnderWayIsLeftAlone)
 {
   Unit* unit = Vulture(InMain(), VultureTask::AggressionScouting);
@@ -551,6 +615,27 @@ TEST_F(BramixVultureTasks, AVultureIsNotNeededAtHomeBesideAnArmyDeepInItsAttack)
     ASSERT_EQ(beside->getDistance(pathTile), distance);
     EXPECT_EQ(Vultures->isNeededForDefense(beside), distance > 544) << distance;
   }
+}
+
+TEST_F(BramixVultureTasks, FourteenWarUnitsByTheArmysPathTileFreeAVultureAndThirteenDoNot)
+{
+  const TilePosition start = Home->getHomeTilePosition();
+  for (int i = 0; i < 20; ++i)
+    Plan.path.push_back({start.x(), start.y() + 6});
+  Plan.index = 12;
+  const Position pathTile(start.x() * 32, (start.y() + 6) * 32);
+  Unit* unit = Vulture(InMain());
+  Vultures->defense.hasPositionToDefend = true;
+  At(20000);
+  const auto army = [&] { return ownWarUnits.countInRadius(640, pathTile.x(), pathTile.y(), false); };
+  ASSERT_LT(army(), 13);
+  for (int i = 0; army() < 13; ++i)
+    Place(Me, UnitTypes::Terran_Marine, InMain() + Position(-160 + 24 * (i % 14), 96 + 24 * (i / 14)));
+  ASSERT_EQ(army(), 13);
+  EXPECT_TRUE(Vultures->isNeededForDefense(unit));
+  Place(Me, UnitTypes::Terran_Marine, InMain() + Position(0, 160));
+  ASSERT_EQ(army(), 14);
+  EXPECT_FALSE(Vultures->isNeededForDefense(unit));
 }
 
 TEST_F(BramixVultureTasks, NoRaiderJoinsDuringAnAlarmOrWithin240FramesOfEnemiesAtTheChokepoint)
@@ -844,6 +929,28 @@ TEST_F(BramixVultureTasks, ABaseLocationRunNeedsMinesAndAVultureNotHeldInTheMain
     EXPECT_EQ(ran, c.runs);
     EXPECT_EQ(orders, c.runs ? 1u : 0u);
     frame += 100;
+  }
+}
+
+// A base location run may start 60 frames after the last alarm, with mines and no position to
+// defend.
+TEST_F(BramixVultureTasks, ABaseLocationRunWaitsSixtyFramesAfterTheLastAlarm)
+{
+  Research(TechTypes::Spider_Mines);
+  Unit* unit = Vulture(InMain(), VultureTask::Unassigned, 3);
+  State->defenseState = 0;
+  At(13000);
+  const struct
+  {
+    int alarmAgo, mines;
+    bool defend, can;
+  } cases[] = {{60, 3, false, true}, {59, 3, false, false}, {60, 3, true, false}, {60, 0, false, false}};
+  for (const auto& c : cases)
+  {
+    Truth(unit).status.spiderMines = c.mines;
+    Vultures->defense.lastAlarmFrame = 13000 - c.alarmAgo;
+    Vultures->defense.hasPositionToDefend = c.defend;
+    EXPECT_EQ(Vultures->canMineBaseLocation(unit), c.can) << c.alarmAgo << " " << c.mines << " " << c.defend;
   }
 }
 
