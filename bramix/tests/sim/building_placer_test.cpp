@@ -389,6 +389,36 @@ TEST_F(BramixPlacer, TheFirstWallBuildingsGoToTheWallTileWithThePlainTest)
   ASSERT_EQ(ownBuildings.ofType(UnitTypes::Terran_Supply_Depot).size(), 2u);
 }
 
+// A fast expansion is planned while an expansion frame is set, up to frame 12000, with both the
+// natural and its chokepoint known.
+TEST_F(BramixPlacer, AFastExpansionNeedsAnExpansionFrameUpToFrame12000AndTheNaturalWithItsChokepoint)
+{
+  BWTA::BaseLocation* natural = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location->getRegion() != Home.HomeRegion)
+      natural = location;
+  ASSERT_NE(natural, nullptr);
+  BWTA::Chokepoint* chokepoint = BWTA::getNearestChokepoint(natural->getTilePosition());
+  ASSERT_NE(chokepoint, nullptr);
+  const struct
+  {
+    int expansionFrame, frame;
+    bool natural, chokepoint, fast;
+  } cases[] = {{1, 12000, true, true, true},   {0, 12000, true, true, false}, {-1, 100, true, true, false},
+               {1, 12001, true, true, false},  {9000, 100, true, true, true}, {1, 12000, false, true, false},
+               {1, 12000, true, false, false}};
+  for (const auto& c : cases)
+  {
+    State->expansionFrame = c.expansionFrame;
+    State->frame = c.frame;
+    Home.Natural = c.natural ? natural : nullptr;
+    Home.NaturalChokepoint = c.chokepoint ? chokepoint : nullptr;
+    EXPECT_EQ(Placer->isFastExpanding(), c.fast)
+        << c.expansionFrame << " at " << c.frame << (c.natural ? "" : " no natural")
+        << (c.chokepoint ? "" : " no chokepoint");
+  }
+}
+
 TEST_F(BramixPlacer, TheFirstBunkerKeepsClearOfANarrowChokepointOnly)
 {
   BWTA::Chokepoint* ramp = ChokepointWider(0, 120);
@@ -435,6 +465,54 @@ TEST_F(BramixPlacer, TheFirstBunkerKeepsClearOfANarrowChokepointOnly)
   ASSERT_NE(PlaceAtTile(Me, bunker, site.x(), site.y()), nullptr);
   EXPECT_NE(Placer->getBuildLocation(TilePositions::None, bunker, 0), TilePositions::None);
   EXPECT_EQ(firstBunkers(), before);
+}
+
+// While fast expanding, the first Bunker goes to the natural's chokepoint unless a Bunker site
+// handed out lies within 288 pixels of it.
+TEST_F(BramixPlacer, WhileFastExpandingTheFirstBunkerGoesToTheNaturalsChokepointUnlessABunkerIsNear)
+{
+  BWTA::BaseLocation* main = BWTA::getNearestBaseLocation(Home.HomeTile);
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != main && (Home.Natural == nullptr ||
+                             location->getGroundDistance(main) < Home.Natural->getGroundDistance(main)))
+      Home.Natural = location;
+  ASSERT_NE(Home.Natural, nullptr);
+  // The natural's way out, not the main's ramp that the defence holds.
+  BWTA::Chokepoint* homeRamp = BWTA::getNearestChokepoint(Home.HomeTile);
+  for (BWTA::Chokepoint* chokepoint : Home.Natural->getRegion()->getChokepoints())
+    if (chokepoint != homeRamp)
+      Home.NaturalChokepoint = chokepoint;
+  ASSERT_NE(Home.NaturalChokepoint, nullptr);
+  const Position centre = Home.NaturalChokepoint->getCenter();
+  const TilePosition naturalChoke(centre.x() / 32, centre.y() / 32);
+  State->defenseChokepoints = {homeRamp};
+  State->defenseChokepointIndex = 0;
+  State->update();
+  const TilePosition chokeTile = State->defenseChokepointTile;
+  ASSERT_NE(chokeTile, naturalChoke);
+  const struct
+  {
+    int expansionFrame, bunkerTiles;  // a Bunker site that many tiles right of the chokepoint; 0 none
+    bool atNatural;
+  } cases[] = {{1, 0, true}, {0, 0, false}, {1, 9, false}, {1, 10, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "expansion frame " << c.expansionFrame << ", bunker " << c.bunkerTiles);
+    State->expansionFrame = c.expansionFrame;
+    Placer->bunkerRecords.clear();
+    if (c.bunkerTiles != 0)
+      Placer->bunkerRecords[TilePosition(naturalChoke.x() + c.bunkerTiles, naturalChoke.y())] = 0;
+    Placer->failedSearches.clear();
+    State->alternativePlacement = false;
+    SceneTraces().clear();
+    Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Bunker, 0);
+    const TilePosition seed = c.atNatural ? naturalChoke : chokeTile;
+    const std::string first =
+        "Building the first bunker on choke at " + std::to_string(seed.x()) + ", " + std::to_string(seed.y());
+    const auto& lines = SceneTraces();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), first), lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Looks like we FE, so building at natural"), c.atNatural ? 1 : 0);
+  }
 }
 
 TEST_F(BramixPlacer, AMissileTurretAtTheChokeTileSearches24RingsAndARecentFailureNone)

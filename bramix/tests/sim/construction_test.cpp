@@ -5,6 +5,7 @@
 
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
+#include "core/MainManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/ConstructionManager.h"
 
@@ -331,6 +332,57 @@ TEST_F(BramixConstruction, ProductionBuildingsAreHeldBackWhileTheEconomyAndArmyA
   GiveMoney(699, 250);
   Refresh();
   EXPECT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
+}
+
+// Each bound of the hold: the first limit (two Factories or Starports, four Barracks) holds while
+// short of 450 minerals and 180 gas, under 10 war units and at most 180 supply; one more holds
+// unless 700 minerals and 250 gas, 12 war units or more than 220 supply are reached.
+TEST_F(BramixConstruction, EachBoundOfTheHoldOnProductionBuildingsHasACaseOnEitherSide)
+{
+  const UnitType factory = UnitTypes::Terran_Factory, barracks = UnitTypes::Terran_Barracks,
+                 starport = UnitTypes::Terran_Starport;
+  const struct
+  {
+    UnitType type;
+    int count, warUnits, minerals, gas, supply;
+    bool held;
+  } cases[] = {
+      {factory, 1, 0, 0, 0, 20, false},      {factory, 2, 0, 0, 0, 20, true},
+      {factory, 2, 0, 449, 180, 20, true},   {factory, 2, 0, 450, 179, 20, true},
+      {factory, 2, 0, 450, 180, 20, false},  {factory, 2, 0, 0, 0, 180, true},
+      {factory, 2, 0, 0, 0, 181, false},     {factory, 3, 0, 450, 180, 20, true},
+      {factory, 3, 0, 700, 250, 20, false},  {factory, 3, 0, 699, 250, 20, true},
+      {factory, 3, 0, 700, 249, 20, true},   {factory, 3, 0, 450, 180, 220, true},
+      {factory, 3, 0, 450, 180, 221, false}, {barracks, 3, 0, 0, 0, 20, false},
+      {barracks, 4, 0, 0, 0, 20, true},      {barracks, 4, 0, 450, 180, 20, false},
+      {barracks, 5, 0, 450, 180, 20, true},  {starport, 1, 0, 0, 0, 20, false},
+      {starport, 2, 0, 0, 0, 20, true},      {starport, 2, 9, 0, 0, 20, true},
+      {starport, 2, 10, 0, 0, 20, false},    {factory, 3, 10, 0, 0, 20, true},
+      {factory, 3, 11, 450, 180, 20, true},  {factory, 3, 12, 450, 180, 20, false},
+  };
+  int marines = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.count << " " << c.type.getName() << ", " << c.warUnits << " war units, "
+                                    << c.minerals << "/" << c.gas << ", supply " << c.supply);
+    // The rows only add buildings and units.
+    while (static_cast<int>(ownBuildings.ofType(c.type).size()) < c.count)
+    {
+      const TilePosition site = FreeSite(c.type);
+      ASSERT_NE(site, TilePositions::None);
+      ASSERT_NE(PlaceAtTile(Me, c.type, site.x(), site.y()), nullptr);
+      Placer->reserveTiles(site, c.type == barracks ? 4 : 6, 3);
+    }
+    for (; marines < c.warUnits; ++marines)
+      PlaceAt(Me, UnitTypes::Terran_Marine, Depot->getPosition().x() - 150 + 16 * marines,
+              Depot->getPosition().y() + 120);
+    ASSERT_EQ(static_cast<int>(ownBuildings.ofType(c.type).size()), c.count);
+    ASSERT_EQ(static_cast<int>(ownWarUnits.size()), c.warUnits);
+    GiveMoney(c.minerals, c.gas);
+    Match.world().player(Me).supplyUsed[Races::Terran.getID()] = c.supply;
+    ASSERT_EQ(Broodwar->self()->supplyUsed(), c.supply);
+    EXPECT_EQ(ConstructionManager::isHeldBack(c.type), c.held);
+  }
 }
 
 TEST_F(BramixConstruction, AZerglingNearAnUnstartedSiteDropsItKeepsABunkerAndCancelsACommandCenter)
@@ -914,6 +966,51 @@ TEST_F(BramixConstruction, AnIdleBuilderAtTheSitesCentreIsNudged)
   Match.step(1);
   EXPECT_EQ(scv->getTargetPosition(), task.position - Position(15, 15));
   lastBuilderOrderFrame.erase(scv);
+}
+
+// A lifted parent is ordered to land when it is idle, and while it still flies only once more
+// than twice the latency and 48 frames have passed since its last order.
+TEST_F(BramixConstruction, ALiftedParentLandsWhenIdleOrPastTwiceTheLatencyAnd48FramesSinceItsLastOrder)
+{
+  latencyFrames = 2;
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  ASSERT_TRUE(factory->lift());
+  for (int i = 0; i < 200 && !(factory->isLifted() && factory->isIdle()); ++i)
+    Match.step(1);
+  ASSERT_TRUE(factory->isLifted());
+  Refresh();
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  ConstructionTask& task = Construction.tasks.back();
+  task.builder = factory;
+  Construction.builderTasks[factory] = &task;
+  const auto landOrdered = [&] {
+    bool land = false;
+    for (const bwsim::Command& command : Match.world().pending())
+      land = land || (command.player == Me && command.unit == factory->getID() && command.type == bwsim::kLand);
+    return land;
+  };
+  State->frame = 1000;
+  task.lastOrderFrame = 999;
+  Construction.update();
+  EXPECT_TRUE(landOrdered()) << "idle";
+  EXPECT_EQ(task.lastOrderFrame, 1000);
+
+  ASSERT_TRUE(factory->move(Position(factory->getPosition().x() + 640, factory->getPosition().y())));
+  Match.step(2);
+  Refresh();
+  ASSERT_TRUE(factory->isLifted());
+  ASSERT_FALSE(factory->isIdle());
+  // The order that lands it comes last: it ends the flight.
+  for (const auto& [lastOrder, lands] : {std::pair{999, false}, std::pair{948, false}, std::pair{947, true}})
+  {
+    State->frame = 1000;
+    task.lastOrderFrame = lastOrder;
+    Construction.update();
+    EXPECT_EQ(landOrdered(), lands) << lastOrder;
+  }
+  latencyFrames = 0;
 }
 
 // A building beside a Factory: whether it takes the two-by-two block right of the Factory's
