@@ -206,6 +206,60 @@ TEST_F(BramixPlacer, AStarportsRingNeedsWalkableGroundAllRoundButAboveTheRightOf
   EXPECT_GT(elsewhere, 0);
 }
 
+// A Factory keeps a margin: its block needs buildable ground save the add-on's top row, and its
+// ring walkable ground save the two tiles above the add-on's right.
+TEST_F(BramixPlacer, AFactorysBlockNeedsBuildableGroundSaveTheAddonsTopRowAndItsRingWalkableGround)
+{
+  const UnitType factory = UnitTypes::Terran_Factory;
+  int rampTop = 0, rampBelow = 0, cliffAbove = 0, cliffElsewhere = 0;
+  for (const StarportSite& s : StarportSites())
+  {
+    if (s.unbuildable.size() == 1 && s.unwalkable.empty() &&
+        isWalkableTile(nullptr, s.site.x() + s.unbuildable[0].x(), s.site.y() + s.unbuildable[0].y()))
+    {
+      const bool topRow = s.unbuildable[0].y() == 0;
+      ++(topRow ? rampTop : rampBelow);
+      EXPECT_EQ(Placer->canBuildHereWithSpace(s.site, factory, false), topRow)
+          << "ramp at " << s.unbuildable[0].x() << ", " << s.unbuildable[0].y() << " of " << s.site.x() << ", "
+          << s.site.y();
+    }
+    if (s.unbuildable.empty() && s.unwalkable.size() == 1)
+    {
+      const TilePosition cliff = s.unwalkable[0];
+      const bool aboveAddonsRight = cliff.y() == -1 && cliff.x() >= 5;
+      ++(aboveAddonsRight ? cliffAbove : cliffElsewhere);
+      EXPECT_EQ(Placer->canBuildHereWithSpace(s.site, factory, false), aboveAddonsRight)
+          << "cliff at " << cliff.x() << ", " << cliff.y() << " of " << s.site.x() << ", " << s.site.y();
+    }
+  }
+  EXPECT_GT(rampTop, 0);
+  EXPECT_GT(rampBelow, 0);
+  EXPECT_GT(cliffAbove, 0);
+  EXPECT_GT(cliffElsewhere, 0);
+}
+
+// The loose ring of the first Bunker asks nothing of the ground round it, its left column too.
+TEST_F(BramixPlacer, ABunkersLooseRingTakesACliffInItsLeftColumn)
+{
+  const UnitType bunker = UnitTypes::Terran_Bunker;
+  int sites = 0, taken = 0;
+  for (int y = 2; y < State->mapHeight - 4; ++y)
+    for (int x = 2; x < State->mapWidth - 5; ++x)
+    {
+      const TilePosition site(x, y);
+      if (!isWalkableTile(nullptr, x - 1, y) && !isWalkableTile(nullptr, x - 1, y + 1) &&
+          Placer->canBuildHere(bunker, site))
+      {
+        ++sites;
+        taken += Placer->canBuildHereWithSpace(site, bunker, true) ? 1 : 0;
+        EXPECT_FALSE(Placer->canBuildHereWithSpace(site, bunker, false)) << x << ", " << y;
+      }
+    }
+  ASSERT_GT(sites, 0);
+  // Units and the ground beyond may refuse some, not all.
+  EXPECT_GT(taken, 0) << sites;
+}
+
 TEST_F(BramixPlacer, ABuildingMayNotOverlapABaseLocationsDepotGrownByOneWithItsAddon)
 {
   // Beside each base location but the start, a Supply Depot and a Factory (six wide with its
@@ -311,6 +365,61 @@ TEST_F(BramixPlacer, WhileDefendingOnlyACommandCenterIsPlacedOutsideTheHomeRegio
     EXPECT_EQ(BWTA::getRegion(depot), defenseState != 0 ? Home.HomeRegion : other->getRegion());
     EXPECT_EQ(Placer->getBuildLocation(seed, UnitTypes::Terran_Command_Center, 0), seed);
   }
+}
+
+// The spaced passes take only Missile Turrets and Bunkers, in the required region: a Turret with
+// no Turret site handed out nor Turret standing within the radius, a Bunker with no Bunker
+// standing within it.
+TEST_F(BramixPlacer, TheSpacedPassesKeepATurretFromTurretSitesAndABunkerFromBunkers)
+{
+  const UnitType turret = UnitTypes::Terran_Missile_Turret, bunker = UnitTypes::Terran_Bunker;
+  const TilePosition site = OpenSite(turret);
+  BWTA::Region* region = BWTA::getRegion(site);
+  const auto suitable = [&](UnitType type, int pass, int radius, BWTA::Region* required) {
+    const bool accepted =
+        Placer->isSuitableLocation(site, type, pass, radius, false, required, false, pixelOf(site), site);
+    Placer->turretRecords.erase(site);
+    Placer->bunkerRecords.erase(site);
+    return accepted;
+  };
+  Placer->turretRecords.clear();
+  Placer->bunkerRecords.clear();
+  const struct
+  {
+    UnitType type;
+    int pass, radius, turretTiles;  // a Turret site handed out that many tiles below; 0 none
+    bool accepted;
+  } cases[] = {{turret, 0, 256, 0, true},   {turret, 0, 256, 8, false}, {turret, 0, 256, 9, true},
+               {turret, 1, 160, 5, false},  {turret, 1, 160, 6, true},  {bunker, 0, 256, 1, true},
+               {bunker, 1, 160, 0, true},   {UnitTypes::Terran_Supply_Depot, 0, 256, 0, false},
+               {UnitTypes::Terran_Supply_Depot, 1, 160, 0, false}};
+  for (const auto& c : cases)
+  {
+    Placer->turretRecords.clear();
+    if (c.turretTiles != 0)
+      Placer->turretRecords[TilePosition(site.x(), site.y() + c.turretTiles)] = 0;
+    EXPECT_EQ(suitable(c.type, c.pass, c.radius, region), c.accepted)
+        << c.type.getName() << " pass " << c.pass << ", turret site " << c.turretTiles << " tiles off";
+    EXPECT_FALSE(suitable(c.type, c.pass, c.radius, nullptr)) << "outside the required region";
+  }
+  // An accepted site is handed out: a Turret's to the Turret records, a Bunker's to the Bunker's.
+  Placer->turretRecords.clear();
+  ASSERT_TRUE(Placer->isSuitableLocation(site, turret, 0, 256, false, region, false, pixelOf(site), site));
+  EXPECT_EQ(Placer->turretRecords.count(site), 1u);
+  EXPECT_EQ(Placer->bunkerRecords.count(site), 0u);
+  Placer->turretRecords.clear();
+  ASSERT_TRUE(Placer->isSuitableLocation(site, bunker, 0, 256, false, region, false, pixelOf(site), site));
+  EXPECT_EQ(Placer->turretRecords.count(site), 0u);
+  EXPECT_EQ(Placer->bunkerRecords.count(site), 1u);
+
+  // Standing buildings of the same kind near the site keep it.
+  Placer->bunkerRecords.clear();
+  const TilePosition beside(site.x() + 5, site.y());  // clear of the Bunker's ring
+  ASSERT_NE(PlaceAtTile(Me, bunker, beside.x(), beside.y()), nullptr);
+  EXPECT_FALSE(suitable(bunker, 0, 256, region));
+  EXPECT_TRUE(suitable(turret, 0, 256, region));
+  ASSERT_NE(PlaceAtTile(Me, turret, site.x(), site.y() - 3), nullptr);
+  EXPECT_FALSE(suitable(turret, 0, 256, region));
 }
 
 TEST_F(BramixPlacer, TurretRecordsLeave1200FramesAfterAcceptanceAtAMultipleOf120)
@@ -607,6 +716,30 @@ TEST_F(BramixPlacer, WhileAWallIsOrderedTheLatePlainPassesKeepToTheHomeRegion)
         }
       }
   }
+}
+
+// The wall keeps only the plain test's late passes at home: the space test still takes a site
+// outside the home region.
+TEST_F(BramixPlacer, WhileAWallIsOrderedTheSpaceTestStillTakesASiteOutsideTheHomeRegion)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  TilePosition outside = TilePositions::None;
+  for (int y = 2; y < State->mapHeight - 2 && outside == TilePositions::None; ++y)
+    for (int x = 2; x < State->mapWidth - 2 && outside == TilePositions::None; ++x)
+    {
+      const TilePosition tile(x, y);
+      BWTA::Region* region = BWTA::getRegion(tile);
+      if (region != nullptr && region != Home.HomeRegion && Placer->canBuildHereWithSpace(tile, depot, false))
+        outside = tile;
+    }
+  ASSERT_NE(outside, TilePositions::None);
+  State->buildTerranWall = 1;
+  for (int pass : {2, 3})
+    for (bool plain : {false, true})
+      EXPECT_EQ(Placer->isSuitableLocation(outside, depot, pass, 0, plain, BWTA::getRegion(outside), false,
+                                           pixelOf(outside), outside),
+                !plain)
+          << "pass " << pass << (plain ? " plain" : "");
 }
 
 TEST_F(BramixPlacer, ACandidateIsTooFarPast1200PixelsOrPast500WithMoreThan900ByGround)

@@ -876,6 +876,15 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
     Match.step(1);
     ASSERT_EQ(scv->getOrderTarget(), field);
   }
+  // On a 24th frame the walk is ordered again 240 frames after the last one, not 239.
+  for (const auto& [lastMove, ordered] : {std::pair{1201, false}, std::pair{1200, true}})
+  {
+    lastChokeMoveFrame[scv] = lastMove;
+    State->frame = 1440;
+    Construction.update();
+    EXPECT_EQ(lastChokeMoveFrame[scv], ordered ? 1440 : lastMove) << lastMove;
+    Match.step(1);
+  }
   lastChokeMoveFrame.erase(scv);
   lastBuilderOrderFrame.erase(scv);
 }
@@ -1013,6 +1022,45 @@ TEST_F(BramixConstruction, ALiftedParentLandsWhenIdleOrPastTwiceTheLatencyAnd48F
   latencyFrames = 0;
 }
 
+// A lifted parent whose site is taken gives up that site's reservation, its add-on's too, for a
+// new site.
+TEST_F(BramixConstruction, ALiftedParentWhoseSiteIsTakenFreesItsReservationForANewSite)
+{
+  latencyFrames = 0;
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  ASSERT_TRUE(factory->lift());
+  for (int i = 0; i < 200 && !(factory->isLifted() && factory->isIdle()); ++i)
+    Match.step(1);
+  ASSERT_TRUE(factory->isLifted());
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + 1, start.y() + 1), nullptr);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  ConstructionTask& task = Construction.tasks.back();
+  task.builder = factory;
+  Construction.builderTasks[factory] = &task;
+  task.tile = start;
+  Placer->reserveTiles(start, 4, 3);
+  Placer->reserveTiles(TilePosition(start.x() + 4, start.y() + 1), 2, 2);
+  State->frame = 1000;
+  Construction.update();
+  const TilePosition site = task.tile;
+  ASSERT_NE(site, TilePositions::None);
+  ASSERT_NE(site, start);
+  // The parent's block and its add-on's, by offsets from a site.
+  const auto inBlock = [](TilePosition at, int x, int y) {
+    const int dx = x - at.x(), dy = y - at.y();
+    return (dx >= 0 && dx < 4 && dy >= 0 && dy < 3) || (dx >= 4 && dx < 6 && dy >= 1 && dy < 3);
+  };
+  for (int x = start.x(); x < start.x() + 6; ++x)
+    for (int y = start.y(); y < start.y() + 3; ++y)
+      EXPECT_FALSE(inBlock(start, x, y) && !inBlock(site, x, y) && Placer->reservedTiles.get(x, y))
+          << x - start.x() << ", " << y - start.y();
+  for (int x = site.x(); x < site.x() + 6; ++x)
+    for (int y = site.y(); y < site.y() + 3; ++y)
+      EXPECT_EQ(Placer->reservedTiles.get(x, y), inBlock(site, x, y)) << x - site.x() << ", " << y - site.y();
+}
+
 // A building beside a Factory: whether it takes the two-by-two block right of the Factory's
 // lower two rows, where the Machine Shop goes.
 struct AddonBlockCase
@@ -1048,6 +1096,25 @@ TEST_P(BramixAddonBlock, AFactoryBuildsItsMachineShopInPlaceUnlessTheBlockIsTake
   }
   EXPECT_EQ(lifted, test.lifts);
   EXPECT_EQ(factory->getAddon() != nullptr, !test.lifts);
+}
+
+// Offered a Factory whose block is taken, the task searches the Factory a new site at once.
+TEST_P(BramixAddonBlock, AnOfferedFactoryIsGivenANewSiteOnlyWhenTheBlockIsTaken)
+{
+  const AddonBlockCase& test = GetParam();
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  ASSERT_NE(start, TilePositions::None);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + test.dx, start.y() + test.dy), nullptr);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  Construction.update();  // the task waits for its Factory
+  Construction.onOffer({factory});
+  ASSERT_EQ(Construction.tasks.front().builder, factory);
+  const TilePosition tile = Construction.tasks.front().tile;
+  ASSERT_NE(tile, TilePositions::None);
+  EXPECT_EQ(tile != start, test.lifts);
+  EXPECT_TRUE(Placer->reservedTiles.get(tile.x() + 5, tile.y() + 2));
 }
 
 const AddonBlockCase AddonBlockCases[] = {
