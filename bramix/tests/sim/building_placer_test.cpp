@@ -30,6 +30,21 @@ protected:
     return site;
   }
 
+  // The first tile, row by row, of a region other than home where the test passes.
+  template <typename Fits>
+  TilePosition FirstSiteAbroad(Fits fits)
+  {
+    for (int y = 2; y < State->mapHeight - 2; ++y)
+      for (int x = 2; x < State->mapWidth - 2; ++x)
+      {
+        const TilePosition tile(x, y);
+        BWTA::Region* region = BWTA::getRegion(tile);
+        if (region != nullptr && region != Home.HomeRegion && fits(tile))
+          return tile;
+      }
+    return TilePositions::None;
+  }
+
   BWTA::Chokepoint* ChokepointWider(double low, double high)
   {
     for (BWTA::Chokepoint* chokepoint : BWTA::getChokepoints())
@@ -683,15 +698,7 @@ TEST_F(BramixPlacer, AfterTheFirstTooFarCandidateAFarSiteIsTakenInTheLastPass)
 TEST_F(BramixPlacer, WhileAWallIsOrderedTheLatePlainPassesKeepToTheHomeRegion)
 {
   const UnitType depot = UnitTypes::Terran_Supply_Depot;
-  TilePosition outside = TilePositions::None;
-  for (int y = 2; y < State->mapHeight - 2 && outside == TilePositions::None; ++y)
-    for (int x = 2; x < State->mapWidth - 2 && outside == TilePositions::None; ++x)
-    {
-      const TilePosition tile(x, y);
-      BWTA::Region* region = BWTA::getRegion(tile);
-      if (region != nullptr && region != Home.HomeRegion && Placer->canBuildHere(depot, tile))
-        outside = tile;
-    }
+  const TilePosition outside = FirstSiteAbroad([&](TilePosition tile) { return Placer->canBuildHere(depot, tile); });
   ASSERT_NE(outside, TilePositions::None);
   const TilePosition inside = OpenSite(depot);
   ASSERT_EQ(BWTA::getRegion(inside), Home.HomeRegion);
@@ -723,15 +730,8 @@ TEST_F(BramixPlacer, WhileAWallIsOrderedTheLatePlainPassesKeepToTheHomeRegion)
 TEST_F(BramixPlacer, WhileAWallIsOrderedTheSpaceTestStillTakesASiteOutsideTheHomeRegion)
 {
   const UnitType depot = UnitTypes::Terran_Supply_Depot;
-  TilePosition outside = TilePositions::None;
-  for (int y = 2; y < State->mapHeight - 2 && outside == TilePositions::None; ++y)
-    for (int x = 2; x < State->mapWidth - 2 && outside == TilePositions::None; ++x)
-    {
-      const TilePosition tile(x, y);
-      BWTA::Region* region = BWTA::getRegion(tile);
-      if (region != nullptr && region != Home.HomeRegion && Placer->canBuildHereWithSpace(tile, depot, false))
-        outside = tile;
-    }
+  const TilePosition outside =
+      FirstSiteAbroad([&](TilePosition tile) { return Placer->canBuildHereWithSpace(tile, depot, false); });
   ASSERT_NE(outside, TilePositions::None);
   State->buildTerranWall = 1;
   for (int pass : {2, 3})

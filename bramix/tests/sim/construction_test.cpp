@@ -106,6 +106,19 @@ protected:
     }
   }
 
+  // A Factory on a free site, lifted and idle where it stood.
+  Unit* LiftedFactory(TilePosition& site)
+  {
+    site = FreeSite(UnitTypes::Terran_Factory);
+    Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+    if (factory == nullptr || !factory->lift())
+      return nullptr;
+    for (int i = 0; i < 200 && !(factory->isLifted() && factory->isIdle()); ++i)
+      Match.step(1);
+    Refresh();
+    return factory->isLifted() ? factory : nullptr;
+  }
+
   BuildOrderManager Queue;
   Arbitrator::Arbitrator<Unit*, double> Arbiter;
   ConstructionManager Construction;
@@ -982,14 +995,9 @@ TEST_F(BramixConstruction, AnIdleBuilderAtTheSitesCentreIsNudged)
 TEST_F(BramixConstruction, ALiftedParentLandsWhenIdleOrPastTwiceTheLatencyAnd48FramesSinceItsLastOrder)
 {
   latencyFrames = 2;
-  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
-  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  TilePosition start;
+  Unit* factory = LiftedFactory(start);
   ASSERT_NE(factory, nullptr);
-  ASSERT_TRUE(factory->lift());
-  for (int i = 0; i < 200 && !(factory->isLifted() && factory->isIdle()); ++i)
-    Match.step(1);
-  ASSERT_TRUE(factory->isLifted());
-  Refresh();
   ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
   ConstructionTask& task = Construction.tasks.back();
   task.builder = factory;
@@ -1027,13 +1035,9 @@ TEST_F(BramixConstruction, ALiftedParentLandsWhenIdleOrPastTwiceTheLatencyAnd48F
 TEST_F(BramixConstruction, ALiftedParentWhoseSiteIsTakenFreesItsReservationForANewSite)
 {
   latencyFrames = 0;
-  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
-  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  TilePosition start;
+  Unit* factory = LiftedFactory(start);
   ASSERT_NE(factory, nullptr);
-  ASSERT_TRUE(factory->lift());
-  for (int i = 0; i < 200 && !(factory->isLifted() && factory->isIdle()); ++i)
-    Match.step(1);
-  ASSERT_TRUE(factory->isLifted());
   ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + 1, start.y() + 1), nullptr);
   ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
   ConstructionTask& task = Construction.tasks.back();
