@@ -573,6 +573,66 @@ TEST_F(BramixConstruction, RemoteStaticDefenceIsCancelledOnlyOnceTwoTurretsStand
   }
 }
 
+// With two Turrets standing, static defence is kept at home, within 288 pixels of the defended
+// chokepoint or within 450 of a Command Center; elsewhere it is cancelled.
+TEST_F(BramixConstruction, RemoteStaticDefenceIsKeptAtHomeByTheDefendedChokepointOrByACommandCenter)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition inside = FreeSite(UnitTypes::Terran_Bunker);
+  ASSERT_EQ(BWTA::getRegion(inside), Home.HomeRegion);
+  const TilePosition remote(Natural->getTilePosition().x(), Natural->getTilePosition().y() + 5);
+  ASSERT_NE(BWTA::getRegion(remote), Home.HomeRegion);
+  for (int turrets = 0; turrets < 2; ++turrets)
+  {
+    const TilePosition site = FreeSite(UnitTypes::Terran_Missile_Turret);
+    ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y()), nullptr);
+  }
+  const struct
+  {
+    const char* name;
+    bool atHome;
+    int chokeTiles;  // the defended chokepoint that many tiles right of the site; 0 none
+    bool commandCenter;
+    bool kept;
+  } cases[] = {{"remote", false, 0, false, false},
+               {"at home", true, 0, false, true},
+               {"8 tiles from the chokepoint", false, 8, false, true},
+               {"9 tiles from the chokepoint", false, 9, false, false},
+               {"by a Command Center", false, 0, true, true}};
+  for (const auto& c : cases)
+  {
+    const TilePosition site = c.atHome ? inside : remote;
+    State->defenseChokepointTile =
+        c.chokeTiles != 0 ? TilePosition(site.x() + c.chokeTiles, site.y()) : TilePositions::None;
+    if (c.commandCenter)
+    {
+      ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(),
+                            Natural->getTilePosition().y()),
+                nullptr);
+    }
+    ClearTasks();
+    Sited(UnitTypes::Terran_Bunker, site);
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.name;
+  }
+}
+
+// A builder that is itself a building of the type (a morphed worker) is the task's building.
+TEST_F(BramixConstruction, ABuilderThatIsABuildingIsTheTasksBuilding)
+{
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  Placer->reserveTiles(site, 3, 2);
+  const TilePosition elsewhere = FreeSite(UnitTypes::Terran_Supply_Depot);
+  Unit* depot = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, elsewhere.x(), elsewhere.y());
+  ASSERT_NE(depot, nullptr);
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  task.builder = depot;
+  Construction.builderTasks[depot] = &task;
+  Construction.update();
+  EXPECT_TRUE(Construction.tasks.empty());
+  EXPECT_EQ(Queue.usedMinerals, 0);  // finished: no refund
+}
+
 TEST_F(BramixConstruction, ARefineryTaskKeepsItsSiteOnceItsOwnRefineryStandsThere)
 {
   ASSERT_FALSE(geysers.empty());
