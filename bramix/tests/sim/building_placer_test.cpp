@@ -314,6 +314,46 @@ TEST_F(BramixPlacer, ABuildingMayNotOverlapABaseLocationsDepotGrownByOneWithItsA
     EXPECT_GT(tested[i], 0) << cases[i].type.getName() << " at " << cases[i].dx << ", " << cases[i].dy;
 }
 
+// Own Spider Mines alone on a base location do not keep a Terran Command Center off it: not a
+// unit of another type, a reserved tile, another tile or another building.
+TEST_F(BramixPlacer, OwnSpiderMinesAloneDoNotKeepACommandCenterOffABaseLocation)
+{
+  const UnitType center = UnitTypes::Terran_Command_Center;
+  BWTA::BaseLocation* main = BWTA::getNearestBaseLocation(Home.HomeTile);
+  BWTA::BaseLocation* base = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != main && (base == nullptr || location->getGroundDistance(main) < base->getGroundDistance(main)))
+      base = location;
+  ASSERT_NE(base, nullptr);
+  const TilePosition tile = base->getTilePosition();
+  ASSERT_TRUE(Placer->canBuildHere(center, tile));
+  // A Marine stands by to see the base.
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Marine, tile.x() * 32 + 64, tile.y() * 32 + 160), nullptr);
+  Unit* mine = PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, tile.x() * 32 + 80, tile.y() * 32 + 48);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_EQ(ownSpiderMines.size(), 1u);
+  ASSERT_FALSE(Broodwar->canBuildHere(nullptr, tile, center));
+  EXPECT_TRUE(Placer->canBuildHere(center, tile));
+  EXPECT_FALSE(Placer->canBuildHere(center, TilePosition(tile.x() - 1, tile.y())));
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Supply_Depot, TilePosition(tile.x() + 2, tile.y() + 1)));
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Refinery, tile));  // no keep-out would stop it
+  Own->Race = Races::Zerg;
+  EXPECT_FALSE(Placer->canBuildHere(center, tile)) << "not Terran";
+  Own->Race = Races::Terran;
+  // Each footprint corner reserved.
+  for (const TilePosition& corner : {tile, TilePosition(tile.x() + 3, tile.y() + 2)})
+  {
+    Placer->reserveTiles(corner, 1, 1);
+    EXPECT_FALSE(Placer->canBuildHere(center, tile)) << corner.x() - tile.x() << ", " << corner.y() - tile.y();
+    Placer->freeTiles(corner, 1, 1);
+  }
+  ASSERT_TRUE(Placer->canBuildHere(center, tile));
+  // A unit of another kind beside the mine.
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, tile.x() * 32 + 32, tile.y() * 32 + 80);
+  ASSERT_NE(scv, nullptr);
+  EXPECT_FALSE(Placer->canBuildHere(center, tile));
+}
+
 TEST_F(BramixPlacer, AwayFromHomeEnemiesNearbyRefuseTheSite)
 {
   // Open ground outside the home region, clear of every base location's keep-out.
