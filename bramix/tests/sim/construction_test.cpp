@@ -633,6 +633,84 @@ TEST_F(BramixConstruction, ABuilderThatIsABuildingIsTheTasksBuilding)
   EXPECT_EQ(Queue.usedMinerals, 0);  // finished: no refund
 }
 
+// A lost builder cancels static defence with a refund; any other task waits for a new builder,
+// its entry gone but another task's kept.
+TEST_F(BramixConstruction, ALostBuilderCancelsStaticDefenceAndLeavesAnyOtherTaskWaiting)
+{
+  ASSERT_GE(Scvs.size(), 3u);
+  Unit* lost = Scvs[0];
+  Unit* other = Scvs[1];
+  Match.world().killUnit(lost->getID());
+  Match.step(1);
+  Refresh();
+  ASSERT_FALSE(lost->exists());
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  for (UnitType type : {UnitTypes::Terran_Bunker, UnitTypes::Terran_Missile_Turret, UnitTypes::Terran_Supply_Depot})
+  {
+    SCOPED_TRACE(type.getName());
+    ClearTasks();
+    Queue.usedMinerals = 0;
+    SceneTraces().clear();
+    ConstructionTask& task = Sited(type, site);
+    task.builder = lost;
+    Construction.builderTasks[lost] = &task;
+    Construction.update();
+    if (type != UnitTypes::Terran_Supply_Depot)
+    {
+      EXPECT_TRUE(Construction.tasks.empty());
+      EXPECT_EQ(Queue.usedMinerals, -type.mineralPrice());
+      EXPECT_EQ(SceneTraces(), std::vector<std::string>{"Canceling a turret / bunker, too far from any CC 2! (" +
+                                                        std::to_string(site.x()) + ", " + std::to_string(site.y()) +
+                                                        ")"});
+      continue;
+    }
+    ASSERT_EQ(Construction.tasks.size(), 1u);
+    EXPECT_EQ(task.builder, nullptr);
+    EXPECT_EQ(Construction.builderTasks.count(lost), 0u);
+    EXPECT_EQ(Construction.tasksNeedingBuilder[UnitTypes::Terran_SCV].count(&task), 1u);
+  }
+  // An entry naming another task stays.
+  ClearTasks();
+  ConstructionTask& first = Sited(UnitTypes::Terran_Supply_Depot, site);
+  ConstructionTask& second = Sited(UnitTypes::Terran_Supply_Depot, TilePosition(site.x(), site.y() + 4));
+  first.builder = lost;
+  Construction.builderTasks[lost] = &second;
+  second.builder = other;
+  Construction.builderTasks[other] = &second;
+  Construction.update();
+  EXPECT_EQ(first.builder, nullptr);
+  EXPECT_EQ(Construction.builderTasks[lost], &second);
+}
+
+// A Refinery task gives up a site with no geyser, or with another own Refinery beside it.
+TEST_F(BramixConstruction, ARefineryTaskGivesUpASiteWithoutAFreeGeyser)
+{
+  ASSERT_FALSE(geysers.empty());
+  Unit* geyser = geysers.getNearest(false, Depot->getPosition());
+  const TilePosition at = geyser->getTilePosition();
+  const struct
+  {
+    TilePosition tile;
+    bool kept;
+  } cases[] = {{at, true}, {TilePosition(at.x() + 5, at.y()), true}, {TilePosition(at.x() + 7, at.y()), false},
+               {Home.HomeTile, false}};
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Refinery, c.tile);
+    Construction.update();
+    ASSERT_EQ(Construction.tasks.size(), 1u);
+    EXPECT_EQ(task.tile != TilePositions::None, c.kept) << c.tile.x() - at.x() << ", " << c.tile.y() - at.y();
+    EXPECT_EQ(task.position != Positions::None, c.kept);
+  }
+  // Our Refinery on the geyser, the task's site one tile beside it.
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Refinery, at.x(), at.y(), false), nullptr);
+  ClearTasks();
+  ConstructionTask& beside = Sited(UnitTypes::Terran_Refinery, TilePosition(at.x() + 1, at.y()));
+  Construction.update();
+  EXPECT_EQ(beside.tile, TilePositions::None);
+}
+
 TEST_F(BramixConstruction, ARefineryTaskKeepsItsSiteOnceItsOwnRefineryStandsThere)
 {
   ASSERT_FALSE(geysers.empty());
