@@ -1007,6 +1007,12 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
   EXPECT_EQ(lastChokeMoveFrame[scv], 0);
   Match.step(1);
   EXPECT_EQ(scv->getTargetPosition(), task.position);
+  // An own Spider Mine and a flyer there make no crowd.
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, center.x() - 20, center.y()), nullptr);
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Wraith, center.x(), center.y() + 20), nullptr);
+  State->frame = 1201;
+  Construction.update();
+  EXPECT_EQ(lastChokeMoveFrame[scv], 0);
   // One more unit there makes two: crowded.
   PlaceAt(Me, UnitTypes::Terran_Marine, center.x() + 20, center.y());
   State->frame = 1201;
