@@ -184,6 +184,30 @@ TEST_F(BramixConstruction, AWorkerBidsByDistanceToTheNearestWaitingSite)
   EXPECT_EQ(BidOn(factory), 80.0);
 }
 
+// Offered workers, a waiting task takes the one nearest its site, owns it and bids 100 on it;
+// the rest are declined and their bids withdrawn.
+TEST_F(BramixConstruction, AnOfferTakesTheWorkerNearestTheSiteAndDeclinesTheRest)
+{
+  ASSERT_GE(Scvs.size(), 2u);
+  Unit* nearest = Scvs[0];
+  Unit* other = Scvs[1];
+  ASSERT_NE(nearest->getPosition(), other->getPosition());
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+  task.position = nearest->getPosition();
+  Construction.update();  // the task starts waiting
+  Construction.update();
+  ASSERT_GT(BidOn(nearest), 0);
+  ASSERT_GT(BidOn(other), 0);
+  Arbiter.update();  // offers every worker bid on
+  EXPECT_EQ(task.builder, nearest);
+  EXPECT_EQ(Construction.builderTasks[nearest], &task);
+  EXPECT_EQ(BidOn(nearest), 100.0);
+  EXPECT_EQ(BidOn(other), 0);
+  EXPECT_EQ(Arbiter.owners[nearest], &Construction);
+  EXPECT_EQ(Arbiter.owners.count(other), 0u);
+  EXPECT_TRUE(Construction.tasksNeedingBuilder[UnitTypes::Terran_SCV].empty());
+}
+
 TEST_F(BramixConstruction, ASupplyDepotIsBuiltByAnOfferedScvThatIsThenReleased)
 {
   ASSERT_TRUE(Construction.build(UnitTypes::Terran_Supply_Depot, Home.HomeTile));
