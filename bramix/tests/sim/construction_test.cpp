@@ -780,6 +780,10 @@ TEST_F(BramixConstruction, ADamagedConstructionUnderAttackIsCancelledAfterFrame6
       {UnitTypes::Terran_Factory, 390, false},     {UnitTypes::Terran_Factory, 410, true},
       {UnitTypes::Terran_Bunker, 140, false},         {UnitTypes::Terran_Bunker, 160, true},
       {UnitTypes::Terran_Barracks, 100, true},
+      // Each bound's sides; a Supply Depot's 500 hit points count as many.
+      {UnitTypes::Terran_Factory, 399, false},     {UnitTypes::Terran_Factory, 400, true},
+      {UnitTypes::Terran_Supply_Depot, 399, false}, {UnitTypes::Terran_Supply_Depot, 400, true},
+      {UnitTypes::Terran_Bunker, 149, false},         {UnitTypes::Terran_Bunker, 150, true},
   };
   for (const auto& c : cases)
   {
