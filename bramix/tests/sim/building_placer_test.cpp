@@ -84,6 +84,25 @@ TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintTheRightColumnAndTheRowBelowN
   EXPECT_EQ(SceneTraces(), std::vector<std::string>{"An invalid position passed to building placer(res tiles)"});
 }
 
+// The plain test reads reservations of the footprint only, not of the tiles beside it.
+TEST_F(BramixPlacer, ThePlainTestReadsReservationsOfTheFootprintOnly)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const TilePosition site = OpenSite(depot);
+  const struct
+  {
+    int dx, dy;
+    bool allowed;
+  } cases[] = {{3, 0, true}, {0, 2, true}, {-1, 0, true}, {2, 1, false}, {0, 0, false}};
+  for (const auto& c : cases)
+  {
+    const TilePosition tile(site.x() + c.dx, site.y() + c.dy);
+    Placer->reserveTiles(tile, 1, 1);
+    EXPECT_EQ(Placer->canBuildHere(depot, site), c.allowed) << c.dx << ", " << c.dy;
+    Placer->freeTiles(tile, 1, 1);
+  }
+}
+
 TEST_F(BramixPlacer, EachTerrainTestAsksOnlyItsOwnCondition)
 {
   // Open ground, a tile of a ramp (walkable, not buildable) and one of a cliff (neither).

@@ -460,6 +460,51 @@ TEST_F(BramixConstruction, AZerglingNearAnUnstartedSiteDropsItKeepsABunkerAndCan
   }
 }
 
+// A task without a site searches one on every 24th frame counted with its place in the list,
+// and takes the footprint's centre, region and tiles.
+TEST_F(BramixConstruction, ATaskSearchesItsSiteOnEvery24thFrameAndTakesTheFootprintsCentre)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  ASSERT_TRUE(Construction.build(depot, Home.HomeTile));
+  ConstructionTask& task = Construction.tasks.back();
+  State->frame = 22;  // the first task: frame + 1
+  Construction.update();
+  EXPECT_EQ(task.tile, TilePositions::None);
+  State->frame = 23;
+  Construction.update();
+  const TilePosition site = task.tile;
+  ASSERT_NE(site, TilePositions::None);
+  EXPECT_EQ(task.position, Position(site.x() * 32 + 48, site.y() * 32 + 32));
+  EXPECT_EQ(task.region, BWTA::getRegion(site));
+  EXPECT_TRUE(Placer->reservedTiles.get(site.x() + 2, site.y() + 1));
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x() + 3, site.y() + 1));
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x(), site.y() + 2));
+}
+
+// A Command Center planned where one of ours already stands within 350 pixels of the goal is
+// cancelled; another building there does not count.
+TEST_F(BramixConstruction, ACommandCenterTaskIsCancelledWhereOneOfOursStandsNearItsGoal)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition goal = Natural->getTilePosition();
+  for (UnitType standing : {UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_Command_Center})
+  {
+    SCOPED_TRACE(standing.getName());
+    Unit* unit = PlaceAtTile(Me, standing, goal.x() + 5, goal.y());
+    ASSERT_NE(unit, nullptr);
+    ClearTasks();
+    Queue.usedMinerals = 0;
+    Sited(UnitTypes::Terran_Command_Center, goal, goal);
+    Construction.update();
+    const bool center = standing == UnitTypes::Terran_Command_Center;
+    EXPECT_EQ(Construction.tasks.size(), center ? 0u : 1u);
+    EXPECT_EQ(Queue.usedMinerals, center ? -400 : 0);
+    Match.world().killUnit(unit->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
+
 TEST_F(BramixConstruction, ACommandCenterSiteTenTilesFromItsGoalIsCancelledWithARefund)
 {
   ASSERT_NE(Natural, nullptr);
