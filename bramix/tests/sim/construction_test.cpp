@@ -416,9 +416,13 @@ TEST_F(BramixConstruction, EachBoundOfTheHoldOnProductionBuildingsHasACaseOnEith
     ASSERT_EQ(static_cast<int>(ownBuildings.ofType(c.type).size()), c.count);
     ASSERT_EQ(static_cast<int>(ownWarUnits.size()), c.warUnits);
     GiveMoney(c.minerals, c.gas);
-    Match.world().player(Me).supplyUsed[Races::Terran.getID()] = c.supply;
+    // The supply as the row sets it, then as the units count it again before the world steps.
+    int& supply = Match.world().player(Me).supplyUsed[Races::Terran.getID()];
+    const int counted = supply;
+    supply = c.supply;
     ASSERT_EQ(Broodwar->self()->supplyUsed(), c.supply);
     EXPECT_EQ(ConstructionManager::isHeldBack(c.type), c.held);
+    supply = counted;
   }
 }
 
