@@ -30,6 +30,21 @@ protected:
     return site;
   }
 
+  // The first tile, row by row, of a region other than home where the test passes.
+  template <typename Fits>
+  TilePosition FirstSiteAbroad(Fits fits)
+  {
+    for (int y = 2; y < State->mapHeight - 2; ++y)
+      for (int x = 2; x < State->mapWidth - 2; ++x)
+      {
+        const TilePosition tile(x, y);
+        BWTA::Region* region = BWTA::getRegion(tile);
+        if (region != nullptr && region != Home.HomeRegion && fits(tile))
+          return tile;
+      }
+    return TilePositions::None;
+  }
+
   BWTA::Chokepoint* ChokepointWider(double low, double high)
   {
     for (BWTA::Chokepoint* chokepoint : BWTA::getChokepoints())
@@ -67,6 +82,25 @@ TEST_F(BramixPlacer, ReservedTilesBlockTheFootprintTheRightColumnAndTheRowBelowN
   EXPECT_TRUE(Placer->reservedTiles.get(State->mapWidth, 5));
   Placer->reserveTiles(TilePositions::None, 2, 2);
   EXPECT_EQ(SceneTraces(), std::vector<std::string>{"An invalid position passed to building placer(res tiles)"});
+}
+
+// The plain test reads reservations of the footprint only, not of the tiles beside it.
+TEST_F(BramixPlacer, ThePlainTestReadsReservationsOfTheFootprintOnly)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const TilePosition site = OpenSite(depot);
+  const struct
+  {
+    int dx, dy;
+    bool allowed;
+  } cases[] = {{3, 0, true}, {0, 2, true}, {-1, 0, true}, {2, 1, false}, {0, 0, false}};
+  for (const auto& c : cases)
+  {
+    const TilePosition tile(site.x() + c.dx, site.y() + c.dy);
+    Placer->reserveTiles(tile, 1, 1);
+    EXPECT_EQ(Placer->canBuildHere(depot, site), c.allowed) << c.dx << ", " << c.dy;
+    Placer->freeTiles(tile, 1, 1);
+  }
 }
 
 TEST_F(BramixPlacer, EachTerrainTestAsksOnlyItsOwnCondition)
@@ -213,6 +247,60 @@ TEST_F(BramixPlacer, AStarportsRingNeedsWalkableGroundAllRoundButAboveTheRightOf
   EXPECT_GT(elsewhere, 0);
 }
 
+// A Factory keeps a margin: its block needs buildable ground save the add-on's top row, and its
+// ring walkable ground save the two tiles above the add-on's right.
+TEST_F(BramixPlacer, AFactorysBlockNeedsBuildableGroundSaveTheAddonsTopRowAndItsRingWalkableGround)
+{
+  const UnitType factory = UnitTypes::Terran_Factory;
+  int rampTop = 0, rampBelow = 0, cliffAbove = 0, cliffElsewhere = 0;
+  for (const StarportSite& s : StarportSites())
+  {
+    if (s.unbuildable.size() == 1 && s.unwalkable.empty() &&
+        isWalkableTile(nullptr, s.site.x() + s.unbuildable[0].x(), s.site.y() + s.unbuildable[0].y()))
+    {
+      const bool topRow = s.unbuildable[0].y() == 0;
+      ++(topRow ? rampTop : rampBelow);
+      EXPECT_EQ(Placer->canBuildHereWithSpace(s.site, factory, false), topRow)
+          << "ramp at " << s.unbuildable[0].x() << ", " << s.unbuildable[0].y() << " of " << s.site.x() << ", "
+          << s.site.y();
+    }
+    if (s.unbuildable.empty() && s.unwalkable.size() == 1)
+    {
+      const TilePosition cliff = s.unwalkable[0];
+      const bool aboveAddonsRight = cliff.y() == -1 && cliff.x() >= 5;
+      ++(aboveAddonsRight ? cliffAbove : cliffElsewhere);
+      EXPECT_EQ(Placer->canBuildHereWithSpace(s.site, factory, false), aboveAddonsRight)
+          << "cliff at " << cliff.x() << ", " << cliff.y() << " of " << s.site.x() << ", " << s.site.y();
+    }
+  }
+  EXPECT_GT(rampTop, 0);
+  EXPECT_GT(rampBelow, 0);
+  EXPECT_GT(cliffAbove, 0);
+  EXPECT_GT(cliffElsewhere, 0);
+}
+
+// The loose ring of the first Bunker asks nothing of the ground round it, its left column too.
+TEST_F(BramixPlacer, ABunkersLooseRingTakesACliffInItsLeftColumn)
+{
+  const UnitType bunker = UnitTypes::Terran_Bunker;
+  int sites = 0, taken = 0;
+  for (int y = 2; y < State->mapHeight - 4; ++y)
+    for (int x = 2; x < State->mapWidth - 5; ++x)
+    {
+      const TilePosition site(x, y);
+      if (!isWalkableTile(nullptr, x - 1, y) && !isWalkableTile(nullptr, x - 1, y + 1) &&
+          Placer->canBuildHere(bunker, site))
+      {
+        ++sites;
+        taken += Placer->canBuildHereWithSpace(site, bunker, true) ? 1 : 0;
+        EXPECT_FALSE(Placer->canBuildHereWithSpace(site, bunker, false)) << x << ", " << y;
+      }
+    }
+  ASSERT_GT(sites, 0);
+  // Units and the ground beyond may refuse some, not all.
+  EXPECT_GT(taken, 0) << sites;
+}
+
 TEST_F(BramixPlacer, ABuildingMayNotOverlapABaseLocationsDepotGrownByOneWithItsAddon)
 {
   // Beside each base location but the start, a Supply Depot and a Factory (six wide with its
@@ -250,6 +338,46 @@ TEST_F(BramixPlacer, ABuildingMayNotOverlapABaseLocationsDepotGrownByOneWithItsA
   }
   for (std::size_t i = 0; i < std::size(cases); ++i)
     EXPECT_GT(tested[i], 0) << cases[i].type.getName() << " at " << cases[i].dx << ", " << cases[i].dy;
+}
+
+// Own Spider Mines alone on a base location do not keep a Terran Command Center off it: not a
+// unit of another type, a reserved tile, another tile or another building.
+TEST_F(BramixPlacer, OwnSpiderMinesAloneDoNotKeepACommandCenterOffABaseLocation)
+{
+  const UnitType center = UnitTypes::Terran_Command_Center;
+  BWTA::BaseLocation* main = BWTA::getNearestBaseLocation(Home.HomeTile);
+  BWTA::BaseLocation* base = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != main && (base == nullptr || location->getGroundDistance(main) < base->getGroundDistance(main)))
+      base = location;
+  ASSERT_NE(base, nullptr);
+  const TilePosition tile = base->getTilePosition();
+  ASSERT_TRUE(Placer->canBuildHere(center, tile));
+  // A Marine stands by to see the base.
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Marine, tile.x() * 32 + 64, tile.y() * 32 + 160), nullptr);
+  Unit* mine = PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, tile.x() * 32 + 80, tile.y() * 32 + 48);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_EQ(ownSpiderMines.size(), 1u);
+  ASSERT_FALSE(Broodwar->canBuildHere(nullptr, tile, center));
+  EXPECT_TRUE(Placer->canBuildHere(center, tile));
+  EXPECT_FALSE(Placer->canBuildHere(center, TilePosition(tile.x() - 1, tile.y())));
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Supply_Depot, TilePosition(tile.x() + 2, tile.y() + 1)));
+  EXPECT_FALSE(Placer->canBuildHere(UnitTypes::Terran_Refinery, tile));  // no keep-out would stop it
+  Own->Race = Races::Zerg;
+  EXPECT_FALSE(Placer->canBuildHere(center, tile)) << "not Terran";
+  Own->Race = Races::Terran;
+  // Each footprint corner reserved.
+  for (const TilePosition& corner : {tile, TilePosition(tile.x() + 3, tile.y() + 2)})
+  {
+    Placer->reserveTiles(corner, 1, 1);
+    EXPECT_FALSE(Placer->canBuildHere(center, tile)) << corner.x() - tile.x() << ", " << corner.y() - tile.y();
+    Placer->freeTiles(corner, 1, 1);
+  }
+  ASSERT_TRUE(Placer->canBuildHere(center, tile));
+  // A unit of another kind beside the mine.
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, tile.x() * 32 + 32, tile.y() * 32 + 80);
+  ASSERT_NE(scv, nullptr);
+  EXPECT_FALSE(Placer->canBuildHere(center, tile));
 }
 
 TEST_F(BramixPlacer, AwayFromHomeEnemiesNearbyRefuseTheSite)
@@ -318,6 +446,61 @@ TEST_F(BramixPlacer, WhileDefendingOnlyACommandCenterIsPlacedOutsideTheHomeRegio
     EXPECT_EQ(BWTA::getRegion(depot), defenseState != 0 ? Home.HomeRegion : other->getRegion());
     EXPECT_EQ(Placer->getBuildLocation(seed, UnitTypes::Terran_Command_Center, 0), seed);
   }
+}
+
+// The spaced passes take only Missile Turrets and Bunkers, in the required region: a Turret with
+// no Turret site handed out nor Turret standing within the radius, a Bunker with no Bunker
+// standing within it.
+TEST_F(BramixPlacer, TheSpacedPassesKeepATurretFromTurretSitesAndABunkerFromBunkers)
+{
+  const UnitType turret = UnitTypes::Terran_Missile_Turret, bunker = UnitTypes::Terran_Bunker;
+  const TilePosition site = OpenSite(turret);
+  BWTA::Region* region = BWTA::getRegion(site);
+  const auto suitable = [&](UnitType type, int pass, int radius, BWTA::Region* required) {
+    const bool accepted =
+        Placer->isSuitableLocation(site, type, pass, radius, false, required, false, pixelOf(site), site);
+    Placer->turretRecords.erase(site);
+    Placer->bunkerRecords.erase(site);
+    return accepted;
+  };
+  Placer->turretRecords.clear();
+  Placer->bunkerRecords.clear();
+  const struct
+  {
+    UnitType type;
+    int pass, radius, turretTiles;  // a Turret site handed out that many tiles below; 0 none
+    bool accepted;
+  } cases[] = {{turret, 0, 256, 0, true},   {turret, 0, 256, 8, false}, {turret, 0, 256, 9, true},
+               {turret, 1, 160, 5, false},  {turret, 1, 160, 6, true},  {bunker, 0, 256, 1, true},
+               {bunker, 1, 160, 0, true},   {UnitTypes::Terran_Supply_Depot, 0, 256, 0, false},
+               {UnitTypes::Terran_Supply_Depot, 1, 160, 0, false}};
+  for (const auto& c : cases)
+  {
+    Placer->turretRecords.clear();
+    if (c.turretTiles != 0)
+      Placer->turretRecords[TilePosition(site.x(), site.y() + c.turretTiles)] = 0;
+    EXPECT_EQ(suitable(c.type, c.pass, c.radius, region), c.accepted)
+        << c.type.getName() << " pass " << c.pass << ", turret site " << c.turretTiles << " tiles off";
+    EXPECT_FALSE(suitable(c.type, c.pass, c.radius, nullptr)) << "outside the required region";
+  }
+  // An accepted site is handed out: a Turret's to the Turret records, a Bunker's to the Bunker's.
+  Placer->turretRecords.clear();
+  ASSERT_TRUE(Placer->isSuitableLocation(site, turret, 0, 256, false, region, false, pixelOf(site), site));
+  EXPECT_EQ(Placer->turretRecords.count(site), 1u);
+  EXPECT_EQ(Placer->bunkerRecords.count(site), 0u);
+  Placer->turretRecords.clear();
+  ASSERT_TRUE(Placer->isSuitableLocation(site, bunker, 0, 256, false, region, false, pixelOf(site), site));
+  EXPECT_EQ(Placer->turretRecords.count(site), 0u);
+  EXPECT_EQ(Placer->bunkerRecords.count(site), 1u);
+
+  // Standing buildings of the same kind near the site keep it.
+  Placer->bunkerRecords.clear();
+  const TilePosition beside(site.x() + 5, site.y());  // clear of the Bunker's ring
+  ASSERT_NE(PlaceAtTile(Me, bunker, beside.x(), beside.y()), nullptr);
+  EXPECT_FALSE(suitable(bunker, 0, 256, region));
+  EXPECT_TRUE(suitable(turret, 0, 256, region));
+  ASSERT_NE(PlaceAtTile(Me, turret, site.x(), site.y() - 3), nullptr);
+  EXPECT_FALSE(suitable(turret, 0, 256, region));
 }
 
 TEST_F(BramixPlacer, TurretRecordsLeave1200FramesAfterAcceptanceAtAMultipleOf120)
@@ -413,6 +596,36 @@ TEST_F(BramixPlacer, TheFirstWallBuildingsGoToTheWallTileWithThePlainTest)
   ASSERT_EQ(ownBuildings.ofType(UnitTypes::Terran_Supply_Depot).size(), 2u);
 }
 
+// A fast expansion is planned while an expansion frame is set, up to frame 12000, with both the
+// natural and its chokepoint known.
+TEST_F(BramixPlacer, AFastExpansionNeedsAnExpansionFrameUpToFrame12000AndTheNaturalWithItsChokepoint)
+{
+  BWTA::BaseLocation* natural = nullptr;
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location->getRegion() != Home.HomeRegion)
+      natural = location;
+  ASSERT_NE(natural, nullptr);
+  BWTA::Chokepoint* chokepoint = BWTA::getNearestChokepoint(natural->getTilePosition());
+  ASSERT_NE(chokepoint, nullptr);
+  const struct
+  {
+    int expansionFrame, frame;
+    bool natural, chokepoint, fast;
+  } cases[] = {{1, 12000, true, true, true},   {0, 12000, true, true, false}, {-1, 100, true, true, false},
+               {1, 12001, true, true, false},  {9000, 100, true, true, true}, {1, 12000, false, true, false},
+               {1, 12000, true, false, false}};
+  for (const auto& c : cases)
+  {
+    State->expansionFrame = c.expansionFrame;
+    State->frame = c.frame;
+    Home.Natural = c.natural ? natural : nullptr;
+    Home.NaturalChokepoint = c.chokepoint ? chokepoint : nullptr;
+    EXPECT_EQ(Placer->isFastExpanding(), c.fast)
+        << c.expansionFrame << " at " << c.frame << (c.natural ? "" : " no natural")
+        << (c.chokepoint ? "" : " no chokepoint");
+  }
+}
+
 TEST_F(BramixPlacer, TheFirstBunkerKeepsClearOfANarrowChokepointOnly)
 {
   BWTA::Chokepoint* ramp = ChokepointWider(0, 120);
@@ -459,6 +672,54 @@ TEST_F(BramixPlacer, TheFirstBunkerKeepsClearOfANarrowChokepointOnly)
   ASSERT_NE(PlaceAtTile(Me, bunker, site.x(), site.y()), nullptr);
   EXPECT_NE(Placer->getBuildLocation(TilePositions::None, bunker, 0), TilePositions::None);
   EXPECT_EQ(firstBunkers(), before);
+}
+
+// While fast expanding, the first Bunker goes to the natural's chokepoint unless a Bunker site
+// handed out lies within 288 pixels of it.
+TEST_F(BramixPlacer, WhileFastExpandingTheFirstBunkerGoesToTheNaturalsChokepointUnlessABunkerIsNear)
+{
+  BWTA::BaseLocation* main = BWTA::getNearestBaseLocation(Home.HomeTile);
+  for (BWTA::BaseLocation* location : BWTA::getBaseLocations())
+    if (location != main && (Home.Natural == nullptr ||
+                             location->getGroundDistance(main) < Home.Natural->getGroundDistance(main)))
+      Home.Natural = location;
+  ASSERT_NE(Home.Natural, nullptr);
+  // The natural's way out, not the main's ramp that the defence holds.
+  BWTA::Chokepoint* homeRamp = BWTA::getNearestChokepoint(Home.HomeTile);
+  for (BWTA::Chokepoint* chokepoint : Home.Natural->getRegion()->getChokepoints())
+    if (chokepoint != homeRamp)
+      Home.NaturalChokepoint = chokepoint;
+  ASSERT_NE(Home.NaturalChokepoint, nullptr);
+  const Position centre = Home.NaturalChokepoint->getCenter();
+  const TilePosition naturalChoke(centre.x() / 32, centre.y() / 32);
+  State->defenseChokepoints = {homeRamp};
+  State->defenseChokepointIndex = 0;
+  State->update();
+  const TilePosition chokeTile = State->defenseChokepointTile;
+  ASSERT_NE(chokeTile, naturalChoke);
+  const struct
+  {
+    int expansionFrame, bunkerTiles;  // a Bunker site that many tiles right of the chokepoint; 0 none
+    bool atNatural;
+  } cases[] = {{1, 0, true}, {0, 0, false}, {1, 9, false}, {1, 10, true}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "expansion frame " << c.expansionFrame << ", bunker " << c.bunkerTiles);
+    State->expansionFrame = c.expansionFrame;
+    Placer->bunkerRecords.clear();
+    if (c.bunkerTiles != 0)
+      Placer->bunkerRecords[TilePosition(naturalChoke.x() + c.bunkerTiles, naturalChoke.y())] = 0;
+    Placer->failedSearches.clear();
+    State->alternativePlacement = false;
+    SceneTraces().clear();
+    Placer->getBuildLocation(TilePositions::None, UnitTypes::Terran_Bunker, 0);
+    const TilePosition seed = c.atNatural ? naturalChoke : chokeTile;
+    const std::string first =
+        "Building the first bunker on choke at " + std::to_string(seed.x()) + ", " + std::to_string(seed.y());
+    const auto& lines = SceneTraces();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), first), lines.end());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Looks like we FE, so building at natural"), c.atNatural ? 1 : 0);
+  }
 }
 
 TEST_F(BramixPlacer, AMissileTurretAtTheChokeTileSearches24RingsAndARecentFailureNone)
@@ -520,15 +781,7 @@ TEST_F(BramixPlacer, AfterTheFirstTooFarCandidateAFarSiteIsTakenInTheLastPass)
 TEST_F(BramixPlacer, WhileAWallIsOrderedTheLatePlainPassesKeepToTheHomeRegion)
 {
   const UnitType depot = UnitTypes::Terran_Supply_Depot;
-  TilePosition outside = TilePositions::None;
-  for (int y = 2; y < State->mapHeight - 2 && outside == TilePositions::None; ++y)
-    for (int x = 2; x < State->mapWidth - 2 && outside == TilePositions::None; ++x)
-    {
-      const TilePosition tile(x, y);
-      BWTA::Region* region = BWTA::getRegion(tile);
-      if (region != nullptr && region != Home.HomeRegion && Placer->canBuildHere(depot, tile))
-        outside = tile;
-    }
+  const TilePosition outside = FirstSiteAbroad([&](TilePosition tile) { return Placer->canBuildHere(depot, tile); });
   ASSERT_NE(outside, TilePositions::None);
   const TilePosition inside = OpenSite(depot);
   ASSERT_EQ(BWTA::getRegion(inside), Home.HomeRegion);
@@ -553,6 +806,23 @@ TEST_F(BramixPlacer, WhileAWallIsOrderedTheLatePlainPassesKeepToTheHomeRegion)
         }
       }
   }
+}
+
+// The wall keeps only the plain test's late passes at home: the space test still takes a site
+// outside the home region.
+TEST_F(BramixPlacer, WhileAWallIsOrderedTheSpaceTestStillTakesASiteOutsideTheHomeRegion)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  const TilePosition outside =
+      FirstSiteAbroad([&](TilePosition tile) { return Placer->canBuildHereWithSpace(tile, depot, false); });
+  ASSERT_NE(outside, TilePositions::None);
+  State->buildTerranWall = 1;
+  for (int pass : {2, 3})
+    for (bool plain : {false, true})
+      EXPECT_EQ(Placer->isSuitableLocation(outside, depot, pass, 0, plain, BWTA::getRegion(outside), false,
+                                           pixelOf(outside), outside),
+                !plain)
+          << "pass " << pass << (plain ? " plain" : "");
 }
 
 TEST_F(BramixPlacer, ACandidateIsTooFarPast1200PixelsOrPast500WithMoreThan900ByGround)

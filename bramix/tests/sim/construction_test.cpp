@@ -5,6 +5,7 @@
 
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
+#include "core/MainManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/ConstructionManager.h"
 
@@ -105,6 +106,19 @@ protected:
     }
   }
 
+  // A Factory on a free site, lifted and idle where it stood.
+  Unit* LiftedFactory(TilePosition& site)
+  {
+    site = FreeSite(UnitTypes::Terran_Factory);
+    Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, site.x(), site.y());
+    if (factory == nullptr || !factory->lift())
+      return nullptr;
+    for (int i = 0; i < 200 && !(factory->isLifted() && factory->isIdle()); ++i)
+      Match.step(1);
+    Refresh();
+    return factory->isLifted() ? factory : nullptr;
+  }
+
   BuildOrderManager Queue;
   Arbitrator::Arbitrator<Unit*, double> Arbiter;
   ConstructionManager Construction;
@@ -168,6 +182,30 @@ TEST_F(BramixConstruction, AWorkerBidsByDistanceToTheNearestWaitingSite)
   Construction.update();
   Construction.update();
   EXPECT_EQ(BidOn(factory), 80.0);
+}
+
+// Offered workers, a waiting task takes the one nearest its site, owns it and bids 100 on it;
+// the rest are declined and their bids withdrawn.
+TEST_F(BramixConstruction, AnOfferTakesTheWorkerNearestTheSiteAndDeclinesTheRest)
+{
+  ASSERT_GE(Scvs.size(), 2u);
+  Unit* nearest = Scvs[0];
+  Unit* other = Scvs[1];
+  ASSERT_NE(nearest->getPosition(), other->getPosition());
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, FreeSite(UnitTypes::Terran_Supply_Depot));
+  task.position = nearest->getPosition();
+  Construction.update();  // the task starts waiting
+  Construction.update();
+  ASSERT_GT(BidOn(nearest), 0);
+  ASSERT_GT(BidOn(other), 0);
+  Arbiter.update();  // offers every worker bid on
+  EXPECT_EQ(task.builder, nearest);
+  EXPECT_EQ(Construction.builderTasks[nearest], &task);
+  EXPECT_EQ(BidOn(nearest), 100.0);
+  EXPECT_EQ(BidOn(other), 0);
+  EXPECT_EQ(Arbiter.owners[nearest], &Construction);
+  EXPECT_EQ(Arbiter.owners.count(other), 0u);
+  EXPECT_TRUE(Construction.tasksNeedingBuilder[UnitTypes::Terran_SCV].empty());
 }
 
 TEST_F(BramixConstruction, ASupplyDepotIsBuiltByAnOfferedScvThatIsThenReleased)
@@ -333,6 +371,61 @@ TEST_F(BramixConstruction, ProductionBuildingsAreHeldBackWhileTheEconomyAndArmyA
   EXPECT_TRUE(ConstructionManager::isHeldBack(UnitTypes::Terran_Factory));
 }
 
+// Each bound of the hold: the first limit (two Factories or Starports, four Barracks) holds while
+// short of 450 minerals and 180 gas, under 10 war units and at most 180 supply; one more holds
+// unless 700 minerals and 250 gas, 12 war units or more than 220 supply are reached.
+TEST_F(BramixConstruction, EachBoundOfTheHoldOnProductionBuildingsHasACaseOnEitherSide)
+{
+  const UnitType factory = UnitTypes::Terran_Factory, barracks = UnitTypes::Terran_Barracks,
+                 starport = UnitTypes::Terran_Starport;
+  const struct
+  {
+    UnitType type;
+    int count, warUnits, minerals, gas, supply;
+    bool held;
+  } cases[] = {
+      {factory, 1, 0, 0, 0, 20, false},      {factory, 2, 0, 0, 0, 20, true},
+      {factory, 2, 0, 449, 180, 20, true},   {factory, 2, 0, 450, 179, 20, true},
+      {factory, 2, 0, 450, 180, 20, false},  {factory, 2, 0, 0, 0, 180, true},
+      {factory, 2, 0, 0, 0, 181, false},     {factory, 3, 0, 450, 180, 20, true},
+      {factory, 3, 0, 700, 250, 20, false},  {factory, 3, 0, 699, 250, 20, true},
+      {factory, 3, 0, 700, 249, 20, true},   {factory, 3, 0, 450, 180, 220, true},
+      {factory, 3, 0, 450, 180, 221, false}, {barracks, 3, 0, 0, 0, 20, false},
+      {barracks, 4, 0, 0, 0, 20, true},      {barracks, 4, 0, 450, 180, 20, false},
+      {barracks, 5, 0, 450, 180, 20, true},  {starport, 1, 0, 0, 0, 20, false},
+      {starport, 2, 0, 0, 0, 20, true},      {starport, 2, 9, 0, 0, 20, true},
+      {starport, 2, 10, 0, 0, 20, false},    {factory, 3, 10, 0, 0, 20, true},
+      {factory, 3, 11, 450, 180, 20, true},  {factory, 3, 12, 450, 180, 20, false},
+  };
+  int marines = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.count << " " << c.type.getName() << ", " << c.warUnits << " war units, "
+                                    << c.minerals << "/" << c.gas << ", supply " << c.supply);
+    // The rows only add buildings and units.
+    while (static_cast<int>(ownBuildings.ofType(c.type).size()) < c.count)
+    {
+      const TilePosition site = FreeSite(c.type);
+      ASSERT_NE(site, TilePositions::None);
+      ASSERT_NE(PlaceAtTile(Me, c.type, site.x(), site.y()), nullptr);
+      Placer->reserveTiles(site, c.type == barracks ? 4 : 6, 3);
+    }
+    for (; marines < c.warUnits; ++marines)
+      PlaceAt(Me, UnitTypes::Terran_Marine, Depot->getPosition().x() - 150 + 16 * marines,
+              Depot->getPosition().y() + 120);
+    ASSERT_EQ(static_cast<int>(ownBuildings.ofType(c.type).size()), c.count);
+    ASSERT_EQ(static_cast<int>(ownWarUnits.size()), c.warUnits);
+    GiveMoney(c.minerals, c.gas);
+    // The supply as the row sets it, then as the units count it again before the world steps.
+    int& supply = Match.world().player(Me).supplyUsed[Races::Terran.getID()];
+    const int counted = supply;
+    supply = c.supply;
+    ASSERT_EQ(Broodwar->self()->supplyUsed(), c.supply);
+    EXPECT_EQ(ConstructionManager::isHeldBack(c.type), c.held);
+    supply = counted;
+  }
+}
+
 TEST_F(BramixConstruction, AZerglingNearAnUnstartedSiteDropsItKeepsABunkerAndCancelsACommandCenter)
 {
   const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
@@ -366,6 +459,51 @@ TEST_F(BramixConstruction, AZerglingNearAnUnstartedSiteDropsItKeepsABunkerAndCan
     else
       EXPECT_EQ(Queue.usedMinerals, -c.type.mineralPrice());
     Match.world().killUnit(enemy);
+    Match.step(1);
+    Refresh();
+  }
+}
+
+// A task without a site searches one on every 24th frame counted with its place in the list,
+// and takes the footprint's centre, region and tiles.
+TEST_F(BramixConstruction, ATaskSearchesItsSiteOnEvery24thFrameAndTakesTheFootprintsCentre)
+{
+  const UnitType depot = UnitTypes::Terran_Supply_Depot;
+  ASSERT_TRUE(Construction.build(depot, Home.HomeTile));
+  ConstructionTask& task = Construction.tasks.back();
+  State->frame = 22;  // the first task: frame + 1
+  Construction.update();
+  EXPECT_EQ(task.tile, TilePositions::None);
+  State->frame = 23;
+  Construction.update();
+  const TilePosition site = task.tile;
+  ASSERT_NE(site, TilePositions::None);
+  EXPECT_EQ(task.position, Position(site.x() * 32 + 48, site.y() * 32 + 32));
+  EXPECT_EQ(task.region, BWTA::getRegion(site));
+  EXPECT_TRUE(Placer->reservedTiles.get(site.x() + 2, site.y() + 1));
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x() + 3, site.y() + 1));
+  EXPECT_FALSE(Placer->reservedTiles.get(site.x(), site.y() + 2));
+}
+
+// A Command Center planned where one of ours already stands within 350 pixels of the goal is
+// cancelled; another building there does not count.
+TEST_F(BramixConstruction, ACommandCenterTaskIsCancelledWhereOneOfOursStandsNearItsGoal)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition goal = Natural->getTilePosition();
+  for (UnitType standing : {UnitTypes::Terran_Supply_Depot, UnitTypes::Terran_Command_Center})
+  {
+    SCOPED_TRACE(standing.getName());
+    Unit* unit = PlaceAtTile(Me, standing, goal.x() + 5, goal.y());
+    ASSERT_NE(unit, nullptr);
+    ClearTasks();
+    Queue.usedMinerals = 0;
+    Sited(UnitTypes::Terran_Command_Center, goal, goal);
+    Construction.update();
+    const bool center = standing == UnitTypes::Terran_Command_Center;
+    EXPECT_EQ(Construction.tasks.size(), center ? 0u : 1u);
+    EXPECT_EQ(Queue.usedMinerals, center ? -400 : 0);
+    Match.world().killUnit(unit->getID());
     Match.step(1);
     Refresh();
   }
@@ -508,6 +646,144 @@ TEST_F(BramixConstruction, RemoteStaticDefenceIsCancelledOnlyOnceTwoTurretsStand
   }
 }
 
+// With two Turrets standing, static defence is kept at home, within 288 pixels of the defended
+// chokepoint or within 450 of a Command Center; elsewhere it is cancelled.
+TEST_F(BramixConstruction, RemoteStaticDefenceIsKeptAtHomeByTheDefendedChokepointOrByACommandCenter)
+{
+  ASSERT_NE(Natural, nullptr);
+  const TilePosition inside = FreeSite(UnitTypes::Terran_Bunker);
+  ASSERT_EQ(BWTA::getRegion(inside), Home.HomeRegion);
+  const TilePosition remote(Natural->getTilePosition().x(), Natural->getTilePosition().y() + 5);
+  ASSERT_NE(BWTA::getRegion(remote), Home.HomeRegion);
+  for (int turrets = 0; turrets < 2; ++turrets)
+  {
+    const TilePosition site = FreeSite(UnitTypes::Terran_Missile_Turret);
+    ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, site.x(), site.y()), nullptr);
+  }
+  const struct
+  {
+    const char* name;
+    bool atHome;
+    int chokeTiles;  // the defended chokepoint that many tiles right of the site; 0 none
+    bool commandCenter;
+    bool kept;
+  } cases[] = {{"remote", false, 0, false, false},
+               {"at home", true, 0, false, true},
+               {"8 tiles from the chokepoint", false, 8, false, true},
+               {"9 tiles from the chokepoint", false, 9, false, false},
+               {"by a Command Center", false, 0, true, true}};
+  for (const auto& c : cases)
+  {
+    const TilePosition site = c.atHome ? inside : remote;
+    State->defenseChokepointTile =
+        c.chokeTiles != 0 ? TilePosition(site.x() + c.chokeTiles, site.y()) : TilePositions::None;
+    if (c.commandCenter)
+    {
+      ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Command_Center, Natural->getTilePosition().x(),
+                            Natural->getTilePosition().y()),
+                nullptr);
+    }
+    ClearTasks();
+    Sited(UnitTypes::Terran_Bunker, site);
+    Construction.update();
+    EXPECT_EQ(Construction.tasks.size(), c.kept ? 1u : 0u) << c.name;
+  }
+}
+
+// A builder that is itself a building of the type (a morphed worker) is the task's building.
+TEST_F(BramixConstruction, ABuilderThatIsABuildingIsTheTasksBuilding)
+{
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  Placer->reserveTiles(site, 3, 2);
+  const TilePosition elsewhere = FreeSite(UnitTypes::Terran_Supply_Depot);
+  Unit* depot = PlaceAtTile(Me, UnitTypes::Terran_Supply_Depot, elsewhere.x(), elsewhere.y());
+  ASSERT_NE(depot, nullptr);
+  ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+  task.builder = depot;
+  Construction.builderTasks[depot] = &task;
+  Construction.update();
+  EXPECT_TRUE(Construction.tasks.empty());
+  EXPECT_EQ(Queue.usedMinerals, 0);  // finished: no refund
+}
+
+// A lost builder cancels static defence with a refund; any other task waits for a new builder,
+// its entry gone but another task's kept.
+TEST_F(BramixConstruction, ALostBuilderCancelsStaticDefenceAndLeavesAnyOtherTaskWaiting)
+{
+  ASSERT_GE(Scvs.size(), 3u);
+  Unit* lost = Scvs[0];
+  Unit* other = Scvs[1];
+  Match.world().killUnit(lost->getID());
+  Match.step(1);
+  Refresh();
+  ASSERT_FALSE(lost->exists());
+  const TilePosition site = FreeSite(UnitTypes::Terran_Supply_Depot);
+  for (UnitType type : {UnitTypes::Terran_Bunker, UnitTypes::Terran_Missile_Turret, UnitTypes::Terran_Supply_Depot})
+  {
+    SCOPED_TRACE(type.getName());
+    ClearTasks();
+    Queue.usedMinerals = 0;
+    SceneTraces().clear();
+    ConstructionTask& task = Sited(type, site);
+    task.builder = lost;
+    Construction.builderTasks[lost] = &task;
+    Construction.update();
+    if (type != UnitTypes::Terran_Supply_Depot)
+    {
+      EXPECT_TRUE(Construction.tasks.empty());
+      EXPECT_EQ(Queue.usedMinerals, -type.mineralPrice());
+      EXPECT_EQ(SceneTraces(), std::vector<std::string>{"Canceling a turret / bunker, too far from any CC 2! (" +
+                                                        std::to_string(site.x()) + ", " + std::to_string(site.y()) +
+                                                        ")"});
+      continue;
+    }
+    ASSERT_EQ(Construction.tasks.size(), 1u);
+    EXPECT_EQ(task.builder, nullptr);
+    EXPECT_EQ(Construction.builderTasks.count(lost), 0u);
+    EXPECT_EQ(Construction.tasksNeedingBuilder[UnitTypes::Terran_SCV].count(&task), 1u);
+  }
+  // An entry naming another task stays.
+  ClearTasks();
+  ConstructionTask& first = Sited(UnitTypes::Terran_Supply_Depot, site);
+  ConstructionTask& second = Sited(UnitTypes::Terran_Supply_Depot, TilePosition(site.x(), site.y() + 4));
+  first.builder = lost;
+  Construction.builderTasks[lost] = &second;
+  second.builder = other;
+  Construction.builderTasks[other] = &second;
+  Construction.update();
+  EXPECT_EQ(first.builder, nullptr);
+  EXPECT_EQ(Construction.builderTasks[lost], &second);
+}
+
+// A Refinery task gives up a site with no geyser, or with another own Refinery beside it.
+TEST_F(BramixConstruction, ARefineryTaskGivesUpASiteWithoutAFreeGeyser)
+{
+  ASSERT_FALSE(geysers.empty());
+  Unit* geyser = geysers.getNearest(false, Depot->getPosition());
+  const TilePosition at = geyser->getTilePosition();
+  const struct
+  {
+    TilePosition tile;
+    bool kept;
+  } cases[] = {{at, true}, {TilePosition(at.x() + 5, at.y()), true}, {TilePosition(at.x() + 7, at.y()), false},
+               {Home.HomeTile, false}};
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    ConstructionTask& task = Sited(UnitTypes::Terran_Refinery, c.tile);
+    Construction.update();
+    ASSERT_EQ(Construction.tasks.size(), 1u);
+    EXPECT_EQ(task.tile != TilePositions::None, c.kept) << c.tile.x() - at.x() << ", " << c.tile.y() - at.y();
+    EXPECT_EQ(task.position != Positions::None, c.kept);
+  }
+  // Our Refinery on the geyser, the task's site one tile beside it.
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Refinery, at.x(), at.y(), false), nullptr);
+  ClearTasks();
+  ConstructionTask& beside = Sited(UnitTypes::Terran_Refinery, TilePosition(at.x() + 1, at.y()));
+  Construction.update();
+  EXPECT_EQ(beside.tile, TilePositions::None);
+}
+
 TEST_F(BramixConstruction, ARefineryTaskKeepsItsSiteOnceItsOwnRefineryStandsThere)
 {
   ASSERT_FALSE(geysers.empty());
@@ -553,6 +829,10 @@ TEST_F(BramixConstruction, ADamagedConstructionUnderAttackIsCancelledAfterFrame6
       {UnitTypes::Terran_Factory, 390, false},     {UnitTypes::Terran_Factory, 410, true},
       {UnitTypes::Terran_Bunker, 140, false},         {UnitTypes::Terran_Bunker, 160, true},
       {UnitTypes::Terran_Barracks, 100, true},
+      // Each bound's sides; a Supply Depot's 500 hit points count as many.
+      {UnitTypes::Terran_Factory, 399, false},     {UnitTypes::Terran_Factory, 400, true},
+      {UnitTypes::Terran_Supply_Depot, 399, false}, {UnitTypes::Terran_Supply_Depot, 400, true},
+      {UnitTypes::Terran_Bunker, 149, false},         {UnitTypes::Terran_Bunker, 150, true},
   };
   for (const auto& c : cases)
   {
@@ -804,6 +1084,12 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
   EXPECT_EQ(lastChokeMoveFrame[scv], 0);
   Match.step(1);
   EXPECT_EQ(scv->getTargetPosition(), task.position);
+  // An own Spider Mine and a flyer there make no crowd.
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Vulture_Spider_Mine, center.x() - 20, center.y()), nullptr);
+  ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Wraith, center.x(), center.y() + 20), nullptr);
+  State->frame = 1201;
+  Construction.update();
+  EXPECT_EQ(lastChokeMoveFrame[scv], 0);
   // One more unit there makes two: crowded.
   PlaceAt(Me, UnitTypes::Terran_Marine, center.x() + 20, center.y());
   State->frame = 1201;
@@ -823,6 +1109,15 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
     EXPECT_EQ(lastChokeMoveFrame[scv], ordered ? frame : 1201) << frame;
     Match.step(1);
     ASSERT_EQ(scv->getOrderTarget(), field);
+  }
+  // On a 24th frame the walk is ordered again 240 frames after the last one, not 239.
+  for (const auto& [lastMove, ordered] : {std::pair{1201, false}, std::pair{1200, true}})
+  {
+    lastChokeMoveFrame[scv] = lastMove;
+    State->frame = 1440;
+    Construction.update();
+    EXPECT_EQ(lastChokeMoveFrame[scv], ordered ? 1440 : lastMove) << lastMove;
+    Match.step(1);
   }
   lastChokeMoveFrame.erase(scv);
   lastBuilderOrderFrame.erase(scv);
@@ -916,6 +1211,81 @@ TEST_F(BramixConstruction, AnIdleBuilderAtTheSitesCentreIsNudged)
   lastBuilderOrderFrame.erase(scv);
 }
 
+// A lifted parent is ordered to land when it is idle, and while it still flies only once more
+// than twice the latency and 48 frames have passed since its last order.
+TEST_F(BramixConstruction, ALiftedParentLandsWhenIdleOrPastTwiceTheLatencyAnd48FramesSinceItsLastOrder)
+{
+  latencyFrames = 2;
+  TilePosition start;
+  Unit* factory = LiftedFactory(start);
+  ASSERT_NE(factory, nullptr);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  ConstructionTask& task = Construction.tasks.back();
+  task.builder = factory;
+  Construction.builderTasks[factory] = &task;
+  const auto landOrdered = [&] {
+    bool land = false;
+    for (const bwsim::Command& command : Match.world().pending())
+      land = land || (command.player == Me && command.unit == factory->getID() && command.type == bwsim::kLand);
+    return land;
+  };
+  State->frame = 1000;
+  task.lastOrderFrame = 999;
+  Construction.update();
+  EXPECT_TRUE(landOrdered()) << "idle";
+  EXPECT_EQ(task.lastOrderFrame, 1000);
+
+  ASSERT_TRUE(factory->move(Position(factory->getPosition().x() + 640, factory->getPosition().y())));
+  Match.step(2);
+  Refresh();
+  ASSERT_TRUE(factory->isLifted());
+  ASSERT_FALSE(factory->isIdle());
+  // The order that lands it comes last: it ends the flight.
+  for (const auto& [lastOrder, lands] : {std::pair{999, false}, std::pair{948, false}, std::pair{947, true}})
+  {
+    State->frame = 1000;
+    task.lastOrderFrame = lastOrder;
+    Construction.update();
+    EXPECT_EQ(landOrdered(), lands) << lastOrder;
+  }
+  latencyFrames = 0;
+}
+
+// A lifted parent whose site is taken gives up that site's reservation, its add-on's too, for a
+// new site.
+TEST_F(BramixConstruction, ALiftedParentWhoseSiteIsTakenFreesItsReservationForANewSite)
+{
+  latencyFrames = 0;
+  TilePosition start;
+  Unit* factory = LiftedFactory(start);
+  ASSERT_NE(factory, nullptr);
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + 1, start.y() + 1), nullptr);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  ConstructionTask& task = Construction.tasks.back();
+  task.builder = factory;
+  Construction.builderTasks[factory] = &task;
+  task.tile = start;
+  Placer->reserveTiles(start, 4, 3);
+  Placer->reserveTiles(TilePosition(start.x() + 4, start.y() + 1), 2, 2);
+  State->frame = 1000;
+  Construction.update();
+  const TilePosition site = task.tile;
+  ASSERT_NE(site, TilePositions::None);
+  ASSERT_NE(site, start);
+  // The parent's block and its add-on's, by offsets from a site.
+  const auto inBlock = [](TilePosition at, int x, int y) {
+    const int dx = x - at.x(), dy = y - at.y();
+    return (dx >= 0 && dx < 4 && dy >= 0 && dy < 3) || (dx >= 4 && dx < 6 && dy >= 1 && dy < 3);
+  };
+  for (int x = start.x(); x < start.x() + 6; ++x)
+    for (int y = start.y(); y < start.y() + 3; ++y)
+      EXPECT_FALSE(inBlock(start, x, y) && !inBlock(site, x, y) && Placer->reservedTiles.get(x, y))
+          << x - start.x() << ", " << y - start.y();
+  for (int x = site.x(); x < site.x() + 6; ++x)
+    for (int y = site.y(); y < site.y() + 3; ++y)
+      EXPECT_EQ(Placer->reservedTiles.get(x, y), inBlock(site, x, y)) << x - site.x() << ", " << y - site.y();
+}
+
 // A building beside a Factory: whether it takes the two-by-two block right of the Factory's
 // lower two rows, where the Machine Shop goes.
 struct AddonBlockCase
@@ -951,6 +1321,25 @@ TEST_P(BramixAddonBlock, AFactoryBuildsItsMachineShopInPlaceUnlessTheBlockIsTake
   }
   EXPECT_EQ(lifted, test.lifts);
   EXPECT_EQ(factory->getAddon() != nullptr, !test.lifts);
+}
+
+// Offered a Factory whose block is taken, the task searches the Factory a new site at once.
+TEST_P(BramixAddonBlock, AnOfferedFactoryIsGivenANewSiteOnlyWhenTheBlockIsTaken)
+{
+  const AddonBlockCase& test = GetParam();
+  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
+  ASSERT_NE(start, TilePositions::None);
+  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+  ASSERT_NE(factory, nullptr);
+  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + test.dx, start.y() + test.dy), nullptr);
+  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  Construction.update();  // the task waits for its Factory
+  Construction.onOffer({factory});
+  ASSERT_EQ(Construction.tasks.front().builder, factory);
+  const TilePosition tile = Construction.tasks.front().tile;
+  ASSERT_NE(tile, TilePositions::None);
+  EXPECT_EQ(tile != start, test.lifts);
+  EXPECT_TRUE(Placer->reservedTiles.get(tile.x() + 5, tile.y() + 2));
 }
 
 const AddonBlockCase AddonBlockCases[] = {
