@@ -11,7 +11,9 @@
 #include <cmath>
 #include <queue>
 #include <random>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace bwsim
 {
@@ -665,6 +667,52 @@ TEST(TerrainComponents, AnOpenTerrainIsOneUntilAWallSplitsIt)
   EXPECT_TRUE(t.connected(0, 0, 9, 15));
   EXPECT_FALSE(t.connected(10, 3, 10, 3));
   EXPECT_FALSE(Terrain(0, 0).connected(0, 0, 0, 0));
+}
+
+// A wall one walk cell thick keeps its two sides apart whichever side the labelling meets
+// first, and across a corner too; one open cell in it joins them.
+TEST(TerrainComponents, AWallOneCellThickSplitsWhicheverSideIsLabelledFirst)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<std::string> cells;  // 8 x 8 walk cells: '#' unwalkable, 'A' and 'B' the two asked
+    bool connected;
+  };
+  const Case cases[] = {
+      {"the far side first",
+       {"####B...", "...#....", "A..#....", "####....", "........", "........", "........", "........"},
+       false},
+      {"the near side first",
+       {"A..#....", "...#....", "...#....", "####....", "......B.", "........", "........", "........"},
+       false},
+      {"across a corner",
+       {"A......#", "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......", "#......B"},
+       false},
+      {"a gap of one cell",
+       {"####B...", "...#....", "A.......", "####....", "........", "........", "........", "........"},
+       true},
+  };
+  for (const Case& c : cases)
+  {
+    Terrain t(2, 2);
+    int a[2] = {-1, -1}, b[2] = {-1, -1};
+    for (int wy = 0; wy < 8; ++wy)
+      for (int wx = 0; wx < 8; ++wx)
+      {
+        const char cell = c.cells[wy][wx];
+        t.setWalkable(wx, wy, cell != '#');
+        int* point = cell == 'A' ? a : cell == 'B' ? b : nullptr;
+        if (point)
+        {
+          point[0] = wx;
+          point[1] = wy;
+        }
+      }
+    t.computeComponents();
+    EXPECT_EQ(t.connected(a[0], a[1], b[0], b[1]), c.connected) << c.name;
+    EXPECT_EQ(t.connected(b[0], b[1], a[0], a[1]), c.connected) << c.name;
+  }
 }
 }  // namespace
 }  // namespace bwsim
