@@ -120,6 +120,40 @@ TEST_F(Heal, AnAttackMovingMedicHealsOnItsWayAndKeepsItsOrder)
   EXPECT_TRUE(at(healer).status.diverted);
 }
 
+// Sent on its way by a move or a patrol a Medic passes a wounded unit by, its order kept;
+// stopped beside it, it heals.
+TEST_F(Heal, AMedicMovingOrPatrollingHealsNothingOnItsWay)
+{
+  struct Case
+  {
+    const char* name;
+    bool (*order)(Unit*);
+    Order reads;
+    bool heals;
+  };
+  const Case cases[] = {
+      {"move", [](Unit* u) { return u->move(Position(1000, kY + 60)); }, Orders::Move, false},
+      {"patrol", [](Unit* u) { return u->patrol(Position(1000, kY + 60)); }, Orders::Patrol, false},
+      {"stop", [](Unit* u) { return u->stop(); }, Orders::MedicHeal1, true},
+  };
+  for (const Case& c : cases)
+  {
+    // Wounded once the order is taken, so that the idle Medic has not seen it before.
+    const int marine = wounded(20, 40);
+    const int healer = medic();
+    m.step();
+    ASSERT_TRUE(c.order(mine(healer))) << c.name;
+    m.step();
+    m.world().unit(marine).hp256 = 10 * 256;
+    m.step(30);
+    EXPECT_EQ(at(marine).hitPoints() > 10, c.heals) << c.name;
+    EXPECT_EQ(at(healer).order, c.reads) << c.name;
+    m.world().killUnit(marine);
+    m.world().killUnit(healer);
+    m.step();
+  }
+}
+
 // A unit inside a Bunker is out of a Medic's care.
 TEST_F(Heal, AUnitInABunkerIsNotHealed)
 {
