@@ -451,6 +451,46 @@ TEST(Zerg, LurkerNeedsItsAspectAndGoesThroughItsEgg)
   EXPECT_TRUE(hydra->isCompleted());
 }
 
+// A morph ordered this frame holds the supply it adds (a Lurker's over its Hydralisk's, a Larva's
+// whole pair) in the own reading at once and against the next order; one that adds none fits in
+// a full supply, twice.
+TEST(Zerg, AMorphOfThisFrameHoldsTheSupplyItAdds)
+{
+  struct Case
+  {
+    const char* name;
+    UnitType from, to;
+    int adds;  // supply, in the game's half units
+  };
+  const Case cases[] = {
+      {"Hydralisk into Lurker", UnitTypes::Zerg_Hydralisk, UnitTypes::Zerg_Lurker, 2},
+      {"Larva into Zerglings", UnitTypes::Zerg_Larva, UnitTypes::Zerg_Zergling, 2},
+      {"Mutalisk into Guardian", UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Guardian, 0},
+      {"Hatchery into Lair", UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Lair, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Scene s(Races::Zerg);
+    s.place(UnitTypes::Zerg_Spawning_Pool, 14, 11);
+    s.place(UnitTypes::Zerg_Hydralisk_Den, 14, 13);
+    s.place(UnitTypes::Zerg_Greater_Spire, 20, 14);
+    s.m.world().player(s.me).researched[TechTypes::Lurker_Aspect.getID()] = 1;
+    Unit* first = s.place(c.from, 30, 30);
+    Unit* second = s.place(c.from, 36, 30);
+    // Room for exactly one morph that adds supply.
+    while (s.m.world().freeSupply(s.me, Races::Zerg) > c.adds)
+      s.m.place(s.me, UnitTypes::Zerg_Zergling, 1200, 300);
+    s.m.step();
+    ASSERT_EQ(s.m.world().freeSupply(s.me, Races::Zerg), c.adds);
+    const int used = s.v().self()->supplyUsed();
+    ASSERT_TRUE(first->morph(c.to)) << s.v().getLastError().getName();
+    EXPECT_EQ(s.v().self()->supplyUsed(), used + c.adds);
+    EXPECT_EQ(second->morph(c.to), c.adds == 0);
+    EXPECT_EQ(s.v().getLastError(), c.adds == 0 ? Errors::None : Errors::Insufficient_Supply);
+  }
+}
+
 TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
 {
   struct Case
