@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,6 +314,25 @@ TEST_F(Transports, AUnitWalkingToBoardStopsWhenItCannot)
       m.world().killUnit(id);
     m.step();
   }
+}
+
+// A unit the world takes away while aboard (a Drone its Extractor uses up, picked up in its last
+// frame) is no longer among the loaded units, and its room is free for the next.
+TEST_F(Transports, AUnitGoneWhileAboardLeavesTheLoadedUnitsAndItsRoom)
+{
+  const int ship = place(me, UnitTypes::Terran_Dropship, 600, 600);
+  int tanks[3];
+  for (int i = 0; i < 3; ++i)
+    tanks[i] = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 560 + 60 * i, 680);
+  m.step();
+  pickUp(m, mine(ship), mine(tanks[0]));
+  pickUp(m, mine(ship), mine(tanks[1]));
+  EXPECT_FALSE(mine(ship)->load(mine(tanks[2])));  // full
+  m.world().killUnit(tanks[0]);
+  m.step();
+  EXPECT_EQ(mine(ship)->getLoadedUnits(), std::set<Unit*>{mine(tanks[1])});
+  pickUp(m, mine(ship), mine(tanks[2]));
+  EXPECT_EQ(mine(ship)->getLoadedUnits().size(), 2u);
 }
 
 TEST_F(Transports, AnOverlordCarriesOnlyOnceVentralSacsAreResearched)
