@@ -314,20 +314,25 @@ TEST_F(BramixMainManagerTest, TheGeneratorIsSeededFromBwaiSeedWhenItIsANumber)
   const int seeded = std::rand();
   std::srand(43);
   const int other = std::rand();
+  // A value cut to 32 bits would be 0 for 2^32.
+  std::srand(0);
+  const int wrapped = std::rand();
 
   ::setenv("BWAI_SEED", "42", 1);
   Start();
   EXPECT_EQ(std::rand(), seeded);
   delete Module;
 
-  // Not a number: the clock, which is not 42 (nor 43) today.
-  for (const char* text : {"42x", "-42", "4294967296", ""})
+  // Not a number of 32 bits: the clock, which is not 42 (nor 43, nor 0) today. The last is
+  // 2^64 + 42, which a reading that ran on past 32 bits would wrap to 42.
+  for (const char* text : {"42x", "-42", "4294967296", "", "18446744073709551658"})
   {
     ::setenv("BWAI_SEED", text, 1);
     Start();
     const int drawn = std::rand();
     EXPECT_NE(drawn, seeded) << text;
     EXPECT_NE(drawn, other) << text;
+    EXPECT_NE(drawn, wrapped) << text;
     delete Module;
   }
   ::setenv("BWAI_SEED", "4294967295", 1);

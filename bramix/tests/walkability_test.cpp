@@ -1,6 +1,8 @@
 // The walkability cache: what it asks the game, what it keeps, its file and its bad files.
 #include "FakeMap.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -85,6 +87,24 @@ TEST_F(BramixWalkability, AVersionOnlyFileLoadsNothingSilently)
 {
   Write(Path, "1\n");
   loadWalkability(Grid);
+  EXPECT_EQ(KnownCells(), 0);
+  EXPECT_TRUE(World.Map.Screen.empty());
+}
+
+// A file that is there but cannot be opened (here: the process may open no more files) counts
+// as missing: no text, no screen line, the grid as it was.
+TEST_F(BramixWalkability, AFileThatCannotBeOpenedLoadsNothingSilently)
+{
+  Write(Path, "1\n3 4 1\n");
+  ASSERT_EQ(readCacheFile(Path.c_str(), 100), "1\n3 4 1\n");
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  const rlimit none{0, files.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  const std::optional<std::string> text = readCacheFile(Path.c_str(), 100);
+  loadWalkability(Grid);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+  EXPECT_EQ(text, std::nullopt);
   EXPECT_EQ(KnownCells(), 0);
   EXPECT_TRUE(World.Map.Screen.empty());
 }
@@ -176,6 +196,32 @@ TEST_F(BramixWalkability, ARandomWalkablePositionClampsAndWalksDiagonallyUntilWa
   EXPECT_LT(last.x(), 16 * 32);
   EXPECT_GE(last.y(), 1);
   EXPECT_LT(last.y(), 16 * 32);
+}
+
+// On a map wider than tall, each side of each clamp: x into 1..639, y into 1..383.
+TEST_F(BramixWalkability, ARandomWalkablePositionIsClampedIntoTheMapOnEverySide)
+{
+  World.Map.Width = 20;
+  World.Map.Height = 12;
+  UseMap();
+  const struct
+  {
+    bool requireWalkable;
+    Position from, to;
+  } cases[] = {
+      {false, Position(0, 0), Position(1, 1)},
+      {false, Position(1, 1), Position(1, 1)},
+      {false, Position(2, -40), Position(2, 1)},
+      {false, Position(639, 383), Position(639, 383)},
+      {false, Position(640, 384), Position(639, 383)},
+      {false, Position(383, 639), Position(383, 383)},
+      {false, Position(5000, 5000), Position(639, 383)},
+      {true, Position(640, 384), Position(639, 383)},
+      {true, Position(-1, 382), Position(1, 382)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(getRandomWalkablePosition(c.requireWalkable, c.from.x(), c.from.y()), c.to)
+        << c.requireWalkable << " " << c.from.x() << ", " << c.from.y();
 }
 
 // From a lone walled tile the walk takes one step of a tile each way: each diagonal for some draw.
