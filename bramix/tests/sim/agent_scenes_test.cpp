@@ -410,6 +410,37 @@ TEST_F(BramixAgentScenes, ATargetIsChosenByTheAttackersPriorityListThenByHitPoin
 
 }
 
+// A Photon Cannon still warping in cannot be shot: a sieged tank passes over the weaker of two
+// for the finished one, also when both stand beside own units and the choice falls to hit points.
+TEST_F(BramixAgentScenes, ASiegedTankPassesOverACannonStillWarpingIn)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  Unit* weak = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 250, 224);
+  Unit* strong = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 250, 224 + 96);
+  for (const bool besideOwn : {false, true})
+  {
+    if (besideOwn)
+      for (Unit* cannon : {weak, strong})
+        Place(Me, UnitTypes::Terran_Marine, cannon->getPosition().x() - Base.x() - 40,
+              cannon->getPosition().y() - Base.y());
+    for (const bool unfinished : {false, true})
+    {
+      Truth(weak).shields = 0;
+      Truth(weak).completed = !unfinished;
+      Refresh();
+      ASSERT_TRUE(tank->isInWeaponRange(weak));
+      ASSERT_TRUE(tank->isInWeaponRange(strong));
+      for (Unit* cannon : {weak, strong})
+        ASSERT_EQ(ownUsableUnits.countInRadius(32, cannon->getPosition().x(), cannon->getPosition().y(), true),
+                  besideOwn ? 1 : 0);
+      IUnitAgent* target = Agent(tank)->chooseTarget(false, true);
+      ASSERT_NE(target, nullptr) << besideOwn << " " << unfinished;
+      EXPECT_EQ(target->getUnit(), unfinished ? strong : weak) << besideOwn << " " << unfinished;
+    }
+  }
+}
+
 TEST_F(BramixAgentScenes, ASupplyDepotAloneGivesNoTargetAndANeutralIsTakenWhenAllowed)
 {
   Load("Crossing.map", Races::Terran);
