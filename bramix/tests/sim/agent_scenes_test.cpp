@@ -575,6 +575,52 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesOnlyAZealotThatHasItAsTargetOrO
   }
 }
 
+// A ground unit cooling down steps away from the longest-ranged attacker that reaches it soon,
+// the nearest of equal ranges, whichever the attackers' order.
+TEST_F(BramixAgentScenes, AMarineCoolingDownKitesTheLongestRangedAttackerThenTheNearest)
+{
+  Load("Crossing.map", Races::Protoss);
+  struct Case
+  {
+    const char* name;
+    UnitType first;
+    int firstDx, firstDy;
+    UnitType second;
+    int secondDx, secondDy;
+    bool fromFirst;
+  };
+  const Case cases[] = {
+      {"a Dragoon before a nearer Zealot", UnitTypes::Protoss_Dragoon, 120, 0, UnitTypes::Protoss_Zealot, 0, 48, true},
+      {"a Zealot before a farther Dragoon", UnitTypes::Protoss_Zealot, 0, 48, UnitTypes::Protoss_Dragoon, 120, 0, false},
+      {"the nearer Dragoon first", UnitTypes::Protoss_Dragoon, 0, 120, UnitTypes::Protoss_Dragoon, 150, 0, true},
+      {"the nearer Dragoon second", UnitTypes::Protoss_Dragoon, 150, 0, UnitTypes::Protoss_Dragoon, 0, 120, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    Unit* first = Place(Foe, c.first, 160 + c.firstDx, 224 + c.firstDy);
+    Unit* second = Place(Foe, c.second, 160 + c.secondDx, 224 + c.secondDy);
+    for (Unit* enemy : {first, second})
+      Aim(enemy, marine);
+    Refresh();
+    ASSERT_LT(first->getID(), second->getID());
+    Unit* threat = c.fromFirst ? first : second;
+    Unit* other = c.fromFirst ? second : first;
+    const double distance = marine->getDistance(threat->getPosition());
+    // It reaches the Marine soon, and not so deep inside its range that the Marine stays.
+    ASSERT_LT(distance, 50 + 128);
+    ASSERT_GT(distance + 32, 128);
+    ASSERT_LT(marine->getDistance(other->getPosition()), 50 + 128);
+    ASSERT_FALSE(Agent(marine)->isWeaponReady());
+    EXPECT_TRUE(Agent(marine)->maneuver(0));
+    const Position at = marine->getPosition(), away = threat->getPosition();
+    const double k = 82.0 / distance;
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+              Position(static_cast<int>(at.x() - k * (away.x() - at.x())), static_cast<int>(at.y() - k * (away.y() - at.y()))));
+    Remove({marine, first, second});
+  }
+}
+
 // A unit is at home in the home, the outer or the extra region; there the maneuver waits while
 // the defence is up.
 TEST_F(BramixAgentScenes, AtHomeInAnyOfTheThreeHomeRegionsAUnitManeuversOnlyWithTheDefenceDown)
