@@ -410,6 +410,37 @@ TEST_F(BramixAgentScenes, ATargetIsChosenByTheAttackersPriorityListThenByHitPoin
 
 }
 
+// A Photon Cannon still warping in cannot be shot: a sieged tank passes over the weaker of two
+// for the finished one, also when both stand beside own units and the choice falls to hit points.
+TEST_F(BramixAgentScenes, ASiegedTankPassesOverACannonStillWarpingIn)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Siege_Mode, 160, 224);
+  Unit* weak = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 250, 224);
+  Unit* strong = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 250, 224 + 96);
+  for (const bool besideOwn : {false, true})
+  {
+    if (besideOwn)
+      for (Unit* cannon : {weak, strong})
+        Place(Me, UnitTypes::Terran_Marine, cannon->getPosition().x() - Base.x() - 40,
+              cannon->getPosition().y() - Base.y());
+    for (const bool unfinished : {false, true})
+    {
+      Truth(weak).shields = 0;
+      Truth(weak).completed = !unfinished;
+      Refresh();
+      ASSERT_TRUE(tank->isInWeaponRange(weak));
+      ASSERT_TRUE(tank->isInWeaponRange(strong));
+      for (Unit* cannon : {weak, strong})
+        ASSERT_EQ(ownUsableUnits.countInRadius(32, cannon->getPosition().x(), cannon->getPosition().y(), true),
+                  besideOwn ? 1 : 0);
+      IUnitAgent* target = Agent(tank)->chooseTarget(false, true);
+      ASSERT_NE(target, nullptr) << besideOwn << " " << unfinished;
+      EXPECT_EQ(target->getUnit(), unfinished ? strong : weak) << besideOwn << " " << unfinished;
+    }
+  }
+}
+
 TEST_F(BramixAgentScenes, ASupplyDepotAloneGivesNoTargetAndANeutralIsTakenWhenAllowed)
 {
   Load("Crossing.map", Races::Terran);
@@ -541,6 +572,52 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesOnlyAZealotThatHasItAsTargetOrO
                          static_cast<int>(at.y() - k * (threat.y() - at.y()))));
     }
     Remove({marine, zealot});
+  }
+}
+
+// A ground unit cooling down steps away from the longest-ranged attacker that reaches it soon,
+// the nearest of equal ranges, whichever the attackers' order.
+TEST_F(BramixAgentScenes, AMarineCoolingDownKitesTheLongestRangedAttackerThenTheNearest)
+{
+  Load("Crossing.map", Races::Protoss);
+  struct Case
+  {
+    const char* name;
+    UnitType first;
+    int firstDx, firstDy;
+    UnitType second;
+    int secondDx, secondDy;
+    bool fromFirst;
+  };
+  const Case cases[] = {
+      {"a Dragoon before a nearer Zealot", UnitTypes::Protoss_Dragoon, 120, 0, UnitTypes::Protoss_Zealot, 0, 48, true},
+      {"a Zealot before a farther Dragoon", UnitTypes::Protoss_Zealot, 0, 48, UnitTypes::Protoss_Dragoon, 120, 0, false},
+      {"the nearer Dragoon first", UnitTypes::Protoss_Dragoon, 0, 120, UnitTypes::Protoss_Dragoon, 150, 0, true},
+      {"the nearer Dragoon second", UnitTypes::Protoss_Dragoon, 150, 0, UnitTypes::Protoss_Dragoon, 0, 120, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Unit* marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
+    Unit* first = Place(Foe, c.first, 160 + c.firstDx, 224 + c.firstDy);
+    Unit* second = Place(Foe, c.second, 160 + c.secondDx, 224 + c.secondDy);
+    for (Unit* enemy : {first, second})
+      Aim(enemy, marine);
+    Refresh();
+    ASSERT_LT(first->getID(), second->getID());
+    Unit* threat = c.fromFirst ? first : second;
+    Unit* other = c.fromFirst ? second : first;
+    const double distance = marine->getDistance(threat->getPosition());
+    // It reaches the Marine soon, and not so deep inside its range that the Marine stays.
+    ASSERT_LT(distance, 50 + 128);
+    ASSERT_GT(distance + 32, 128);
+    ASSERT_LT(marine->getDistance(other->getPosition()), 50 + 128);
+    ASSERT_FALSE(Agent(marine)->isWeaponReady());
+    EXPECT_TRUE(Agent(marine)->maneuver(0));
+    const Position at = marine->getPosition(), away = threat->getPosition();
+    const double k = 82.0 / distance;
+    EXPECT_EQ(marine->getLastCommand().getTargetPosition(),
+              Position(static_cast<int>(at.x() - k * (away.x() - at.x())), static_cast<int>(at.y() - k * (away.y() - at.y()))));
+    Remove({marine, first, second});
   }
 }
 

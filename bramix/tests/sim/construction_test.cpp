@@ -5,6 +5,7 @@
 
 #include "core/EnemyProfile.h"
 #include "core/GameState.h"
+#include "core/GroundDistanceCache.h"
 #include "core/MainManager.h"
 #include "production/BuildOrderManager.h"
 #include "production/ConstructionManager.h"
@@ -94,6 +95,18 @@ protected:
   }
 
   TilePosition FreeSite(UnitType type) { return Placer->getBuildLocation(Home.HomeTile, type, 0); }
+
+  // The chokepoint nearest the Command Center of those narrow enough for a crowd to block.
+  BWTA::Chokepoint* NarrowChokepointNearestHome()
+  {
+    BWTA::Chokepoint* narrow = nullptr;
+    for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
+      if (choke->getWidth() <= 120 &&
+          (narrow == nullptr || choke->getCenter().getApproxDistance(Depot->getPosition()) <
+                                    narrow->getCenter().getApproxDistance(Depot->getPosition())))
+        narrow = choke;
+    return narrow;
+  }
 
   // Completed Factories on free sites, each with its add-on room reserved.
   void PlaceFactories(int count)
@@ -1064,11 +1077,7 @@ TEST_F(BramixConstruction, OnTheWayAMinedOutPatchIsClearedFromFrame8000)
 // site's region, through the crowd, instead of moving to the site.
 TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
 {
-  BWTA::Chokepoint* narrow = nullptr;
-  for (BWTA::Chokepoint* choke : BWTA::getChokepoints())
-    if (choke->getWidth() <= 120 && (narrow == nullptr || choke->getCenter().getApproxDistance(Depot->getPosition()) <
-                                                                narrow->getCenter().getApproxDistance(Depot->getPosition())))
-      narrow = choke;
+  BWTA::Chokepoint* narrow = NarrowChokepointNearestHome();
   ASSERT_NE(narrow, nullptr);
   const Position center = narrow->getCenter();
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, center.x(), center.y());
@@ -1121,6 +1130,81 @@ TEST_F(BramixConstruction, AtACrowdedNarrowChokepointTheBuilderMineralWalks)
   }
   lastChokeMoveFrame.erase(scv);
   lastBuilderOrderFrame.erase(scv);
+}
+
+// In the site's region the crowd is no reason to walk round for a builder more than 192 ground
+// pixels from the chokepoint's centre, nor for one under 256 from its site and more than 64
+// from the centre, once 96 frames have passed since its last walk; one on the chokepoint's
+// other side walks whatever its distance.
+TEST_F(BramixConstruction, ACrowdedChokepointIsPassedStraightFromItsSitesSideFarFromTheCentreOrNearTheSite)
+{
+  BWTA::Chokepoint* narrow = NarrowChokepointNearestHome();
+  ASSERT_NE(narrow, nullptr);
+  const Position centre = narrow->getCenter();
+  const TilePosition centreTile(centre.x() / 32, centre.y() / 32);
+  for (int i = 0; i < 2; ++i)
+    ASSERT_NE(PlaceAt(Me, UnitTypes::Terran_Marine, centre.x() - 10 + 20 * i, centre.y()), nullptr);
+  enum class Step { Site, Field, Wait };
+  const struct
+  {
+    int siteDx, siteDy;        // the site's tile from the chokepoint's
+    int builderDx, builderDy;  // the builder from the chokepoint's centre
+    int ground;                // its ground distance to the centre; -1 unchecked
+    int fromSite, fromCentre;  // its distance to the site and to the centre; -1 unchecked
+    bool otherSide;
+    int sinceWalk;  // frames since its last walk round; 0 never
+    Step step;
+  } cases[] = {
+      {3, -20, 0, -204, 192, -1, -1, false, 0, Step::Field},   // 192 from the centre is not far
+      {3, -20, 96, -172, 199, -1, -1, false, 0, Step::Site},   // 199 is
+      {3, -20, 96, 148, 199, -1, -1, true, 0, Step::Field},    // but not on the other side
+      {3, -20, 96, -172, 199, -1, -1, false, 95, Step::Wait},  // nor within 96 frames of a walk
+      {3, -20, 96, -172, 199, -1, -1, false, 96, Step::Site},
+      {0, -9, 0, -75, -1, -1, 64, false, 0, Step::Field},      // near the site, 64 from the centre
+      {0, -9, 0, -76, -1, -1, 65, false, 0, Step::Site},
+      {0, -12, 32, -114, -1, 255, -1, false, 0, Step::Site},   // 255 from the site is near
+      {0, -12, 32, -113, -1, 256, -1, false, 0, Step::Field},
+  };
+  constexpr int Frame = 1201;  // off the 12-frame check of abandoned buildings
+  for (const auto& c : cases)
+  {
+    ClearTasks();
+    const TilePosition site(centreTile.x() + c.siteDx, centreTile.y() + c.siteDy);
+    ConstructionTask& task = Sited(UnitTypes::Terran_Supply_Depot, site);
+    Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, centre.x() + c.builderDx, centre.y() + c.builderDy);
+    ASSERT_NE(scv, nullptr);
+    const std::string row = std::to_string(c.builderDx) + "," + std::to_string(c.builderDy) + " after " +
+                            std::to_string(c.sinceWalk);
+    ASSERT_EQ(BWTA::getNearestChokepoint(scv->getTilePosition()), narrow) << row;
+    ASSERT_EQ(BWTA::getRegion(scv->getPosition()) != task.region, c.otherSide) << row;
+    if (c.ground != -1)
+    {
+      ASSERT_EQ(getGroundDistance(scv->getTilePosition(), centreTile), c.ground) << row;
+      ASSERT_GE(scv->getDistance(task.position), 256) << row;
+    }
+    if (c.fromSite != -1)
+    {
+      ASSERT_EQ(static_cast<int>(scv->getDistance(task.position)), c.fromSite) << row;
+    }
+    if (c.fromCentre != -1)
+    {
+      ASSERT_EQ(static_cast<int>(scv->getDistance(centre)), c.fromCentre) << row;
+      ASSERT_LT(scv->getDistance(task.position), 256) << row;
+    }
+    task.builder = scv;
+    const int lastWalk = c.sinceWalk != 0 ? Frame - c.sinceWalk : 0;
+    lastChokeMoveFrame[scv] = lastWalk;
+    State->frame = Frame;
+    Construction.update();
+    EXPECT_EQ(lastChokeMoveFrame[scv], c.step == Step::Field ? Frame : lastWalk) << row;
+    Match.step(1);
+    EXPECT_EQ(scv->getTargetPosition() == task.position, c.step == Step::Site) << row;
+    lastChokeMoveFrame.erase(scv);
+    lastBuilderOrderFrame.erase(scv);
+    Match.world().killUnit(scv->getID());
+    Match.step(1);
+    Refresh();
+  }
 }
 
 // On the way, a builder already moving to its site is ordered there again only on every 24th frame.

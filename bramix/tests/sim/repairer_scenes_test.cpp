@@ -1127,11 +1127,13 @@ TEST_F(BramixRepairerScene, AnOfferedDamagedWorkerIsNoRepairerOfItself)
   EXPECT_FALSE(Repairers->hasUnit(scv));
 }
 // While the expansion is guarded, up to frame 10400, a whole Bunker is a repair target too,
-// unless the Bunker repairers are turned off.
+// unless the Bunker repairers are turned off; a whole Missile Turret or Vulture never is.
 TEST_F(BramixRepairerScene, AWholeBunkerIsATargetWhileTheExpansionIsGuarded)
 {
   Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
   ASSERT_NE(bunker, nullptr);
+  ASSERT_NE(Own_(UnitTypes::Terran_Missile_Turret, Position(Spot.x() + 200, Spot.y() + 300)), nullptr);
+  ASSERT_NE(Own_(UnitTypes::Terran_Vulture, Position(Spot.x() - 200, Spot.y() + 300)), nullptr);
   struct Case
   {
     bool enabled, expansion;
@@ -1147,6 +1149,7 @@ TEST_F(BramixRepairerScene, AWholeBunkerIsATargetWhileTheExpansionIsGuarded)
     Repairers->refreshRepairTargets();
     EXPECT_EQ(std::count(Repairers->repairTargets.begin(), Repairers->repairTargets.end(), bunker), c.listed)
         << c.enabled << " " << c.expansion << " " << c.frame;
+    EXPECT_EQ(Repairers->repairTargets.size(), c.listed ? 1u : 0u) << c.enabled << " " << c.expansion << " " << c.frame;
   }
 }
 // Bids are looked at on frames of eight with 48 minerals or more; with nothing to repair, a

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -543,23 +544,40 @@ TEST_F(BramixScoutScene, ACirclingScoutGoesRoundTheCircuitPointByPoint)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
   const Position at = scv->getPosition();
+  ASSERT_EQ(scv->getDistance(Position(at.x() + 139, at.y())), 128);
   Scouts->wantedScouts = 1;
   Scouts->aggressiveHarass = false;
-  const std::vector<Position> circuit = {Position(at.x() + 100, at.y()), Position(at.x() + 600, at.y()),
-                                         Position(at.x() + 600, at.y() + 600)};
   struct Case
   {
+    std::vector<std::pair<int, int>> circuit;  // offsets from the scout
     int index, next;
-  } cases[] = {{-1, 1}, {1, 1}, {2, 0}, {3, 1}, {0, 1}};
+  } cases[] = {{{{100, 0}, {600, 0}, {600, 600}}, -1, 1},
+               {{{100, 0}, {600, 0}, {600, 600}}, 1, 1},
+               {{{100, 0}, {600, 0}, {600, 600}}, 2, 0},
+               {{{100, 0}, {600, 0}, {600, 600}}, 3, 1},
+               {{{100, 0}, {600, 0}, {600, 600}}, 0, 1},
+               // The first point is kept though another is nearer.
+               {{{600, 600}, {100, 0}, {600, 0}}, 0, 1},
+               {{{600, 600}, {100, 0}, {600, 0}}, -1, 2},
+               {{{139, 0}, {639, 0}}, 0, 1},
+               {{{140, 0}, {640, 0}}, 0, 0},
+               // 189 pixels from the next point, which lies 189 (then 188) from the point.
+               {{{200, 189}, {200, 0}}, 0, 1},
+               {{{200, 188}, {200, 0}}, 0, 0}};
   for (const Case& c : cases)
   {
+    std::vector<Position> circuit;
+    for (const auto& [dx, dy] : c.circuit)
+      circuit.emplace_back(at.x() + dx, at.y() + dy);
+    const std::string row = std::to_string(c.circuit.front().first) + "," +
+                            std::to_string(c.circuit.front().second) + " from " + std::to_string(c.index);
     Scouts->baseCircuit = circuit;
     Scouts->scouts[scv] = {c.index, at, ScoutState::CirclingBase};
     At(1204);
     Scouts->update();
-    EXPECT_EQ(Scouts->scouts[scv].state, ScoutState::CirclingBase) << c.index;
-    EXPECT_EQ(Scouts->scouts[scv].circuitIndex, c.next) << c.index;
-    EXPECT_EQ(scv->getLastCommand().getTargetPosition(), circuit[static_cast<std::size_t>(c.next)]) << c.index;
+    EXPECT_EQ(Scouts->scouts[scv].state, ScoutState::CirclingBase) << row;
+    EXPECT_EQ(Scouts->scouts[scv].circuitIndex, c.next) << row;
+    EXPECT_EQ(scv->getLastCommand().getTargetPosition(), circuit[static_cast<std::size_t>(c.next)]) << row;
   }
 }
 
