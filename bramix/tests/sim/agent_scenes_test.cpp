@@ -1320,7 +1320,10 @@ TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealt
     bool occupied;
   };
   int row = 0;
-  for (const Case& c : {Case{40, 60, false}, Case{39, 60, true}, Case{39, 150, false}})
+  // The SCV's left edge, 11 pixels left of its centre, at 96 and 97 pixels from the Vulture's.
+  const int edge = 96 + 11;
+  for (const Case& c : {Case{40, 60, false}, Case{39, 60, true}, Case{39, 150, false}, Case{39, edge, true},
+                        Case{39, edge + 1, false}})
   {
     SCOPED_TRACE(std::to_string(c.hitPoints) + " " + std::to_string(c.scvOffset));
     const int y = 100 + 120 * row++;
@@ -1328,7 +1331,7 @@ TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealt
     Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + c.scvOffset, y);
     Truth(vulture).hp256 = c.hitPoints * 256;
     Refresh();
-    ASSERT_EQ(scv->getDistance(vulture->getPosition()) <= 96, c.scvOffset == 60);
+    ASSERT_EQ(scv->getDistance(vulture->getPosition()), c.scvOffset - 11);
     std::srand(SeedFor({{200, false}}));
     EXPECT_EQ(Agent(vulture)->isOccupied(), c.occupied);
     for (Unit* unit : {vulture, scv})
