@@ -390,6 +390,30 @@ TEST_F(BramixMineClearing, AgainstTerranNoMineIsShot)
   }
 }
 
+// Zerglings are looked for up to 512 pixels from the mine: farther off it is left alone.
+class BramixMineClearingReach : public BramixMineClearing, public ::testing::WithParamInterface<std::pair<int, bool>>
+{
+};
+
+TEST_P(BramixMineClearingReach, AMineIsShotWithAZerglingUpTo512PixelsOff)
+{
+  const auto& [distance, shot] = GetParam();
+  // The nearest Zergling's right edge is 7 pixels past its centre, 220 + 7 - 160 pixels right of
+  // the mine unshifted; a Marine beside the Zerglings keeps them in sight.
+  const int shift = distance + 67;
+  Scene({{UnitTypes::Terran_Siege_Tank_Siege_Mode, 260}, {UnitTypes::Terran_Marine, 190 - shift}}, shift);
+  ASSERT_FALSE(enemyUnits.empty());
+  double nearest = 1e9;
+  for (Unit* zergling : enemyUnits)
+    nearest = std::min(nearest, zergling->getDistance(U(Mine)->getPosition()));
+  ASSERT_EQ(nearest, distance);
+  EXPECT_EQ(Has(Run(Round + 6), Vulture, bwsim::kAttackUnit, Mine), shot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixMineClearingReach,
+                         ::testing::Values(std::pair{512, true}, std::pair{513, false}),
+                         [](const auto& row) { return "Zergling" + std::to_string(row.param.first) + "PixelsOff"; });
+
 // Only melee attackers make a mine worth shooting: ranged ones stand off from its jump.
 class BramixMineClearingEnemies : public BramixMineClearing,
                                   public ::testing::WithParamInterface<std::pair<UnitType, bool>>
