@@ -1339,6 +1339,45 @@ TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealt
     Step();
   }
 }
+
+// A repairable unit with an SCV repairing it within 64 pixels of its centre is occupied, whole
+// or not, unless the one-in-200 draw skips the look.
+TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedWithAnScvRepairingItWithin64Pixels)
+{
+  Load("Crossing.map", Races::Zerg);
+  ASSERT_FALSE(ownWorkers.empty());
+  Unit* elsewhere = ownWorkers[0];
+  struct Case
+  {
+    int scvOffset;
+    Order order;
+    bool onIt, skipped, occupied;
+  };
+  // The SCV's left edge is 11 pixels left of its centre.
+  const Case cases[] = {{64 + 11, Orders::Repair, true, false, true},  {65 + 11, Orders::Repair, true, false, false},
+                        {60, Orders::Move, true, false, false},         {60, Orders::Repair, false, false, false},
+                        {60, Orders::Repair, true, true, false}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.scvOffset) + " " + c.order.getName() + " " + std::to_string(c.onIt) + " " +
+                 std::to_string(c.skipped));
+    const int y = 100 + 120 * row++;
+    Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, 160, y);
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + c.scvOffset, y);
+    Truth(scv).order = c.order;
+    Truth(scv).target = (c.onIt ? vulture : elsewhere)->getID();
+    Refresh();
+    ASSERT_EQ(scv->getDistance(vulture->getPosition()), c.scvOffset - 11);
+    ASSERT_EQ(scv->getTarget(), c.onIt ? vulture : elsewhere);
+    ASSERT_FALSE(Agent(vulture)->isLowHealth());
+    std::srand(SeedFor({{200, c.skipped}}));
+    EXPECT_EQ(Agent(vulture)->isOccupied(), c.occupied);
+    for (Unit* unit : {vulture, scv})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
 }  // namespace
 
 namespace
