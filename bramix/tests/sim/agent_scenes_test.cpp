@@ -1397,7 +1397,10 @@ TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealt
     bool occupied;
   };
   int row = 0;
-  for (const Case& c : {Case{40, 60, false}, Case{39, 60, true}, Case{39, 150, false}})
+  // The SCV's left edge, 11 pixels left of its centre, at 96 and 97 pixels from the Vulture's.
+  const int edge = 96 + 11;
+  for (const Case& c : {Case{40, 60, false}, Case{39, 60, true}, Case{39, 150, false}, Case{39, edge, true},
+                        Case{39, edge + 1, false}})
   {
     SCOPED_TRACE(std::to_string(c.hitPoints) + " " + std::to_string(c.scvOffset));
     const int y = 100 + 120 * row++;
@@ -1405,8 +1408,47 @@ TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedBesideAnScvOnlyWhenLowOnHealt
     Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + c.scvOffset, y);
     Truth(vulture).hp256 = c.hitPoints * 256;
     Refresh();
-    ASSERT_EQ(scv->getDistance(vulture->getPosition()) <= 96, c.scvOffset == 60);
+    ASSERT_EQ(scv->getDistance(vulture->getPosition()), c.scvOffset - 11);
     std::srand(SeedFor({{200, false}}));
+    EXPECT_EQ(Agent(vulture)->isOccupied(), c.occupied);
+    for (Unit* unit : {vulture, scv})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// A repairable unit with an SCV repairing it within 64 pixels of its centre is occupied, whole
+// or not, unless the one-in-200 draw skips the look.
+TEST_F(BramixAgentScenes, ARepairableUnitIsOccupiedWithAnScvRepairingItWithin64Pixels)
+{
+  Load("Crossing.map", Races::Zerg);
+  ASSERT_FALSE(ownWorkers.empty());
+  Unit* elsewhere = ownWorkers[0];
+  struct Case
+  {
+    int scvOffset;
+    Order order;
+    bool onIt, skipped, occupied;
+  };
+  // The SCV's left edge is 11 pixels left of its centre.
+  const Case cases[] = {{64 + 11, Orders::Repair, true, false, true},  {65 + 11, Orders::Repair, true, false, false},
+                        {60, Orders::Move, true, false, false},         {60, Orders::Repair, false, false, false},
+                        {60, Orders::Repair, true, true, false}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.scvOffset) + " " + c.order.getName() + " " + std::to_string(c.onIt) + " " +
+                 std::to_string(c.skipped));
+    const int y = 100 + 120 * row++;
+    Unit* vulture = Place(Me, UnitTypes::Terran_Vulture, 160, y);
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, 160 + c.scvOffset, y);
+    Truth(scv).order = c.order;
+    Truth(scv).target = (c.onIt ? vulture : elsewhere)->getID();
+    Refresh();
+    ASSERT_EQ(scv->getDistance(vulture->getPosition()), c.scvOffset - 11);
+    ASSERT_EQ(scv->getTarget(), c.onIt ? vulture : elsewhere);
+    ASSERT_FALSE(Agent(vulture)->isLowHealth());
+    std::srand(SeedFor({{200, c.skipped}}));
     EXPECT_EQ(Agent(vulture)->isOccupied(), c.occupied);
     for (Unit* unit : {vulture, scv})
       Match->world().killUnit(unit->getID());

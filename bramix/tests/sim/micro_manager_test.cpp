@@ -11,6 +11,7 @@
 #include "military/WarManager.h"
 
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -318,14 +319,15 @@ TEST_F(BramixMicroScenes, ABattlecruiserFromOneHundredFiftyEnergyFiresItsYamatoG
 class BramixMineClearing : public BramixMicroScenes
 {
 protected:
-  // A spider mine with four Zerglings beside it (or, shifted, farther off) and an idle Vulture
-  // 180 pixels away, with the own units of the case, all placed at once: the mine has no time
-  // to jump.
-  void Scene(const std::vector<std::pair<UnitType, int>>& own, int shift = 0)
+  // A spider mine with four Zerglings (or the enemies given) beside it (or, shifted, farther off)
+  // and an idle Vulture 180 pixels away, with the own units of the case, all placed at once: the
+  // mine has no time to jump.
+  void Scene(const std::vector<std::pair<UnitType, int>>& own, int shift = 0,
+             UnitType enemy = UnitTypes::Zerg_Zergling)
   {
     Mine = Place(Me, UnitTypes::Terran_Vulture_Spider_Mine, 160, 224);
     for (const auto& [dx, dy] : {std::pair{100, 224}, {220, 224}, {160, 170}, {120, 180}})
-      Place(Foe, UnitTypes::Zerg_Zergling, dx - shift, dy);
+      Place(Foe, enemy, dx - shift, dy);
     Vulture = Place(Me, UnitTypes::Terran_Vulture, 160, 404);
     for (const auto& [type, dx] : own)
       Place(Me, type, dx, 224);
@@ -387,6 +389,56 @@ TEST_F(BramixMineClearing, AgainstTerranNoMineIsShot)
     EXPECT_EQ(Has(Run(Round + 6), Vulture, bwsim::kAttackUnit, Mine), shot) << race.getName();
   }
 }
+
+// Zerglings are looked for up to 512 pixels from the mine: farther off it is left alone.
+class BramixMineClearingReach : public BramixMineClearing, public ::testing::WithParamInterface<std::pair<int, bool>>
+{
+};
+
+TEST_P(BramixMineClearingReach, AMineIsShotWithAZerglingUpTo512PixelsOff)
+{
+  const auto& [distance, shot] = GetParam();
+  // The nearest Zergling's right edge is 7 pixels past its centre, 220 + 7 - 160 pixels right of
+  // the mine unshifted; a Marine beside the Zerglings keeps them in sight.
+  const int shift = distance + 67;
+  Scene({{UnitTypes::Terran_Siege_Tank_Siege_Mode, 260}, {UnitTypes::Terran_Marine, 190 - shift}}, shift);
+  ASSERT_FALSE(enemyUnits.empty());
+  double nearest = 1e9;
+  for (Unit* zergling : enemyUnits)
+    nearest = std::min(nearest, zergling->getDistance(U(Mine)->getPosition()));
+  ASSERT_EQ(nearest, distance);
+  EXPECT_EQ(Has(Run(Round + 6), Vulture, bwsim::kAttackUnit, Mine), shot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixMineClearingReach,
+                         ::testing::Values(std::pair{512, true}, std::pair{513, false}),
+                         [](const auto& row) { return "Zergling" + std::to_string(row.param.first) + "PixelsOff"; });
+
+// Only melee attackers make a mine worth shooting: ranged ones stand off from its jump.
+class BramixMineClearingEnemies : public BramixMineClearing,
+                                  public ::testing::WithParamInterface<std::pair<UnitType, bool>>
+{
+};
+
+TEST_P(BramixMineClearingEnemies, BesideASiegedTankAMineIsShotForMeleeEnemiesOnly)
+{
+  const auto& [enemy, shot] = GetParam();
+  Enemies->setEnemyRace(enemy.getRace());
+  Scene({{UnitTypes::Terran_Siege_Tank_Siege_Mode, 260}}, 0, enemy);
+  EXPECT_EQ(Has(Run(Round + 6), Vulture, bwsim::kAttackUnit, Mine), shot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BramixMineClearingEnemies,
+                         ::testing::Values(std::pair{UnitTypes::Zerg_Zergling, true},
+                                           std::pair{UnitTypes::Protoss_Zealot, true},
+                                           std::pair{UnitTypes::Zerg_Hydralisk, false},
+                                           std::pair{UnitTypes::Protoss_Dragoon, false}),
+                         [](const auto& row)
+                         {
+                           std::string name = row.param.first.getName();
+                           name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                           return name;
+                         });
 
 // With three own units beside a mine and no tank, it is shot when the army has no checkpoint or
 // the checkpoint is near it; else only when Zerglings are within 192 pixels but fewer than four

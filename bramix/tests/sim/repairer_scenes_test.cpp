@@ -370,6 +370,31 @@ TEST_F(BramixRepairerScene, ABuildingNeedsRepairBelowFourFifthsAndAMachineAfterA
   }
 }
 
+// A Missile Turret or a machine is a target from its first lost hit point, and never whole: the
+// guarded expansion lists whole Bunkers only.
+TEST_F(BramixRepairerScene, AWholeTurretOrMachineIsNoTargetEvenWhileTheExpansionIsGuarded)
+{
+  Unit* turret = Own_(UnitTypes::Terran_Missile_Turret, Position(Spot.x() - 300, Spot.y() + 300));
+  Unit* vulture = Own_(UnitTypes::Terran_Vulture, Position(Spot.x() + 300, Spot.y() + 300));
+  Unit* bunker = Own_(UnitTypes::Terran_Bunker, Position(Spot.x(), Spot.y() + 300));
+  ASSERT_NE(turret, nullptr);
+  ASSERT_NE(bunker, nullptr);
+  Repairers->expansionMode = true;
+  for (const int lost : {0, 1})
+    for (Unit* unit : {turret, vulture})
+    {
+      SCOPED_TRACE(unit->getType().getName() + " " + std::to_string(lost));
+      Match.world().unit(unit->getID()).hp256 = (unit->getType().maxHitPoints() - lost) * 256;
+      Match.step(1);
+      Refresh();
+      At(10400);
+      Repairers->refreshRepairTargets();
+      const auto& targets = Repairers->repairTargets;
+      ASSERT_EQ(std::count(targets.begin(), targets.end(), bunker), 1);
+      EXPECT_EQ(std::count(targets.begin(), targets.end(), unit), lost);
+    }
+}
+
 TEST_F(BramixRepairerScene, ALoadedFullBunkerNeedsRepairersWhileFightersAreNear)
 {
   Unit* bunker = LoadedBunker();
