@@ -1582,6 +1582,29 @@ TEST(Match, AReportWrongInOneFieldDropsItsPlayer)
   }
 }
 
+// A player that leaves on the last frame still loses by leaving, not by the frame limit; a frame
+// sooner the limit ends the match first, a draw. The leaver goes out at frame 31.
+TEST(Match, ALeaveOnTheLastFrameEndsTheMatchByLeaving)
+{
+  struct Case
+  {
+    int frames;
+    const char* end;
+    const char* winner;
+  };
+  const Case cases[] = {{30, "frame-limit", "null"}, {31, "left", "1"}, {32, "left", "1"}};
+  for (const Case& c : cases)
+  {
+    Outcome r = bwhost({"--map", kDuel, "--player", "zerg:" + module("leave"), "--player", "terran:" + module("example"),
+                        "--frames", std::to_string(c.frames)},
+                       "last_frame");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(valueOf(r.json, "end"), c.end) << c.frames;
+    EXPECT_EQ(valueOf(r.json, "winner"), c.winner) << c.frames;
+    EXPECT_EQ(intField(r.json, "frames"), std::min(c.frames, 31)) << c.frames;
+  }
+}
+
 TEST(Match, OthersPlayOnToTheEndAfterACrash)
 {
   Outcome r = bwhost({"--map", kMaps + "/Quadrant.map", "--player", "terran:" + module("example"), "--player",
