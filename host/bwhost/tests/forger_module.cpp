@@ -28,6 +28,8 @@ enum Forgery
   EndedEarly = 7,
   EmptyCrash = 8,
   Sound = 9,
+  SkippedNumber = 10,  // a sound report, numbered one past the next
+  OverLong = 11,       // a sound report, its length past the mailbox
 };
 
 template <class T>
@@ -78,9 +80,9 @@ public:
     {
       auto* up = reinterpret_cast<bwhost::Mailbox::Header*>(region);  // the up mailbox leads
       std::memcpy(region + bwhost::Mailbox::kHeaderBytes, payload.data(), payload.size());
-      up->length.store(static_cast<uint32_t>(payload.size()));
+      up->length.store(forgery == OverLong ? bwhost::kMaxReport + 1 : static_cast<uint32_t>(payload.size()));
       up->kind.store(kind);
-      up->seq.fetch_add(1);
+      up->seq.fetch_add(forgery == SkippedNumber ? 2 : 1);
     }
     ::_exit(0);
   }

@@ -1547,9 +1547,10 @@ TEST(Match, ACrashReasonIsCutAtAThousandBytes)
   }
 }
 
-// A report right in form but wrong in one field drops its player with the field named; a right
-// one is taken, so that player goes out only as its process is found gone. The forger sends its
-// message at frame 30, the seed picking which.
+// A report right in form but wrong in one field drops its player with the field named, and so
+// does a message numbered out of turn or longer than its mailbox; a right one is taken, so that
+// player goes out only as its process is found gone. The forger sends its message at frame 30,
+// the seed picking which.
 TEST(Match, AReportWrongInOneFieldDropsItsPlayer)
 {
   struct Case
@@ -1568,6 +1569,8 @@ TEST(Match, AReportWrongInOneFieldDropsItsPlayer)
       {7, {}, "ended a game that goes on at frame 30"},
       {8, {}, "crashed"},
       {9, {}, "the player process died"},
+      {10, {}, "sent a bad message: message out of sequence"},
+      {11, {}, "sent a bad message: bad message length 8388609"},
   };
   for (const Case& c : cases)
   {
