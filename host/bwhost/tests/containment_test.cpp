@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <elf.h>
 #include <fcntl.h>
@@ -71,6 +72,12 @@ int inChild(const std::function<int()>& check)
   return WEXITSTATUS(status);
 }
 
+std::string withByte(std::string bytes, size_t at, unsigned value)
+{
+  bytes.at(at) = static_cast<char>(value);
+  return bytes;
+}
+
 bool overLimit(const std::string& bytes)
 {
   const std::string path = testing::TempDir() + "bwhost_span_" + std::to_string(::getpid()) + ".so";
@@ -105,6 +112,10 @@ TEST(LibrarySpan, ALibraryTooWideForTheAddressSpaceLeftIsOverTheLimit)
       {library({{PT_LOAD, 0x1000, 0x1000}, {PT_LOAD, gig, 0x1000}}, true, 1), false},
       {library({}), false},
       {library({{PT_LOAD, 0x5000, 0}}), false},
+      // A 32-bit file, or program headers of another size, are not read as 64-bit ones.
+      {withByte(library({{PT_LOAD, 0, gig}}), EI_CLASS, ELFCLASS32), false},
+      {withByte(library({{PT_LOAD, 0, gig}}), offsetof(Elf64_Ehdr, e_phentsize), sizeof(Elf64_Phdr) + 1), false},
+      {withByte(library({{PT_LOAD, 0, gig}}), offsetof(Elf64_Ehdr, e_phentsize), sizeof(Elf64_Phdr)), true},
   };
   // The cases in a child, under the limit.
   const int wrong = inChild([&] {
@@ -112,13 +123,12 @@ TEST(LibrarySpan, ALibraryTooWideForTheAddressSpaceLeftIsOverTheLimit)
     rlimit r{room, room};
     if (room == 0 || ::setrlimit(RLIMIT_AS, &r) != 0)
       return 100;
-    int bits = 0;
     for (size_t i = 0; i < std::size(cases); ++i)
       if (overLimit(cases[i].bytes) != cases[i].over)
-        bits |= 1 << i;
-    return bits;
+        return static_cast<int>(i) + 1;
+    return 0;
   });
-  EXPECT_EQ(wrong, 0) << "the cases wrongly judged, one bit each (100: no limit set)";
+  EXPECT_EQ(wrong, 0) << "the first case wrongly judged, counting from 1 (100: no limit set)";
   // With no limit nothing is over it.
   rlimit none{};
   ASSERT_EQ(::getrlimit(RLIMIT_AS, &none), 0);
@@ -153,5 +163,31 @@ TEST(PlayerLimits, AMemoryLimitIsSetHardNeverRaisedAndCannotBeRaised)
     return 0;
   });
   EXPECT_EQ(result, 0) << "1: raised past the hard limit, 2: not set, 3: changed by 0, 4: the player raised it";
+}
+
+// A failed allocation is told by the limit the player ran under, in whole MB; with none it is
+// the exception alone.
+TEST(PlayerLimits, RunningOutOfMemoryIsToldByTheLimit)
+{
+  if (!memoryLimitApplies())
+    GTEST_SKIP() << "no memory limit in this build";
+  const int result = inChild([] {
+    rlimit r{};
+    if (::getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur != RLIM_INFINITY)
+      return 100;
+    if (outOfMemoryReason() != "exception in a callback: std::bad_alloc")
+      return 1;
+    const rlim_t mb = inUseWith(rlim_t(1) << 30) >> 20;
+    r.rlim_cur = (mb << 20) + (rlim_t(1) << 20) - 1;  // a byte short of the next MB
+    if (mb == 0 || ::setrlimit(RLIMIT_AS, &r) != 0)
+      return 100;
+    if (outOfMemoryReason() != "ran out of memory: an allocation failed at the memory limit of " + std::to_string(mb) +
+                                   " MB (--memory-limit)")
+      return 2;
+    return 0;
+  });
+  if (result == 100)
+    GTEST_SKIP() << "this process runs under an address space limit";
+  EXPECT_EQ(result, 0) << "1: no limit, yet one told; 2: the limit told wrong";
 }
 }  // namespace library_span

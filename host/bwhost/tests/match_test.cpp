@@ -1530,6 +1530,84 @@ TEST(Match, FailingModulesLoseAndTheMatchEndsCleanly)
   }
 }
 
+// A crash reason is told up to 1000 bytes whole; a longer one by its first 1000. The module's
+// text is as long as the seed, after the 45 bytes that name where and what it threw.
+TEST(Match, ACrashReasonIsCutAtAThousandBytes)
+{
+  const std::string head = "exception in a callback: std::runtime_error: ";
+  ASSERT_EQ(head.size(), 45u);
+  for (int length : {955, 956})
+  {
+    Outcome r = bwhost({"--map", kDuel, "--player", "zerg:" + module("longthrow"), "--player",
+                        "terran:" + module("example"), "--frames", "50", "--seed", std::to_string(length)},
+                       "long_reason");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(has(player(r.json, 0), "\"crashed\": true")) << length;
+    EXPECT_EQ(valueOf(player(r.json, 0), "reason"), head + std::string(955, 'x')) << length;
+  }
+}
+
+// A report right in form but wrong in one field drops its player with the field named, and so
+// does a message numbered out of turn or longer than its mailbox; a right one is taken, so that
+// player goes out only as its process is found gone. The forger sends its message at frame 30,
+// the seed picking which.
+TEST(Match, AReportWrongInOneFieldDropsItsPlayer)
+{
+  struct Case
+  {
+    int forgery;
+    std::vector<std::string> extra;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {1, {}, "sent a message of unknown kind 9"},
+      {2, {}, "reported frame 31 at frame 30"},
+      {3, {}, "sent a state hash at frame 30 unasked"},
+      {4, {"--hash-every", "10"}, "sent a state hash at frame 30: none"},
+      {5, {}, "sent impossible frame times at frame 30"},
+      {6, {}, "sent impossible frame times at frame 30"},
+      {7, {}, "ended a game that goes on at frame 30"},
+      {8, {}, "crashed"},
+      {9, {}, "the player process died"},
+      {10, {}, "sent a bad message: message out of sequence"},
+      {11, {}, "sent a bad message: bad message length 8388609"},
+  };
+  for (const Case& c : cases)
+  {
+    std::vector<std::string> args = {"--map", kDuel, "--player", "terran:" + module("forger"), "--player",
+                                      "zerg:" + module("example"), "--frames", "100", "--seed", std::to_string(c.forgery)};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    Outcome r = bwhost(args, "forged");
+    ASSERT_EQ(r.code, 0) << c.forgery << "\n" << r.output;
+    const std::string me = player(r.json, 0);
+    EXPECT_TRUE(has(me, "\"crashed\": true")) << c.forgery << "\n" << me;
+    EXPECT_EQ(valueOf(me, "reason"), c.reason) << c.forgery;
+  }
+}
+
+// A player that leaves on the last frame still loses by leaving, not by the frame limit; a frame
+// sooner the limit ends the match first, a draw. The leaver goes out at frame 31.
+TEST(Match, ALeaveOnTheLastFrameEndsTheMatchByLeaving)
+{
+  struct Case
+  {
+    int frames;
+    const char* end;
+    const char* winner;
+  };
+  const Case cases[] = {{30, "frame-limit", "null"}, {31, "left", "1"}, {32, "left", "1"}};
+  for (const Case& c : cases)
+  {
+    Outcome r = bwhost({"--map", kDuel, "--player", "zerg:" + module("leave"), "--player", "terran:" + module("example"),
+                        "--frames", std::to_string(c.frames)},
+                       "last_frame");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(valueOf(r.json, "end"), c.end) << c.frames;
+    EXPECT_EQ(valueOf(r.json, "winner"), c.winner) << c.frames;
+    EXPECT_EQ(intField(r.json, "frames"), std::min(c.frames, 31)) << c.frames;
+  }
+}
+
 TEST(Match, OthersPlayOnToTheEndAfterACrash)
 {
   Outcome r = bwhost({"--map", kMaps + "/Quadrant.map", "--player", "terran:" + module("example"), "--player",
@@ -1819,6 +1897,8 @@ TEST(Match, BadInputExitsWithTwoAndAClearMessage)
       {{"--player", "zerg:idle", "--memory-limit", "144"}, "--memory-limit 144 is below the 145 MB", true},
       {{"--player", "terran:" + module("example"), "--data-dir", kDuel}, "the game data folder " + kDuel + " is not a folder"},
       {{"--player", "terran:" + module("example"), "--data-dir", "/nonexistent"}, "the game data folder /nonexistent is missing"},
+      {{"--player", "terran:" + module("example"), "--frames", "10", "--snapshot", "11:" + tempPath("after.png")},
+       "--snapshot: frame 11 is after the last frame 10"},
   };
   for (const Case& c : cases)
   {

@@ -209,6 +209,36 @@ TEST_F(OutputPaths, AFifoOrAnOwnDescriptorIsWrittenInto)
   ::close(sock);
 }
 
+// Only bwhost's own descriptors are written through a copy, so one open only for reading is
+// refused by every name /proc gives it; another process's descriptor is opened by its name as
+// any file is, which for a pipe's reading end gives a writable pipe.
+TEST_F(OutputPaths, OnlyItsOwnDescriptorsAreWrittenThroughACopy)
+{
+  int ends[2], hold[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::pipe(hold), 0);
+  const std::string pid = std::to_string(::getpid()), r = std::to_string(ends[0]);
+  for (const std::string& path : {"/dev/fd/" + r, "/proc/self/fd/" + r, "/proc/" + pid + "/fd/" + r,
+                                  "/proc/" + pid + "/task/" + pid + "/fd/" + r, "/proc/thread-self/fd/" + r})
+    EXPECT_EQ(outputProblem(path), "Bad file descriptor") << path;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+  {
+    char byte;
+    ::close(hold[1]);
+    ::_exit(::read(hold[0], &byte, 1) < 0 ? 1 : 0);  // alive, holding the pipe, until the test lets go
+  }
+  ::close(hold[0]);
+  const std::string other = std::to_string(child);
+  for (const std::string& path : {"/proc/" + other + "/fd/" + r, "/proc/" + other + "/task/" + other + "/fd/" + r})
+    EXPECT_EQ(outputProblem(path), "") << path;
+  ::close(hold[1]);
+  ::waitpid(child, nullptr, 0);
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
 // A fifo is written in place, so its own write permission decides, never its folder's: one the
 // writer may not write is refused though anyone may write the folder. Root may write any, so as
 // root the check runs as nobody in a child.

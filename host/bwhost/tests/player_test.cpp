@@ -273,3 +273,35 @@ TEST(Report, GoesOutThroughOneReservedBufferWithTheDrawingsAsked)
     EXPECT_EQ(out.bytes().data(), buffer);
   }
 }
+
+// A map of up to 256 tiles each way comes through, one tile more is refused; so is a scenario
+// action of a kind past the last.
+TEST(PlayerSetup, ItsMapAndItsActionsStayWithinTheirBounds)
+{
+  const std::string map = kMaps + "/Crossing.map";
+  const PlayerSetup setup = playerSetup(prepareMatch(duel(map, map), map), 0);
+  ASSERT_FALSE(setup.actions.empty());
+  struct Case
+  {
+    int width, height;
+    bool taken;
+  };
+  for (const Case& c : {Case{256, 2, true}, Case{2, 256, true}, Case{0, 0, true}, Case{257, 2, false}, Case{2, 257, false}})
+  {
+    PlayerSetup s = setup;
+    s.terrain = bwsim::Terrain(c.width, c.height);
+    if (c.taken)
+    {
+      const PlayerSetup back = decodePlayerSetup(encode(s));
+      EXPECT_EQ(back.terrain.width(), c.width);
+      EXPECT_EQ(back.terrain.height(), c.height);
+    }
+    else
+      EXPECT_THROW(decodePlayerSetup(encode(s)), WireError) << c.width << " x " << c.height;
+  }
+  PlayerSetup s = setup;
+  s.actions[0].kind = ScenarioAction::Research;
+  EXPECT_EQ(decodePlayerSetup(encode(s)).actions[0].kind, ScenarioAction::Research);
+  s.actions[0].kind = static_cast<ScenarioAction::Kind>(ScenarioAction::Research + 1);
+  EXPECT_THROW(decodePlayerSetup(encode(s)), WireError);
+}

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -474,6 +475,69 @@ TEST(Channel, MessagesGoBothWaysAndBadOnesFail)
   EXPECT_THROW(lying.up().receive(m, 100, always), WireError);
 }
 
+// The player's side maps the exchange by bwhost's memory file and reads what bwhost sends; a
+// file of any other size or kind is no exchange. Each side unmaps its own mapping as it goes, and
+// only bwhost's closes the file.
+TEST(Channel, APlayerMapsTheFileAndEachSideLetsGoOfItsMapping)
+{
+  const auto mapped = [] {
+    std::ifstream maps("/proc/self/maps");
+    int n = 0;
+    for (std::string line; std::getline(maps, line);)
+      n += line.find("bwhost-exchange") != std::string::npos;
+    return n;
+  };
+  const auto always = [] { return true; };
+  const int before = mapped();
+  int file = -1;
+  {
+    Channel host;
+    file = host.fd();
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(mapped(), before + 1);
+    {
+      Channel player(file);
+      EXPECT_EQ(mapped(), before + 2);
+      Message m;
+      ASSERT_TRUE(host.down().send(3, "step"));
+      ASSERT_EQ(player.down().receive(m, 1000, always), ReadStatus::Ok);
+      EXPECT_EQ(m.kind, 3);
+      EXPECT_EQ(m.payload, "step");
+      ASSERT_TRUE(player.up().send(4, "report"));
+      ASSERT_EQ(host.up().receive(m, 1000, always), ReadStatus::Ok);
+      EXPECT_EQ(m.kind, 4);
+      EXPECT_EQ(m.payload, "report");
+    }
+    EXPECT_EQ(mapped(), before + 1);
+    EXPECT_EQ(::fcntl(file, F_GETFD), FD_CLOEXEC);  // the player's going left bwhost's file open
+    host.close();
+    EXPECT_EQ(mapped(), before);
+    EXPECT_EQ(host.fd(), -1);
+  }
+  EXPECT_EQ(::fcntl(file, F_GETFD), -1);
+
+  // Regular files a byte short and a byte over, a pipe and no file at all are refused.
+  const off_t size = static_cast<off_t>(Channel::regionSize());
+  for (off_t length : {size - 1, size + 1, size})
+  {
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(::fileno(f), length), 0);
+    if (length == size)
+      EXPECT_NO_THROW(Channel{::fileno(f)});
+    else
+      EXPECT_THROW(Channel{::fileno(f)}, WireError) << length;
+    std::fclose(f);
+  }
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_THROW(Channel{ends[0]}, WireError);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  EXPECT_THROW(Channel{-1}, WireError);
+  EXPECT_EQ(mapped(), before);
+}
+
 TEST(Image, DrawsClippedAndWritesPng)
 {
   Image img(16, 8, Rgb{1, 2, 3});
@@ -791,6 +855,32 @@ TEST_F(FolderFixture, ARefusedMatchLeavesTheGameFoldersAsTheyWere)
   EXPECT_THROW(GameFolders(games.string(), data.string(), caches.string(), kHash, {0, 1}), UsageError);
   EXPECT_TRUE(fs::is_directory(games / "player-0"));
   EXPECT_EQ(readFile(games / "player-1" / "note.txt"), "kept");
+}
+
+// What an earlier match left at a player's folder goes before the data is copied in: a link
+// alone, not what it names; a file; an old folder with all it held, links in it unfollowed.
+TEST_F(FolderFixture, WhatAPlayersFolderHeldIsReplacedAndNoLinkIsFollowed)
+{
+  const fs::path outside = root / "outside";
+  writeFile(outside / "kept.txt", "kept");
+  fs::create_directories(games);
+  fs::create_directory_symlink(outside, games / "player-0");
+  writeFile(games / "player-1", "a file");
+  writeFile(games / "player-2" / "old" / "deep" / "note.txt", "old");
+  fs::create_directory_symlink(outside, games / "player-2" / "old" / "to-outside");
+  fs::create_symlink(outside / "kept.txt", games / "player-2" / "to-kept");
+  GameFolders folders(games.string(), data.string(), "", kHash, {0, 1, 2});
+  for (int i = 0; i < 3; ++i)
+  {
+    const fs::path made = folders.make(i);
+    SCOPED_TRACE(made.string());
+    EXPECT_FALSE(fs::is_symlink(made));
+    ASSERT_TRUE(fs::is_directory(made));
+    EXPECT_EQ(names(made), std::vector<std::string>{"bwapi-data"});
+    EXPECT_EQ(readFile(made / "bwapi-data" / "AI" / "bramix_2_26" / "settings" / "common.txt"), "settings");
+  }
+  EXPECT_EQ(names(outside), std::vector<std::string>{"kept.txt"});
+  EXPECT_EQ(readFile(outside / "kept.txt"), "kept");
 }
 
 // A cache holds at most 256 MB: a larger kept cache is refused before anything is made, and a
