@@ -701,4 +701,23 @@ TEST_F(Fight, OnlyAnUnfinishedBuildingIsBeingConstructed)
   EXPECT_TRUE(mine(started)->isBeingConstructed());
   EXPECT_FALSE(mine(depot)->isBeingConstructed());
 }
+// Braking, selection and acid spores are not kept by the host: they read none, on a walk and
+// as the walk ends alike.
+TEST(UnitReadings, StatesTheHostDoesNotKeepReadNone)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  ASSERT_TRUE(scv->move(Position(scv->getPosition().x(), scv->getPosition().y() + 300)));
+  for (int frame = 0; frame < 40; ++frame)
+  {
+    s.m.step();
+    if (frame == 20)
+    {
+      ASSERT_TRUE(scv->stop());
+    }
+    ASSERT_FALSE(scv->isBraking()) << frame;
+    ASSERT_FALSE(scv->isSelected()) << frame;
+    ASSERT_EQ(scv->getAcidSporeCount(), 0) << frame;
+  }
+}
 }  // namespace
