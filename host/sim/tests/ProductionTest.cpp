@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -133,6 +134,30 @@ TEST(Training, QueueOfFiveCancelRefundsAndSupplyBlocks)
 }
 
 // A producer that dies takes the unit in production with it; its supply is free again.
+// A cancel given in the frame of its training takes the last entry of this frame's queue: the
+// one given last goes, whether the queue was empty or already held one.
+TEST(Training, ACancelOfThisFrameTakesTheEntryGivenLast)
+{
+  for (const int before : {0, 1})
+    for (const int fresh : {1, 2})
+    {
+      SCOPED_TRACE(std::to_string(before) + " before, " + std::to_string(fresh) + " this frame");
+      Scene s(Races::Terran);
+      Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+      s.m.world().player(s.me).minerals = 500;
+      for (int i = 0; i < before; ++i)
+        ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+      s.m.step();
+      for (int i = 0; i < fresh; ++i)
+        ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+      ASSERT_TRUE(cc->cancelTrain()) << s.v().getLastError().getName();
+      s.m.step();
+      EXPECT_EQ(cc->getTrainingQueue().size(), static_cast<size_t>(before + fresh - 1));
+      EXPECT_EQ(s.v().self()->minerals(), 500 - 50 * (before + fresh - 1));
+      EXPECT_EQ(s.v().self()->refundedMinerals(), 50);
+    }
+}
+
 TEST(Training, TheUnitInProductionDiesWithItsProducer)
 {
   Scene s(Races::Terran);

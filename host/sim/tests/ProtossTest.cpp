@@ -154,6 +154,7 @@ TEST(Carrier, StrikesThroughItsInterceptorsAndNotWithoutThem)
     interceptors.push_back(u->getID());
   ASSERT_EQ(interceptors.size(), 4u);
   EXPECT_FALSE(theirs.getUnit(interceptors[0])->exists());
+  EXPECT_TRUE(theirs.getUnit(carrier->getID())->getInterceptors().empty());
 
   // Two fewer Interceptors, half the volley.
   s.m.world().killUnit(interceptors[0]);

@@ -318,6 +318,9 @@ TEST_F(Fight, AttackingWithinTwoCooldownsOfTheLastShotOrOnAnAttackOrder)
       {Orders::HoldPosition, 0, true},         {Orders::AttackMove, cycle, true},
       {Orders::Patrol, cycle + 1, false},      {Orders::AttackUnit, cycle + 50, true},
       {Orders::Move, 0, false},                {Orders::Nothing, 1, true},
+      {Orders::Guard, cycle, true},            {Orders::Guard, cycle + 1, false},
+      {Orders::Patrol, cycle, true},           {Orders::HoldPosition, cycle + 1, false},
+      {Orders::Stop, 0, false},                {Orders::Follow, 0, false},
   };
   UnitState& u = m.world().unit(marine);
   for (const Case& c : cases)
