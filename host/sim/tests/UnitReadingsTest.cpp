@@ -723,4 +723,17 @@ TEST(UnitReadings, StatesTheHostDoesNotKeepReadNone)
     ASSERT_EQ(scv->getAcidSporeCount(), 0) << frame;
   }
 }
+// Only minerals and geysers hold resources; a unit or building of a player reads none.
+TEST(UnitReadings, OnlyResourceUnitsHoldResources)
+{
+  Scene s(Races::Terran);
+  Unit* placed = s.place(UnitTypes::Terran_Barracks, 20, 14);
+  s.m.step();
+  for (Unit* u : {s.first(UnitTypes::Terran_SCV), s.first(UnitTypes::Terran_Command_Center), placed})
+    EXPECT_EQ(u->getResources(), 0) << u->getType().getName();
+  const int created = s.m.place(s.me, UnitTypes::Terran_Marine, 600, 600);
+  s.m.step();
+  EXPECT_EQ(s.v().getUnit(created)->getResources(), 0);
+  EXPECT_EQ((*s.v().getStaticMinerals().begin())->getResources(), 1500);
+}
 }  // namespace

@@ -342,6 +342,16 @@ TEST_F(Fight, ATileHoldsTheUnitsWhoseBoxReachesIntoIt)
                         {lastX, lastY, true}, {lastX + 1, lastY, false}, {lastX, lastY + 1, false}};
   for (const Case& c : cases)
     EXPECT_EQ(v.getUnitsOnTile(c.tileX, c.tileY).count(u), c.found ? 1u : 0u) << c.tileX << "," << c.tileY;
+
+  // A box reaching past the map's last pixels puts nothing on the tiles beyond it.
+  const int corner = place(me, type, 40 * 32 - 1, 40 * 32 - 1);
+  m.step();
+  Unit* c = v.getUnit(corner);
+  ASSERT_GT(c->getRight(), 40 * 32 - 1);
+  ASSERT_GT(c->getBottom(), 40 * 32 - 1);
+  EXPECT_EQ(v.getUnitsOnTile(39, 39).count(c), 1u);
+  EXPECT_TRUE(v.getUnitsOnTile(40, 39).empty());
+  EXPECT_TRUE(v.getUnitsOnTile(39, 40).empty());
 }
 
 }  // namespace
