@@ -654,6 +654,47 @@ TEST(Terran, AddonAttachesAndAllowsTheUnitThatNeedsIt)
   EXPECT_EQ(s.v().getLastError(), Errors::Unbuildable_Location);
 }
 
+// An add-on starts only on a finished building doing nothing else: one unit in training, a
+// research or an upgrade keeps it out.
+TEST(Terran, AnAddonWaitsForItsBuildingToBeIdle)
+{
+  struct Case
+  {
+    const char* name;
+    bool completed;
+    std::function<void(Scene&, Unit* factory)> busy;
+    Error error;
+  };
+  const Case cases[] = {
+      {"idle", true, [](Scene&, Unit*) {}, Errors::None},
+      {"unfinished", false, [](Scene&, Unit*) {}, Errors::Unit_Busy},
+      {"training one", true,
+       [](Scene& s, Unit* factory) {
+         ASSERT_TRUE(factory->train(UnitTypes::Terran_Vulture)) << s.v().getLastError().getName();
+         s.m.step();
+         ASSERT_EQ(factory->getTrainingQueue().size(), 1u);
+       },
+       Errors::Unit_Busy},
+      {"researching", true,
+       [](Scene& s, Unit* factory) { s.m.world().unit(factory->getID()).tech = TechTypes::Spider_Mines; },
+       Errors::Unit_Busy},
+      {"upgrading", true,
+       [](Scene& s, Unit* factory) { s.m.world().unit(factory->getID()).upgrade = UpgradeTypes::Ion_Thrusters; },
+       Errors::Unit_Busy},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Scene s(Races::Terran);
+    s.m.world().player(s.me).minerals = 1000;
+    s.m.world().player(s.me).gas = 1000;
+    Unit* factory = s.place(UnitTypes::Terran_Factory, 16, 14, c.completed);
+    c.busy(s, factory);
+    EXPECT_EQ(factory->buildAddon(UnitTypes::Terran_Machine_Shop), c.error == Errors::None);
+    EXPECT_EQ(s.v().getLastError(), c.error);
+  }
+}
+
 struct WorkCase
 {
   const char* name;

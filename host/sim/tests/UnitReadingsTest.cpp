@@ -420,6 +420,14 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
          EXPECT_TRUE(ling && ling->exists());
          return scv->rightClick(ling) ? ling : nullptr;
        }},
+      {"click an enemy depot with minerals", 1, Orders::AttackUnit,
+       [](Scene& s, Unit* scv) {
+         const int id = s.m.placeAtTile(s.enemy, UnitTypes::Terran_Command_Center, 15, 9);
+         s.m.step();
+         Unit* depot = s.m.unit(s.me, id);
+         EXPECT_TRUE(depot && depot->exists());
+         return scv->rightClick(depot) ? depot : nullptr;
+       }},
   };
   for (const Case& c : cases)
   {
@@ -735,5 +743,22 @@ TEST(UnitReadings, OnlyResourceUnitsHoldResources)
   s.m.step();
   EXPECT_EQ(s.v().getUnit(created)->getResources(), 0);
   EXPECT_EQ((*s.v().getStaticMinerals().begin())->getResources(), 1500);
+}
+// A producer reads as training from the frame its first unit is queued; another command of this
+// frame, a rally point, makes it no trainer.
+TEST(UnitReadings, TrainingFromTheFrameAUnitIsQueued)
+{
+  Scene s(Races::Terran);
+  Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+  EXPECT_FALSE(cc->isTraining());
+  EXPECT_EQ(cc->getOrderTimer(), 0);
+  ASSERT_TRUE(cc->setRallyPoint(Position(500, 500))) << s.v().getLastError().getName();
+  EXPECT_FALSE(cc->isTraining());
+  s.m.step();
+  EXPECT_FALSE(cc->isTraining());
+  ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV)) << s.v().getLastError().getName();
+  EXPECT_TRUE(cc->isTraining());
+  s.m.step();
+  EXPECT_TRUE(cc->isTraining());
 }
 }  // namespace
