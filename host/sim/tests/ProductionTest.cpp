@@ -271,6 +271,24 @@ TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
 }
 
 // Every Zerg depot (Hatchery, Lair, Hive) grows a larva on its timer, up to three.
+// A depot told to train morphs one of its own larvae, never another depot's.
+TEST(Zerg, ADepotTrainsFromItsOwnLarvae)
+{
+  Scene s(Races::Zerg);
+  Unit* home = s.first(UnitTypes::Zerg_Hatchery);
+  Unit* other = s.place(UnitTypes::Zerg_Hatchery, 24, 20);
+  const int larva = s.m.place(s.me, UnitTypes::Zerg_Larva, other->getPosition().x(), other->getBottom() + 10);
+  s.m.world().unit(larva).hatchery = other->getID();
+  s.m.step();
+  const size_t homeLarvae = home->getLarva().size();
+  ASSERT_GT(homeLarvae, 0u);
+  ASSERT_EQ(other->getLarva().size(), 1u);
+  ASSERT_TRUE(other->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_EQ(s.v().getUnit(larva)->getType(), UnitTypes::Zerg_Egg);
+  EXPECT_EQ(home->getLarva().size(), homeLarvae);
+}
+
 TEST(Zerg, EachDepotGrowsLarvaeOnItsTimer)
 {
   for (const UnitType depot : {UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hive})
@@ -859,6 +877,8 @@ TEST(Research, CancelRefundsInFull)
   EXPECT_EQ(s.v().self()->minerals(), 1000);
   EXPECT_EQ(s.v().self()->refundedGas(), 100);
   EXPECT_FALSE(academy->isResearching());
+  EXPECT_EQ(academy->getRemainingResearchTime(), 0);
+  EXPECT_EQ(academy->getTech(), TechTypes::None);
   // A cancelled upgrade is no longer under way and can be started again.
   ASSERT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells));
   s.m.step();
@@ -866,6 +886,8 @@ TEST(Research, CancelRefundsInFull)
   s.m.step();
   EXPECT_EQ(s.v().self()->minerals(), 1000);
   EXPECT_FALSE(s.v().self()->isUpgrading(UpgradeTypes::U_238_Shells));
+  EXPECT_EQ(academy->getRemainingUpgradeTime(), 0);
+  EXPECT_EQ(academy->getUpgrade(), UpgradeTypes::None);
   EXPECT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells)) << s.v().getLastError().getName();
 
   // The refund is the price of the level under way, not of the first.

@@ -376,6 +376,13 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
   };
   auto cc = [](Scene& s) { return s.first(UnitTypes::Terran_Command_Center); };
   auto field = [](Scene& s) { return *s.v().getMinerals().begin(); };
+  // Right-clicks an enemy unit once the player sees it.
+  auto clickSeen = [](Scene& s, Unit* scv, int enemyId) {
+    s.m.step();
+    Unit* seen = s.m.unit(s.me, enemyId);
+    EXPECT_TRUE(seen && seen->exists());
+    return scv->rightClick(seen) ? seen : nullptr;
+  };
   const Case cases[] = {
       {"move", 0, Orders::Move, [](Scene&, Unit* scv) { return scv->move(Position(600, 600)) ? nullptr : scv; }},
       {"attack move", 0, Orders::AttackMove,
@@ -413,20 +420,12 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
          return scv->rightClick(depot) ? depot : nullptr;
        }},
       {"click an enemy", 0, Orders::AttackUnit,
-       [](Scene& s, Unit* scv) {
-         const int id = s.m.place(s.enemy, UnitTypes::Zerg_Zergling, 420, 380);
-         s.m.step();
-         Unit* ling = s.m.unit(s.me, id);
-         EXPECT_TRUE(ling && ling->exists());
-         return scv->rightClick(ling) ? ling : nullptr;
+       [&](Scene& s, Unit* scv) {
+         return clickSeen(s, scv, s.m.place(s.enemy, UnitTypes::Zerg_Zergling, 420, 380));
        }},
       {"click an enemy depot with minerals", 1, Orders::AttackUnit,
-       [](Scene& s, Unit* scv) {
-         const int id = s.m.placeAtTile(s.enemy, UnitTypes::Terran_Command_Center, 15, 9);
-         s.m.step();
-         Unit* depot = s.m.unit(s.me, id);
-         EXPECT_TRUE(depot && depot->exists());
-         return scv->rightClick(depot) ? depot : nullptr;
+       [&](Scene& s, Unit* scv) {
+         return clickSeen(s, scv, s.m.placeAtTile(s.enemy, UnitTypes::Terran_Command_Center, 15, 9));
        }},
   };
   for (const Case& c : cases)
