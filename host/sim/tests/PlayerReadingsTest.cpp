@@ -356,4 +356,35 @@ TEST(PlayerReadings, ScoresAndTalliesTheHostDoesNotKeepReadZero)
     EXPECT_EQ(reader->killedUnitCount(UnitTypes::Terran_SCV), 0);
   }
 }
+// Supply is kept by race: a Terran player's Zerg and Protoss supply read none, and a unit ordered
+// this frame adds to the Terran supply alone.
+TEST(PlayerReadings, SupplyOfAnotherRaceReadsNoneEvenWithAnOrderOfThisFrame)
+{
+  Pair p;
+  Unit* cc = nullptr;
+  for (Unit* u : p.self()->getUnits())
+    if (u->getType() == UnitTypes::Terran_Command_Center)
+      cc = u;
+  ASSERT_NE(cc, nullptr);
+  ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  EXPECT_EQ(p.self()->supplyUsed(Races::Terran), 8 + 2);
+  EXPECT_EQ(p.self()->supplyTotal(Races::Terran), 20);
+  for (Race other : {Races::Zerg, Races::Protoss})
+  {
+    EXPECT_EQ(p.self()->supplyUsed(other), 0) << other.getName();
+    EXPECT_EQ(p.self()->supplyTotal(other), 0) << other.getName();
+  }
+}
+
+// A player set up without start units has none, even on a map with a start for it.
+TEST(PlayerReadings, APlayerWithoutStartUnitsStartsWithNothing)
+{
+  TestMatch m(test::twoBaseMap());
+  const int bare = m.addPlayer({"bare", Races::Terran, -1, false, false});
+  const int full = m.addPlayer({"full", Races::Terran});
+  m.start();
+  m.step();
+  EXPECT_TRUE(m.view(bare).self()->getUnits().empty());
+  EXPECT_EQ(m.view(full).self()->getUnits().size(), 5u);
+}
 }  // namespace
