@@ -534,6 +534,30 @@ TEST(Zerg, AMorphOfThisFrameHoldsTheSupplyItAdds)
   }
 }
 
+// Through its cocoon or egg and after it, a morphing unit holds the supply of what it becomes.
+TEST(Zerg, AMorphingUnitHoldsTheSupplyOfItsResult)
+{
+  const std::pair<UnitType, UnitType> morphs[] = {{UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Guardian},
+                                                  {UnitTypes::Zerg_Hydralisk, UnitTypes::Zerg_Lurker}};
+  for (const auto& [from, to] : morphs)
+  {
+    SCOPED_TRACE(to.getName());
+    Scene s(Races::Zerg, 1000, 1000);
+    s.place(UnitTypes::Zerg_Hydralisk_Den, 14, 13);
+    s.place(UnitTypes::Zerg_Greater_Spire, 20, 14);
+    s.m.world().player(s.me).researched[TechTypes::Lurker_Aspect.getID()] = 1;
+    Unit* u = s.place(from, 30, 30);
+    s.m.step();
+    const int before = s.v().self()->supplyUsed();
+    ASSERT_TRUE(u->morph(to)) << s.v().getLastError().getName();
+    s.m.step(2);
+    ASSERT_NE(u->getType(), from);
+    EXPECT_EQ(s.v().self()->supplyUsed(), before - from.supplyRequired() + to.supplyRequired());
+    ASSERT_TRUE(test::runUntil(s.m, to.buildTime() + 50, [&] { return u->getType() == to && u->isCompleted(); }));
+    EXPECT_EQ(s.v().self()->supplyUsed(), before - from.supplyRequired() + to.supplyRequired());
+  }
+}
+
 TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
 {
   struct Case
