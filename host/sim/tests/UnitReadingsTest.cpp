@@ -395,6 +395,8 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
        [&](Scene& s, Unit* scv) { return scv->rightClick(field(s)) ? field(s) : nullptr; }},
       {"gather with minerals", 1, Orders::ReturnMinerals,
        [&](Scene& s, Unit* scv) { return scv->gather(field(s)) ? cc(s) : nullptr; }},
+      {"gather with gas", 2, Orders::ReturnGas,
+       [&](Scene& s, Unit* scv) { return scv->gather(field(s)) ? cc(s) : nullptr; }},
       {"click the depot with minerals", 1, Orders::ReturnMinerals,
        [&](Scene& s, Unit* scv) { return scv->rightClick(cc(s)) ? cc(s) : nullptr; }},
       {"click the depot with gas", 2, Orders::ReturnGas,
