@@ -236,6 +236,20 @@ TEST(Mining, CargoGoesToTheNearestFinishedDepotOfTheWorkersOwn)
   }
 }
 
+// A depot destroyed since the last frame takes no cargo, even before the next frame.
+TEST(Mining, CargoPassesByADepotDestroyedThisFrame)
+{
+  test::Scene s(Races::Terran);
+  const int home = s.first(UnitTypes::Terran_Command_Center)->getID();
+  const int nearer = s.m.placeAtTile(s.me, UnitTypes::Terran_Command_Center, 28, 16);
+  Unit* scv = s.place(UnitTypes::Terran_SCV, 24, 16);
+  s.m.world().unit(scv->getID()).carrying = 1;
+  s.m.world().killUnit(nearer);
+  ASSERT_TRUE(scv->returnCargo()) << s.v().getLastError().getName();
+  ASSERT_NE(scv->getOrderTarget(), nullptr);
+  EXPECT_EQ(scv->getOrderTarget()->getID(), home);
+}
+
 TEST(Mining, DepletedFieldsVanishWithTheirEvents)
 {
   Recorder rec;

@@ -134,7 +134,9 @@ TEST(Lift, WorkersHoldTheirCargoWhileTheCommandCenterIsInTheAir)
   liftUp(s, cc);
   ASSERT_TRUE(scv->rightClick(cc));
   EXPECT_EQ(scv->getOrder(), Orders::Follow);  // no delivery to a building in the air
-  s.m.step(300);
+  s.m.step();
+  EXPECT_EQ(scv->getOrder(), Orders::Follow);  // as the world takes it
+  s.m.step(299);
   EXPECT_EQ(s.v().self()->gatheredMinerals(), 50);
   EXPECT_TRUE(scv->isCarryingMinerals());
   ASSERT_TRUE(scv->returnCargo());

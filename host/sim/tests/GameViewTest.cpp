@@ -481,6 +481,7 @@ TEST(GameView, AFootprintMayReachTheMapEdge)
   };
   const Case depots[] = {  // 3 x 2 tiles
       {61, 62, true}, {61, 63, false}, {62, 62, false}, {30, 62, true}, {61, 30, true},
+      {0, 30, true},  {30, 0, true},   {0, 0, true},    {-1, 30, false}, {30, -1, false},
   };
   for (const Case& c : depots)
     EXPECT_EQ(s.v().canBuildHere(nullptr, TilePosition(c.tx, c.ty), UnitTypes::Terran_Supply_Depot), c.legal)

@@ -307,4 +307,84 @@ TEST(PlayerReadings, WeaponRangesAndArmourCountThePlayersUpgrades)
   EXPECT_EQ(p.self()->getMaxUpgradeLevel(UpgradeTypes::Terran_Infantry_Weapons), 3);
   EXPECT_EQ(p.self()->getMaxUpgradeLevel(UpgradeTypes::U_238_Shells), 1);
 }
+// A slot or force id past either end of the match names no player and no side.
+TEST(PlayerReadings, IdsOffTheMatchNameNoPlayerOrForceAndNoSide)
+{
+  TestMatch m(Terrain(64, 64));
+  m.addPlayer({"", Races::Terran, 0, false, false});
+  m.addPlayer({"", Races::Terran, 1, false, false});
+  m.start();
+  GameView& v = m.view(0);
+  const int slots = m.world().playerCount();  // the neutral player last
+  ASSERT_EQ(v.getPlayer(slots - 1), v.neutral());
+  EXPECT_NE(v.getPlayer(0), nullptr);
+  EXPECT_EQ(v.getPlayer(-1), nullptr);
+  EXPECT_EQ(v.getPlayer(slots), nullptr);
+  const int forces = static_cast<int>(v.getForces().size());
+  ASSERT_EQ(forces, 2);
+  EXPECT_NE(v.getForce(0), nullptr);
+  EXPECT_NE(v.getForce(forces - 1), nullptr);
+  EXPECT_EQ(v.getForce(-1), nullptr);
+  EXPECT_EQ(v.getForce(forces), nullptr);
+
+  const World& w = m.world();
+  struct SideRow
+  {
+    int a, b;
+    bool enemy;
+  };
+  const SideRow rows[] = {{0, 1, true}, {1, 0, true}, {0, 0, false}, {0, slots - 1, false}, {slots - 1, 0, false},
+                          {-1, 0, false}, {0, -1, false}, {slots, 0, false}, {0, slots, false}};
+  for (const SideRow& r : rows)
+  {
+    EXPECT_EQ(w.isEnemy(r.a, r.b), r.enemy) << r.a << " and " << r.b;
+    EXPECT_EQ(w.isAlly(r.a, r.b), r.a == r.b) << r.a << " and " << r.b;
+  }
+}
+// The host keeps no unit or building score and no tally of deaths and kills: a module reads
+// zero for them rather than a figure it might trust.
+TEST(PlayerReadings, ScoresAndTalliesTheHostDoesNotKeepReadZero)
+{
+  Pair p;
+  p.m.step();
+  for (Player* reader : {p.self(), p.seen()})
+  {
+    EXPECT_EQ(reader->getUnitScore(), 0);
+    EXPECT_EQ(reader->getBuildingScore(), 0);
+    EXPECT_EQ(reader->getCustomScore(), 0);
+    EXPECT_EQ(reader->deadUnitCount(UnitTypes::Terran_SCV), 0);
+    EXPECT_EQ(reader->killedUnitCount(UnitTypes::Terran_SCV), 0);
+  }
+}
+// Supply is kept by race: a Terran player's Zerg and Protoss supply read none, and a unit ordered
+// this frame adds to the Terran supply alone.
+TEST(PlayerReadings, SupplyOfAnotherRaceReadsNoneEvenWithAnOrderOfThisFrame)
+{
+  Pair p;
+  Unit* cc = nullptr;
+  for (Unit* u : p.self()->getUnits())
+    if (u->getType() == UnitTypes::Terran_Command_Center)
+      cc = u;
+  ASSERT_NE(cc, nullptr);
+  ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+  EXPECT_EQ(p.self()->supplyUsed(Races::Terran), 8 + 2);
+  EXPECT_EQ(p.self()->supplyTotal(Races::Terran), 20);
+  for (Race other : {Races::Zerg, Races::Protoss})
+  {
+    EXPECT_EQ(p.self()->supplyUsed(other), 0) << other.getName();
+    EXPECT_EQ(p.self()->supplyTotal(other), 0) << other.getName();
+  }
+}
+
+// A player set up without start units has none, even on a map with a start for it.
+TEST(PlayerReadings, APlayerWithoutStartUnitsStartsWithNothing)
+{
+  TestMatch m(test::twoBaseMap());
+  const int bare = m.addPlayer({"bare", Races::Terran, -1, false, false});
+  const int full = m.addPlayer({"full", Races::Terran});
+  m.start();
+  m.step();
+  EXPECT_TRUE(m.view(bare).self()->getUnits().empty());
+  EXPECT_EQ(m.view(full).self()->getUnits().size(), 5u);
+}
 }  // namespace

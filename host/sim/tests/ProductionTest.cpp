@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
 
 using namespace BWAPI;
 using namespace bwsim;
@@ -133,6 +134,30 @@ TEST(Training, QueueOfFiveCancelRefundsAndSupplyBlocks)
 }
 
 // A producer that dies takes the unit in production with it; its supply is free again.
+// A cancel given in the frame of its training takes the last entry of this frame's queue: the
+// one given last goes, whether the queue was empty or already held one.
+TEST(Training, ACancelOfThisFrameTakesTheEntryGivenLast)
+{
+  for (const int before : {0, 1})
+    for (const int fresh : {1, 2})
+    {
+      SCOPED_TRACE(std::to_string(before) + " before, " + std::to_string(fresh) + " this frame");
+      Scene s(Races::Terran);
+      Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+      s.m.world().player(s.me).minerals = 500;
+      for (int i = 0; i < before; ++i)
+        ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+      s.m.step();
+      for (int i = 0; i < fresh; ++i)
+        ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV));
+      ASSERT_TRUE(cc->cancelTrain()) << s.v().getLastError().getName();
+      s.m.step();
+      EXPECT_EQ(cc->getTrainingQueue().size(), static_cast<size_t>(before + fresh - 1));
+      EXPECT_EQ(s.v().self()->minerals(), 500 - 50 * (before + fresh - 1));
+      EXPECT_EQ(s.v().self()->refundedMinerals(), 50);
+    }
+}
+
 TEST(Training, TheUnitInProductionDiesWithItsProducer)
 {
   Scene s(Races::Terran);
@@ -246,6 +271,24 @@ TEST(Zerg, LarvaBecomesEggThenDroneWithMorphEventsAndTheTimer)
 }
 
 // Every Zerg depot (Hatchery, Lair, Hive) grows a larva on its timer, up to three.
+// A depot told to train morphs one of its own larvae, never another depot's.
+TEST(Zerg, ADepotTrainsFromItsOwnLarvae)
+{
+  Scene s(Races::Zerg);
+  Unit* home = s.first(UnitTypes::Zerg_Hatchery);
+  Unit* other = s.place(UnitTypes::Zerg_Hatchery, 24, 20);
+  const int larva = s.m.place(s.me, UnitTypes::Zerg_Larva, other->getPosition().x(), other->getBottom() + 10);
+  s.m.world().unit(larva).hatchery = other->getID();
+  s.m.step();
+  const size_t homeLarvae = home->getLarva().size();
+  ASSERT_GT(homeLarvae, 0u);
+  ASSERT_EQ(other->getLarva().size(), 1u);
+  ASSERT_TRUE(other->train(UnitTypes::Zerg_Drone)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_EQ(s.v().getUnit(larva)->getType(), UnitTypes::Zerg_Egg);
+  EXPECT_EQ(home->getLarva().size(), homeLarvae);
+}
+
 TEST(Zerg, EachDepotGrowsLarvaeOnItsTimer)
 {
   for (const UnitType depot : {UnitTypes::Zerg_Hatchery, UnitTypes::Zerg_Lair, UnitTypes::Zerg_Hive})
@@ -491,6 +534,30 @@ TEST(Zerg, AMorphOfThisFrameHoldsTheSupplyItAdds)
   }
 }
 
+// Through its cocoon or egg and after it, a morphing unit holds the supply of what it becomes.
+TEST(Zerg, AMorphingUnitHoldsTheSupplyOfItsResult)
+{
+  const std::pair<UnitType, UnitType> morphs[] = {{UnitTypes::Zerg_Mutalisk, UnitTypes::Zerg_Guardian},
+                                                  {UnitTypes::Zerg_Hydralisk, UnitTypes::Zerg_Lurker}};
+  for (const auto& [from, to] : morphs)
+  {
+    SCOPED_TRACE(to.getName());
+    Scene s(Races::Zerg, 1000, 1000);
+    s.place(UnitTypes::Zerg_Hydralisk_Den, 14, 13);
+    s.place(UnitTypes::Zerg_Greater_Spire, 20, 14);
+    s.m.world().player(s.me).researched[TechTypes::Lurker_Aspect.getID()] = 1;
+    Unit* u = s.place(from, 30, 30);
+    s.m.step();
+    const int before = s.v().self()->supplyUsed();
+    ASSERT_TRUE(u->morph(to)) << s.v().getLastError().getName();
+    s.m.step(2);
+    ASSERT_NE(u->getType(), from);
+    EXPECT_EQ(s.v().self()->supplyUsed(), before - from.supplyRequired() + to.supplyRequired());
+    ASSERT_TRUE(test::runUntil(s.m, to.buildTime() + 50, [&] { return u->getType() == to && u->isCompleted(); }));
+    EXPECT_EQ(s.v().self()->supplyUsed(), before - from.supplyRequired() + to.supplyRequired());
+  }
+}
+
 TEST(Terran, ScvBuildsChargesOnArrivalAndCanStopAndResume)
 {
   struct Case
@@ -627,6 +694,47 @@ TEST(Terran, AddonAttachesAndAllowsTheUnitThatNeedsIt)
   s.place(UnitTypes::Terran_Marine, 21, 22);
   EXPECT_FALSE(other->buildAddon(UnitTypes::Terran_Control_Tower));
   EXPECT_EQ(s.v().getLastError(), Errors::Unbuildable_Location);
+}
+
+// An add-on starts only on a finished building doing nothing else: one unit in training, a
+// research or an upgrade keeps it out.
+TEST(Terran, AnAddonWaitsForItsBuildingToBeIdle)
+{
+  struct Case
+  {
+    const char* name;
+    bool completed;
+    std::function<void(Scene&, Unit* factory)> busy;
+    Error error;
+  };
+  const Case cases[] = {
+      {"idle", true, [](Scene&, Unit*) {}, Errors::None},
+      {"unfinished", false, [](Scene&, Unit*) {}, Errors::Unit_Busy},
+      {"training one", true,
+       [](Scene& s, Unit* factory) {
+         ASSERT_TRUE(factory->train(UnitTypes::Terran_Vulture)) << s.v().getLastError().getName();
+         s.m.step();
+         ASSERT_EQ(factory->getTrainingQueue().size(), 1u);
+       },
+       Errors::Unit_Busy},
+      {"researching", true,
+       [](Scene& s, Unit* factory) { s.m.world().unit(factory->getID()).tech = TechTypes::Spider_Mines; },
+       Errors::Unit_Busy},
+      {"upgrading", true,
+       [](Scene& s, Unit* factory) { s.m.world().unit(factory->getID()).upgrade = UpgradeTypes::Ion_Thrusters; },
+       Errors::Unit_Busy},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Scene s(Races::Terran);
+    s.m.world().player(s.me).minerals = 1000;
+    s.m.world().player(s.me).gas = 1000;
+    Unit* factory = s.place(UnitTypes::Terran_Factory, 16, 14, c.completed);
+    c.busy(s, factory);
+    EXPECT_EQ(factory->buildAddon(UnitTypes::Terran_Machine_Shop), c.error == Errors::None);
+    EXPECT_EQ(s.v().getLastError(), c.error);
+  }
 }
 
 struct WorkCase
@@ -793,6 +901,8 @@ TEST(Research, CancelRefundsInFull)
   EXPECT_EQ(s.v().self()->minerals(), 1000);
   EXPECT_EQ(s.v().self()->refundedGas(), 100);
   EXPECT_FALSE(academy->isResearching());
+  EXPECT_EQ(academy->getRemainingResearchTime(), 0);
+  EXPECT_EQ(academy->getTech(), TechTypes::None);
   // A cancelled upgrade is no longer under way and can be started again.
   ASSERT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells));
   s.m.step();
@@ -800,6 +910,8 @@ TEST(Research, CancelRefundsInFull)
   s.m.step();
   EXPECT_EQ(s.v().self()->minerals(), 1000);
   EXPECT_FALSE(s.v().self()->isUpgrading(UpgradeTypes::U_238_Shells));
+  EXPECT_EQ(academy->getRemainingUpgradeTime(), 0);
+  EXPECT_EQ(academy->getUpgrade(), UpgradeTypes::None);
   EXPECT_TRUE(academy->upgrade(UpgradeTypes::U_238_Shells)) << s.v().getLastError().getName();
 
   // The refund is the price of the level under way, not of the first.

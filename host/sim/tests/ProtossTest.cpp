@@ -154,6 +154,7 @@ TEST(Carrier, StrikesThroughItsInterceptorsAndNotWithoutThem)
     interceptors.push_back(u->getID());
   ASSERT_EQ(interceptors.size(), 4u);
   EXPECT_FALSE(theirs.getUnit(interceptors[0])->exists());
+  EXPECT_TRUE(theirs.getUnit(carrier->getID())->getInterceptors().empty());
 
   // Two fewer Interceptors, half the volley.
   s.m.world().killUnit(interceptors[0]);
@@ -277,8 +278,10 @@ TEST_P(Merge, TwoTemplarBecomeOneForTheMergeTime)
   EXPECT_EQ(a->getRemainingBuildTime(), c.result.buildTime());
   EXPECT_EQ(s.v().self()->supplyUsed(), supply);
   EXPECT_FALSE(a->move(Position(100, 100)));
+  EXPECT_FALSE(a->isMoving());
   s.m.step(c.result.buildTime() - 1);
   EXPECT_FALSE(a->isCompleted());
+  EXPECT_EQ(a->getPosition(), at);  // it forms where it stands
   s.m.step();
   EXPECT_TRUE(a->isCompleted());
   EXPECT_EQ(s.rec.of(a->getID()).back(), "complete");

@@ -42,6 +42,30 @@ TEST(TerrainRows, EachLetterSetsWalkBuildAndHeight)
   EXPECT_EQ(t.groundHeight(7, 0), 0);
 }
 
+// A map made by its size alone is low, buildable ground everywhere, all one component.
+TEST(TerrainRows, AMapOfASizeIsOpenLowGround)
+{
+  const Terrain t(3, 2);
+  EXPECT_EQ(t.width(), 3);
+  EXPECT_EQ(t.height(), 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+    {
+      EXPECT_TRUE(t.buildable(x, y)) << x << "," << y;
+      EXPECT_EQ(t.groundHeight(x, y), 0) << x << "," << y;
+    }
+  for (int wy = 0; wy < 8; ++wy)
+    for (int wx = 0; wx < 12; ++wx)
+    {
+      EXPECT_TRUE(t.walkable(wx, wy)) << wx << "," << wy;
+      EXPECT_TRUE(t.connected(0, 0, wx, wy)) << wx << "," << wy;
+    }
+  EXPECT_FALSE(t.walkable(12, 0));
+  EXPECT_FALSE(t.walkable(0, 8));
+  EXPECT_FALSE(t.buildable(3, 0));
+  EXPECT_FALSE(t.connected(0, 0, 12, 0));
+}
+
 TEST(TerrainRows, BadRowsAreRefused)
 {
   EXPECT_THROW(Terrain::fromRows({}), std::invalid_argument);

@@ -318,6 +318,9 @@ TEST_F(Fight, AttackingWithinTwoCooldownsOfTheLastShotOrOnAnAttackOrder)
       {Orders::HoldPosition, 0, true},         {Orders::AttackMove, cycle, true},
       {Orders::Patrol, cycle + 1, false},      {Orders::AttackUnit, cycle + 50, true},
       {Orders::Move, 0, false},                {Orders::Nothing, 1, true},
+      {Orders::Guard, cycle, true},            {Orders::Guard, cycle + 1, false},
+      {Orders::Patrol, cycle, true},           {Orders::HoldPosition, cycle + 1, false},
+      {Orders::Stop, 0, false},                {Orders::Follow, 0, false},
   };
   UnitState& u = m.world().unit(marine);
   for (const Case& c : cases)
@@ -373,6 +376,13 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
   };
   auto cc = [](Scene& s) { return s.first(UnitTypes::Terran_Command_Center); };
   auto field = [](Scene& s) { return *s.v().getMinerals().begin(); };
+  // Right-clicks an enemy unit once the player sees it.
+  auto clickSeen = [](Scene& s, Unit* scv, int enemyId) {
+    s.m.step();
+    Unit* seen = s.m.unit(s.me, enemyId);
+    EXPECT_TRUE(seen && seen->exists());
+    return scv->rightClick(seen) ? seen : nullptr;
+  };
   const Case cases[] = {
       {"move", 0, Orders::Move, [](Scene&, Unit* scv) { return scv->move(Position(600, 600)) ? nullptr : scv; }},
       {"attack move", 0, Orders::AttackMove,
@@ -384,6 +394,8 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
       {"click a field", 0, Orders::MoveToMinerals,
        [&](Scene& s, Unit* scv) { return scv->rightClick(field(s)) ? field(s) : nullptr; }},
       {"gather with minerals", 1, Orders::ReturnMinerals,
+       [&](Scene& s, Unit* scv) { return scv->gather(field(s)) ? cc(s) : nullptr; }},
+      {"gather with gas", 2, Orders::ReturnGas,
        [&](Scene& s, Unit* scv) { return scv->gather(field(s)) ? cc(s) : nullptr; }},
       {"click the depot with minerals", 1, Orders::ReturnMinerals,
        [&](Scene& s, Unit* scv) { return scv->rightClick(cc(s)) ? cc(s) : nullptr; }},
@@ -410,12 +422,12 @@ TEST(UnitReadings, AnOrderReadsAtOnceAsTheWorldThenHasIt)
          return scv->rightClick(depot) ? depot : nullptr;
        }},
       {"click an enemy", 0, Orders::AttackUnit,
-       [](Scene& s, Unit* scv) {
-         const int id = s.m.place(s.enemy, UnitTypes::Zerg_Zergling, 420, 380);
-         s.m.step();
-         Unit* ling = s.m.unit(s.me, id);
-         EXPECT_TRUE(ling && ling->exists());
-         return scv->rightClick(ling) ? ling : nullptr;
+       [&](Scene& s, Unit* scv) {
+         return clickSeen(s, scv, s.m.place(s.enemy, UnitTypes::Zerg_Zergling, 420, 380));
+       }},
+      {"click an enemy depot with minerals", 1, Orders::AttackUnit,
+       [&](Scene& s, Unit* scv) {
+         return clickSeen(s, scv, s.m.placeAtTile(s.enemy, UnitTypes::Terran_Command_Center, 15, 9));
        }},
   };
   for (const Case& c : cases)
@@ -700,5 +712,54 @@ TEST_F(Fight, OnlyAnUnfinishedBuildingIsBeingConstructed)
   EXPECT_FALSE(mine(done)->isBeingConstructed());
   EXPECT_TRUE(mine(started)->isBeingConstructed());
   EXPECT_FALSE(mine(depot)->isBeingConstructed());
+}
+// Braking, selection and acid spores are not kept by the host: they read none, on a walk and
+// as the walk ends alike.
+TEST(UnitReadings, StatesTheHostDoesNotKeepReadNone)
+{
+  Scene s(Races::Terran);
+  Unit* scv = s.first(UnitTypes::Terran_SCV);
+  ASSERT_TRUE(scv->move(Position(scv->getPosition().x(), scv->getPosition().y() + 300)));
+  for (int frame = 0; frame < 40; ++frame)
+  {
+    s.m.step();
+    if (frame == 20)
+    {
+      ASSERT_TRUE(scv->stop());
+    }
+    ASSERT_FALSE(scv->isBraking()) << frame;
+    ASSERT_FALSE(scv->isSelected()) << frame;
+    ASSERT_EQ(scv->getAcidSporeCount(), 0) << frame;
+  }
+}
+// Only minerals and geysers hold resources; a unit or building of a player reads none.
+TEST(UnitReadings, OnlyResourceUnitsHoldResources)
+{
+  Scene s(Races::Terran);
+  Unit* placed = s.place(UnitTypes::Terran_Barracks, 20, 14);
+  s.m.step();
+  for (Unit* u : {s.first(UnitTypes::Terran_SCV), s.first(UnitTypes::Terran_Command_Center), placed})
+    EXPECT_EQ(u->getResources(), 0) << u->getType().getName();
+  const int created = s.m.place(s.me, UnitTypes::Terran_Marine, 600, 600);
+  s.m.step();
+  EXPECT_EQ(s.v().getUnit(created)->getResources(), 0);
+  EXPECT_EQ((*s.v().getStaticMinerals().begin())->getResources(), 1500);
+}
+// A producer reads as training from the frame its first unit is queued; another command of this
+// frame, a rally point, makes it no trainer.
+TEST(UnitReadings, TrainingFromTheFrameAUnitIsQueued)
+{
+  Scene s(Races::Terran);
+  Unit* cc = s.first(UnitTypes::Terran_Command_Center);
+  EXPECT_FALSE(cc->isTraining());
+  EXPECT_EQ(cc->getOrderTimer(), 0);
+  ASSERT_TRUE(cc->setRallyPoint(Position(500, 500))) << s.v().getLastError().getName();
+  EXPECT_FALSE(cc->isTraining());
+  s.m.step();
+  EXPECT_FALSE(cc->isTraining());
+  ASSERT_TRUE(cc->train(UnitTypes::Terran_SCV)) << s.v().getLastError().getName();
+  EXPECT_TRUE(cc->isTraining());
+  s.m.step();
+  EXPECT_TRUE(cc->isTraining());
 }
 }  // namespace

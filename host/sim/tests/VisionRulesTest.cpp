@@ -198,5 +198,27 @@ TEST_F(Sight, AUnitIsSeenWhenAnyTileUnderItIs)
   EXPECT_FALSE(vision.sees(a, far, world));
   EXPECT_TRUE(vision.sees(c, far, world));
 }
+// A unit on the map's first or last row or column is seen through the edge tile it stands on.
+TEST_F(Sight, AUnitOnAnEdgeTileIsSeenThroughIt)
+{
+  const int last = kSightMapSize * 32 - 6;
+  const std::pair<int, int> spots[] = {{200, 6}, {6, 200}, {200, last}, {last, 200}};
+  for (const auto& [x, y] : spots)
+  {
+    World w(Terrain(kSightMapSize, kSightMapSize));
+    const int seer = w.addPlayer({"seer", Races::Terran, -1, false, false});
+    const int owner = w.addPlayer({"owner", Races::Zerg, -1, false, false});
+    w.start();
+    Vision v;
+    v.init(w.playerCount(), kSightMapSize, kSightMapSize);
+    const int target = w.createUnit(UnitTypes::Zerg_Zergling, owner, x, y);
+    const int marine = w.createUnit(UnitTypes::Terran_Marine, seer, x, y);  // on the same edge tile
+    v.update(w);
+    EXPECT_TRUE(v.sees(seer, target, w)) << x << "," << y;
+    w.killUnit(marine);
+    v.update(w);
+    EXPECT_FALSE(v.sees(seer, target, w)) << x << "," << y;
+  }
+}
 }  // namespace
 }  // namespace bwsim

@@ -321,6 +321,39 @@ TEST_F(Fight, AreaQueriesCountTheBoxEdgesIn)
   }
 }
 
+// A tile holds the units whose box reaches into its 32 pixels: a box starting on the first pixel
+// of a tile is on that tile and not on the one before it.
+TEST_F(Fight, ATileHoldsTheUnitsWhoseBoxReachesIntoIt)
+{
+  const UnitType type = UnitTypes::Terran_Marine;
+  const int marine = place(me, type, 12 * 32 + type.dimensionLeft(), 15 * 32 + type.dimensionUp());
+  m.step();
+  GameView& v = m.view(me);
+  Unit* u = v.getUnit(marine);
+  ASSERT_EQ(u->getLeft(), 12 * 32);
+  ASSERT_EQ(u->getTop(), 15 * 32);
+  const int lastX = u->getRight() / 32, lastY = u->getBottom() / 32;
+  struct Case
+  {
+    int tileX, tileY;
+    bool found;
+  };
+  const Case cases[] = {{12, 15, true},  {11, 15, false}, {12, 14, false},         {11, 14, false},
+                        {lastX, lastY, true}, {lastX + 1, lastY, false}, {lastX, lastY + 1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(v.getUnitsOnTile(c.tileX, c.tileY).count(u), c.found ? 1u : 0u) << c.tileX << "," << c.tileY;
+
+  // A box reaching past the map's last pixels puts nothing on the tiles beyond it.
+  const int corner = place(me, type, 40 * 32 - 1, 40 * 32 - 1);
+  m.step();
+  Unit* c = v.getUnit(corner);
+  ASSERT_GT(c->getRight(), 40 * 32 - 1);
+  ASSERT_GT(c->getBottom(), 40 * 32 - 1);
+  EXPECT_EQ(v.getUnitsOnTile(39, 39).count(c), 1u);
+  EXPECT_TRUE(v.getUnitsOnTile(40, 39).empty());
+  EXPECT_TRUE(v.getUnitsOnTile(39, 40).empty());
+}
+
 }  // namespace
 
 // The state hash covers every field it names: two worlds that differ only in one of them hash
