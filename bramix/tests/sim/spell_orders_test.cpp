@@ -302,6 +302,11 @@ const SpellCase SpellCases[] = {
      {WithShields(HighTemplar, 0), SpareZergling}, 0, bwsim::kUseTechPosition},
     {"EmpNeverWithALoneCandidate", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {WithShields(HighTemplar, 0)}, -1, 0},
+    // Interceptors and Scarabs are no second candidate.
+    {"EmpNeverWithAnInterceptorForSecond", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0), {false, UnitTypes::Protoss_Interceptor, 100, 100}}, -1, 0},
+    {"EmpNeverWithAScarabForSecond", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0), {false, UnitTypes::Protoss_Scarab, 100, 100}}, -1, 0},
     {"EmpNotOnASpellcasterOfWeight1", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, SpareZergling}, -1, 0},
     // Five Zealots with 250 shields between them make a centre without any spellcaster.
@@ -789,6 +794,42 @@ TEST_F(BramixSpellOrders, AShockSparesACentreNearALoadedOwnCasterWith65Energy)
     ASSERT_EQ(issued.size(), 1u);
     EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
     EXPECT_EQ(Position(issued[0].x, issued[0].y), U(c.spared ? second : first)->getPosition());
+  }
+}
+
+// A shock needs a second enemy within 500 of the Vessel, edge to edge: one at 501 leaves the
+// near High Templar a lone candidate, unshocked; the same one at 500 lets it be shocked.
+TEST_F(BramixSpellOrders, AShockCountsCandidatesWithin500OfTheVesselButNot501)
+{
+  const int vessel = Add(Me, Vessel, CasterX, CasterY);
+  const int templar = Put(WithShields(HighTemplar, 0), CasterX + HighTemplar.dx, CasterY);
+  // A Probe, which acquires nothing and stays put, no centre itself; a depot keeps it in sight.
+  const int far = Add(Foe, UnitTypes::Protoss_Probe, CasterX + 700, CasterY);
+  Add(Me, UnitTypes::Terran_Supply_Depot, CasterX + 560, CasterY + 112);
+  Ready();
+  S(vessel).energy = 100;
+  for (const int reach : {501, 500})
+  {
+    SCOPED_TRACE(::testing::Message() << "second candidate at " << reach);
+    // Side by side on a row, the gap grows one for one with the Probe's x.
+    S(far).x256 += (reach - U(far)->getDistance(U(vessel))) * 256;
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(U(far)->getDistance(U(vessel)), reach);
+    // Shields regrown over the steps would make it no centre.
+    S(templar).shields = 0;
+    clearSpellOrderMemory();
+    At(1000);
+    makeUnitGroup(U(vessel)).castEmpShockwave();
+    const auto issued = Issued();
+    if (reach > 500)
+    {
+      EXPECT_TRUE(issued.empty());
+      continue;
+    }
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
+    EXPECT_EQ(Position(issued[0].x, issued[0].y), U(templar)->getPosition());
   }
 }
 }  // namespace
