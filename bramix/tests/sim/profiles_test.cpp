@@ -537,6 +537,33 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
 }
 
+// A held target still in sight with its Hatchery standing outlasts the looks on multiples of 12,
+// though a nearer base turns up meanwhile.
+TEST_F(BramixAttackTarget, AHeldTargetSeenStandingIsKeptOnTheLooks)
+{
+  const std::vector<BWTA::BaseLocation*> free = FreeBases();
+  ASSERT_GE(free.size(), 2u);
+  Unit* first = Depot(free[0]);
+  Unit* second = Depot(free[1]);
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  Distance(first, 3000);
+  Distance(second, 2999);
+  OffCheck();
+  ASSERT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
+  war->attackPath = {TilePosition(1, 1), TilePosition(2, 2), TilePosition(3, 3)};
+  war->attackPathCount = 3;
+  war->attackPathIndex = 2;
+  Distance(first, 10);
+  for (int look = 0; look < 2; ++look)
+  {
+    do
+      scene.StepTo(gameState->frame + 1);
+    while (gameState->frame % 12 != 0);
+    ASSERT_TRUE(Broodwar->isVisible(toTile(second->getPosition())));
+    EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition())) << "look " << look;
+  }
+}
+
 // Among several enemy bases a start base settles the uncertain enemy start, though a nearer base
 // is the target, and a second start base changes nothing; the settled start seen empty, the
 // other start base settles it again.
