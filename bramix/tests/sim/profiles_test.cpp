@@ -537,6 +537,32 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
 }
 
+// A chokepoint the cache holds at no distance from the map's centre (none, or no path) is never
+// the natural's: the next nearest is taken, or none.
+TEST_F(BramixAttackTarget, AChokepointAtNoDistanceFromTheCentreIsNoNaturalChokepoint)
+{
+  BWTA::Chokepoint* chosen = playerProfileExt->getNaturalChokepoint();
+  ASSERT_NE(chosen, nullptr);
+  BWTA::BaseLocation* natural = playerProfileExt->getNaturalExpansion();
+  ASSERT_NE(natural, nullptr);
+  const TilePosition center = toTile(getMapCenterWalkable());
+  // The home looked for again on every call: its depot gone, a Supply Depot standing instead.
+  Unit* depot = scene.Depot();
+  ASSERT_NE(depot, nullptr);
+  scene.Place(0, UnitTypes::Terran_Supply_Depot, depot->getPosition() + Position(0, 160));
+  scene.Match.world().killUnit(depot->getID());
+  scene.StepTo(gameState->frame + 2);
+  for (const int unknown : {0, -1})
+  {
+    SCOPED_TRACE(unknown);
+    groundDistanceCache->distances[center][toTile(chosen->getCenter())] = unknown;
+    playerProfileExt->refreshHome();
+    EXPECT_EQ(playerProfileExt->getNaturalExpansion(), natural);
+    EXPECT_NE(playerProfileExt->getNaturalChokepoint(), chosen);
+    EXPECT_EQ(playerProfileExt->getNaturalChokepoint() != nullptr, natural->getRegion()->getChokepoints().size() > 1);
+  }
+}
+
 // A held target still in sight with its Hatchery standing outlasts the looks on multiples of 12,
 // though a nearer base turns up meanwhile.
 TEST_F(BramixAttackTarget, AHeldTargetSeenStandingIsKeptOnTheLooks)
