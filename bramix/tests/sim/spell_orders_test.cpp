@@ -832,4 +832,38 @@ TEST_F(BramixSpellOrders, AShockCountsCandidatesWithin500OfTheVesselButNot501)
     EXPECT_EQ(Position(issued[0].x, issued[0].y), U(templar)->getPosition());
   }
 }
+
+// A Medic looks at enemies within 416 of it, edge to edge: a Hydralisk walled off beyond any
+// path, which the ground distance does not hold back, is blinded at 416 but not at 417.
+TEST_F(BramixSpellOrders, AFlareReachesEnemiesWithin416OfTheMedicButNot417)
+{
+  const int hydralisk = Put(Hydralisk80, PocketX, PocketY);
+  const int medic = Add(Me, Medic, PocketX - 600, PocketY);
+  // In sight of the pocket, out of the Hydralisk's range.
+  Add(Me, UnitTypes::Terran_Supply_Depot, 38 * 32, PocketY);
+  Ready();
+  for (const int reach : {417, 416})
+  {
+    SCOPED_TRACE(::testing::Message() << "Hydralisk at " << reach);
+    // Side by side on a row, the gap shrinks one for one with the Medic's x.
+    S(medic).x256 -= (reach - U(hydralisk)->getDistance(U(medic))) * 256;
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(U(hydralisk)->getDistance(U(medic)), reach);
+    Hp(hydralisk, 80);
+    S(medic).energy = 230;
+    clearSpellOrderMemory();
+    At(1000);
+    makeUnitGroup(U(medic)).castOpticalFlare();
+    const auto issued = Issued();
+    if (reach > 416)
+    {
+      EXPECT_TRUE(issued.empty());
+      continue;
+    }
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].type, bwsim::kUseTechUnit);
+    EXPECT_EQ(issued[0].target, hydralisk);
+  }
+}
 }  // namespace
