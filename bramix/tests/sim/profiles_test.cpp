@@ -528,6 +528,12 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   war->attackPathIndex = 2;
   Distance(second, 5);
   const TilePosition firstTile = toTile(first->getPosition());
+  // Seen standing there, it is kept on the looks.
+  do
+    scene.StepTo(gameState->frame + 1);
+  while (gameState->frame % 12 != 0);
+  ASSERT_TRUE(Broodwar->isVisible(firstTile));
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), firstTile);
   scene.Match.world().killUnit(first->getID());
   while (gameState->frame % 12 != 11)
     scene.StepTo(gameState->frame + 1);
@@ -560,33 +566,6 @@ TEST_F(BramixAttackTarget, AChokepointAtNoDistanceFromTheCentreIsNoNaturalChokep
     EXPECT_EQ(playerProfileExt->getNaturalExpansion(), natural);
     EXPECT_NE(playerProfileExt->getNaturalChokepoint(), chosen);
     EXPECT_EQ(playerProfileExt->getNaturalChokepoint() != nullptr, natural->getRegion()->getChokepoints().size() > 1);
-  }
-}
-
-// A held target still in sight with its Hatchery standing outlasts the looks on multiples of 12,
-// though a nearer base turns up meanwhile.
-TEST_F(BramixAttackTarget, AHeldTargetSeenStandingIsKeptOnTheLooks)
-{
-  const std::vector<BWTA::BaseLocation*> free = FreeBases();
-  ASSERT_GE(free.size(), 2u);
-  Unit* first = Depot(free[0]);
-  Unit* second = Depot(free[1]);
-  ASSERT_TRUE(first != nullptr && second != nullptr);
-  Distance(first, 3000);
-  Distance(second, 2999);
-  OffCheck();
-  ASSERT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
-  war->attackPath = {TilePosition(1, 1), TilePosition(2, 2), TilePosition(3, 3)};
-  war->attackPathCount = 3;
-  war->attackPathIndex = 2;
-  Distance(first, 10);
-  for (int look = 0; look < 2; ++look)
-  {
-    do
-      scene.StepTo(gameState->frame + 1);
-    while (gameState->frame % 12 != 0);
-    ASSERT_TRUE(Broodwar->isVisible(toTile(second->getPosition())));
-    EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition())) << "look " << look;
   }
 }
 

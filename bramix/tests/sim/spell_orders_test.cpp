@@ -797,9 +797,47 @@ TEST_F(BramixSpellOrders, AShockSparesACentreNearALoadedOwnCasterWith65Energy)
   }
 }
 
+// The spells' reach: one unit moved along its row to a gap from another, edge to edge.
+class BramixSpellReach : public BramixSpellOrders
+{
+protected:
+  // Side by side on a row, the gap follows the moved unit's x one for one; `away` is the side
+  // it moves to as the gap grows.
+  void Gap(int moved, int fixed, int gap, int away)
+  {
+    S(moved).x256 += away * (gap - U(moved)->getDistance(U(fixed))) * 256;
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(U(moved)->getDistance(U(fixed)), gap);
+    clearSpellOrderMemory();
+    At(1000);
+  }
+
+  // The one command issued, of the type; none wanted when `type` is 0.
+  void ExpectOnly(int type, int target = -1, Position at = Positions::None)
+  {
+    const auto issued = Issued();
+    if (type == 0)
+    {
+      EXPECT_TRUE(issued.empty());
+      return;
+    }
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].type, type);
+    if (target >= 0)
+    {
+      EXPECT_EQ(issued[0].target, target);
+    }
+    if (at != Positions::None)
+    {
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), at);
+    }
+  }
+};
+
 // A shock needs a second enemy within 500 of the Vessel, edge to edge: one at 501 leaves the
 // near High Templar a lone candidate, unshocked; the same one at 500 lets it be shocked.
-TEST_F(BramixSpellOrders, AShockCountsCandidatesWithin500OfTheVesselButNot501)
+TEST_F(BramixSpellReach, AShockCountsCandidatesWithin500OfTheVesselButNot501)
 {
   const int vessel = Add(Me, Vessel, CasterX, CasterY);
   const int templar = Put(WithShields(HighTemplar, 0), CasterX + HighTemplar.dx, CasterY);
@@ -811,31 +849,17 @@ TEST_F(BramixSpellOrders, AShockCountsCandidatesWithin500OfTheVesselButNot501)
   for (const int reach : {501, 500})
   {
     SCOPED_TRACE(::testing::Message() << "second candidate at " << reach);
-    // Side by side on a row, the gap grows one for one with the Probe's x.
-    S(far).x256 += (reach - U(far)->getDistance(U(vessel))) * 256;
-    Match.step(1);
-    Refresh();
-    ASSERT_EQ(U(far)->getDistance(U(vessel)), reach);
-    // Shields regrown over the steps would make it no centre.
+    Gap(far, vessel, reach, 1);
+    // Shields regrown over the step would make it no centre.
     S(templar).shields = 0;
-    clearSpellOrderMemory();
-    At(1000);
     makeUnitGroup(U(vessel)).castEmpShockwave();
-    const auto issued = Issued();
-    if (reach > 500)
-    {
-      EXPECT_TRUE(issued.empty());
-      continue;
-    }
-    ASSERT_EQ(issued.size(), 1u);
-    EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
-    EXPECT_EQ(Position(issued[0].x, issued[0].y), U(templar)->getPosition());
+    ExpectOnly(reach > 500 ? 0 : bwsim::kUseTechPosition, -1, U(templar)->getPosition());
   }
 }
 
 // A Medic looks at enemies within 416 of it, edge to edge: a Hydralisk walled off beyond any
 // path, which the ground distance does not hold back, is blinded at 416 but not at 417.
-TEST_F(BramixSpellOrders, AFlareReachesEnemiesWithin416OfTheMedicButNot417)
+TEST_F(BramixSpellReach, AFlareReachesEnemiesWithin416OfTheMedicButNot417)
 {
   const int hydralisk = Put(Hydralisk80, PocketX, PocketY);
   const int medic = Add(Me, Medic, PocketX - 600, PocketY);
@@ -845,25 +869,11 @@ TEST_F(BramixSpellOrders, AFlareReachesEnemiesWithin416OfTheMedicButNot417)
   for (const int reach : {417, 416})
   {
     SCOPED_TRACE(::testing::Message() << "Hydralisk at " << reach);
-    // Side by side on a row, the gap shrinks one for one with the Medic's x.
-    S(medic).x256 -= (reach - U(hydralisk)->getDistance(U(medic))) * 256;
-    Match.step(1);
-    Refresh();
-    ASSERT_EQ(U(hydralisk)->getDistance(U(medic)), reach);
+    Gap(medic, hydralisk, reach, -1);
     Hp(hydralisk, 80);
     S(medic).energy = 230;
-    clearSpellOrderMemory();
-    At(1000);
     makeUnitGroup(U(medic)).castOpticalFlare();
-    const auto issued = Issued();
-    if (reach > 416)
-    {
-      EXPECT_TRUE(issued.empty());
-      continue;
-    }
-    ASSERT_EQ(issued.size(), 1u);
-    EXPECT_EQ(issued[0].type, bwsim::kUseTechUnit);
-    EXPECT_EQ(issued[0].target, hydralisk);
+    ExpectOnly(reach > 416 ? 0 : bwsim::kUseTechUnit, hydralisk);
   }
 }
 }  // namespace
