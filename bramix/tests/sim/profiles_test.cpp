@@ -544,8 +544,8 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
 }
 
 // A chokepoint the cache holds at no distance from the map's centre (none, or no path) is never
-// the natural's: the next nearest is taken, or none.
-TEST_F(BramixAttackTarget, AChokepointAtNoDistanceFromTheCentreIsNoNaturalChokepoint)
+// the natural's: the next nearest is taken, or none. Nor is a base at no distance the natural.
+TEST_F(BramixAttackTarget, NothingAtNoDistanceIsTheNaturalOrItsChokepoint)
 {
   BWTA::Chokepoint* chosen = playerProfileExt->getNaturalChokepoint();
   ASSERT_NE(chosen, nullptr);
@@ -567,6 +567,12 @@ TEST_F(BramixAttackTarget, AChokepointAtNoDistanceFromTheCentreIsNoNaturalChokep
     EXPECT_NE(playerProfileExt->getNaturalChokepoint(), chosen);
     EXPECT_EQ(playerProfileExt->getNaturalChokepoint() != nullptr, natural->getRegion()->getChokepoints().size() > 1);
   }
+  // So is a base location at no distance from the start: never the natural.
+  BWTA::BaseLocation* start = playerProfileExt->getStartLocation();
+  ASSERT_NE(start, nullptr);
+  groundDistanceCache->distances[start->getTilePosition()][natural->getTilePosition()] = 0;
+  playerProfileExt->refreshHome();
+  EXPECT_NE(playerProfileExt->getNaturalExpansion(), natural);
 }
 
 // Among several enemy bases a start base settles the uncertain enemy start, though a nearer base
