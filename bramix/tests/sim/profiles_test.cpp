@@ -528,6 +528,12 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   war->attackPathIndex = 2;
   Distance(second, 5);
   const TilePosition firstTile = toTile(first->getPosition());
+  // Seen standing there, it is kept on the looks.
+  do
+    scene.StepTo(gameState->frame + 1);
+  while (gameState->frame % 12 != 0);
+  ASSERT_TRUE(Broodwar->isVisible(firstTile));
+  EXPECT_EQ(enemyProfile->getAttackTargetPosition(), firstTile);
   scene.Match.world().killUnit(first->getID());
   while (gameState->frame % 12 != 11)
     scene.StepTo(gameState->frame + 1);
@@ -535,6 +541,38 @@ TEST_F(BramixAttackTarget, TheNearestBaseByGroundFirstInOrderOnTiesAndHeldInTheL
   scene.StepTo(gameState->frame + 1);
   EXPECT_EQ(enemyProfile->getAttackTargetPosition(), toTile(second->getPosition()));
   EXPECT_EQ(enemyProfile->getEnemyBaseLocations().size(), 1u);
+}
+
+// A chokepoint the cache holds at no distance from the map's centre (none, or no path) is never
+// the natural's: the next nearest is taken, or none. Nor is a base at no distance the natural.
+TEST_F(BramixAttackTarget, NothingAtNoDistanceIsTheNaturalOrItsChokepoint)
+{
+  BWTA::Chokepoint* chosen = playerProfileExt->getNaturalChokepoint();
+  ASSERT_NE(chosen, nullptr);
+  BWTA::BaseLocation* natural = playerProfileExt->getNaturalExpansion();
+  ASSERT_NE(natural, nullptr);
+  const TilePosition center = toTile(getMapCenterWalkable());
+  // The home looked for again on every call: its depot gone, a Supply Depot standing instead.
+  Unit* depot = scene.Depot();
+  ASSERT_NE(depot, nullptr);
+  scene.Place(0, UnitTypes::Terran_Supply_Depot, depot->getPosition() + Position(0, 160));
+  scene.Match.world().killUnit(depot->getID());
+  scene.StepTo(gameState->frame + 2);
+  for (const int unknown : {0, -1})
+  {
+    SCOPED_TRACE(unknown);
+    groundDistanceCache->distances[center][toTile(chosen->getCenter())] = unknown;
+    playerProfileExt->refreshHome();
+    EXPECT_EQ(playerProfileExt->getNaturalExpansion(), natural);
+    EXPECT_NE(playerProfileExt->getNaturalChokepoint(), chosen);
+    EXPECT_EQ(playerProfileExt->getNaturalChokepoint() != nullptr, natural->getRegion()->getChokepoints().size() > 1);
+  }
+  // So is a base location at no distance from the start: never the natural.
+  BWTA::BaseLocation* start = playerProfileExt->getStartLocation();
+  ASSERT_NE(start, nullptr);
+  groundDistanceCache->distances[start->getTilePosition()][natural->getTilePosition()] = 0;
+  playerProfileExt->refreshHome();
+  EXPECT_NE(playerProfileExt->getNaturalExpansion(), natural);
 }
 
 // Among several enemy bases a start base settles the uncertain enemy start, though a nearer base

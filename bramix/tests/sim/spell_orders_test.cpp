@@ -302,6 +302,11 @@ const SpellCase SpellCases[] = {
      {WithShields(HighTemplar, 0), SpareZergling}, 0, bwsim::kUseTechPosition},
     {"EmpNeverWithALoneCandidate", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {WithShields(HighTemplar, 0)}, -1, 0},
+    // Interceptors and Scarabs are no second candidate.
+    {"EmpNeverWithAnInterceptorForSecond", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0), {false, UnitTypes::Protoss_Interceptor, 100, 100}}, -1, 0},
+    {"EmpNeverWithAScarabForSecond", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
+     {WithShields(HighTemplar, 0), {false, UnitTypes::Protoss_Scarab, 100, 100}}, -1, 0},
     {"EmpNotOnASpellcasterOfWeight1", &UnitGroup::castEmpShockwave, Vessel, 100, -1, false, false,
      {DarkArchon, SpareZergling}, -1, 0},
     // Five Zealots with 250 shields between them make a centre without any spellcaster.
@@ -789,6 +794,86 @@ TEST_F(BramixSpellOrders, AShockSparesACentreNearALoadedOwnCasterWith65Energy)
     ASSERT_EQ(issued.size(), 1u);
     EXPECT_EQ(issued[0].type, bwsim::kUseTechPosition);
     EXPECT_EQ(Position(issued[0].x, issued[0].y), U(c.spared ? second : first)->getPosition());
+  }
+}
+
+// The spells' reach: one unit moved along its row to a gap from another, edge to edge.
+class BramixSpellReach : public BramixSpellOrders
+{
+protected:
+  // Side by side on a row, the gap follows the moved unit's x one for one; `away` is the side
+  // it moves to as the gap grows.
+  void Gap(int moved, int fixed, int gap, int away)
+  {
+    S(moved).x256 += away * (gap - U(moved)->getDistance(U(fixed))) * 256;
+    Match.step(1);
+    Refresh();
+    ASSERT_EQ(U(moved)->getDistance(U(fixed)), gap);
+    clearSpellOrderMemory();
+    At(1000);
+  }
+
+  // The one command issued, of the type; none wanted when `type` is 0.
+  void ExpectOnly(int type, int target = -1, Position at = Positions::None)
+  {
+    const auto issued = Issued();
+    if (type == 0)
+    {
+      EXPECT_TRUE(issued.empty());
+      return;
+    }
+    ASSERT_EQ(issued.size(), 1u);
+    EXPECT_EQ(issued[0].type, type);
+    if (target >= 0)
+    {
+      EXPECT_EQ(issued[0].target, target);
+    }
+    if (at != Positions::None)
+    {
+      EXPECT_EQ(Position(issued[0].x, issued[0].y), at);
+    }
+  }
+};
+
+// A shock needs a second enemy within 500 of the Vessel, edge to edge: one at 501 leaves the
+// near High Templar a lone candidate, unshocked; the same one at 500 lets it be shocked.
+TEST_F(BramixSpellReach, AShockCountsCandidatesWithin500OfTheVesselButNot501)
+{
+  const int vessel = Add(Me, Vessel, CasterX, CasterY);
+  const int templar = Put(WithShields(HighTemplar, 0), CasterX + HighTemplar.dx, CasterY);
+  // A Probe, which acquires nothing and stays put, no centre itself; a depot keeps it in sight.
+  const int far = Add(Foe, UnitTypes::Protoss_Probe, CasterX + 700, CasterY);
+  Add(Me, UnitTypes::Terran_Supply_Depot, CasterX + 560, CasterY + 112);
+  Ready();
+  S(vessel).energy = 100;
+  for (const int reach : {501, 500})
+  {
+    SCOPED_TRACE(::testing::Message() << "second candidate at " << reach);
+    Gap(far, vessel, reach, 1);
+    // Shields regrown over the step would make it no centre.
+    S(templar).shields = 0;
+    makeUnitGroup(U(vessel)).castEmpShockwave();
+    ExpectOnly(reach > 500 ? 0 : bwsim::kUseTechPosition, -1, U(templar)->getPosition());
+  }
+}
+
+// A Medic looks at enemies within 416 of it, edge to edge: a Hydralisk walled off beyond any
+// path, which the ground distance does not hold back, is blinded at 416 but not at 417.
+TEST_F(BramixSpellReach, AFlareReachesEnemiesWithin416OfTheMedicButNot417)
+{
+  const int hydralisk = Put(Hydralisk80, PocketX, PocketY);
+  const int medic = Add(Me, Medic, PocketX - 600, PocketY);
+  // In sight of the pocket, out of the Hydralisk's range.
+  Add(Me, UnitTypes::Terran_Supply_Depot, 38 * 32, PocketY);
+  Ready();
+  for (const int reach : {417, 416})
+  {
+    SCOPED_TRACE(::testing::Message() << "Hydralisk at " << reach);
+    Gap(medic, hydralisk, reach, -1);
+    Hp(hydralisk, 80);
+    S(medic).energy = 230;
+    makeUnitGroup(U(medic)).castOpticalFlare();
+    ExpectOnly(reach > 416 ? 0 : bwsim::kUseTechUnit, hydralisk);
   }
 }
 }  // namespace
