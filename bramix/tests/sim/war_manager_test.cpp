@@ -1697,6 +1697,29 @@ TEST_F(BramixScoutBuilding, FarFromTheEnemyStartTheEarlyScoutHasNotArrived)
   EXPECT_TRUE(IssuedTo(building).empty());
 }
 
+// Attacked while it waits for a known enemy start, a lifted scout flies home on the frames its
+// check runs, multiples of 48, and not in between.
+TEST_F(BramixScoutBuilding, AttackedWithoutAKnownEnemyStartTheScoutFliesHomeOnlyOnMultiplesOf48)
+{
+  Unit* building = Lifted(Base, 0, 320);
+  State->scoutBuildingState = 2;
+  Truth(building).status.hitFrame = Broodwar->getFrameCount();
+  ASSERT_TRUE(building->isUnderAttack());
+  for (const auto& [frame, home] : {std::pair{95, false}, std::pair{96, true}})
+  {
+    At(frame);
+    ForgetCommands();
+    War->scoutWithBuilding(Positions::None);
+    const std::vector<bwsim::Command> sent = IssuedTo(building);
+    ASSERT_EQ(sent.size(), home ? 1u : 0u) << frame;
+    if (home)
+    {
+      EXPECT_EQ(Position(sent[0].x, sent[0].y), Home->getHomePosition());
+    }
+    EXPECT_EQ(State->scoutBuildingStep, home ? 2 : 0) << frame;
+  }
+}
+
 TEST_F(BramixScoutBuilding, WithoutAKnownEnemyStartALiftedBuildingWaits)
 {
   Unit* building = Lifted(Base, 0, 320);
