@@ -982,6 +982,22 @@ TEST_F(BramixWarManager, NearAnEnemySunkenTheStandoffIsAbout336OffItOnTheWayHome
   EXPECT_LT(getGroundDistance(TilePosition(standoff), home), getGroundDistance(TilePosition(at), home));
 }
 
+// An enemy defence moves the gathering point from just under 320 pixels of it, not from 320.
+TEST_F(BramixWarManager, AnEnemySunkenMovesTheGatheringPointFromJustUnder320Pixels)
+{
+  Place(Me, UnitTypes::Terran_Marine, 1, 550, 150);
+  Unit* sunken = Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 650, 150)[0];
+  ASSERT_NE(sunken, nullptr);
+  Enemies->onUnitShow(sunken);
+  const Position at = sunken->getPosition();
+  for (const auto& [dy, moved] : {std::pair{319, true}, std::pair{320, false}})
+  {
+    const Position point(at.x(), at.y() + dy);
+    ASSERT_EQ(point.getApproxDistance(at), dy);
+    EXPECT_EQ(War->findStandoffPosition(point) != point, moved) << dy;
+  }
+}
+
 // A defence nearer home than 336 pixels: the standoff is the last path tile short of home.
 TEST_F(BramixWarManager, ASunkenNearHomeHasItsStandoffOneTileShortOfHome)
 {
