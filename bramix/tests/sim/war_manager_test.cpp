@@ -985,11 +985,12 @@ TEST_F(BramixWarManager, NearAnEnemySunkenTheStandoffIsAbout336OffItOnTheWayHome
 // An enemy defence moves the gathering point from just under 320 pixels of it, not from 320.
 TEST_F(BramixWarManager, AnEnemySunkenMovesTheGatheringPointFromJustUnder320Pixels)
 {
-  Place(Me, UnitTypes::Terran_Marine, 1, 550, 150);
-  Unit* sunken = Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 650, 150)[0];
-  ASSERT_NE(sunken, nullptr);
-  Enemies->onUnitShow(sunken);
-  const Position at = sunken->getPosition();
+  // Seen by a Marine beside it.
+  const std::vector<Unit*> seen = {Place(Me, UnitTypes::Terran_Marine, 1, 550, 150)[0],
+                                   Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 650, 150)[0]};
+  ASSERT_NE(seen[1], nullptr);
+  Enemies->onUnitShow(seen[1]);
+  const Position at = seen[1]->getPosition();
   for (const auto& [dy, moved] : {std::pair{319, true}, std::pair{320, false}})
   {
     const Position point(at.x(), at.y() + dy);
