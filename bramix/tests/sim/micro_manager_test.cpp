@@ -11,6 +11,7 @@
 #include "military/WarManager.h"
 
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -310,6 +311,46 @@ TEST_F(BramixMicroScenes, ALoadedOrStasisedMarineDoesNotStim)
     ASSERT_EQ(U(marine)->isStasised(), stasis);
     EXPECT_EQ(Has(Run(frame), marine, bwsim::kUseTech), stims) << loaded << " " << stasis;
     frame += 4;
+  }
+}
+
+// With an enemy in sight the fight loop sends a Marine at it, and a Ghost while the Ghosts fight;
+// a Vulture and an SCV are left to their own managers.
+TEST_F(BramixMicroScenes, TheFightLoopTakesNoVultureOrSCVAndAGhostOnlyWhileGhostsFight)
+{
+  int frame = Round + 1;
+  for (bool ghostsFight : {true, false})
+  {
+    Plan.GhostsFight = ghostsFight;
+    const int zergling = Place(Foe, UnitTypes::Zerg_Zergling, 220, 300);
+    const std::vector<std::pair<int, bool>> units = {{Place(Me, UnitTypes::Terran_Marine, 160, 224), true},
+                                                     {Place(Me, UnitTypes::Terran_Ghost, 200, 224), ghostsFight},
+                                                     {Place(Me, UnitTypes::Terran_Vulture, 240, 224), false},
+                                                     {Place(Me, UnitTypes::Terran_SCV, 220, 270), false}};
+    Ready();
+    ASSERT_TRUE(Enemies->hasVisibleEnemies());
+    // None aims at the Zergling yet or is mid-attack, all with their weapons ready.
+    for (const auto& entry : units)
+    {
+      S(entry.first).target = S(entry.first).orderTarget = bwsim::kNoUnit;
+      S(entry.first).status.groundCooldown = 0;
+      S(entry.first).status.attackFrame = S(entry.first).status.attackFrameEnd = -1000;
+    }
+    const std::vector<bwsim::Command> given = Run(frame);
+    for (const auto& [unit, fights] : units)
+    {
+      const std::string name = U(unit)->getType().getName();
+      if (fights)
+        EXPECT_TRUE(Has(given, unit, bwsim::kAttackUnit, zergling)) << name << " " << ghostsFight;
+      else
+        EXPECT_TRUE(std::none_of(given.begin(), given.end(),
+                                 [unit = unit](const bwsim::Command& command) { return command.unit == unit; }))
+            << name << " " << ghostsFight;
+      Match.world().killUnit(unit);
+    }
+    Match.world().killUnit(zergling);
+    Ready();
+    frame += 400;
   }
 }
 
