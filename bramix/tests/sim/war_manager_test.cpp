@@ -1501,6 +1501,21 @@ TEST_F(BramixWarManager, WithoutWarUnitsABunkerWithin256OfTheChokepointKeepsTheW
 
 // ---- Scouting building ----
 
+// Irradiated, a landed scouting Barracks lifts all the same.
+TEST_F(BramixWarManager, AnIrradiatedScoutingBarracksLifts)
+{
+  Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
+  State->useScoutBarracks = 1;
+  State->scoutBuildingState = 1;
+  Truth(barracks).status.irradiateTimer = 400;
+  Step();
+  ASSERT_TRUE(barracks->isIrradiated());
+  ForgetCommands();
+  War->liftScoutBuilding();
+  EXPECT_EQ(CountIssuedTo(barracks, UnitCommandTypes::Lift), 1);
+  EXPECT_EQ(State->scoutBuildingState, 2);
+}
+
 TEST_F(BramixWarManager, TheScoutingBarracksLiftsOnlyWithNoMarinesPlannedAndNotWhileTraining)
 {
   Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
