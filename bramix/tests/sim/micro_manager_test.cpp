@@ -289,6 +289,71 @@ TEST_F(BramixMicroScenes, AMarineFromElevenHitPointsStimsOnlyWithStimPacksResear
   }
 }
 
+// A Marine loaded in a Bunker or held in stasis is not stimmed, nor held back by a stim it never
+// got: freed four frames later it stims.
+TEST_F(BramixMicroScenes, ALoadedOrStasisedMarineDoesNotStim)
+{
+  Research(TechTypes::Stim_Packs);
+  Techs.Techs.insert(TechTypes::Stim_Packs);
+  const int bunker = Put(Me, UnitTypes::Terran_Bunker, 160, 120);
+  const int marine = Put(Me, UnitTypes::Terran_Marine, 160, 224);
+  Put(Foe, UnitTypes::Zerg_Zergling, 220, 224);
+  int frame = Round;
+  for (const auto& [loaded, stasis, stims] :
+       {std::tuple{true, false, false}, std::tuple{false, true, false}, std::tuple{false, false, true}})
+  {
+    S(marine).inside = loaded;
+    S(marine).status.transport = loaded ? bunker : bwsim::kNoUnit;
+    S(marine).status.stasisTimer = stasis ? 400 : 0;
+    S(marine).status.stimTimer = 0;
+    Ready();
+    ASSERT_EQ(U(marine)->isLoaded(), loaded);
+    ASSERT_EQ(U(marine)->isStasised(), stasis);
+    EXPECT_EQ(Has(Run(frame), marine, bwsim::kUseTech), stims) << loaded << " " << stasis;
+    frame += 4;
+  }
+}
+
+// With an enemy in sight the fight loop sends a Marine at it, and a Ghost while the Ghosts fight;
+// a Vulture and an SCV are left to their own managers.
+TEST_F(BramixMicroScenes, TheFightLoopTakesNoVultureOrSCVAndAGhostOnlyWhileGhostsFight)
+{
+  int frame = Round + 1;
+  for (bool ghostsFight : {true, false})
+  {
+    Plan.GhostsFight = ghostsFight;
+    const int zergling = Place(Foe, UnitTypes::Zerg_Zergling, 220, 300);
+    const std::vector<std::pair<int, bool>> units = {{Place(Me, UnitTypes::Terran_Marine, 160, 224), true},
+                                                     {Place(Me, UnitTypes::Terran_Ghost, 200, 224), ghostsFight},
+                                                     {Place(Me, UnitTypes::Terran_Vulture, 240, 224), false},
+                                                     {Place(Me, UnitTypes::Terran_SCV, 220, 270), false}};
+    Ready();
+    ASSERT_TRUE(Enemies->hasVisibleEnemies());
+    // None aims at the Zergling yet or is mid-attack, all with their weapons ready.
+    for (const auto& entry : units)
+    {
+      S(entry.first).target = S(entry.first).orderTarget = bwsim::kNoUnit;
+      S(entry.first).status.groundCooldown = 0;
+      S(entry.first).status.attackFrame = S(entry.first).status.attackFrameEnd = -1000;
+    }
+    const std::vector<bwsim::Command> given = Run(frame);
+    for (const auto& [unit, fights] : units)
+    {
+      const std::string name = U(unit)->getType().getName();
+      if (fights)
+        EXPECT_TRUE(Has(given, unit, bwsim::kAttackUnit, zergling)) << name << " " << ghostsFight;
+      else
+        EXPECT_TRUE(std::none_of(given.begin(), given.end(),
+                                 [unit = unit](const bwsim::Command& command) { return command.unit == unit; }))
+            << name << " " << ghostsFight;
+      Match.world().killUnit(unit);
+    }
+    Match.world().killUnit(zergling);
+    Ready();
+    frame += 400;
+  }
+}
+
 // A Battlecruiser with 150 energy or more fires its Yamato Gun at a Spore Colony in reach, once
 // the Yamato Gun is researched.
 TEST_F(BramixMicroScenes, ABattlecruiserFromOneHundredFiftyEnergyFiresItsYamatoGunOnlyWithTheResearch)
@@ -756,8 +821,8 @@ TEST_F(BramixMicroScenes, EveryHundredTwentyFramesAFollowingWarUnitStops)
   }
 }
 
-// With a Comsat Station of 50 energy, a burrowed enemy by a free Marine is scanned; a plain one
-// is not.
+// With a Comsat Station of 50 energy, a burrowed enemy by a free Marine is scanned, and so is one
+// burrowing or cloaking; a plain one is not.
 TEST_F(BramixMicroScenes, ABurrowedEnemyByAFreeMarineIsScannedFromFiftyEnergy)
 {
   const int comsat = Place(Me, UnitTypes::Terran_Comsat_Station, -400, 300);
@@ -769,22 +834,33 @@ TEST_F(BramixMicroScenes, ABurrowedEnemyByAFreeMarineIsScannedFromFiftyEnergy)
     Order order;
     int energy;
     bool scanned;
+    bool cloaked = false;
   };
   for (const Case& c : {Case{UnitTypes::Zerg_Lurker, true, Orders::Nothing, 50, true},
                         Case{UnitTypes::Zerg_Lurker, true, Orders::Nothing, 49, false},
-                        Case{UnitTypes::Zerg_Zergling, false, Orders::PlayerGuard, 50, false}})
+                        Case{UnitTypes::Zerg_Zergling, false, Orders::PlayerGuard, 50, false},
+                        Case{UnitTypes::Zerg_Zergling, false, Orders::Burrowing, 50, true},
+                        Case{UnitTypes::Terran_Wraith, false, Orders::Cloak, 50, true},
+                        Case{UnitTypes::Terran_Wraith, false, Orders::Nothing, 50, true, true}})
   {
     const int marine = Place(Me, UnitTypes::Terran_Marine, 160, 224);
     const int enemy = Place(Foe, c.type, 160, 300);
     Ready();
     S(enemy).status.burrowed = c.burrowed;
+    S(enemy).status.cloaked = c.cloaked;
     S(enemy).status.detectedMask = 0;
     S(enemy).order = c.order;
     S(comsat).energy = c.energy;
+    S(comsat).status.spellCooldown = 0;
     ASSERT_TRUE(U(marine)->isInWeaponRange(U(enemy))) << c.type.getName();
-    EXPECT_EQ(Has(Run(frame), comsat, bwsim::kUseTechPosition), c.scanned) << c.type.getName() << " " << c.energy;
+    EXPECT_EQ(Has(Run(frame), comsat, bwsim::kUseTechPosition), c.scanned) << c.type.getName() << " " << c.order.getName() << " " << c.energy;
     Match.world().killUnit(marine);
     Match.world().killUnit(enemy);
+    // The scan given lands; its sweep would see the next case's enemy.
+    Ready();
+    for (Unit* unit : Broodwar->self()->getUnits())
+      if (unit->getType() == UnitTypes::Spell_Scanner_Sweep)
+        Match.world().killUnit(unit->getID());
     Ready();
     frame += 400;
   }

@@ -982,6 +982,23 @@ TEST_F(BramixWarManager, NearAnEnemySunkenTheStandoffIsAbout336OffItOnTheWayHome
   EXPECT_LT(getGroundDistance(TilePosition(standoff), home), getGroundDistance(TilePosition(at), home));
 }
 
+// An enemy defence moves the gathering point from just under 320 pixels of it, not from 320.
+TEST_F(BramixWarManager, AnEnemySunkenMovesTheGatheringPointFromJustUnder320Pixels)
+{
+  // Seen by a Marine beside it.
+  const std::vector<Unit*> seen = {Place(Me, UnitTypes::Terran_Marine, 1, 550, 150)[0],
+                                   Place(Foe, UnitTypes::Zerg_Sunken_Colony, 1, 650, 150)[0]};
+  ASSERT_NE(seen[1], nullptr);
+  Enemies->onUnitShow(seen[1]);
+  const Position at = seen[1]->getPosition();
+  for (const auto& [dy, moved] : {std::pair{319, true}, std::pair{320, false}})
+  {
+    const Position point(at.x(), at.y() + dy);
+    ASSERT_EQ(point.getApproxDistance(at), dy);
+    EXPECT_EQ(War->findStandoffPosition(point) != point, moved) << dy;
+  }
+}
+
 // A defence nearer home than 336 pixels: the standoff is the last path tile short of home.
 TEST_F(BramixWarManager, ASunkenNearHomeHasItsStandoffOneTileShortOfHome)
 {
@@ -1484,6 +1501,21 @@ TEST_F(BramixWarManager, WithoutWarUnitsABunkerWithin256OfTheChokepointKeepsTheW
 
 // ---- Scouting building ----
 
+// Irradiated, a landed scouting Barracks lifts all the same.
+TEST_F(BramixWarManager, AnIrradiatedScoutingBarracksLifts)
+{
+  Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
+  State->useScoutBarracks = 1;
+  State->scoutBuildingState = 1;
+  Truth(barracks).status.irradiateTimer = 400;
+  Step();
+  ASSERT_TRUE(barracks->isIrradiated());
+  ForgetCommands();
+  War->liftScoutBuilding();
+  EXPECT_EQ(CountIssuedTo(barracks, UnitCommandTypes::Lift), 1);
+  EXPECT_EQ(State->scoutBuildingState, 2);
+}
+
 TEST_F(BramixWarManager, TheScoutingBarracksLiftsOnlyWithNoMarinesPlannedAndNotWhileTraining)
 {
   Unit* barracks = Place(Me, UnitTypes::Terran_Barracks, 1, 0, 320)[0];
@@ -1695,6 +1727,29 @@ TEST_F(BramixScoutBuilding, FarFromTheEnemyStartTheEarlyScoutHasNotArrived)
   War->scoutWithBuilding(target);
   EXPECT_EQ(State->scoutBuildingStep, 0);
   EXPECT_TRUE(IssuedTo(building).empty());
+}
+
+// Attacked while it waits for a known enemy start, a lifted scout flies home on the frames its
+// check runs, multiples of 48, and not in between.
+TEST_F(BramixScoutBuilding, AttackedWithoutAKnownEnemyStartTheScoutFliesHomeOnlyOnMultiplesOf48)
+{
+  Unit* building = Lifted(Base, 0, 320);
+  State->scoutBuildingState = 2;
+  Truth(building).status.hitFrame = Broodwar->getFrameCount();
+  ASSERT_TRUE(building->isUnderAttack());
+  for (const auto& [frame, home] : {std::pair{95, false}, std::pair{96, true}})
+  {
+    At(frame);
+    ForgetCommands();
+    War->scoutWithBuilding(Positions::None);
+    const std::vector<bwsim::Command> sent = IssuedTo(building);
+    ASSERT_EQ(sent.size(), home ? 1u : 0u) << frame;
+    if (home)
+    {
+      EXPECT_EQ(Position(sent[0].x, sent[0].y), Home->getHomePosition());
+    }
+    EXPECT_EQ(State->scoutBuildingStep, home ? 2 : 0) << frame;
+  }
 }
 
 TEST_F(BramixScoutBuilding, WithoutAKnownEnemyStartALiftedBuildingWaits)
