@@ -114,10 +114,20 @@ TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsPastAnAirAttackerOnItsWayO
     ASSERT_EQ(getRetreatPoint(at), retreat);
     IUnitAgent* agent = IUnitAgent::factory(wraith, false);
     ASSERT_TRUE(agent->isLowHealth());
-    agent->maneuver(0);
+    const int frame = frameCopy;
+    EXPECT_EQ(agent->maneuver(0), retreats);
     EXPECT_EQ(wraith->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position &&
                   wraith->getLastCommand().getTargetPosition() == retreat,
               retreats);
+    if (retreats)
+    {
+      // The retreat holds off the next manoeuvre for twelve frames.
+      frameCopy = frame + 11;
+      EXPECT_FALSE(agent->maneuver(0));
+      frameCopy = frame + 12;
+      EXPECT_TRUE(agent->maneuver(0));
+      frameCopy = frame;
+    }
     for (Unit* unit : {wraith, enemy})
       Match->world().killUnit(unit->getID());
     Step();

@@ -551,6 +551,36 @@ TEST_F(BramixScoutScene, ATravellingScoutArrivesNearerThan160PixelsOnFramesOfFou
   }
 }
 
+// The enemy building that starts the circling counts with its edge within 416 pixels of the
+// arriving scout's centre.
+TEST_F(BramixScoutScene, AnArrivingScoutCirclesOnlyForAnEnemyBuildingWithin416)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  // An own Wraith above, so that the building is in sight.
+  PlaceBeside(scv, UnitTypes::Terran_Wraith, 416);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  for (const auto& [gap, circles] : {std::pair{416, true}, std::pair{417, false}})
+  {
+    SCOPED_TRACE(gap);
+    Unit* depot = PlaceBeside(scv, UnitTypes::Terran_Supply_Depot, gap, Foe, true);
+    ASSERT_NE(depot, nullptr);
+    ASSERT_EQ(depot->getDistance(at), gap);
+    ASSERT_EQ(enemyUnits(86).size(), 1u);
+    const Position target(at.x(), at.y() + 100);
+    Scouts->scoutTargets = {target};
+    Scouts->visitedTargets.clear();
+    Scouts->harassEnemyBase = true;
+    Scouts->scouts[scv] = {-1, target, ScoutState::Travelling};
+    At(1204);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, circles ? ScoutState::CirclingBase : ScoutState::Idle);
+    Match.world().killUnit(depot->getID());
+    Match.step(1);
+    Refresh();
+  }
+}
+
 // An idle scout under 25 hit points ends the attacks on workers; under 16 it goes home and ends
 // the harassment too.
 TEST_F(BramixScoutScene, AnIdleScoutWornDownEndsTheAttacksThenTheHarassment)
