@@ -190,5 +190,26 @@ TEST(NukeBlast, TheLargerOfFiveHundredAndTwoThirdsInItsBands)
   for (const Case& c : cases)
     EXPECT_EQ(nuke::blastDamage(c.hp, c.shields, c.distance), c.damage) << c.hp << " at " << c.distance;
 }
+
+// A silo destroyed with its missile aboard takes the missile with it; a Ghost still walking up
+// to paint finds no missile when it gets there and stands, with nothing in flight.
+TEST_F(Nuke, ASiloLostOnTheGhostsWayTakesItsMissileAndTheStrikeIsOff)
+{
+  arm();
+  const int missile = at(silo).status.nuke;
+  ASSERT_TRUE(m.world().validUnit(missile));
+  ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
+  m.step(2);
+  ASSERT_EQ(at(ghost).order, Orders::CastNuclearStrike);
+  ASSERT_TRUE(mine(ghost)->isMoving());
+  ASSERT_TRUE(m.world().nukes().empty());
+  m.world().killUnit(silo);
+  m.step();
+  EXPECT_FALSE(at(missile).alive);
+  ASSERT_TRUE(test::runUntil(m, 300, [&] { return at(ghost).order != Orders::CastNuclearStrike; }));
+  EXPECT_EQ(at(ghost).order, Orders::PlayerGuard);
+  EXPECT_FALSE(mine(ghost)->isMoving());
+  EXPECT_TRUE(m.world().nukes().empty());
+}
 }  // namespace
 }  // namespace bwsim

@@ -1,0 +1,165 @@
+// Where the abilities draw their lines: the clearance an unloaded unit needs from a building,
+// what a repair costs before it stops, and a cast given up on the way.
+#include "Fixtures.h"
+
+#include <BWAPI/Game.h>
+#include <BWAPI/Unit.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace BWAPI;
+
+namespace bwsim
+{
+namespace
+{
+using test::Fight;
+
+class Abilities : public Fight
+{
+};
+
+// A Supply Depot one pixel clear of the Marine's box at the spot below the ship leaves that
+// spot free, on whichever side it stands; one pixel into the box and the Marine goes above.
+TEST_F(Abilities, AnUnloadedUnitNeedsOnlyAPixelOfClearanceFromABuilding)
+{
+  const UnitType marineType = UnitTypes::Terran_Marine, shipType = UnitTypes::Terran_Dropship,
+                 depot = UnitTypes::Terran_Supply_Depot;
+  const int below = marineType.dimensionUp() + shipType.dimensionDown() + 1;
+  struct Case
+  {
+    const char* side;
+    int dx, dy;  // the depot's box from the Marine's: its left beyond the right edge, etc.
+    int overlap;
+  };
+  const Case cases[] = {{"right", 1, 0, 0}, {"left", -1, 0, 0}, {"below", 0, 1, 0}, {"above", 0, -1, 0},
+                        {"right", 1, 0, 1}, {"left", -1, 0, 1}, {"below", 0, 1, 1}, {"above", 0, -1, 1}};
+  int site = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.side) + (c.overlap ? " overlapping" : " clear"));
+    const int ship = place(me, shipType, 150 + 250 * (site % 4), site < 4 ? 300 : 800);
+    const int marine = place(me, marineType, at(ship).x(), at(ship).y() - 120);
+    ++site;
+    m.step();
+    ASSERT_TRUE(mine(ship)->rightClick(mine(marine)));
+    ASSERT_TRUE(runUntil(300, [&] { return at(marine).inside; }));
+    m.step();
+    ASSERT_FALSE(at(ship).moving);
+    const int sx = at(ship).x(), sy = at(ship).y() + below;  // the Marine's centre at the spot below
+    const int gap = 1 - c.overlap;
+    int ox = sx, oy = sy;
+    if (c.dx > 0)
+      ox = sx + marineType.dimensionRight() + gap + depot.dimensionLeft();
+    else if (c.dx < 0)
+      ox = sx - marineType.dimensionLeft() - gap - depot.dimensionRight();
+    else if (c.dy > 0)
+      oy = sy + marineType.dimensionDown() + gap + depot.dimensionUp();
+    else
+      oy = sy - marineType.dimensionUp() - gap - depot.dimensionDown();
+    const int building = place(me, depot, ox, oy);
+    const UnitState& o = at(building);
+    const int left = sx - marineType.dimensionLeft(), right = sx + marineType.dimensionRight();
+    const int top = sy - marineType.dimensionUp(), bottom = sy + marineType.dimensionDown();
+    if (c.dx > 0)
+      ASSERT_EQ(o.left() - right, gap);
+    else if (c.dx < 0)
+      ASSERT_EQ(left - o.right(), gap);
+    else if (c.dy > 0)
+      ASSERT_EQ(o.top() - bottom, gap);
+    else
+      ASSERT_EQ(top - o.bottom(), gap);
+    m.step();
+    ASSERT_TRUE(mine(ship)->unloadAll());
+    m.step(2);
+    ASSERT_FALSE(at(marine).inside);
+    EXPECT_EQ(mine(marine)->getPosition() == Position(sx, sy), !c.overlap);
+  }
+}
+
+// A repair goes on while the owner can pay each whole mineral and gas as it falls due: the last
+// mineral or gas is spent, then the SCV stands with the machine still damaged. A Vulture costs
+// no gas to mend.
+TEST_F(Abilities, ARepairStopsWhenTheOwnerCannotPayTheNextPoint)
+{
+  struct Case
+  {
+    const char* name;
+    UnitType type;
+    int minerals, gas;
+    bool finished;
+  };
+  const Case cases[] = {{"paid", UnitTypes::Terran_Goliath, 500, 500, true},
+                        {"no minerals", UnitTypes::Terran_Goliath, 0, 500, false},
+                        {"one mineral", UnitTypes::Terran_Goliath, 1, 500, false},
+                        {"no gas", UnitTypes::Terran_Goliath, 500, 0, false},
+                        {"one gas", UnitTypes::Terran_Goliath, 500, 1, false},
+                        {"no gas for a Vulture", UnitTypes::Terran_Vulture, 500, 0, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    PlayerState& p = m.world().player(me);
+    p.minerals = c.minerals;
+    p.gas = c.gas;
+    p.repairedMinerals = p.repairedGas = 0;
+    const int machine = place(me, c.type, 400, 400);
+    const int scv = place(me, UnitTypes::Terran_SCV, 460, 400);
+    const int damaged = c.type.maxHitPoints() / 5;
+    m.world().unit(machine).hp256 = damaged * 256;
+    m.step();
+    ASSERT_TRUE(mine(scv)->repair(mine(machine)));
+    m.step();
+    ASSERT_EQ(at(scv).order, Orders::Repair);
+    ASSERT_TRUE(runUntil(2000, [&] { return at(scv).order != Orders::Repair; }));
+    EXPECT_EQ(at(scv).order, Orders::PlayerGuard);
+    EXPECT_EQ(at(machine).hitPoints() == c.type.maxHitPoints(), c.finished);
+    EXPECT_GT(at(machine).hp256, damaged * 256);
+    EXPECT_GE(p.minerals, 0);
+    EXPECT_GE(p.gas, 0);
+    EXPECT_EQ(p.minerals, c.minerals - p.repairedMinerals);
+    EXPECT_EQ(p.gas, c.gas - p.repairedGas);
+    if (!c.finished)
+    {
+      EXPECT_TRUE(p.minerals == 0 || p.gas == 0);
+    }
+    if (c.minerals == 1)
+    {
+      EXPECT_EQ(p.repairedMinerals, 1);
+    }
+    if (c.gas == 1)
+    {
+      EXPECT_EQ(p.repairedGas, 1);
+    }
+    m.world().killUnit(machine);
+    m.world().killUnit(scv);
+    m.step();
+  }
+}
+
+// A caster whose target dies while it walks up gives the cast up: it stands, its energy kept,
+// and no spell lands on the spot.
+TEST_F(Abilities, ACastWhoseTargetDiesOnTheWayIsGivenUp)
+{
+  research(me, TechTypes::Irradiate);
+  const int vessel = place(me, UnitTypes::Terran_Science_Vessel, 300, 400);
+  const int ling = place(foe, UnitTypes::Zerg_Zergling, 900, 400);
+  const int bystander = place(foe, UnitTypes::Zerg_Zergling, 900, 440);
+  place(me, UnitTypes::Zerg_Overlord, 900, 600);  // sight of the target, out of its reach
+  m.world().unit(vessel).energy = 150;
+  for (int id : {ling, bystander})
+    m.world().unit(id).order = Orders::Nothing;
+  m.step();
+  ASSERT_TRUE(mine(vessel)->useTech(TechTypes::Irradiate, theirs(ling)));
+  m.step(3);
+  ASSERT_EQ(at(vessel).order, Orders::CastIrradiate);
+  m.world().killUnit(ling);
+  ASSERT_TRUE(runUntil(300, [&] { return at(vessel).order != Orders::CastIrradiate; }));
+  EXPECT_EQ(at(vessel).order, Orders::PlayerGuard);
+  EXPECT_GE(at(vessel).energy, 150);
+  m.step(100);
+  EXPECT_EQ(at(bystander).status.irradiateTimer, 0);
+  EXPECT_GE(at(vessel).energy, 150);
+}
+}  // namespace
+}  // namespace bwsim
