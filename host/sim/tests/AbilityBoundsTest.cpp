@@ -2,6 +2,8 @@
 // what a repair costs before it stops, and a cast given up on the way.
 #include "Fixtures.h"
 
+#include "bwsim/Combat.h"
+
 #include <BWAPI/Game.h>
 #include <BWAPI/Unit.h>
 #include <gtest/gtest.h>
@@ -160,6 +162,101 @@ TEST_F(Abilities, ACastWhoseTargetDiesOnTheWayIsGivenUp)
   m.step(100);
   EXPECT_EQ(at(bystander).status.irradiateTimer, 0);
   EXPECT_GE(at(vessel).energy, 150);
+}
+
+// An SCV repairs from up to 8 px off the machine's edge where it stands; from 9 it walks up
+// first, and stops to repair as it comes within reach.
+TEST_F(Abilities, AnScvRepairsFromEightPixelsOffAndStandsWhileItRepairs)
+{
+  m.world().player(me).minerals = m.world().player(me).gas = 5000;
+  int row = 0;
+  for (const int gap : {8, 9})
+  {
+    SCOPED_TRACE(gap);
+    const int y = 300 + 200 * row++;
+    const int tank = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 400, y);
+    const int scv =
+        place(me, UnitTypes::Terran_SCV, at(tank).right() + gap + UnitTypes::Terran_SCV.dimensionLeft(), y);
+    ASSERT_EQ(edgeDistance(at(scv), at(tank)), gap);
+    m.world().unit(tank).hp256 = 50 * 256;
+    m.step();
+    const Position from(at(scv).x(), at(scv).y());
+    ASSERT_TRUE(mine(scv)->repair(mine(tank)));
+    ASSERT_TRUE(runUntil(300, [&] { return at(tank).hp256 > 50 * 256; }));
+    EXPECT_FALSE(at(scv).moving);
+    const Position stand(at(scv).x(), at(scv).y());
+    EXPECT_EQ(stand == from, gap <= 8);
+    EXPECT_LE(edgeDistance(at(scv), at(tank)), 8);
+    m.step(30);
+    EXPECT_EQ(at(scv).order, Orders::Repair);
+    EXPECT_FALSE(at(scv).moving);
+    EXPECT_EQ(Position(at(scv).x(), at(scv).y()), stand);
+  }
+}
+
+// An SCV on its way to a machine that is whole again before it gets there stops where it is.
+TEST_F(Abilities, AnScvStopsOnItsWayOnceTheMachineIsWhole)
+{
+  m.world().player(me).minerals = m.world().player(me).gas = 500;
+  const int tank = place(me, UnitTypes::Terran_Siege_Tank_Tank_Mode, 400, 400);
+  const int scv = place(me, UnitTypes::Terran_SCV, 700, 400);
+  m.world().unit(tank).hp256 = 50 * 256;
+  m.step();
+  ASSERT_TRUE(mine(scv)->repair(mine(tank)));
+  m.step(5);
+  ASSERT_TRUE(at(scv).moving);
+  m.world().unit(tank).hp256 = at(tank).type.maxHitPoints() * 256;
+  m.step();
+  EXPECT_EQ(at(scv).order, Orders::PlayerGuard);
+  EXPECT_FALSE(at(scv).moving);
+  const Position stop(at(scv).x(), at(scv).y());
+  m.step(20);
+  EXPECT_EQ(Position(at(scv).x(), at(scv).y()), stop);
+  EXPECT_GT(edgeDistance(at(scv), at(tank)), 100);
+}
+
+// A follower at rest stays put while its leader is within 32 px of it and sets off at 33.
+TEST_F(Abilities, AFollowerStandsWhileItsLeaderIsWithinThirtyTwoPixels)
+{
+  int row = 0;
+  for (const int gap : {32, 33})
+  {
+    SCOPED_TRACE(gap);
+    const int y = 300 + 200 * row++;
+    const int follower = place(me, UnitTypes::Terran_Marine, 300, y);
+    const int leader = place(me, UnitTypes::Terran_Marine, 340, y);
+    m.step();
+    ASSERT_TRUE(mine(follower)->follow(mine(leader)));
+    ASSERT_TRUE(runUntil(30, [&] { return m.world().frame() > 2 && !at(follower).moving; }));
+    m.step(5);
+    ASSERT_FALSE(at(follower).moving);
+    const Position from(at(follower).x(), at(follower).y());
+    m.world().setPosition(leader, at(follower).right() + gap + UnitTypes::Terran_Marine.dimensionLeft(), y);
+    ASSERT_EQ(edgeDistance(at(follower), at(leader)), gap);
+    m.step(2);
+    EXPECT_EQ(at(follower).order, Orders::Follow);
+    EXPECT_LE(edgeDistance(at(follower), at(leader)), 32);
+    EXPECT_EQ(Position(at(follower).x(), at(follower).y()) == from, gap <= 32);
+  }
+}
+
+// The shields read in whole points, rounded up, after each blow of points.
+TEST_F(Abilities, ShieldsReadInWholePointsRoundedUp)
+{
+  const int zealot = place(foe, UnitTypes::Protoss_Zealot, 300, 300);  // 60 shields, 100 hit points
+  UnitState& u = m.world().unit(zealot);
+  struct Blow
+  {
+    int points256;
+    int shields, hitPoints;  // after it
+  };
+  const Blow blows[] = {{256, 59, 100}, {57 * 256, 2, 100}, {256 + 128, 1, 100}, {128, 0, 100}, {256, 0, 99}};
+  for (const Blow& b : blows)
+  {
+    combat::damagePoints(m.world(), kNoUnit, u, b.points256);
+    EXPECT_EQ(u.shields, b.shields) << b.points256;
+    EXPECT_EQ(u.hitPoints(), b.hitPoints) << b.points256;
+  }
 }
 }  // namespace
 }  // namespace bwsim
