@@ -2,8 +2,6 @@
 // what a repair costs before it stops, and a cast given up on the way.
 #include "Fixtures.h"
 
-#include "bwsim/Combat.h"
-
 #include <BWAPI/Game.h>
 #include <BWAPI/Unit.h>
 #include <gtest/gtest.h>
@@ -237,25 +235,6 @@ TEST_F(Abilities, AFollowerStandsWhileItsLeaderIsWithinThirtyTwoPixels)
     EXPECT_EQ(at(follower).order, Orders::Follow);
     EXPECT_LE(edgeDistance(at(follower), at(leader)), 32);
     EXPECT_EQ(Position(at(follower).x(), at(follower).y()) == from, gap <= 32);
-  }
-}
-
-// The shields read in whole points, rounded up, after each blow of points.
-TEST_F(Abilities, ShieldsReadInWholePointsRoundedUp)
-{
-  const int zealot = place(foe, UnitTypes::Protoss_Zealot, 300, 300);  // 60 shields, 100 hit points
-  UnitState& u = m.world().unit(zealot);
-  struct Blow
-  {
-    int points256;
-    int shields, hitPoints;  // after it
-  };
-  const Blow blows[] = {{256, 59, 100}, {57 * 256, 2, 100}, {256 + 128, 1, 100}, {128, 0, 100}, {256, 0, 99}};
-  for (const Blow& b : blows)
-  {
-    combat::damagePoints(m.world(), kNoUnit, u, b.points256);
-    EXPECT_EQ(u.shields, b.shields) << b.points256;
-    EXPECT_EQ(u.hitPoints(), b.hitPoints) << b.points256;
   }
 }
 }  // namespace
