@@ -237,5 +237,36 @@ TEST_F(Abilities, AFollowerStandsWhileItsLeaderIsWithinThirtyTwoPixels)
     EXPECT_EQ(Position(at(follower).x(), at(follower).y()) == from, gap <= 32);
   }
 }
+
+// An idle worker starts no fight with an enemy beside it; sent on an attack-move it does, as an
+// idle Marine does by itself.
+TEST_F(Abilities, AnIdleWorkerStartsNoFightByItself)
+{
+  struct Case
+  {
+    const char* name;
+    UnitType type;
+    bool attackMove;
+    bool fights;
+  };
+  const Case cases[] = {{"idle SCV", UnitTypes::Terran_SCV, false, false},
+                        {"attack-moving SCV", UnitTypes::Terran_SCV, true, true},
+                        {"idle Marine", UnitTypes::Terran_Marine, false, true}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const int y = 300 + 250 * row++;
+    const int unit = place(me, c.type, 300, y);
+    const int ling = place(foe, UnitTypes::Zerg_Zergling, 300 + 30, y);
+    m.world().unit(ling).order = Orders::Nothing;
+    m.world().unit(ling).status.groundCooldown = 100000;  // it strikes no blow first
+    m.step();
+    if (c.attackMove)
+      ASSERT_TRUE(mine(unit)->attack(Position(300 + 30, y)));
+    m.step(60);
+    EXPECT_EQ(at(ling).hp256 < UnitTypes::Zerg_Zergling.maxHitPoints() * 256, c.fights);
+  }
+}
 }  // namespace
 }  // namespace bwsim
