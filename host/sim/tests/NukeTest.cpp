@@ -211,5 +211,30 @@ TEST_F(Nuke, ASiloLostOnTheGhostsWayTakesItsMissileAndTheStrikeIsOff)
   EXPECT_FALSE(mine(ghost)->isMoving());
   EXPECT_TRUE(m.world().nukes().empty());
 }
+
+// A Ghost paints from up to 256 px off the target, edge to the point, where it stands; from
+// 257 it walks up first.
+TEST_F(Nuke, AGhostPaintsFromUpTo256PixelsWhereItStands)
+{
+  arm();
+  for (const int gap : {257, 256})
+  {
+    SCOPED_TRACE(gap);
+    m.world().setPosition(ghost, target.x() - gap - UnitTypes::Terran_Ghost.dimensionRight(), target.y());
+    ASSERT_EQ(edgeDistance(at(ghost), target.x(), target.y()), gap);
+    m.step();
+    const Position from(at(ghost).x(), at(ghost).y());
+    ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
+    m.step();
+    EXPECT_EQ(m.world().nukes().size(), gap <= 256 ? 1u : 0u);
+    EXPECT_EQ(Position(at(ghost).x(), at(ghost).y()) == from, gap <= 256);
+    EXPECT_EQ(at(ghost).order, Orders::CastNuclearStrike);
+    if (gap > 256)
+    {
+      ASSERT_TRUE(mine(ghost)->stop());
+      m.step(2);
+    }
+  }
+}
 }  // namespace
 }  // namespace bwsim
