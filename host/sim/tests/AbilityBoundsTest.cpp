@@ -263,9 +263,68 @@ TEST_F(Abilities, AnIdleWorkerStartsNoFightByItself)
     m.world().unit(ling).status.groundCooldown = 100000;  // it strikes no blow first
     m.step();
     if (c.attackMove)
+    {
       ASSERT_TRUE(mine(unit)->attack(Position(300 + 30, y)));
+    }
     m.step(60);
     EXPECT_EQ(at(ling).hp256 < UnitTypes::Zerg_Zergling.maxHitPoints() * 256, c.fights);
+  }
+}
+
+// A caster casts from where it stands when its target's box lies within the spell's reach:
+// Optical Flare 288 px, Restoration 192, a Defensive Matrix 320. One pixel farther and it walks
+// up first.
+TEST_F(Abilities, ACasterCastsWhereItStandsWithinItsSpellsReach)
+{
+  struct Case
+  {
+    const char* name;
+    UnitType caster;
+    TechType tech;
+    bool enemy;
+    int reach;
+  };
+  const Case cases[] = {
+      {"Optical Flare", UnitTypes::Terran_Medic, TechTypes::Optical_Flare, true, 288},
+      {"Restoration", UnitTypes::Terran_Medic, TechTypes::Restoration, false, 192},
+      {"Defensive Matrix", UnitTypes::Terran_Science_Vessel, TechTypes::Defensive_Matrix, false, 320},
+  };
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    for (const int gap : {c.reach, c.reach + 1})
+    {
+      SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(gap));
+      research(me, c.tech);
+      const int y = 100 + 160 * row++;
+      const int caster = place(me, c.caster, 100, y);
+      const UnitType targetType = c.enemy ? UnitTypes::Zerg_Zergling : UnitTypes::Terran_Marine;
+      const int target = place(c.enemy ? foe : me, targetType,
+                               at(caster).right() + gap + targetType.dimensionLeft(), y);
+      ASSERT_EQ(edgeDistance(at(caster), at(target)), gap);
+      place(me, UnitTypes::Zerg_Overlord, at(target).x(), y + 40);  // sight of the target
+      m.world().unit(caster).energy = 200;
+      m.world().unit(target).order = Orders::Nothing;
+      m.world().unit(target).status.groundCooldown = 100000;
+      m.step();
+      const Position from(at(caster).x(), at(caster).y());
+      ASSERT_TRUE(mine(caster)->useTech(c.tech, c.enemy ? theirs(target) : mine(target)))
+          << m.view(me).getLastError().getName();
+      m.step();
+      const bool within = gap <= c.reach;
+      EXPECT_EQ(at(caster).energy < 200, within);
+      if (within)
+      {
+        EXPECT_EQ(Position(at(caster).x(), at(caster).y()), from);
+      }
+      else
+      {
+        EXPECT_EQ(at(caster).order, c.tech.getOrder());
+      }
+      m.world().killUnit(caster);
+      m.world().killUnit(target);
+      m.step();
+    }
   }
 }
 }  // namespace
