@@ -327,5 +327,50 @@ TEST_F(Abilities, ACasterCastsWhereItStandsWithinItsSpellsReach)
     }
   }
 }
+
+// A unit sent aboard boards from where it stands within 8 px of a Bunker's box, 32 of a
+// Dropship's, and a Dropship sent to pick it up takes it from 32; a pixel farther and the one
+// sent walks or flies up first.
+TEST_F(Abilities, AUnitBoardsFromEightPixelsOfABunkerAndThirtyTwoOfADropship)
+{
+  struct Case
+  {
+    UnitType transport;
+    int reach;
+    bool pickUp;
+  };
+  const Case cases[] = {{UnitTypes::Terran_Bunker, 8, false},
+                        {UnitTypes::Terran_Dropship, 32, false},
+                        {UnitTypes::Terran_Dropship, 32, true}};
+  int row = 0;
+  for (const Case& c : cases)
+  {
+    for (const int gap : {c.reach, c.reach + 1})
+    {
+      SCOPED_TRACE(c.transport.getName() + (c.pickUp ? " picking up" : "") + " from " + std::to_string(gap));
+      const int y = 200 + 200 * row++;
+      const int transport = place(me, c.transport, 300, y);
+      const int marine =
+          place(me, UnitTypes::Terran_Marine, at(transport).right() + gap + UnitTypes::Terran_Marine.dimensionLeft(), y);
+      ASSERT_EQ(edgeDistance(at(marine), at(transport)), gap);
+      m.step();
+      if (c.pickUp)
+      {
+        ASSERT_TRUE(mine(transport)->rightClick(mine(marine)));
+      }
+      else
+      {
+        ASSERT_TRUE(mine(marine)->rightClick(mine(transport)));
+      }
+      m.step();
+      EXPECT_EQ(at(marine).inside, gap <= c.reach);
+      if (gap > c.reach)
+      {
+        EXPECT_EQ(c.pickUp ? at(transport).order : at(marine).order,
+                  c.pickUp ? Orders::PickupTransport : Orders::EnterTransport);
+      }
+    }
+  }
+}
 }  // namespace
 }  // namespace bwsim
