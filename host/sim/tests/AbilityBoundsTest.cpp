@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace BWAPI;
 
@@ -370,6 +372,42 @@ TEST_F(Abilities, AUnitBoardsFromEightPixelsOfABunkerAndThirtyTwoOfADropship)
                   c.pickUp ? Orders::PickupTransport : Orders::EnterTransport);
       }
     }
+  }
+}
+
+// A Lockdown, a Stasis Field and a Maelstrom each hold a Marine to their last frame alike: out
+// of any of them with the same frames left, it takes its first shot on the same frame.
+TEST_F(Abilities, EveryHoldKeepsAMarineFromFiringToItsLastFrame)
+{
+  const std::pair<const char*, int UnitStatus::*> holds[] = {{"Lockdown", &UnitStatus::lockdownTimer},
+                                                             {"Stasis Field", &UnitStatus::stasisTimer},
+                                                             {"Maelstrom", &UnitStatus::maelstromTimer}};
+  for (const int frames : {1, 6})
+  {
+    std::vector<int> firstShot;
+    int row = 0;
+    for (const auto& [name, timer] : holds)
+    {
+      SCOPED_TRACE(std::string(name) + " for " + std::to_string(frames));
+      const int y = 200 + 300 * row++, x = frames > 1 ? 900 : 200;
+      const int marine = place(me, UnitTypes::Terran_Marine, x, y);
+      const int ling = place(foe, UnitTypes::Zerg_Zergling, x + 40, y);
+      m.world().unit(ling).order = Orders::Nothing;
+      m.world().unit(ling).status.groundCooldown = 100000;  // it strikes no blow back
+      m.world().unit(marine).status.*timer = frames;
+      const int full = at(ling).hp256;
+      int shot = 0;
+      while (shot < 50 && at(ling).hp256 == full)
+      {
+        m.step();
+        ++shot;
+      }
+      ASSERT_LT(shot, 50);
+      EXPECT_GE(shot, frames);
+      firstShot.push_back(shot);
+    }
+    EXPECT_EQ(firstShot[0], firstShot[1]) << frames;
+    EXPECT_EQ(firstShot[0], firstShot[2]) << frames;
   }
 }
 }  // namespace
