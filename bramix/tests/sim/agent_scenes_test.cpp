@@ -621,6 +621,27 @@ TEST_F(BramixAgentScenes, AMarineCoolingDownKitesTheLongestRangedAttackerThenThe
   }
 }
 
+// A powered Photon Cannon is a threat to kite like any attacker: a Wraith cooling down in its
+// reach moves away from it.
+TEST_F(BramixAgentScenes, AWraithCoolingDownKitesAwayFromAPoweredCannon)
+{
+  Load("Crossing.map", Races::Protoss);
+  Unit* pylon = Place(Foe, UnitTypes::Protoss_Pylon, 160 + 260, 224 + 96);
+  Unit* cannon = Place(Foe, UnitTypes::Protoss_Photon_Cannon, 160 + 230, 224);
+  Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, 160, 224);
+  Aim(cannon, wraith);
+  Refresh();
+  ASSERT_NE(pylon, nullptr);
+  ASSERT_FALSE(cannon->isUnpowered());
+  ASSERT_EQ(enemyAirAttackers.size(), 1u);
+  const double distance = wraith->getDistance(cannon->getPosition());
+  ASSERT_LT(distance, 50 + UnitTypes::Protoss_Photon_Cannon.airWeapon().maxRange());
+  ASSERT_FALSE(Agent(wraith)->isWeaponReady());
+  EXPECT_TRUE(Agent(wraith)->maneuver(0));
+  EXPECT_EQ(wraith->getLastCommand().getType(), UnitCommandTypes::Right_Click_Position);
+  EXPECT_LT(wraith->getLastCommand().getTargetPosition().x(), wraith->getPosition().x());
+}
+
 // A unit is at home in the home, the outer or the extra region; there the maneuver waits while
 // the defence is up.
 TEST_F(BramixAgentScenes, AtHomeInAnyOfTheThreeHomeRegionsAUnitManeuversOnlyWithTheDefenceDown)

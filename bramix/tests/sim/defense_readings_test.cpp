@@ -77,6 +77,63 @@ TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsToTheMineralLineOfTheNeare
   EXPECT_EQ(wraith->getLastCommand().getTargetPosition(), MineralLineOf(natural));
 }
 
+// A low-health flyer retreats within its region only away from the air attackers within 384
+// pixels: one at 384 on the way to the retreat point keeps it there, one at 385 is not counted.
+TEST_F(BramixDefenseReadings, ALowHealthWraithRetreatsPastAnAirAttackerOnItsWayOnlyFrom385)
+{
+  MainAndNaturalActive();
+  const Position retreat = MineralLineOf(Start());
+  const Position depot = Start()->getPosition();
+  const double length = retreat.getDistance(depot);
+  ASSERT_GT(length, 0.0);
+  // 600 pixels out from the mineral line, over the depot.
+  const auto along = [&](double pixels) {
+    return Position(retreat.x() + static_cast<int>((depot.x() - retreat.x()) * pixels / length),
+                    retreat.y() + static_cast<int>((depot.y() - retreat.y()) * pixels / length));
+  };
+  const Position at = along(600);
+  ASSERT_EQ(BWTA::getRegion(at), BWTA::getRegion(retreat));
+  for (const auto& [distance, retreats] : {std::pair{384, false}, std::pair{385, true}})
+  {
+    SCOPED_TRACE(distance);
+    Unit* wraith = Place(Me, UnitTypes::Terran_Wraith, at.x(), at.y());
+    Unit* enemy = Place(Foe, UnitTypes::Terran_Wraith, along(600 - distance).x(), along(600 - distance).y());
+    ASSERT_NE(enemy, nullptr);
+    // Onto the pixel below the distance, as the distance runs from the attacker's edge.
+    const auto onto = [&] { return enemy->getDistance(at) > distance - 1 && enemy->getDistance(at) <= distance; };
+    for (int pixels = 600 - distance; !onto() && std::abs(pixels - (600 - distance)) <= 64;)
+    {
+      pixels -= enemy->getDistance(at) <= distance - 1 ? 1 : -1;
+      Match->world().setPosition(enemy->getID(), along(pixels).x(), along(pixels).y());
+      Refresh();
+    }
+    ASSERT_TRUE(onto()) << enemy->getDistance(at);
+    Truth(wraith).hp256 = 30 * 256;
+    Refresh();
+    ASSERT_TRUE(enemy->isVisible());
+    ASSERT_EQ(getRetreatPoint(at), retreat);
+    IUnitAgent* agent = IUnitAgent::factory(wraith, false);
+    ASSERT_TRUE(agent->isLowHealth());
+    const int frame = frameCopy;
+    EXPECT_EQ(agent->maneuver(0), retreats);
+    EXPECT_EQ(wraith->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position &&
+                  wraith->getLastCommand().getTargetPosition() == retreat,
+              retreats);
+    if (retreats)
+    {
+      // The retreat holds off the next manoeuvre for twelve frames.
+      frameCopy = frame + 11;
+      EXPECT_FALSE(agent->maneuver(0));
+      frameCopy = frame + 12;
+      EXPECT_TRUE(agent->maneuver(0));
+      frameCopy = frame;
+    }
+    for (Unit* unit : {wraith, enemy})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
 // A low-health ground unit outside the enemy's start region falls back to the nearest active
 // base only when on its own: another war unit within 256 pixels keeps it there.
 TEST_F(BramixDefenseReadings, ALowHealthVultureRetreatsToTheNearestActiveBaseOnlyWhenAlone)

@@ -7,6 +7,7 @@
 #include "military/ScoutManager.h"
 
 #include <cmath>
+#include <list>
 #include <set>
 #include <string>
 #include <tuple>
@@ -148,6 +149,36 @@ TEST_F(BramixScoutScene, AnOverlordIsTakenAtAnyHealthAndAWorkerFrom16)
   }
 }
 
+// A new Overlord or worker is taken only while fewer scouts are held than wanted and a target is
+// left to scout.
+TEST_F(BramixScoutScene, ANewScoutIsTakenOnlyBelowTheWantedCountWithATargetLeft)
+{
+  Scouts->onStart();
+  ASSERT_FALSE(Scouts->scoutTargets.empty());
+  const std::list<Position> route = Scouts->scoutTargets;
+  Unit* held = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 160, Depot->getPosition().y() + 100);
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
+  Unit* overlord = PlaceAt(Me, UnitTypes::Zerg_Overlord, Depot->getPosition().x() + 240, Depot->getPosition().y());
+  ASSERT_NE(overlord, nullptr);
+  for (const auto& [unit, wanted, targets, taken] :
+       {std::tuple{overlord, 2, true, true}, std::tuple{overlord, 1, true, false}, std::tuple{overlord, 2, false, false},
+        std::tuple{scv, 2, true, true}, std::tuple{scv, 1, true, false}, std::tuple{scv, 2, false, false}})
+  {
+    SCOPED_TRACE(unit->getType().getName() + " " + std::to_string(wanted) + (targets ? "" : " no target"));
+    Scouts->scouts.clear();
+    Scouts->addUnit(held);
+    Scouts->wantedScouts = wanted;
+    Scouts->scoutTargets = targets ? route : std::list<Position>();
+    Arb.setBid(Scouts.get(), unit, 100.0);
+    Arb.update();
+    EXPECT_EQ(Scouts->hasUnit(unit), taken);
+    EXPECT_EQ(Arb.owners.count(unit) != 0 && Arb.owners[unit] == Scouts.get(), taken);
+    Arb.removeBid(Scouts.get(), unit);
+    Arb.update();
+    ASSERT_EQ(Arb.owners.count(unit), 0u);
+  }
+}
+
 TEST_F(BramixScoutScene, OfEqualDistancesTheLastTargetIsTaken)
 {
   Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 200, Depot->getPosition().y() + 100);
@@ -177,6 +208,33 @@ TEST_F(BramixScoutScene, AStartSeenByOthersLeavesOnTheNextFrameDivisibleBy24)
   Scouts->update();
   EXPECT_TRUE(Scouts->scoutTargets.empty());
   EXPECT_EQ(Scouts->visitedTargets.count(seen), 1u);
+}
+
+// A target leaves as its own tile comes in sight, far out on both axes: a Wraith that sees the
+// target's tile but not the tile a few columns east or rows south of it.
+TEST_F(BramixScoutScene, ATargetLeavesWhenItsOwnTileIsInSight)
+{
+  const Position target(Broodwar->mapWidth() * 32 - 300, Broodwar->mapHeight() * 32 - 300);
+  const TilePosition tile(target.x() / 32, target.y() / 32);
+  int frame = 24;
+  for (const auto& [dx, dy, leaves] : {std::tuple{-200, 0, true}, std::tuple{0, -200, true}, std::tuple{-320, 0, false}})
+  {
+    SCOPED_TRACE(std::to_string(dx) + " " + std::to_string(dy));
+    Unit* wraith = PlaceAt(Me, UnitTypes::Terran_Wraith, target.x() + dx, target.y() + dy);
+    ASSERT_NE(wraith, nullptr);
+    ASSERT_EQ(Broodwar->isVisible(tile.x(), tile.y()), leaves);
+    // Not the tile a column or row read a thirty-second off.
+    ASSERT_FALSE(Broodwar->isVisible(dx != 0 ? target.x() / 31 : tile.x(), dy != 0 ? target.y() / 31 : tile.y()));
+    Scouts->scoutTargets = {target};
+    Scouts->visitedTargets.clear();
+    At(frame);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scoutTargets.empty(), leaves);
+    EXPECT_EQ(Scouts->visitedTargets.count(target), leaves ? 1u : 0u);
+    Match.world().killUnit(wraith->getID());
+    Match.step(1);
+    frame += 24;
+  }
 }
 
 // A travelling scout worn down below 16 hit points stops and goes idle.
@@ -490,6 +548,36 @@ TEST_F(BramixScoutScene, ATravellingScoutArrivesNearerThan160PixelsOnFramesOfFou
       Match.step(1);
       Refresh();
     }
+  }
+}
+
+// The enemy building that starts the circling counts with its edge within 416 pixels of the
+// arriving scout's centre.
+TEST_F(BramixScoutScene, AnArrivingScoutCirclesOnlyForAnEnemyBuildingWithin416)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Depot->getPosition().x() + 300, Depot->getPosition().y() + 300);
+  // An own Wraith above, so that the building is in sight.
+  PlaceBeside(scv, UnitTypes::Terran_Wraith, 416);
+  const Position at = scv->getPosition();
+  Scouts->wantedScouts = 1;
+  for (const auto& [gap, circles] : {std::pair{416, true}, std::pair{417, false}})
+  {
+    SCOPED_TRACE(gap);
+    Unit* depot = PlaceBeside(scv, UnitTypes::Terran_Supply_Depot, gap, Foe, true);
+    ASSERT_NE(depot, nullptr);
+    ASSERT_EQ(depot->getDistance(at), gap);
+    ASSERT_EQ(enemyUnits(86).size(), 1u);
+    const Position target(at.x(), at.y() + 100);
+    Scouts->scoutTargets = {target};
+    Scouts->visitedTargets.clear();
+    Scouts->harassEnemyBase = true;
+    Scouts->scouts[scv] = {-1, target, ScoutState::Travelling};
+    At(1204);
+    Scouts->update();
+    EXPECT_EQ(Scouts->scouts[scv].state, circles ? ScoutState::CirclingBase : ScoutState::Idle);
+    Match.world().killUnit(depot->getID());
+    Match.step(1);
+    Refresh();
   }
 }
 

@@ -1094,4 +1094,25 @@ TEST_F(BramixTransportScene, AWorkerConstructingRepairingOrMiningIsNoFerryCandid
   }
 }
 
+// A worker on any step of gathering gas is busy too; one on its way to or back from minerals,
+// not mining, is free.
+TEST_F(BramixTransportScene, AWorkerGatheringGasIsNoFerryCandidateOneWalkingMineralsIs)
+{
+  Unit* scv = PlaceAt(Me, UnitTypes::Terran_SCV, Spot().x(), Spot().y() + 200);
+  Transports->ferryList = makeUnitGroup(scv);
+  int frame = 2000;
+  for (const auto& [order, busy] :
+       {std::pair{Orders::MoveToGas, true}, std::pair{Orders::WaitForGas, true}, std::pair{Orders::HarvestGas, true},
+        std::pair{Orders::ReturnGas, true}, std::pair{Orders::MoveToMinerals, false},
+        std::pair{Orders::ReturnMinerals, false}})
+  {
+    Match.world().unit(scv->getID()).order = order;
+    Transports->lastBusyFrame[scv] = frame - 480;
+    At(frame);
+    EXPECT_EQ(Transports->findFerryCandidate(), busy ? nullptr : scv) << order.getName();
+    EXPECT_EQ(Transports->lastBusyFrame[scv], busy ? frame : frame - 480) << order.getName();
+    frame += 10;
+  }
+}
+
 }  // namespace

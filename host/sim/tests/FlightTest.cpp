@@ -368,4 +368,48 @@ TEST(Addon, AnEnemyAddonGoesToTheLanderWithItsEvents)
   EXPECT_EQ(events, (std::vector<std::string>{"discover", "show", "renegade", "renegade"}));
   EXPECT_EQ(s.m.view(s.enemy).getUnit(shopId)->getPlayer(), s.m.view(s.enemy).neutral());
 }
+
+// In the air a building follows a unit, flying after it and stopping near it; it
+// cannot follow itself.
+TEST(Lift, InTheAirItFollowsAUnitButNotItself)
+{
+  Scene s(Races::Terran);
+  Unit* barracks = s.place(UnitTypes::Terran_Barracks, 16, 14);
+  liftUp(s, barracks);
+  EXPECT_FALSE(barracks->follow(barracks));
+  EXPECT_EQ(s.v().getLastError(), Errors::Invalid_Parameter);
+  const Position from = barracks->getPosition();
+  const int leader = s.m.place(s.me, UnitTypes::Terran_Marine, from.x() + 400, from.y() + 200);
+  s.m.step();
+  Unit* leaderUnit = s.v().getUnit(leader);
+  ASSERT_NE(leaderUnit, nullptr);
+  ASSERT_TRUE(barracks->follow(leaderUnit)) << s.v().getLastError().getName();
+  s.m.step();
+  EXPECT_EQ(barracks->getOrder(), Orders::Follow);
+  EXPECT_EQ(barracks->getOrderTarget(), leaderUnit);
+  EXPECT_TRUE(barracks->isMoving());
+  ASSERT_TRUE(test::runUntil(s.m, 600, [&] { return !barracks->isMoving(); }));
+  EXPECT_EQ(barracks->getOrder(), Orders::Follow);
+  EXPECT_LE(s.m.world().unit(barracks->getID()).x(), from.x() + 400);
+  EXPECT_LE(barracks->getDistance(leaderUnit), 40);
+  EXPECT_TRUE(barracks->isLifted());
+}
+
+// What stands on the add-on place of a landing Factory is taken only if it is an add-on: a
+// Vulture there, made by Factories too, stays a unit of its own.
+TEST(Addon, ALandingFactoryTakesNoUnitThatIsNotAnAddon)
+{
+  Scene s(Races::Terran);
+  Unit* factory = s.place(UnitTypes::Terran_Factory, 16, 14);
+  liftUp(s, factory);
+  const TilePosition site(30, 20);
+  const int vulture = s.m.placeAtTile(s.me, UnitTypes::Terran_Vulture, site.x() + 4, site.y() + 1);
+  s.m.step();
+  ASSERT_EQ(s.m.world().unit(vulture).tileX(), site.x() + 4);
+  ASSERT_EQ(s.m.world().unit(vulture).tileY(), site.y() + 1);
+  setDown(s, factory, site);
+  EXPECT_EQ(factory->getTilePosition(), site);
+  EXPECT_EQ(factory->getAddon(), nullptr);
+  EXPECT_EQ(s.m.world().unit(vulture).addonParent, kNoUnit);
+}
 }  // namespace

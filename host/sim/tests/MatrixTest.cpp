@@ -78,23 +78,31 @@ namespace
 // Without a matrix the shields take a blow of points first, read rounded up, then hit points.
 TEST_F(Fight, ABlowOfPointsTakesTheShieldsFirstReadRoundedUp)
 {
-  const int zealot = place(foe, UnitTypes::Protoss_Zealot, 300, 300);  // 60 shields, 100 hit points
-  UnitState& u = m.world().unit(zealot);
   struct Blow
   {
     int points256;
     int shields, hitPoints;  // after it
   };
-  const Blow blows[] = {
-      {60 * 256 - (50 * 256 + 1), 51, 100},  // 50 and 1/256 left
-      {50 * 256, 1, 100},                   // 1/256 left
-      {1 + 30 * 256, 0, 70},
+  const std::vector<Blow> zealots[] = {
+      {
+          {60 * 256 - (50 * 256 + 1), 51, 100},  // 50 and 1/256 left
+          {50 * 256, 1, 100},                   // 1/256 left
+          {1 + 30 * 256, 0, 70},
+      },
+      {{256, 59, 100}, {57 * 256, 2, 100}, {256 + 128, 1, 100}, {128, 0, 100}, {256, 0, 99}},  // whole points
   };
-  for (const Blow& b : blows)
+  int x = 300;
+  for (const std::vector<Blow>& blows : zealots)
   {
-    combat::damagePoints(m.world(), kNoUnit, u, b.points256);
-    EXPECT_EQ(u.shields, b.shields) << b.points256;
-    EXPECT_EQ(u.hitPoints(), b.hitPoints) << b.points256;
+    const int zealot = place(foe, UnitTypes::Protoss_Zealot, x, 300);  // 60 shields, 100 hit points
+    x += 200;
+    UnitState& u = m.world().unit(zealot);
+    for (const Blow& b : blows)
+    {
+      combat::damagePoints(m.world(), kNoUnit, u, b.points256);
+      EXPECT_EQ(u.shields, b.shields) << b.points256;
+      EXPECT_EQ(u.hitPoints(), b.hitPoints) << b.points256;
+    }
   }
 }
 }  // namespace

@@ -167,5 +167,16 @@ TEST_F(Heal, AUnitInABunkerIsNotHealed)
   m.step(100);
   EXPECT_EQ(at(marine).hitPoints(), 10);
 }
+
+// Its last point of energy still heals: two points of hit points for it, then it stops.
+TEST_F(Heal, ItsLastPointOfEnergyStillHeals)
+{
+  const int marine = wounded(10);
+  const int healer = medic(1);
+  m.step(20);  // short of the 32 frames that bring a point back
+  EXPECT_GE(at(marine).hitPoints(), 12);
+  EXPECT_LE(at(marine).hitPoints(), 13);
+  EXPECT_EQ(at(healer).energy, 0);
+}
 }  // namespace
 }  // namespace bwsim

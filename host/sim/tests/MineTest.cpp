@@ -214,5 +214,33 @@ TEST_F(Fight, AMineCountsTheKillsOfItsBlastButNotItself)
   EXPECT_TRUE(alive(far));
   EXPECT_EQ(at(mine).status.killCount, 2);
 }
+
+// A mine that takes a target within its weapon's 10 px goes off on the spot; from 11 px it first
+// moves up to it.
+TEST_F(Fight, AMineGoesOffAtOnceWithinTenPixelsOfItsTarget)
+{
+  const int reach = WeaponTypes::Spider_Mines.maxRange();
+  for (const int gap : {reach, reach + 1})
+  {
+    SCOPED_TRACE(gap);
+    const int mine = place(me, UnitTypes::Terran_Vulture_Spider_Mine, 600, 600);
+    m.step();
+    ASSERT_EQ(at(mine).order, Orders::Burrowed);
+    const int ling = lingBeside(m, mine, gap);
+    ASSERT_EQ(edgeDistance(at(mine), at(ling)), gap);
+    const Position from(at(mine).x(), at(mine).y());
+    m.step();
+    EXPECT_EQ(alive(mine), gap > reach);
+    EXPECT_EQ(at(ling).hp256 < UnitTypes::Zerg_Zergling.maxHitPoints() * 256, gap <= reach);
+    if (alive(mine))
+    {
+      EXPECT_NE(Position(at(mine).x(), at(mine).y()), from);
+      EXPECT_EQ(at(mine).orderTarget, ling);
+    }
+    m.world().killUnit(mine);
+    m.world().killUnit(ling);
+    m.step();
+  }
+}
 }  // namespace
 }  // namespace bwsim

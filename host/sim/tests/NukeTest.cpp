@@ -190,5 +190,51 @@ TEST(NukeBlast, TheLargerOfFiveHundredAndTwoThirdsInItsBands)
   for (const Case& c : cases)
     EXPECT_EQ(nuke::blastDamage(c.hp, c.shields, c.distance), c.damage) << c.hp << " at " << c.distance;
 }
+
+// A silo destroyed with its missile aboard takes the missile with it; a Ghost still walking up
+// to paint finds no missile when it gets there and stands, with nothing in flight.
+TEST_F(Nuke, ASiloLostOnTheGhostsWayTakesItsMissileAndTheStrikeIsOff)
+{
+  arm();
+  const int missile = at(silo).status.nuke;
+  ASSERT_TRUE(m.world().validUnit(missile));
+  ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
+  m.step(2);
+  ASSERT_EQ(at(ghost).order, Orders::CastNuclearStrike);
+  ASSERT_TRUE(mine(ghost)->isMoving());
+  ASSERT_TRUE(m.world().nukes().empty());
+  m.world().killUnit(silo);
+  m.step();
+  EXPECT_FALSE(at(missile).alive);
+  ASSERT_TRUE(test::runUntil(m, 300, [&] { return at(ghost).order != Orders::CastNuclearStrike; }));
+  EXPECT_EQ(at(ghost).order, Orders::PlayerGuard);
+  EXPECT_FALSE(mine(ghost)->isMoving());
+  EXPECT_TRUE(m.world().nukes().empty());
+}
+
+// A Ghost paints from up to 256 px off the target, edge to the point, where it stands; from
+// 257 it walks up first.
+TEST_F(Nuke, AGhostPaintsFromUpTo256PixelsWhereItStands)
+{
+  arm();
+  for (const int gap : {257, 256})
+  {
+    SCOPED_TRACE(gap);
+    m.world().setPosition(ghost, target.x() - gap - UnitTypes::Terran_Ghost.dimensionRight(), target.y());
+    ASSERT_EQ(edgeDistance(at(ghost), target.x(), target.y()), gap);
+    m.step();
+    const Position from(at(ghost).x(), at(ghost).y());
+    ASSERT_TRUE(mine(ghost)->useTech(TechTypes::Nuclear_Strike, target));
+    m.step();
+    EXPECT_EQ(m.world().nukes().size(), gap <= 256 ? 1u : 0u);
+    EXPECT_EQ(Position(at(ghost).x(), at(ghost).y()) == from, gap <= 256);
+    EXPECT_EQ(at(ghost).order, Orders::CastNuclearStrike);
+    if (gap > 256)
+    {
+      ASSERT_TRUE(mine(ghost)->stop());
+      m.step(2);
+    }
+  }
+}
 }  // namespace
 }  // namespace bwsim

@@ -65,6 +65,28 @@ TEST(PathFinder, OpenGroundIsOneStraightLeg)
   EXPECT_EQ(path[0].y, 700);
 }
 
+// A line is clear when every pixel on it, both ends too, lies on free ground: one beside a
+// wall is clear whichever way it runs, one ending on the wall's first pixel is not.
+TEST(PathFinder, ALineIsClearUpToTheWallsFirstPixel)
+{
+  PathFinder pf;
+  pf.init(walledMap());
+  struct Case
+  {
+    int x0, y0, x1, y1;
+    bool clear;
+  };
+  const Case cases[] = {
+      {100, 100, 479, 100, true},  {100, 100, 480, 100, false}, {479, 100, 100, 100, true},
+      {480, 100, 100, 100, false}, {479, 100, 479, 800, true},  {479, 100, 100, 600, true},
+      {512, 100, 900, 100, true},  {511, 100, 900, 100, false}, {470, 890, 520, 890, false},
+      {470, 900, 520, 900, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pf.lineClear(c.x0, c.y0, c.x1, c.y1), c.clear)
+        << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1;
+}
+
 TEST(PathFinder, GoesRoundAWallTheShortWay)
 {
   PathFinder pf;
