@@ -587,6 +587,8 @@ TEST_F(BramixDefenseDefenders, HomeDefendersAreOrderedUpToTheWantedCount)
   EXPECT_TRUE(Manager->manageHomeDefenders(1, spot));
   ASSERT_EQ(CommandsOf(tank).size(), 1u);
   EXPECT_EQ(CommandsOf(tank)[0].type, UnitCommandTypes::Siege.getID());
+  // One of two wanted is not enough.
+  EXPECT_FALSE(Manager->manageHomeDefenders(2, spot));
 }
 
 // A home defender 96 pixels or more from its position walks there when unsieged and idle; when
@@ -730,6 +732,50 @@ TEST_F(BramixDefenseDefenders, AHeldWorkerTakesOnEnemiesWithin560PixelsWithTheAr
     EXPECT_EQ(attacks, c.attacks ? 1 : 0);
     EXPECT_EQ(Manager->ownedUnits.count(worker) != 0 && Manager->ownedUnits[worker] == 2, c.attacks);
     for (Unit* unit : {worker, enemy, eyes})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// A worker already sent at an enemy looks for a new one only while idle, holding or mining, or
+// when it is not yet in that state; one walking on keeps its way.
+TEST_F(BramixDefenseDefenders, AHeldWorkerBusyElseThanMiningOrHoldingKeepsItsWay)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  const int side = Depot->getPosition().x() >= line.x() ? 1 : -1;
+  enum class Doing { Mining, Holding, Walking };
+  struct Case
+  {
+    Doing doing;
+    int state;
+    bool attacks;
+  };
+  for (const Case& c : {Case{Doing::Mining, 2, true}, Case{Doing::Holding, 2, true}, Case{Doing::Walking, 2, false},
+                        Case{Doing::Walking, 1, true}})
+  {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.doing)) + " " + std::to_string(c.state));
+    Fresh();
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, line.x(), line.y());
+    ASSERT_NE(worker, nullptr);
+    if (c.doing == Doing::Mining)
+      worker->gather(*Broodwar->getMinerals().begin());
+    else if (c.doing == Doing::Holding)
+      worker->holdPosition();
+    else
+      worker->move(Position(line.x() + side * 64, line.y() + 64));
+    Step(2);
+    ASSERT_EQ(worker->isGatheringMinerals(), c.doing == Doing::Mining);
+    ASSERT_FALSE(worker->isIdle());
+    const Position at = worker->getPosition();
+    Unit* enemy = Place(Foe, UnitTypes::Zerg_Zergling, at.x() + side * 160, at.y());
+    ASSERT_NE(enemy, nullptr);
+    Manager->addUnit(worker);
+    Manager->ownedUnits[worker] = c.state;
+    At(7001);
+    Manager->assignDefenders(true, false, Home->getHomePosition());
+    EXPECT_EQ(AttacksOn(worker, enemy), c.attacks ? 1 : 0);
+    for (Unit* unit : {worker, enemy})
       Match->world().killUnit(unit->getID());
     Step();
   }
