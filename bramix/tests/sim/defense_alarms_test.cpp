@@ -104,6 +104,16 @@ TEST_F(BramixDefenseAlarms, AMainOnRaisedGroundGetsAHomeDefendPositionOnItsOutli
   EXPECT_EQ(BWTA::getRegion(Manager->homeDefendPosition), Home->getHomeRegion());
 }
 
+// The outline's point is the one nearest the natural's chokepoint, where an attack comes from.
+TEST_F(BramixDefenseAlarms, TheHomeDefendPositionIsTheOutlinePointNearestTheNaturalChokepoint)
+{
+  Load("Crossing.map");
+  BWTA::Chokepoint* natural = Home->getNaturalChokepoint();
+  ASSERT_NE(natural, nullptr);
+  Manager->onStart();
+  EXPECT_EQ(Manager->homeDefendPosition, getNearestPolygonPoint(Home->getHomeRegion(), natural->getCenter()));
+}
+
 TEST_F(BramixDefenseAlarms, WithoutAHomeChokepointThereIsNoHomeDefendPosition)
 {
   Load("Crossing.map");

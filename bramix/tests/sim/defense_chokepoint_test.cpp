@@ -754,6 +754,34 @@ TEST_F(BramixDefenseChokepoint, AUnitToPlaceWalksToTheChokepointUnlessLeftToABun
   }
 }
 
+// A unit an SCV is repairing stays for the repair; a mere SCV beside it changes nothing.
+TEST_F(BramixDefenseChokepoint, AUnitBeingRepairedIsNotSentToTheChokepoint)
+{
+  for (const bool repairing : {false, true})
+  {
+    SCOPED_TRACE(repairing);
+    LoadCrossing();
+    Defend(Exit);
+    const Position centre = Exit->getCenter();
+    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, centre + Position(0, 150), 0);
+    Truth(tank).hp256 = 60 * 256;
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, tank->getPosition().x() + 40, tank->getPosition().y());
+    if (repairing)
+    {
+      scv->repair(tank);
+      Step(4);
+      ASSERT_TRUE(scv->isRepairing());
+    }
+    ASSERT_TRUE(tank->isIdle());
+    At(7201);
+    Manager->placeDefensiveSiegeTanks();
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Attack_Move.getID(), !repairing);
+    EXPECT_EQ(Manager->ownedUnits[tank], repairing ? 0 : 1);
+    Unload();
+  }
+}
+
 // A mineral field whose edge is within 64 pixels of a chokepoint's centre blocks it.
 TEST_F(BramixDefenseChokepoint, AMineralFieldBlocksAChokepointFromUpTo64Pixels)
 {

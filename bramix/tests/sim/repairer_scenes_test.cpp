@@ -1009,6 +1009,31 @@ TEST_F(BramixRepairerScene, ARepairerByAFullLoadedBunkerWalksUpOrNowAndThenAttac
     Remove({scv});
   }
 }
+// A repairer already walking to a full loaded Bunker's tile is left on its way; one walking
+// elsewhere is turned to the Bunker.
+TEST_F(BramixRepairerScene, ARepairerWalkingToAFullLoadedBunkerIsLeftOnItsWay)
+{
+  Unit* bunker = LoadedBunker();
+  ASSERT_NE(bunker, nullptr) << "the Marine is loaded";
+  Refresh();
+  Repairers->repairTargets.push_back(bunker);
+  for (const bool toBunker : {true, false})
+  {
+    Unit* scv = PlaceBeside(bunker, UnitTypes::Terran_SCV, 200);
+    ASSERT_NE(scv, nullptr);
+    const Position away(2 * scv->getPosition().x() - bunker->getPosition().x(), scv->getPosition().y());
+    scv->move(toBunker ? Position(bunker->getTilePosition()) : away);
+    Match.step(2);
+    Refresh();
+    ASSERT_TRUE(scv->isMoving());
+    ASSERT_GE(scv->getDistance(bunker), 96);
+    At(1000);
+    EXPECT_TRUE(Repairers->orderRepair(scv, bunker));
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position, !toBunker) << toBunker;
+    Remove({scv});
+  }
+}
+
 // A winning draw lets a busy repairer go only with no minerals, or fewer than 48 and no income.
 TEST_F(BramixRepairerScene, AWinningDrawReleasesABusyRepairerOnlyWithTheMineralsGone)
 {
