@@ -617,6 +617,36 @@ TEST_F(BramixDefenseDefenders, AHomeDefenderAwayFromItsPositionWalksThereOrUnsie
   }
 }
 
+// An idle home defender sieges from below 96 pixels of its position and walks there from 96.
+TEST_F(BramixDefenseDefenders, AnIdleHomeDefenderSiegesBelow96PixelsFromItsPosition)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Tank_Siege_Mode);
+  const Position spot = Depot->getPosition() + Position(0, -160);
+  for (const int distance : {95, 96})
+  {
+    SCOPED_TRACE(distance);
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, spot.x() + distance, spot.y());
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      const int off = distance - static_cast<int>(tank->getDistance(spot));
+      Match->world().setPosition(tank->getID(), tank->getPosition().x() + off, tank->getPosition().y());
+      Refresh();
+    }
+    ASSERT_EQ(static_cast<int>(tank->getDistance(spot)), distance);
+    ASSERT_EQ(BWTA::getRegion(tank->getPosition()), BWTA::getRegion(spot));
+    setPositionDefender(tank, spot);
+    EXPECT_TRUE(Manager->manageHomeDefenders(1, spot));
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].type,
+              (distance < 96 ? UnitCommandTypes::Siege : UnitCommandTypes::Attack_Move).getID());
+    positionDefenders.erase(tank);
+    Match->world().killUnit(tank->getID());
+    Step();
+  }
+}
+
 TEST_F(BramixDefenseDefenders, AgainstZergPositionDefendersAreLookedAtOnlyWithSeventeenTanks)
 {
   Load("Crossing.map");

@@ -3,6 +3,7 @@
 // does with nothing to repair.
 #include "MilitaryScene.h"
 #include "SceneRandom.h"
+#include "SceneTraces.h"
 
 #include "core/EnemyProfile.h"
 #include "core/PathHelpers.h"
@@ -108,6 +109,32 @@ protected:
   std::unique_ptr<RepairerManager> Repairers;
   Position Spot;
 };
+
+// A manager missing any one collaborator says so and is left unwired.
+TEST_F(BramixRepairerScene, AManagerMissingAnyCollaboratorSaysSo)
+{
+  for (int missing = -1; missing < 8; ++missing)
+  {
+    auto given = [missing](int index, auto* collaborator) {
+      return index == missing ? nullptr : collaborator;
+    };
+    CaptureSceneTraces();
+    const RepairerManager manager(given(0, &Arb), given(1, Own.get()), given(2, &Home), given(3, Placer.get()),
+                                  given(4, Workers.get()), given(5, Build), given(6, Vultures.get()),
+                                  given(7, &EnemyMix));
+    debugLogCapture = nullptr;
+    EXPECT_EQ(CountSceneTrace("Invalid arg passed in calling RepairerManager()!"), missing >= 0 ? 1 : 0) << missing;
+  }
+}
+
+// An offered unit the crew does not take is declined, so its bid is withdrawn.
+TEST_F(BramixRepairerScene, AnOfferedUnitNotTakenIsDeclined)
+{
+  Unit* marine = Own_(UnitTypes::Terran_Marine, Spot);
+  Offer({marine});
+  EXPECT_FALSE(Repairers->hasUnit(marine));
+  EXPECT_EQ(BidOf(Repairers.get(), marine), -1);
+}
 
 TEST_F(BramixRepairerScene, FewWorkersOrFewMineralsEmptyTheCrew)
 {
