@@ -496,6 +496,58 @@ TEST_F(BramixDefenseDefenders, AHeldUnitTargetsTheNearestEnemyItsWeaponsReach)
   }
 }
 
+// Beyond 512 pixels a held unit still takes an enemy inside the home region, up to below 768.
+TEST_F(BramixDefenseDefenders, AHeldUnitTakesAnEnemyAtHomeFromBelow768Pixels)
+{
+  for (const int distance : {600, 767, 768})
+  {
+    SCOPED_TRACE(distance);
+    Load("Crossing.map");
+    // Two ground spots of the home region that far apart along one axis.
+    const Position home = Depot->getPosition();
+    auto atHome = [this](Position p) {
+      return p.x() > 0 && p.y() > 0 && BWTA::getRegion(p) == Home->getHomeRegion() &&
+             Broodwar->isWalkable(p.x() / 8, p.y() / 8);
+    };
+    Position way = Positions::None, from = Positions::None;
+    for (const Position step : {Position(1, 0), Position(-1, 0), Position(0, 1), Position(0, -1)})
+      for (int back = 0; back <= 400 && way == Positions::None; back += 40)
+        for (int aside = -160; aside <= 160 && way == Positions::None; aside += 80)
+        {
+          const Position start(home.x() - step.x() * back + step.y() * aside,
+                               home.y() - step.y() * back + step.x() * aside);
+          const Position end(start.x() + step.x() * (distance + 16), start.y() + step.y() * (distance + 16));
+          if (atHome(start) && atHome(end) && atHome(Position(end.x() + step.y() * 40, end.y() + step.x() * 40)))
+          {
+            way = step;
+            from = start;
+          }
+        }
+    ASSERT_NE(way, Positions::None);
+    Unit* unit = Place(Me, UnitTypes::Terran_Goliath, from.x(), from.y());
+    const Position at = unit->getPosition();
+    const Position there(at.x() + way.x() * distance, at.y() + way.y() * distance);
+    // Eyes beside the enemy, out of the held units.
+    Place(Me, UnitTypes::Terran_Marine, there.x() + way.y() * 40, there.y() + way.x() * 40);
+    Unit* enemy = Place(Foe, UnitTypes::Zerg_Zergling, there.x(), there.y());
+    ASSERT_NE(enemy, nullptr);
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      const int off = distance - static_cast<int>(unit->getDistance(enemy));
+      Match->world().setPosition(enemy->getID(), enemy->getPosition().x() + way.x() * off,
+                                 enemy->getPosition().y() + way.y() * off);
+      Refresh();
+    }
+    ASSERT_EQ(static_cast<int>(unit->getDistance(enemy)), distance);
+    ASSERT_TRUE(IUnitAgent::factory(enemy, true)->isInHomeRegion());
+    Manager->addUnit(unit);
+    At(7001);
+    Manager->assignDefenders(true, false, Positions::None);
+    EXPECT_EQ(AttacksOn(unit, enemy), distance < 768 ? 1 : 0);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseDefenders, AWorkerFarFromTheMineralLineGoesBackToMining)
 {
   Load("Crossing.map");
