@@ -354,6 +354,34 @@ TEST_F(BramixDefenseChokepoint, AnIdleTankAwayFromTheChokepointIsPlacedAnew)
   }
 }
 
+// A tank holding its ground away from the chokepoint is placed anew as an idle one is; a tank
+// walking is left on its way.
+TEST_F(BramixDefenseChokepoint, AHoldingTankAwayFromTheChokepointIsPlacedAnewAWalkingOneIsNot)
+{
+  for (const bool holding : {true, false})
+  {
+    SCOPED_TRACE(holding);
+    Unit* tank = HeldTankBelowExit();
+    const Position centre = Exit->getCenter();
+    Truth(tank).y256 = (centre.y() + 190 + UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionUp()) * 256;
+    Refresh();
+    if (holding)
+      tank->holdPosition();
+    else
+      tank->move(Position(tank->getPosition().x(), tank->getPosition().y() + 300));
+    Step(2);
+    ASSERT_FALSE(tank->isIdle());
+    ASSERT_EQ(IUnitAgent::factory(tank, true)->isHoldingPosition(), holding);
+    Manager->chokeWorkers = 0;
+    State->defenseState = 0;
+    State->tankDefenseRange = 300;
+    At(7200);
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(Manager->ownedUnits[tank] == 0, holding);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
 {
   for (int siegedNeighbours : {1, 2})
