@@ -414,6 +414,38 @@ TEST_F(BramixDefenseAlarms, ALoneOverlordScoutsEarlyIsIgnoredMidwayAndIsAnAttack
   EXPECT_EQ(WorkersBidAt(70.0), 3);
 }
 
+// A flying building alone, or with workers, is a scout with no spot to defend; beside a fighter
+// it is an attack on the home, as workers without one are.
+TEST_F(BramixDefenseAlarms, AFlyingBuildingScoutHasNothingToDefendUnlessAFighterComesAlong)
+{
+  struct Case
+  {
+    bool flyingBuilding, fighter, defended;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.flyingBuilding) + " " + std::to_string(c.fighter));
+    Load("Crossing.map", Races::Terran);
+    if (c.flyingBuilding)
+    {
+      Unit* barracks = PlaceNearHome(Foe, UnitTypes::Terran_Barracks, 96, 160);
+      ASSERT_NE(barracks, nullptr);
+      Match->world().unit(barracks->getID()).lifted = true;
+    }
+    else
+      PlaceNearHome(Foe, UnitTypes::Terran_SCV, 128, 96);
+    PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+    if (c.fighter)
+      PlaceNearHome(Foe, UnitTypes::Terran_Marine, 64, 96);
+    At(9000);
+    Manager->update();
+    ASSERT_GE(Manager->intruders.size(), 2u);
+    EXPECT_EQ(Manager->alarm, 1);
+    EXPECT_EQ(Manager->attackedPosition, c.defended ? Home->getHomePosition() : Positions::None);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseAlarms, AnEnemyRefineryIsAGasStealWithNothingToDefend)
 {
   Load("Crossing.map", Races::Terran);
