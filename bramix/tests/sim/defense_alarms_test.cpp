@@ -104,6 +104,16 @@ TEST_F(BramixDefenseAlarms, AMainOnRaisedGroundGetsAHomeDefendPositionOnItsOutli
   EXPECT_EQ(BWTA::getRegion(Manager->homeDefendPosition), Home->getHomeRegion());
 }
 
+// The outline's point is the one nearest the natural's chokepoint, where an attack comes from.
+TEST_F(BramixDefenseAlarms, TheHomeDefendPositionIsTheOutlinePointNearestTheNaturalChokepoint)
+{
+  Load("Crossing.map");
+  BWTA::Chokepoint* natural = Home->getNaturalChokepoint();
+  ASSERT_NE(natural, nullptr);
+  Manager->onStart();
+  EXPECT_EQ(Manager->homeDefendPosition, getNearestPolygonPoint(Home->getHomeRegion(), natural->getCenter()));
+}
+
 TEST_F(BramixDefenseAlarms, WithoutAHomeChokepointThereIsNoHomeDefendPosition)
 {
   Load("Crossing.map");
@@ -402,6 +412,38 @@ TEST_F(BramixDefenseAlarms, ALoneOverlordScoutsEarlyIsIgnoredMidwayAndIsAnAttack
   EXPECT_FALSE(Manager->airAttack);
   EXPECT_EQ(Manager->attackedPosition, Home->getHomePosition());
   EXPECT_EQ(WorkersBidAt(70.0), 3);
+}
+
+// A flying building alone, or with workers, is a scout with no spot to defend; beside a fighter
+// it is an attack on the home, as workers without one are.
+TEST_F(BramixDefenseAlarms, AFlyingBuildingScoutHasNothingToDefendUnlessAFighterComesAlong)
+{
+  struct Case
+  {
+    bool flyingBuilding, fighter, defended;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}})
+  {
+    SCOPED_TRACE(std::to_string(c.flyingBuilding) + " " + std::to_string(c.fighter));
+    Load("Crossing.map", Races::Terran);
+    if (c.flyingBuilding)
+    {
+      Unit* barracks = PlaceNearHome(Foe, UnitTypes::Terran_Barracks, 96, 160);
+      ASSERT_NE(barracks, nullptr);
+      Match->world().unit(barracks->getID()).lifted = true;
+    }
+    else
+      PlaceNearHome(Foe, UnitTypes::Terran_SCV, 128, 96);
+    PlaceNearHome(Foe, UnitTypes::Terran_SCV, 96, 96);
+    if (c.fighter)
+      PlaceNearHome(Foe, UnitTypes::Terran_Marine, 64, 96);
+    At(9000);
+    Manager->update();
+    ASSERT_GE(Manager->intruders.size(), 2u);
+    EXPECT_EQ(Manager->alarm, 1);
+    EXPECT_EQ(Manager->attackedPosition, c.defended ? Home->getHomePosition() : Positions::None);
+    Unload();
+  }
 }
 
 TEST_F(BramixDefenseAlarms, AnEnemyRefineryIsAGasStealWithNothingToDefend)

@@ -354,6 +354,34 @@ TEST_F(BramixDefenseChokepoint, AnIdleTankAwayFromTheChokepointIsPlacedAnew)
   }
 }
 
+// A tank holding its ground away from the chokepoint is placed anew as an idle one is; a tank
+// walking is left on its way.
+TEST_F(BramixDefenseChokepoint, AHoldingTankAwayFromTheChokepointIsPlacedAnewAWalkingOneIsNot)
+{
+  for (const bool holding : {true, false})
+  {
+    SCOPED_TRACE(holding);
+    Unit* tank = HeldTankBelowExit();
+    const Position centre = Exit->getCenter();
+    Truth(tank).y256 = (centre.y() + 190 + UnitTypes::Terran_Siege_Tank_Tank_Mode.dimensionUp()) * 256;
+    Refresh();
+    if (holding)
+      tank->holdPosition();
+    else
+      tank->move(Position(tank->getPosition().x(), tank->getPosition().y() + 300));
+    Step(2);
+    ASSERT_FALSE(tank->isIdle());
+    ASSERT_EQ(IUnitAgent::factory(tank, true)->isHoldingPosition(), holding);
+    Manager->chokeWorkers = 0;
+    State->defenseState = 0;
+    State->tankDefenseRange = 300;
+    At(7200);
+    Manager->placeDefensiveSiegeTanks();
+    EXPECT_EQ(Manager->ownedUnits[tank] == 0, holding);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseChokepoint, ATankSiegesBesideOneSiegedTankButNotBesideTwo)
 {
   for (int siegedNeighbours : {1, 2})
@@ -750,6 +778,34 @@ TEST_F(BramixDefenseChokepoint, AUnitToPlaceWalksToTheChokepointUnlessLeftToABun
                   Position(commands[0].x, commands[0].y) == centre,
               c.sent);
     EXPECT_EQ(Manager->ownedUnits[unit], c.sent ? 1 : c.state);
+    Unload();
+  }
+}
+
+// A unit an SCV is repairing stays for the repair; a mere SCV beside it changes nothing.
+TEST_F(BramixDefenseChokepoint, AUnitBeingRepairedIsNotSentToTheChokepoint)
+{
+  for (const bool repairing : {false, true})
+  {
+    SCOPED_TRACE(repairing);
+    LoadCrossing();
+    Defend(Exit);
+    const Position centre = Exit->getCenter();
+    Unit* tank = HeldTank(UnitTypes::Terran_Siege_Tank_Tank_Mode, centre + Position(0, 150), 0);
+    Truth(tank).hp256 = 60 * 256;
+    Unit* scv = Place(Me, UnitTypes::Terran_SCV, tank->getPosition().x() + 40, tank->getPosition().y());
+    if (repairing)
+    {
+      scv->repair(tank);
+      Step(4);
+      ASSERT_TRUE(scv->isRepairing());
+    }
+    ASSERT_TRUE(tank->isIdle());
+    At(7201);
+    Manager->placeDefensiveSiegeTanks();
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    EXPECT_EQ(commands.size() == 1 && commands[0].type == UnitCommandTypes::Attack_Move.getID(), !repairing);
+    EXPECT_EQ(Manager->ownedUnits[tank], repairing ? 0 : 1);
     Unload();
   }
 }

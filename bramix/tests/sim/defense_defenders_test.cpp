@@ -496,6 +496,58 @@ TEST_F(BramixDefenseDefenders, AHeldUnitTargetsTheNearestEnemyItsWeaponsReach)
   }
 }
 
+// Beyond 512 pixels a held unit still takes an enemy inside the home region, up to below 768.
+TEST_F(BramixDefenseDefenders, AHeldUnitTakesAnEnemyAtHomeFromBelow768Pixels)
+{
+  for (const int distance : {600, 767, 768})
+  {
+    SCOPED_TRACE(distance);
+    Load("Crossing.map");
+    // Two ground spots of the home region that far apart along one axis.
+    const Position home = Depot->getPosition();
+    auto atHome = [this](Position p) {
+      return p.x() > 0 && p.y() > 0 && BWTA::getRegion(p) == Home->getHomeRegion() &&
+             Broodwar->isWalkable(p.x() / 8, p.y() / 8);
+    };
+    Position way = Positions::None, from = Positions::None;
+    for (const Position step : {Position(1, 0), Position(-1, 0), Position(0, 1), Position(0, -1)})
+      for (int back = 0; back <= 400 && way == Positions::None; back += 40)
+        for (int aside = -160; aside <= 160 && way == Positions::None; aside += 80)
+        {
+          const Position start(home.x() - step.x() * back + step.y() * aside,
+                               home.y() - step.y() * back + step.x() * aside);
+          const Position end(start.x() + step.x() * (distance + 16), start.y() + step.y() * (distance + 16));
+          if (atHome(start) && atHome(end) && atHome(Position(end.x() + step.y() * 40, end.y() + step.x() * 40)))
+          {
+            way = step;
+            from = start;
+          }
+        }
+    ASSERT_NE(way, Positions::None);
+    Unit* unit = Place(Me, UnitTypes::Terran_Goliath, from.x(), from.y());
+    const Position at = unit->getPosition();
+    const Position there(at.x() + way.x() * distance, at.y() + way.y() * distance);
+    // Eyes beside the enemy, out of the held units.
+    Place(Me, UnitTypes::Terran_Marine, there.x() + way.y() * 40, there.y() + way.x() * 40);
+    Unit* enemy = Place(Foe, UnitTypes::Zerg_Zergling, there.x(), there.y());
+    ASSERT_NE(enemy, nullptr);
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      const int off = distance - static_cast<int>(unit->getDistance(enemy));
+      Match->world().setPosition(enemy->getID(), enemy->getPosition().x() + way.x() * off,
+                                 enemy->getPosition().y() + way.y() * off);
+      Refresh();
+    }
+    ASSERT_EQ(static_cast<int>(unit->getDistance(enemy)), distance);
+    ASSERT_TRUE(IUnitAgent::factory(enemy, true)->isInHomeRegion());
+    Manager->addUnit(unit);
+    At(7001);
+    Manager->assignDefenders(true, false, Positions::None);
+    EXPECT_EQ(AttacksOn(unit, enemy), distance < 768 ? 1 : 0);
+    Unload();
+  }
+}
+
 TEST_F(BramixDefenseDefenders, AWorkerFarFromTheMineralLineGoesBackToMining)
 {
   Load("Crossing.map");
@@ -587,6 +639,8 @@ TEST_F(BramixDefenseDefenders, HomeDefendersAreOrderedUpToTheWantedCount)
   EXPECT_TRUE(Manager->manageHomeDefenders(1, spot));
   ASSERT_EQ(CommandsOf(tank).size(), 1u);
   EXPECT_EQ(CommandsOf(tank)[0].type, UnitCommandTypes::Siege.getID());
+  // One of two wanted is not enough.
+  EXPECT_FALSE(Manager->manageHomeDefenders(2, spot));
 }
 
 // A home defender 96 pixels or more from its position walks there when unsieged and idle; when
@@ -609,6 +663,36 @@ TEST_F(BramixDefenseDefenders, AHomeDefenderAwayFromItsPositionWalksThereOrUnsie
     const std::vector<bwsim::Command> commands = CommandsOf(tank);
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0].type, command.getID());
+    positionDefenders.erase(tank);
+    Match->world().killUnit(tank->getID());
+    Step();
+  }
+}
+
+// An idle home defender sieges from below 96 pixels of its position and walks there from 96.
+TEST_F(BramixDefenseDefenders, AnIdleHomeDefenderSiegesBelow96PixelsFromItsPosition)
+{
+  Load("Crossing.map");
+  Research(TechTypes::Tank_Siege_Mode);
+  const Position spot = Depot->getPosition() + Position(0, -160);
+  for (const int distance : {95, 96})
+  {
+    SCOPED_TRACE(distance);
+    Unit* tank = Place(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, spot.x() + distance, spot.y());
+    for (int tries = 0; tries < 3; ++tries)
+    {
+      const int off = distance - static_cast<int>(tank->getDistance(spot));
+      Match->world().setPosition(tank->getID(), tank->getPosition().x() + off, tank->getPosition().y());
+      Refresh();
+    }
+    ASSERT_EQ(static_cast<int>(tank->getDistance(spot)), distance);
+    ASSERT_EQ(BWTA::getRegion(tank->getPosition()), BWTA::getRegion(spot));
+    setPositionDefender(tank, spot);
+    EXPECT_TRUE(Manager->manageHomeDefenders(1, spot));
+    const std::vector<bwsim::Command> commands = CommandsOf(tank);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].type,
+              (distance < 96 ? UnitCommandTypes::Siege : UnitCommandTypes::Attack_Move).getID());
     positionDefenders.erase(tank);
     Match->world().killUnit(tank->getID());
     Step();
@@ -730,6 +814,50 @@ TEST_F(BramixDefenseDefenders, AHeldWorkerTakesOnEnemiesWithin560PixelsWithTheAr
     EXPECT_EQ(attacks, c.attacks ? 1 : 0);
     EXPECT_EQ(Manager->ownedUnits.count(worker) != 0 && Manager->ownedUnits[worker] == 2, c.attacks);
     for (Unit* unit : {worker, enemy, eyes})
+      Match->world().killUnit(unit->getID());
+    Step();
+  }
+}
+
+// A worker already sent at an enemy looks for a new one only while idle, holding or mining, or
+// when it is not yet in that state; one walking on keeps its way.
+TEST_F(BramixDefenseDefenders, AHeldWorkerBusyElseThanMiningOrHoldingKeepsItsWay)
+{
+  Load("Crossing.map");
+  const Position line = Home->getMineralLinePosition();
+  const int side = Depot->getPosition().x() >= line.x() ? 1 : -1;
+  enum class Doing { Mining, Holding, Walking };
+  struct Case
+  {
+    Doing doing;
+    int state;
+    bool attacks;
+  };
+  for (const Case& c : {Case{Doing::Mining, 2, true}, Case{Doing::Holding, 2, true}, Case{Doing::Walking, 2, false},
+                        Case{Doing::Walking, 1, true}})
+  {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.doing)) + " " + std::to_string(c.state));
+    Fresh();
+    Unit* worker = Place(Me, UnitTypes::Terran_SCV, line.x(), line.y());
+    ASSERT_NE(worker, nullptr);
+    if (c.doing == Doing::Mining)
+      worker->gather(*Broodwar->getMinerals().begin());
+    else if (c.doing == Doing::Holding)
+      worker->holdPosition();
+    else
+      worker->move(Position(line.x() + side * 64, line.y() + 64));
+    Step(2);
+    ASSERT_EQ(worker->isGatheringMinerals(), c.doing == Doing::Mining);
+    ASSERT_FALSE(worker->isIdle());
+    const Position at = worker->getPosition();
+    Unit* enemy = Place(Foe, UnitTypes::Zerg_Zergling, at.x() + side * 160, at.y());
+    ASSERT_NE(enemy, nullptr);
+    Manager->addUnit(worker);
+    Manager->ownedUnits[worker] = c.state;
+    At(7001);
+    Manager->assignDefenders(true, false, Home->getHomePosition());
+    EXPECT_EQ(AttacksOn(worker, enemy), c.attacks ? 1 : 0);
+    for (Unit* unit : {worker, enemy})
       Match->world().killUnit(unit->getID());
     Step();
   }

@@ -283,6 +283,27 @@ TEST_F(BramixDefenseReadings, EveryActiveBaseGetsATankAsPositionDefenderOnItsDef
   EXPECT_EQ(State->defensePosition, Positions::None);
 }
 
+// Each base spot keeps a single tank frame after frame; the rest stay in the army.
+TEST_F(BramixDefenseReadings, EachBaseSpotKeepsOneTankOverLaterFrames)
+{
+  Load("Crossing.map", Races::Terran);
+  Wire();
+  BWTA::BaseLocation* natural = ExpandToNatural(8400);
+  ASSERT_NE(natural, nullptr);
+  for (int i = 0; i < 6; ++i)
+    PlaceNearHome(Me, UnitTypes::Terran_Siege_Tank_Tank_Mode, -96 + 48 * i, 160);
+  const Position home = baseLocationDefensePosition(Start()), expansion = baseLocationDefensePosition(natural);
+  for (int frame = 9120; frame <= 9360; frame += 120)
+  {
+    At(frame);
+    Manager->update();
+    std::multiset<Position> spots;
+    for (const auto& [tank, spot] : positionDefenders)
+      spots.insert(spot);
+    EXPECT_EQ(spots, (std::multiset<Position>{home, expansion})) << frame;
+  }
+}
+
 TEST_F(BramixDefenseReadings, AnEarlyAttackRaisesTheWantedRepairersToTwoOrToOneWithChokeWorkers)
 {
   Load("Crossing.map", Races::Zerg);

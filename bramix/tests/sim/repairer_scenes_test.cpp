@@ -3,6 +3,7 @@
 // does with nothing to repair.
 #include "MilitaryScene.h"
 #include "SceneRandom.h"
+#include "SceneTraces.h"
 
 #include "core/EnemyProfile.h"
 #include "core/PathHelpers.h"
@@ -108,6 +109,32 @@ protected:
   std::unique_ptr<RepairerManager> Repairers;
   Position Spot;
 };
+
+// A manager missing any one collaborator says so and is left unwired.
+TEST_F(BramixRepairerScene, AManagerMissingAnyCollaboratorSaysSo)
+{
+  for (int missing = -1; missing < 8; ++missing)
+  {
+    auto given = [missing](int index, auto* collaborator) {
+      return index == missing ? nullptr : collaborator;
+    };
+    CaptureSceneTraces();
+    const RepairerManager manager(given(0, &Arb), given(1, Own.get()), given(2, &Home), given(3, Placer.get()),
+                                  given(4, Workers.get()), given(5, Build), given(6, Vultures.get()),
+                                  given(7, &EnemyMix));
+    debugLogCapture = nullptr;
+    EXPECT_EQ(CountSceneTrace("Invalid arg passed in calling RepairerManager()!"), missing >= 0 ? 1 : 0) << missing;
+  }
+}
+
+// An offered unit the crew does not take is declined, so its bid is withdrawn.
+TEST_F(BramixRepairerScene, AnOfferedUnitNotTakenIsDeclined)
+{
+  Unit* marine = Own_(UnitTypes::Terran_Marine, Spot);
+  Offer({marine});
+  EXPECT_FALSE(Repairers->hasUnit(marine));
+  EXPECT_EQ(BidOf(Repairers.get(), marine), -1);
+}
 
 TEST_F(BramixRepairerScene, FewWorkersOrFewMineralsEmptyTheCrew)
 {
@@ -1034,6 +1061,31 @@ TEST_F(BramixRepairerScene, ARepairerByAFullLoadedBunkerWalksUpOrNowAndThenAttac
     Remove({scv});
   }
 }
+// A repairer already walking to a full loaded Bunker's tile is left on its way; one walking
+// elsewhere is turned to the Bunker.
+TEST_F(BramixRepairerScene, ARepairerWalkingToAFullLoadedBunkerIsLeftOnItsWay)
+{
+  Unit* bunker = LoadedBunker();
+  ASSERT_NE(bunker, nullptr) << "the Marine is loaded";
+  Refresh();
+  Repairers->repairTargets.push_back(bunker);
+  for (const bool toBunker : {true, false})
+  {
+    Unit* scv = PlaceBeside(bunker, UnitTypes::Terran_SCV, 200);
+    ASSERT_NE(scv, nullptr);
+    const Position away(2 * scv->getPosition().x() - bunker->getPosition().x(), scv->getPosition().y());
+    scv->move(toBunker ? Position(bunker->getTilePosition()) : away);
+    Match.step(2);
+    Refresh();
+    ASSERT_TRUE(scv->isMoving());
+    ASSERT_GE(scv->getDistance(bunker), 96);
+    At(1000);
+    EXPECT_TRUE(Repairers->orderRepair(scv, bunker));
+    EXPECT_EQ(scv->getLastCommand().getType() == UnitCommandTypes::Right_Click_Position, !toBunker) << toBunker;
+    Remove({scv});
+  }
+}
+
 // A winning draw lets a busy repairer go only with no minerals, or fewer than 48 and no income.
 TEST_F(BramixRepairerScene, AWinningDrawReleasesABusyRepairerOnlyWithTheMineralsGone)
 {
