@@ -1386,17 +1386,26 @@ void PrintTo(const AddonBlockCase& c, std::ostream* out)
 
 class BramixAddonBlock : public BramixConstruction, public ::testing::WithParamInterface<AddonBlockCase>
 {
+protected:
+  // A Factory on a free site, a Missile Turret at the case's offset from it, and its Machine Shop
+  // asked for.
+  void FactoryAskedForItsShop(const AddonBlockCase& test, TilePosition& start, Unit*& factory)
+  {
+    start = FreeSite(UnitTypes::Terran_Factory);
+    ASSERT_NE(start, TilePositions::None);
+    factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
+    ASSERT_NE(factory, nullptr);
+    ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + test.dx, start.y() + test.dy), nullptr);
+    ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  }
 };
 
 TEST_P(BramixAddonBlock, AFactoryBuildsItsMachineShopInPlaceUnlessTheBlockIsTaken)
 {
   const AddonBlockCase& test = GetParam();
-  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
-  ASSERT_NE(start, TilePositions::None);
-  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
-  ASSERT_NE(factory, nullptr);
-  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + test.dx, start.y() + test.dy), nullptr);
-  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  TilePosition start = TilePositions::None;
+  Unit* factory = nullptr;
+  ASSERT_NO_FATAL_FAILURE(FactoryAskedForItsShop(test, start, factory));
   bool lifted = false;
   for (int frame = 0; frame < 200 && factory->getAddon() == nullptr && !lifted; ++frame)
   {
@@ -1411,12 +1420,9 @@ TEST_P(BramixAddonBlock, AFactoryBuildsItsMachineShopInPlaceUnlessTheBlockIsTake
 TEST_P(BramixAddonBlock, AnOfferedFactoryIsGivenANewSiteOnlyWhenTheBlockIsTaken)
 {
   const AddonBlockCase& test = GetParam();
-  const TilePosition start = FreeSite(UnitTypes::Terran_Factory);
-  ASSERT_NE(start, TilePositions::None);
-  Unit* factory = PlaceAtTile(Me, UnitTypes::Terran_Factory, start.x(), start.y());
-  ASSERT_NE(factory, nullptr);
-  ASSERT_NE(PlaceAtTile(Me, UnitTypes::Terran_Missile_Turret, start.x() + test.dx, start.y() + test.dy), nullptr);
-  ASSERT_TRUE(Construction.build(UnitTypes::Terran_Machine_Shop, start));
+  TilePosition start = TilePositions::None;
+  Unit* factory = nullptr;
+  ASSERT_NO_FATAL_FAILURE(FactoryAskedForItsShop(test, start, factory));
   Construction.update();  // the task waits for its Factory
   Construction.onOffer({factory});
   ASSERT_EQ(Construction.tasks.front().builder, factory);
