@@ -301,7 +301,18 @@ TEST(PlayerSetup, ItsMapAndItsActionsStayWithinTheirBounds)
   }
   PlayerSetup s = setup;
   s.actions[0].kind = ScenarioAction::Research;
-  EXPECT_EQ(decodePlayerSetup(encode(s)).actions[0].kind, ScenarioAction::Research);
-  s.actions[0].kind = static_cast<ScenarioAction::Kind>(ScenarioAction::Research + 1);
-  EXPECT_THROW(decodePlayerSetup(encode(s)), WireError);
+  const std::string research = encode(s);
+  EXPECT_EQ(decodePlayerSetup(research).actions[0].kind, ScenarioAction::Research);
+  // No Kind holds a value past the last, so the byte is set in the message: the one where the
+  // messages of two kinds differ.
+  s.actions[0].kind = ScenarioAction::Move;
+  const std::string move = encode(s);
+  ASSERT_EQ(move.size(), research.size());
+  std::size_t at = 0;
+  while (at < research.size() && research[at] == move[at])
+    ++at;
+  ASSERT_LT(at, research.size());
+  std::string unknown = research;
+  unknown[at] = static_cast<char>(ScenarioAction::Research + 1);
+  EXPECT_THROW(decodePlayerSetup(unknown), WireError);
 }
